@@ -1,0 +1,213 @@
+#include "platform/mfc/cfile.h"
+
+#include "platform/sys/filepath.h"
+#include "platform/sys/lasterror.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Lock ranges beyond what off_t holds are cut to the largest offset.
+off_t ToOffset(ULONGLONG v) { return v > ULONGLONG(INT64_MAX) ? off_t(INT64_MAX) : off_t(v); }
+
+bool SetLock(int fd, short type, ULONGLONG position, ULONGLONG count) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = ToOffset(position);
+    fl.l_len = ToOffset(count);
+    fl.l_pid = 0;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+void FillStatus(const struct stat& st, const std::string& path, CFileStatus& status) {
+    status.m_ctime = CTime(st.st_ctime);
+    status.m_mtime = CTime(st.st_mtime);
+    status.m_atime = CTime(st.st_atime);
+    status.m_size = ULONGLONG(st.st_size);
+    status.m_attribute = S_ISDIR(st.st_mode) ? CFile::directory : CFile::normal;
+    if (!(st.st_mode & S_IWUSR)) status.m_attribute |= CFile::readOnly;
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && path[slash + 1] == '.') status.m_attribute |= CFile::hidden;
+    std::strncpy(status.m_szFullName, path.c_str(), MAX_PATH - 1);
+    status.m_szFullName[MAX_PATH - 1] = 0;
+}
+
+} // namespace
+
+CFile::CFile(const char* path, UINT flags) {
+    CFileException error;
+    if (!Open(path, flags, &error)) AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
+}
+
+CFile::~CFile() {
+    if (m_hFile != hFileNull) ::close(m_hFile);
+}
+
+BOOL CFile::Open(const char* path, UINT flags, CFileException* error) {
+    if (m_hFile != hFileNull) Abort();
+    std::string p = platform::ResolvePathCase(path ? path : "");
+    m_strFileName = p;
+    int mode = (flags & 3) == modeWrite ? O_WRONLY : ((flags & 3) == modeReadWrite ? O_RDWR : O_RDONLY);
+    if (flags & modeCreate) mode |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
+    if (flags & modeNoInherit) mode |= O_CLOEXEC;
+    if (flags & osWriteThrough) mode |= O_DSYNC;
+    int fd = p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), mode | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            fd = -1;
+            errno = EACCES;
+        }
+    }
+    if (fd < 0) {
+        DWORD code = platform::SetLastErrorFromErrno();
+        if (error) {
+            error->m_lOsError = LONG(code);
+            error->m_cause = CFileException::OsErrorToException(LONG(code));
+            error->m_strFileName = path ? path : "";
+        }
+        return FALSE;
+    }
+    m_hFile = fd;
+    m_openFlags = flags;
+    return TRUE;
+}
+
+void CFile::ThrowLastError() const {
+    DWORD code = platform::SetLastErrorFromErrno();
+    AfxThrowFileException(CFileException::OsErrorToException(LONG(code)), LONG(code), m_strFileName);
+}
+
+void CFile::Close() {
+    if (m_hFile == hFileNull) return;
+    int fd = m_hFile;
+    m_hFile = hFileNull;
+    if (::close(fd) != 0) ThrowLastError();
+}
+
+void CFile::Abort() {
+    if (m_hFile != hFileNull) ::close(m_hFile);
+    m_hFile = hFileNull;
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+    if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    char* p = static_cast<char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        ssize_t n = ::read(m_hFile, p + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowLastError();
+        if (n == 0) break;
+        done += UINT(n);
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, UINT count) {
+    if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    const char* p = static_cast<const char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        ssize_t n = ::write(m_hFile, p + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            ThrowLastError();
+        }
+        done += UINT(n);
+    }
+}
+
+ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
+    int whence = from == current ? SEEK_CUR : (from == end ? SEEK_END : SEEK_SET);
+    off_t r = ::lseek(m_hFile, off_t(offset), whence);
+    if (r < 0) ThrowLastError();
+    return ULONGLONG(r);
+}
+
+ULONGLONG CFile::GetPosition() const {
+    off_t r = ::lseek(m_hFile, 0, SEEK_CUR);
+    if (r < 0) ThrowLastError();
+    return ULONGLONG(r);
+}
+
+ULONGLONG CFile::GetLength() const {
+    struct stat st;
+    if (::fstat(m_hFile, &st) != 0) ThrowLastError();
+    return ULONGLONG(st.st_size);
+}
+
+void CFile::SetLength(ULONGLONG length) {
+    if (::ftruncate(m_hFile, ToOffset(length)) != 0) ThrowLastError();
+}
+
+void CFile::Flush() {
+    if (m_hFile != hFileNull && ::fsync(m_hFile) != 0 && errno != EINVAL) ThrowLastError();
+}
+
+void CFile::LockRange(ULONGLONG position, ULONGLONG count) {
+    short type = (m_openFlags & 3) == modeRead ? F_RDLCK : F_WRLCK;
+    if (!SetLock(m_hFile, type, position, count)) {
+        if (errno == EAGAIN || errno == EACCES) errno = EAGAIN;
+        ThrowLastError();
+    }
+}
+
+void CFile::UnlockRange(ULONGLONG position, ULONGLONG count) {
+    if (!SetLock(m_hFile, F_UNLCK, position, count)) ThrowLastError();
+}
+
+BOOL CFile::GetStatus(CFileStatus& status) const {
+    struct stat st;
+    if (m_hFile == hFileNull || ::fstat(m_hFile, &st) != 0) return FALSE;
+    FillStatus(st, m_strFileName.str(), status);
+    return TRUE;
+}
+
+BOOL CFile::GetStatus(const char* fileName, CFileStatus& status) {
+    std::string p = platform::ResolvePathCase(fileName ? fileName : "");
+    struct stat st;
+    if (p.empty() || ::stat(p.c_str(), &st) != 0) {
+        platform::SetLastErrorFromErrno();
+        return FALSE;
+    }
+    FillStatus(st, p, status);
+    return TRUE;
+}
+
+CString CFile::GetFileName() const {
+    int slash = m_strFileName.ReverseFind('/');
+    return m_strFileName.Mid(slash + 1);
+}
+
+CString CFile::GetFileTitle() const {
+    CString name = GetFileName();
+    int dot = name.ReverseFind('.');
+    return dot > 0 ? name.Left(dot) : name;
+}
+
+void CFile::Rename(const char* oldName, const char* newName) {
+    std::string from = platform::ResolvePathCase(oldName ? oldName : "");
+    std::string to = platform::ResolvePathCase(newName ? newName : "");
+    // Windows refuses to rename over an existing file.
+    if (platform::FileExists(to)) AfxThrowFileException(CFileException::accessDenied, ERROR_ALREADY_EXISTS, oldName);
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        DWORD code = platform::SetLastErrorFromErrno();
+        AfxThrowFileException(CFileException::OsErrorToException(LONG(code)), LONG(code), oldName);
+    }
+}
+
+void CFile::Remove(const char* fileName) {
+    std::string p = platform::ResolvePathCase(fileName ? fileName : "");
+    if (::unlink(p.c_str()) != 0) {
+        DWORD code = platform::SetLastErrorFromErrno();
+        AfxThrowFileException(CFileException::OsErrorToException(LONG(code)), LONG(code), fileName);
+    }
+}

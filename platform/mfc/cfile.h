@@ -1,0 +1,84 @@
+// CFile: a binary file over a POSIX descriptor with the class library's interface. Invariants:
+// 1. Open reports failure through its CFileException and the thread's last error; the other
+//    operations throw CFileException* on a failed system call, as the class library does.
+// 2. Paths are normalised ("\" read as "/") and resolved without regard to case where a
+//    component is missing (a data folder copied from Windows).
+// 3. LockRange/UnlockRange take exclusive open-file-description locks: they never block, they
+//    conflict between two CFile objects of one process as between two processes, and they are
+//    released when the file is closed. The share flags are not enforced (POSIX has no
+//    mandatory sharing); the record files coordinate through their range locks.
+#pragma once
+
+#include "platform/mfc/cobject.h"
+#include "platform/mfc/ctime.h"
+#include "platform/mfc/exceptions.h"
+
+struct CFileStatus {
+    CTime m_ctime;
+    CTime m_mtime;
+    CTime m_atime;
+    ULONGLONG m_size = 0;
+    BYTE m_attribute = 0;
+    char m_szFullName[MAX_PATH] = {};
+};
+
+class CFile : public CObject {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareCompat = 0x0000,
+        shareExclusive = 0x0010,
+        shareDenyWrite = 0x0020,
+        shareDenyRead = 0x0030,
+        shareDenyNone = 0x0040,
+        modeNoInherit = 0x0080,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
+        typeText = 0x4000,
+        typeBinary = 0x8000,
+        osWriteThrough = 0x20000,
+    };
+    enum SeekPosition { begin = 0, current = 1, end = 2 };
+    enum Attribute { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08, directory = 0x10, archive = 0x20 };
+    static constexpr int hFileNull = -1;
+
+    CFile() = default;
+    CFile(const char* path, UINT flags); // throws CFileException* on failure
+    ~CFile() override;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    virtual BOOL Open(const char* path, UINT flags, CFileException* error = nullptr);
+    virtual void Close();
+    virtual void Abort(); // closes without throwing
+    virtual UINT Read(void* buffer, UINT count);
+    virtual void Write(const void* buffer, UINT count);
+    virtual ULONGLONG Seek(LONGLONG offset, UINT from);
+    void SeekToBegin() { Seek(0, begin); }
+    ULONGLONG SeekToEnd() { return Seek(0, end); }
+    virtual ULONGLONG GetPosition() const;
+    virtual ULONGLONG GetLength() const;
+    virtual void SetLength(ULONGLONG length);
+    virtual void Flush();
+    virtual void LockRange(ULONGLONG position, ULONGLONG count);
+    virtual void UnlockRange(ULONGLONG position, ULONGLONG count);
+    BOOL GetStatus(CFileStatus& status) const;
+
+    CString GetFilePath() const { return m_strFileName; }
+    CString GetFileName() const;
+    CString GetFileTitle() const;
+    bool IsOpen() const { return m_hFile != hFileNull; }
+
+    static void Rename(const char* oldName, const char* newName); // throws
+    static void Remove(const char* fileName);                     // throws
+    static BOOL GetStatus(const char* fileName, CFileStatus& status);
+
+    int m_hFile = hFileNull;
+
+protected:
+    [[noreturn]] void ThrowLastError() const;
+    UINT m_openFlags = 0;
+    CString m_strFileName;
+};

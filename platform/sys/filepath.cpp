@@ -1,0 +1,97 @@
+#include "platform/sys/filepath.h"
+
+#include "platform/sys/codepage.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+std::string NormalizePath(const std::string& path) {
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+static std::string FindNoCase(const std::string& dir, const std::string& name) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return std::string();
+    std::vector<std::string> hits;
+    while (dirent* e = ::readdir(d))
+        if (cp1252::CompareNoCase(e->d_name, name) == 0) hits.emplace_back(e->d_name);
+    ::closedir(d);
+    if (hits.empty()) return std::string();
+    return *std::min_element(hits.begin(), hits.end());
+}
+
+std::string ResolvePathCase(const std::string& path) {
+    std::string p = NormalizePath(path);
+    if (p.empty() || FileExists(p)) return p;
+    std::string out;
+    size_t pos = 0;
+    if (p[0] == '/') out = "/", pos = 1;
+    bool resolving = true;
+    while (pos <= p.size()) {
+        size_t slash = p.find('/', pos);
+        std::string part = p.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        std::string candidate = out + part;
+        if (resolving && !part.empty() && part != "." && part != ".." && !FileExists(candidate)) {
+            std::string dir = out.empty() ? "." : out;
+            std::string match = FindNoCase(dir, part);
+            if (match.empty()) resolving = false; // the rest does not exist in any case
+            else candidate = out + match;
+        }
+        out = candidate;
+        if (slash == std::string::npos) break;
+        out += '/';
+        pos = slash + 1;
+    }
+    return out;
+}
+
+std::string CurrentDirectory() {
+    std::vector<char> buf(4096);
+    if (!::getcwd(buf.data(), buf.size())) return std::string();
+    return buf.data();
+}
+
+static bool MatchFrom(const char* p, const char* n) {
+    for (; *p; ++p) {
+        if (*p == '*') {
+            while (p[1] == '*') ++p;
+            if (!p[1]) return true;
+            for (const char* s = n; *s; ++s)
+                if (MatchFrom(p + 1, s)) return true;
+            return MatchFrom(p + 1, n + std::char_traits<char>::length(n));
+        }
+        if (!*n) return false;
+        if (*p != '?' && cp1252::ToLower(static_cast<unsigned char>(*p)) != cp1252::ToLower(static_cast<unsigned char>(*n)))
+            return false;
+        ++n;
+    }
+    return *n == 0;
+}
+
+bool WildcardMatch(const std::string& pattern, const std::string& name) {
+    if (pattern == "*.*" || pattern == "*") return true;
+    // "name.*" also matches "name" without an extension, as on Windows.
+    if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+        name.find('.') == std::string::npos && MatchFrom(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str()))
+        return true;
+    return MatchFrom(pattern.c_str(), name.c_str());
+}
+
+} // namespace platform

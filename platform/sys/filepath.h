@@ -1,0 +1,23 @@
+// File-system paths as the program writes them. Invariants:
+// 1. Paths inside the program use "/"; a "\" from a stored Windows path or a record is read
+//    as a separator too (NormalizePath turns it into "/").
+// 2. A data folder copied from Windows may differ in the case of its names ("Daten", "PDF"):
+//    ResolvePathCase keeps every component that exists and replaces a missing one by the one
+//    entry of its folder that matches it without regard to case (the first in name order).
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+std::string NormalizePath(const std::string& path);
+std::string ResolvePathCase(const std::string& path);
+// The process's current directory, "" when it cannot be read.
+std::string CurrentDirectory();
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+// Windows wildcard match of a file name: "*" and "?" without regard to case; "*.*" matches
+// every name, also one without a dot.
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+} // namespace platform

@@ -1,0 +1,55 @@
+// The calling thread's last error, with Windows error codes, and their texts. POSIX errno
+// values are mapped onto the codes the program knows when a system call fails.
+#pragma once
+
+#include "platform/mfc/cstring.h"
+
+enum : DWORD {
+    ERROR_SUCCESS = 0,
+    ERROR_INVALID_FUNCTION = 1,
+    ERROR_FILE_NOT_FOUND = 2,
+    ERROR_PATH_NOT_FOUND = 3,
+    ERROR_TOO_MANY_OPEN_FILES = 4,
+    ERROR_ACCESS_DENIED = 5,
+    ERROR_INVALID_HANDLE = 6,
+    ERROR_NOT_ENOUGH_MEMORY = 8,
+    ERROR_NO_MORE_FILES = 18,
+    ERROR_WRITE_PROTECT = 19,
+    ERROR_SEEK = 25,
+    ERROR_WRITE_FAULT = 29,
+    ERROR_READ_FAULT = 30,
+    ERROR_GEN_FAILURE = 31,
+    ERROR_SHARING_VIOLATION = 32,
+    ERROR_LOCK_VIOLATION = 33,
+    ERROR_HANDLE_EOF = 38,
+    ERROR_HANDLE_DISK_FULL = 39,
+    ERROR_NOT_SUPPORTED = 50,
+    ERROR_FILE_EXISTS = 80,
+    ERROR_INVALID_PARAMETER = 87,
+    ERROR_BROKEN_PIPE = 109,
+    ERROR_DISK_FULL = 112,
+    ERROR_INSUFFICIENT_BUFFER = 122,
+    ERROR_INVALID_NAME = 123,
+    ERROR_DIR_NOT_EMPTY = 145,
+    ERROR_BUSY = 170,
+    ERROR_ALREADY_EXISTS = 183,
+    ERROR_FILENAME_EXCED_RANGE = 206,
+    ERROR_NO_DATA = 232,
+    ERROR_DIRECTORY = 267,
+    ERROR_NOT_FOUND = 1168,
+    ERROR_TIMEOUT = 1460,
+};
+
+DWORD GetLastError();
+void SetLastError(DWORD code);
+
+namespace platform {
+
+// The Windows code for an errno value.
+DWORD ErrnoToWinError(int err);
+// Sets the last error from errno and returns the code.
+DWORD SetLastErrorFromErrno();
+// The German text of a code; empty when the code has none.
+CString GetErrorText(DWORD code);
+
+} // namespace platform

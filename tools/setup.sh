@@ -1,0 +1,22 @@
+# Sourced by run.sh and test.sh: installs the Debian packages of tools/packages.txt that are missing.
+zulauf_install_packages() {
+    local list="$1" missing=() pkg
+    while read -r pkg; do
+        pkg="${pkg%%#*}"; pkg="${pkg//[[:space:]]/}"
+        [ -n "$pkg" ] || continue
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done < "$list"
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+zulauf_configure() {
+    local dir="$1"; shift
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S . -B "$dir" -G Ninja "$@"
+    fi
+}
