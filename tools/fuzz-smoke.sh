@@ -7,7 +7,9 @@ seconds="${1:-5}"
 ls tests/fuzz/*.cpp >/dev/null 2>&1 || exit 0
 zulauf_configure build-fuzz -DZULAUF_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-cmake --build build-fuzz -j "$(nproc)"
+targets=()
+for src in tests/fuzz/*.cpp; do targets+=("fuzz_$(basename "$src" .cpp)"); done
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
 for target in build-fuzz/tests/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
