@@ -12,7 +12,9 @@
 namespace {
 
 // Lock ranges beyond what off_t holds are cut to the largest offset.
-off_t ToOffset(ULONGLONG v) { return v > ULONGLONG(INT64_MAX) ? off_t(INT64_MAX) : off_t(v); }
+off_t ToOffset(ULONGLONG v) {
+    return v > ULONGLONG(INT64_MAX) ? off_t(INT64_MAX) : off_t(v);
+}
 
 bool SetLock(int fd, short type, ULONGLONG position, ULONGLONG count) {
     struct flock fl {};
@@ -41,7 +43,8 @@ void FillStatus(const struct stat& st, const std::string& path, CFileStatus& sta
 
 CFile::CFile(const char* path, UINT flags) {
     CFileException error;
-    if (!Open(path, flags, &error)) AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
+    if (!Open(path, flags, &error))
+        AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
 }
 
 CFile::~CFile() {
@@ -97,7 +100,8 @@ void CFile::Abort() {
 }
 
 UINT CFile::Read(void* buffer, UINT count) {
-    if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    if (m_hFile == hFileNull)
+        AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
     char* p = static_cast<char*>(buffer);
     UINT done = 0;
     while (done < count) {
@@ -111,7 +115,8 @@ UINT CFile::Read(void* buffer, UINT count) {
 }
 
 void CFile::Write(const void* buffer, UINT count) {
-    if (m_hFile == hFileNull) AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    if (m_hFile == hFileNull)
+        AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
     const char* p = static_cast<const char*>(buffer);
     UINT done = 0;
     while (done < count) {
@@ -197,7 +202,8 @@ void CFile::Rename(const char* oldName, const char* newName) {
     std::string from = platform::ResolvePathCase(oldName ? oldName : "");
     std::string to = platform::ResolvePathCase(newName ? newName : "");
     // Windows refuses to rename over an existing file.
-    if (platform::FileExists(to)) AfxThrowFileException(CFileException::accessDenied, ERROR_ALREADY_EXISTS, oldName);
+    if (platform::FileExists(to))
+        AfxThrowFileException(CFileException::accessDenied, ERROR_ALREADY_EXISTS, oldName);
     if (::rename(from.c_str(), to.c_str()) != 0) {
         DWORD code = platform::SetLastErrorFromErrno();
         AfxThrowFileException(CFileException::OsErrorToException(LONG(code)), LONG(code), oldName);

@@ -41,7 +41,15 @@ public:
         osWriteThrough = 0x20000,
     };
     enum SeekPosition { begin = 0, current = 1, end = 2 };
-    enum Attribute { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08, directory = 0x10, archive = 0x20 };
+    enum Attribute {
+        normal = 0x00,
+        readOnly = 0x01,
+        hidden = 0x02,
+        system = 0x04,
+        volume = 0x08,
+        directory = 0x10,
+        archive = 0x20
+    };
     static constexpr int hFileNull = -1;
 
     CFile() = default;

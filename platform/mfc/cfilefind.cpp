@@ -25,12 +25,14 @@ BOOL CFileFind::FindFile(const char* pattern, DWORD) {
         if (!platform::WildcardMatch(mask, e->d_name)) continue;
         Entry entry;
         entry.name = e->d_name;
-        if (!CFile::GetStatus((prefix.empty() ? std::string(e->d_name) : prefix + e->d_name).c_str(), entry.status))
+        if (!CFile::GetStatus((prefix.empty() ? std::string(e->d_name) : prefix + e->d_name).c_str(),
+                              entry.status))
             continue; // vanished meanwhile
         m_entries.push_back(entry);
     }
     ::closedir(d);
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    std::sort(m_entries.begin(), m_entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
     if (m_entries.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
@@ -55,7 +57,9 @@ const CFileFind::Entry* CFileFind::Current() const {
     return i >= 0 && i < int(m_entries.size()) ? &m_entries[size_t(i)] : nullptr;
 }
 
-CString CFileFind::GetFileName() const { return Current() ? Current()->name : CString(); }
+CString CFileFind::GetFileName() const {
+    return Current() ? Current()->name : CString();
+}
 
 CString CFileFind::GetFilePath() const {
     if (!Current()) return CString();
@@ -69,11 +73,21 @@ CString CFileFind::GetFileTitle() const {
     return dot > 0 ? name.Left(dot) : name;
 }
 
-ULONGLONG CFileFind::GetLength() const { return Current() ? Current()->status.m_size : 0; }
-BOOL CFileFind::IsDirectory() const { return Current() && (Current()->status.m_attribute & CFile::directory); }
-BOOL CFileFind::IsDots() const { return Current() && IsDirectory() && (Current()->name == "." || Current()->name == ".."); }
-BOOL CFileFind::IsHidden() const { return Current() && (Current()->status.m_attribute & CFile::hidden); }
-BOOL CFileFind::IsReadOnly() const { return Current() && (Current()->status.m_attribute & CFile::readOnly); }
+ULONGLONG CFileFind::GetLength() const {
+    return Current() ? Current()->status.m_size : 0;
+}
+BOOL CFileFind::IsDirectory() const {
+    return Current() && (Current()->status.m_attribute & CFile::directory);
+}
+BOOL CFileFind::IsDots() const {
+    return Current() && IsDirectory() && (Current()->name == "." || Current()->name == "..");
+}
+BOOL CFileFind::IsHidden() const {
+    return Current() && (Current()->status.m_attribute & CFile::hidden);
+}
+BOOL CFileFind::IsReadOnly() const {
+    return Current() && (Current()->status.m_attribute & CFile::readOnly);
+}
 
 BOOL CFileFind::GetLastWriteTime(CTime& time) const {
     if (!Current()) return FALSE;

@@ -2,7 +2,8 @@
 
 CStdioFile::CStdioFile(const char* path, UINT flags) {
     CFileException error;
-    if (!Open(path, flags, &error)) AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
+    if (!Open(path, flags, &error))
+        AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
 }
 
 BOOL CStdioFile::Open(const char* path, UINT flags, CFileException* error) {
@@ -58,7 +59,9 @@ ULONGLONG CStdioFile::Seek(LONGLONG offset, UINT from) {
     return CFile::Seek(offset, from);
 }
 
-ULONGLONG CStdioFile::GetPosition() const { return CFile::GetPosition() - (m_buf.size() - m_pos); }
+ULONGLONG CStdioFile::GetPosition() const {
+    return CFile::GetPosition() - (m_buf.size() - m_pos);
+}
 
 BOOL CStdioFile::ReadString(CString& line) {
     std::string s;
@@ -81,8 +84,10 @@ char* CStdioFile::ReadString(char* buffer, UINT maxChars) {
         if (c < 0) break;
         if (c == '\r' && TextMode()) {
             int next = NextByte();
-            if (next == '\n') c = '\n';
-            else if (next >= 0) --m_pos;
+            if (next == '\n')
+                c = '\n';
+            else if (next >= 0)
+                --m_pos;
         }
         buffer[n++] = char(c);
         if (c == '\n') break;

@@ -10,9 +10,13 @@ namespace {
 
 CString::StringLoader g_loader = nullptr;
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 } // namespace
 
@@ -31,7 +35,9 @@ int CString::Compare(const char* s) const {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int CString::CompareNoCase(const char* s) const { return cp1252::CompareNoCase(m_s, s ? s : ""); }
+int CString::CompareNoCase(const char* s) const {
+    return cp1252::CompareNoCase(m_s, s ? s : "");
+}
 
 int CString::Find(char c, int start) const {
     if (start < 0 || start >= GetLength()) return -1;
@@ -56,7 +62,9 @@ int CString::FindOneOf(const char* chars) const {
     return p == std::string::npos ? -1 : int(p);
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
     first = Clamp(first, 0, GetLength());
@@ -64,7 +72,9 @@ CString CString::Mid(int first, int count) const {
     return CString(m_s.substr(size_t(first), size_t(count)));
 }
 
-CString CString::Left(int count) const { return Mid(0, count); }
+CString CString::Left(int count) const {
+    return Mid(0, count);
+}
 
 CString CString::Right(int count) const {
     count = Clamp(count, 0, GetLength());
@@ -102,9 +112,18 @@ CString CString::Tokenize(const char* separators, int& start) const {
     return CString(m_s.substr(from, to - from));
 }
 
-CString& CString::MakeUpper() { cp1252::MakeUpper(m_s); return *this; }
-CString& CString::MakeLower() { cp1252::MakeLower(m_s); return *this; }
-CString& CString::MakeReverse() { m_s.assign(m_s.rbegin(), m_s.rend()); return *this; }
+CString& CString::MakeUpper() {
+    cp1252::MakeUpper(m_s);
+    return *this;
+}
+CString& CString::MakeLower() {
+    cp1252::MakeLower(m_s);
+    return *this;
+}
+CString& CString::MakeReverse() {
+    m_s.assign(m_s.rbegin(), m_s.rend());
+    return *this;
+}
 
 int CString::Replace(char from, char to) {
     int n = 0;
@@ -133,7 +152,9 @@ int CString::Remove(char c) {
     return int(before - m_s.size());
 }
 
-int CString::Insert(int index, char c) { return Insert(index, std::string(1, c).c_str()); }
+int CString::Insert(int index, char c) {
+    return Insert(index, std::string(1, c).c_str());
+}
 
 int CString::Insert(int index, const char* s) {
     index = Clamp(index, 0, GetLength());
@@ -147,9 +168,15 @@ int CString::Delete(int index, int count) {
     return GetLength();
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char c) { return TrimRight(c).TrimLeft(c); }
-CString& CString::Trim(const char* chars) { return TrimRight(chars).TrimLeft(chars); }
+CString& CString::Trim() {
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char c) {
+    return TrimRight(c).TrimLeft(c);
+}
+CString& CString::Trim(const char* chars) {
+    return TrimRight(chars).TrimLeft(chars);
+}
 
 CString& CString::TrimLeft() {
     size_t i = 0;
@@ -191,9 +218,13 @@ void CString::Truncate(int length) {
     if (length >= 0 && length < GetLength()) m_s.resize(size_t(length));
 }
 
-void CString::FormatV(const char* format, va_list args) { m_s = FormatToStdV(format, args); }
+void CString::FormatV(const char* format, va_list args) {
+    m_s = FormatToStdV(format, args);
+}
 
-void CString::AppendFormatV(const char* format, va_list args) { m_s += FormatToStdV(format, args); }
+void CString::AppendFormatV(const char* format, va_list args) {
+    m_s += FormatToStdV(format, args);
+}
 
 std::string CString::FormatToStd(const char* format, ...) {
     va_list args;
@@ -227,7 +258,9 @@ BOOL CString::LoadString(UINT id) {
     return TRUE;
 }
 
-void CString::SetStringLoader(StringLoader loader) { g_loader = loader; }
+void CString::SetStringLoader(StringLoader loader) {
+    g_loader = loader;
+}
 
 char* CString::GetBuffer(int minLength) {
     if (minLength > GetLength()) m_s.resize(size_t(minLength));

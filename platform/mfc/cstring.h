@@ -21,7 +21,8 @@ class CString {
 public:
     CString() = default;
     CString(const char* s) : m_s(s ? s : "") {}
-    CString(const char* s, int length) : m_s(s ? std::string(s, length > 0 ? size_t(length) : 0) : std::string()) {}
+    CString(const char* s, int length)
+        : m_s(s ? std::string(s, length > 0 ? size_t(length) : 0) : std::string()) {}
     CString(char c, int count = 1) : m_s(count > 0 ? size_t(count) : 0, c) {}
     CString(std::string s) : m_s(std::move(s)) {}
     CString(std::string_view s) : m_s(s) {}
@@ -29,8 +30,14 @@ public:
     CString(CString&&) noexcept = default;
     CString& operator=(const CString&) = default;
     CString& operator=(CString&&) noexcept = default;
-    CString& operator=(const char* s) { m_s = s ? s : ""; return *this; }
-    CString& operator=(char c) { m_s.assign(1, c); return *this; }
+    CString& operator=(const char* s) {
+        m_s = s ? s : "";
+        return *this;
+    }
+    CString& operator=(char c) {
+        m_s.assign(1, c);
+        return *this;
+    }
 
     int GetLength() const { return int(m_s.size()); }
     bool IsEmpty() const { return m_s.empty(); }
@@ -43,10 +50,21 @@ public:
     const std::string& str() const { return m_s; }
     std::string_view view() const { return m_s; }
 
-    CString& operator+=(const CString& s) { m_s += s.m_s; return *this; }
-    CString& operator+=(const char* s) { if (s) m_s += s; return *this; }
-    CString& operator+=(char c) { m_s += c; return *this; }
-    void Append(const char* s, int n) { if (s && n > 0) m_s.append(s, size_t(n)); }
+    CString& operator+=(const CString& s) {
+        m_s += s.m_s;
+        return *this;
+    }
+    CString& operator+=(const char* s) {
+        if (s) m_s += s;
+        return *this;
+    }
+    CString& operator+=(char c) {
+        m_s += c;
+        return *this;
+    }
+    void Append(const char* s, int n) {
+        if (s && n > 0) m_s.append(s, size_t(n));
+    }
     void AppendChar(char c) { m_s += c; }
 
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
@@ -124,14 +142,19 @@ public:
     char* GetBufferSetLength(int length);
     void ReleaseBuffer(int newLength = -1);
     void ReleaseBufferSetLength(int newLength) { ReleaseBuffer(newLength); }
-    void Preallocate(int length) { if (length > 0) m_s.reserve(size_t(length)); }
+    void Preallocate(int length) {
+        if (length > 0) m_s.reserve(size_t(length));
+    }
     void FreeExtra() { m_s.shrink_to_fit(); }
 
     // Turns an argument of Format into what printf expects: a CString passes as its pointer.
     template <class T> static decltype(auto) PassArg(const T& v) {
-        if constexpr (std::is_same_v<T, CString>) return v.GetString();
-        else if constexpr (std::is_same_v<T, std::string>) return v.c_str();
-        else return (v);
+        if constexpr (std::is_same_v<T, CString>)
+            return v.GetString();
+        else if constexpr (std::is_same_v<T, std::string>)
+            return v.c_str();
+        else
+            return (v);
     }
     static std::string FormatToStd(const char* format, ...);
     static std::string FormatToStdV(const char* format, va_list args);

@@ -12,7 +12,9 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
     m_time = std::mktime(&t);
 }
 
-CTime CTime::GetCurrentTime() { return CTime(std::time(nullptr)); }
+CTime CTime::GetCurrentTime() {
+    return CTime(std::time(nullptr));
+}
 
 std::tm CTime::Local() const {
     std::tm t{};

@@ -4,10 +4,10 @@ namespace cp1252 {
 namespace {
 
 // 0x80..0x9F; the undefined bytes keep their C1 code point.
-const char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -39,22 +39,31 @@ void AppendUtf16(std::u16string& out, char32_t u) {
     }
 }
 
-// Decodes one code point at s[i], advancing i; invalid input yields U+FFFD and consumes the
-// longest prefix that could have started a valid sequence (at least one byte).
+// Decodes one code point at s[i], advancing i. Invalid input yields U+FFFD for each maximal
+// subpart of a sequence (the bounds of the second byte exclude overlong forms, surrogates and
+// values above U+10FFFF), so one bad byte never swallows the valid text after it.
 char32_t DecodeUtf8(std::string_view s, size_t& i) {
     unsigned char c = s[i++];
     if (c < 0x80) return c;
     int need;
-    char32_t u, min;
-    if (c >= 0xC2 && c <= 0xDF) need = 1, u = c & 0x1F, min = 0x80;
-    else if (c >= 0xE0 && c <= 0xEF) need = 2, u = c & 0x0F, min = 0x800;
-    else if (c >= 0xF0 && c <= 0xF4) need = 3, u = c & 0x07, min = 0x10000;
-    else return kReplacement;
+    char32_t u;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF)
+        need = 1, u = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF)
+        need = 2, u = c & 0x0F, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+    else if (c >= 0xF0 && c <= 0xF4)
+        need = 3, u = c & 0x07, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+    else
+        return kReplacement;
     for (int k = 0; k < need; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return kReplacement;
-        u = (u << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+        if (i >= s.size()) return kReplacement;
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b < lo || b > hi) return kReplacement;
+        lo = 0x80, hi = 0xBF;
+        u = (u << 6) | (b & 0x3F);
+        ++i;
     }
-    if (u < min || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return kReplacement;
     return u;
 }
 
@@ -71,7 +80,9 @@ char32_t DecodeUtf16(std::u16string_view s, size_t& i) {
 
 } // namespace
 
-char16_t ToUnicode(unsigned char c) { return (c >= 0x80 && c < 0xA0) ? kHigh[c - 0x80] : char16_t(c); }
+char16_t ToUnicode(unsigned char c) {
+    return (c >= 0x80 && c < 0xA0) ? kHigh[c - 0x80] : char16_t(c);
+}
 
 unsigned char FromUnicode(char32_t u, bool* ok) {
     if (ok) *ok = true;
@@ -134,11 +145,16 @@ unsigned char ToLower(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c + 32;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
     switch (c) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
-    default: return c;
+    case 0x8A:
+        return 0x9A;
+    case 0x8C:
+        return 0x9C;
+    case 0x8E:
+        return 0x9E;
+    case 0x9F:
+        return 0xFF;
+    default:
+        return c;
     }
 }
 
@@ -146,11 +162,16 @@ unsigned char ToUpper(unsigned char c) {
     if (c >= 'a' && c <= 'z') return c - 32;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
     switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return c;
     }
 }
 

@@ -51,8 +51,10 @@ std::string ResolvePathCase(const std::string& path) {
         if (resolving && !part.empty() && part != "." && part != ".." && !FileExists(candidate)) {
             std::string dir = out.empty() ? "." : out;
             std::string match = FindNoCase(dir, part);
-            if (match.empty()) resolving = false; // the rest does not exist in any case
-            else candidate = out + match;
+            if (match.empty())
+                resolving = false; // the rest does not exist in any case
+            else
+                candidate = out + match;
         }
         out = candidate;
         if (slash == std::string::npos) break;
@@ -78,7 +80,8 @@ static bool MatchFrom(const char* p, const char* n) {
             return MatchFrom(p + 1, n + std::char_traits<char>::length(n));
         }
         if (!*n) return false;
-        if (*p != '?' && cp1252::ToLower(static_cast<unsigned char>(*p)) != cp1252::ToLower(static_cast<unsigned char>(*n)))
+        if (*p != '?' && cp1252::ToLower(static_cast<unsigned char>(*p)) !=
+                             cp1252::ToLower(static_cast<unsigned char>(*n)))
             return false;
         ++n;
     }
@@ -89,7 +92,8 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
     if (pattern == "*.*" || pattern == "*") return true;
     // "name.*" also matches "name" without an extension, as on Windows.
     if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
-        name.find('.') == std::string::npos && MatchFrom(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str()))
+        name.find('.') == std::string::npos &&
+        MatchFrom(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str()))
         return true;
     return MatchFrom(pattern.c_str(), name.c_str());
 }

@@ -6,35 +6,64 @@ namespace {
 thread_local DWORD t_lastError = 0;
 }
 
-DWORD GetLastError() { return t_lastError; }
-void SetLastError(DWORD code) { t_lastError = code; }
+DWORD GetLastError() {
+    return t_lastError;
+}
+void SetLastError(DWORD code) {
+    t_lastError = code;
+}
 
 namespace platform {
 
 DWORD ErrnoToWinError(int err) {
     switch (err) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case EACCES: case EPERM: return ERROR_ACCESS_DENIED;
-    case EROFS: return ERROR_WRITE_PROTECT;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case ESPIPE: return ERROR_SEEK;
-    case EIO: return ERROR_GEN_FAILURE;
-    case EAGAIN: return ERROR_LOCK_VIOLATION;
-    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case EPIPE: return ERROR_BROKEN_PIPE;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case EBUSY: return ERROR_BUSY;
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case ETIMEDOUT: return ERROR_TIMEOUT;
-    case ENOTSUP: return ERROR_NOT_SUPPORTED;
-    default: return ERROR_GEN_FAILURE;
+    case 0:
+        return ERROR_SUCCESS;
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case EACCES:
+    case EPERM:
+        return ERROR_ACCESS_DENIED;
+    case EROFS:
+        return ERROR_WRITE_PROTECT;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case ESPIPE:
+        return ERROR_SEEK;
+    case EIO:
+        return ERROR_GEN_FAILURE;
+    case EAGAIN:
+        return ERROR_LOCK_VIOLATION;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case EEXIST:
+        return ERROR_ALREADY_EXISTS;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    case EPIPE:
+        return ERROR_BROKEN_PIPE;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case ENOTEMPTY:
+        return ERROR_DIR_NOT_EMPTY;
+    case EBUSY:
+        return ERROR_BUSY;
+    case EISDIR:
+        return ERROR_ACCESS_DENIED;
+    case ETIMEDOUT:
+        return ERROR_TIMEOUT;
+    case ENOTSUP:
+        return ERROR_NOT_SUPPORTED;
+    default:
+        return ERROR_GEN_FAILURE;
     }
 }
 
@@ -47,36 +76,62 @@ DWORD SetLastErrorFromErrno() {
 // Texts in 1252 (\xE4 = ä, \xF6 = ö, \xFC = ü, \xDF = ß).
 CString GetErrorText(DWORD code) {
     switch (code) {
-    case ERROR_SUCCESS: return "Der Vorgang wurde erfolgreich beendet.";
-    case ERROR_FILE_NOT_FOUND: return "Die Datei wurde nicht gefunden.";
-    case ERROR_PATH_NOT_FOUND: return "Der Pfad wurde nicht gefunden.";
-    case ERROR_TOO_MANY_OPEN_FILES: return "Zu viele ge\xF6" "ffnete Dateien.";
-    case ERROR_ACCESS_DENIED: return "Zugriff verweigert.";
-    case ERROR_INVALID_HANDLE: return "Das Handle ist ung\xFCltig.";
-    case ERROR_NOT_ENOUGH_MEMORY: return "Nicht gen\xFCgend Arbeitsspeicher.";
-    case ERROR_WRITE_PROTECT: return "Das Medium ist schreibgesch\xFCtzt.";
-    case ERROR_SEEK: return "Die Position in der Datei kann nicht gesetzt werden.";
-    case ERROR_GEN_FAILURE: return "Ein Ger\xE4t funktioniert nicht.";
+    case ERROR_SUCCESS:
+        return "Der Vorgang wurde erfolgreich beendet.";
+    case ERROR_FILE_NOT_FOUND:
+        return "Die Datei wurde nicht gefunden.";
+    case ERROR_PATH_NOT_FOUND:
+        return "Der Pfad wurde nicht gefunden.";
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return "Zu viele ge\xF6"
+               "ffnete Dateien.";
+    case ERROR_ACCESS_DENIED:
+        return "Zugriff verweigert.";
+    case ERROR_INVALID_HANDLE:
+        return "Das Handle ist ung\xFCltig.";
+    case ERROR_NOT_ENOUGH_MEMORY:
+        return "Nicht gen\xFCgend Arbeitsspeicher.";
+    case ERROR_WRITE_PROTECT:
+        return "Das Medium ist schreibgesch\xFCtzt.";
+    case ERROR_SEEK:
+        return "Die Position in der Datei kann nicht gesetzt werden.";
+    case ERROR_GEN_FAILURE:
+        return "Ein Ger\xE4t funktioniert nicht.";
     case ERROR_SHARING_VIOLATION:
-        return "Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet wird.";
+        return "Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet "
+               "wird.";
     case ERROR_LOCK_VIOLATION:
         return "Der Prozess kann nicht auf die Datei zugreifen, da ein anderer Prozess einen Teil der Datei "
                "gesperrt hat.";
-    case ERROR_HANDLE_EOF: return "Das Dateiende wurde erreicht.";
+    case ERROR_HANDLE_EOF:
+        return "Das Dateiende wurde erreicht.";
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_FULL: return "Auf dem Datentr\xE4ger ist nicht gen\xFCgend Speicherplatz vorhanden.";
-    case ERROR_NOT_SUPPORTED: return "Die Anforderung wird nicht unterst\xFCtzt.";
+    case ERROR_DISK_FULL:
+        return "Auf dem Datentr\xE4ger ist nicht gen\xFCgend Speicherplatz vorhanden.";
+    case ERROR_NOT_SUPPORTED:
+        return "Die Anforderung wird nicht unterst\xFCtzt.";
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return "Die Datei ist bereits vorhanden.";
-    case ERROR_INVALID_PARAMETER: return "Falscher Parameter.";
-    case ERROR_BROKEN_PIPE: return "Die Verbindung wurde beendet.";
-    case ERROR_INVALID_NAME: return "Der Dateiname ist ung\xFCltig.";
-    case ERROR_DIR_NOT_EMPTY: return "Das Verzeichnis ist nicht leer.";
-    case ERROR_BUSY: return "Die angeforderte Ressource wird bereits verwendet.";
-    case ERROR_FILENAME_EXCED_RANGE: return "Der Dateiname ist zu lang.";
-    case ERROR_TIMEOUT: return "Das Zeitlimit f\xFCr den Vorgang wurde \xFC" "berschritten.";
-    case ERROR_NOT_FOUND: return "Element nicht gefunden.";
-    default: return CString();
+    case ERROR_ALREADY_EXISTS:
+        return "Die Datei ist bereits vorhanden.";
+    case ERROR_INVALID_PARAMETER:
+        return "Falscher Parameter.";
+    case ERROR_BROKEN_PIPE:
+        return "Die Verbindung wurde beendet.";
+    case ERROR_INVALID_NAME:
+        return "Der Dateiname ist ung\xFCltig.";
+    case ERROR_DIR_NOT_EMPTY:
+        return "Das Verzeichnis ist nicht leer.";
+    case ERROR_BUSY:
+        return "Die angeforderte Ressource wird bereits verwendet.";
+    case ERROR_FILENAME_EXCED_RANGE:
+        return "Der Dateiname ist zu lang.";
+    case ERROR_TIMEOUT:
+        return "Das Zeitlimit f\xFCr den Vorgang wurde \xFC"
+               "berschritten.";
+    case ERROR_NOT_FOUND:
+        return "Element nicht gefunden.";
+    default:
+        return CString();
     }
 }
 

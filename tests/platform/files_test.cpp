@@ -1,0 +1,198 @@
+#include "platform/mfc/afx.h"
+#include "platform/sys/filepath.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(CFile, OpenFailuresReportTheCause) {
+    TempDir dir;
+    struct {
+        std::string path;
+        UINT flags;
+        int cause;
+        DWORD error;
+    } cases[] = {
+        {dir / "missing.dat", CFile::modeRead, CFileException::fileNotFound, ERROR_FILE_NOT_FOUND},
+        {dir / "no/such/dir.dat", CFile::modeCreate | CFile::modeWrite, CFileException::fileNotFound,
+         ERROR_FILE_NOT_FOUND},
+        {dir.path(), CFile::modeRead, CFileException::accessDenied, ERROR_ACCESS_DENIED},
+        {"", CFile::modeRead, CFileException::fileNotFound, ERROR_FILE_NOT_FOUND},
+    };
+    for (const auto& c : cases) {
+        CFile f;
+        CFileException e;
+        SetLastError(0);
+        EXPECT_FALSE(f.Open(c.path.c_str(), c.flags, &e)) << c.path;
+        EXPECT_EQ(e.m_cause, c.cause) << c.path;
+        EXPECT_EQ(GetLastError(), c.error) << c.path;
+        EXPECT_FALSE(platform::GetErrorText(GetLastError()).IsEmpty());
+    }
+    try {
+        CFile f((dir / "missing.dat").c_str(), CFile::modeRead);
+        FAIL() << "no exception";
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::fileNotFound);
+        e->Delete();
+    }
+}
+
+TEST(CFile, ReadWriteSeekLength) {
+    TempDir dir;
+    CFile f;
+    ASSERT_TRUE(f.Open((dir / "a.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite));
+    f.Write("0123456789", 10);
+    EXPECT_EQ(f.GetLength(), 10u);
+    EXPECT_EQ(f.Seek(-3, CFile::end), 7u);
+    char buf[8] = {};
+    EXPECT_EQ(f.Read(buf, 8), 3u);
+    EXPECT_STREQ(buf, "789");
+    f.SetLength(4);
+    f.SeekToBegin();
+    EXPECT_EQ(f.Read(buf, 8), 4u);
+    f.Close();
+    // modeNoTruncate keeps the contents.
+    ASSERT_TRUE(
+        f.Open((dir / "a.bin").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite));
+    EXPECT_EQ(f.GetLength(), 4u);
+    f.Close();
+    EXPECT_EQ(dir.Read("a.bin"), "0123");
+}
+
+TEST(CFile, RenameRefusesToReplaceAndRemoveReportsMissing) {
+    TempDir dir;
+    dir.Write("a", "1");
+    dir.Write("b", "2");
+    EXPECT_THROW(CFile::Rename((dir / "a").c_str(), (dir / "b").c_str()), CFileException*);
+    CFile::Rename((dir / "a").c_str(), (dir / "c").c_str());
+    EXPECT_EQ(dir.Read("c"), "1");
+    CFile::Remove((dir / "c").c_str());
+    try {
+        CFile::Remove((dir / "c").c_str());
+        FAIL();
+    } catch (CFileException* e) {
+        EXPECT_EQ(e->m_cause, CFileException::fileNotFound);
+        e->Delete();
+    }
+}
+
+TEST(CFile, RangeLocksConflictBetweenHandlesAndProcesses) {
+    TempDir dir;
+    dir.Write("store.vdt", std::string(1024, 'x'));
+    std::string path = dir / "store.vdt";
+    CFile a(path.c_str(), CFile::modeReadWrite), b(path.c_str(), CFile::modeReadWrite);
+    a.LockRange(0, 256);
+    EXPECT_THROW(b.LockRange(100, 10), CFileException*);
+    b.LockRange(256, 256); // a neighbouring range is free
+    pid_t child = fork();
+    if (child == 0) {
+        CFile c(path.c_str(), CFile::modeReadWrite);
+        int code = 0;
+        try {
+            c.LockRange(0, 1);
+            code = 1;
+        } catch (CFileException* e) {
+            e->Delete();
+        }
+        try {
+            c.LockRange(600, 10);
+        } catch (CFileException* e) {
+            e->Delete();
+            code = 2;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    a.UnlockRange(0, 256);
+    b.LockRange(100, 10);
+    b.Close(); // closing releases its locks
+    a.LockRange(256, 256);
+}
+
+TEST(CStdioFile, ReadsLinesInTextAndBinaryMode) {
+    TempDir dir;
+    dir.Write("t.txt", "eins\r\nzwei\nd\rrei\r\n\r\nletzte");
+    std::vector<std::string> lines;
+    CStdioFile f((dir / "t.txt").c_str(), CFile::modeRead);
+    for (CString line; f.ReadString(line);) lines.push_back(line.str());
+    EXPECT_EQ(lines, (std::vector<std::string>{"eins", "zwei", "d\rrei", "", "letzte"}));
+    f.Close();
+    CStdioFile bin((dir / "t.txt").c_str(), CFile::modeRead | CFile::typeBinary);
+    CString first;
+    bin.ReadString(first);
+    EXPECT_EQ(first, "eins\r");
+    char buf[4];
+    EXPECT_STREQ(bin.ReadString(buf, sizeof buf), "zwe");
+    EXPECT_EQ(bin.GetPosition(), 9u);
+}
+
+TEST(CStdioFile, WritesCrLfInTextMode) {
+    TempDir dir;
+    {
+        CStdioFile f((dir / "o.txt").c_str(), CFile::modeCreate | CFile::modeWrite);
+        f.WriteString("a\nb\n");
+        CStdioFile g((dir / "p.txt").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+        g.WriteString("a\nb\n");
+    }
+    EXPECT_EQ(dir.Read("o.txt"), "a\r\nb\r\n");
+    EXPECT_EQ(dir.Read("p.txt"), "a\nb\n");
+}
+
+TEST(CFileFind, MatchesWindowsWildcardsWithoutCase) {
+    TempDir dir;
+    for (const char* name : {"Doc0000001.PDF", "doc0000002.pdf", "rules1.pdf", "notes", "data.ini"})
+        dir.Write(name, "x");
+    std::filesystem::create_directory(dir / "sub");
+    auto find = [&](const std::string& pattern) {
+        std::vector<std::string> names;
+        CFileFind ff;
+        BOOL more = ff.FindFile((dir / pattern).c_str());
+        while (more) {
+            more = ff.FindNextFile();
+            if (!ff.IsDots()) names.push_back(ff.GetFileName().str());
+        }
+        return names;
+    };
+    EXPECT_EQ(find("*.pdf"), (std::vector<std::string>{"Doc0000001.PDF", "doc0000002.pdf", "rules1.pdf"}));
+    EXPECT_EQ(find("doc*.*"), (std::vector<std::string>{"Doc0000001.PDF", "doc0000002.pdf"}));
+    EXPECT_EQ(find("*.*").size(), 6u);
+    EXPECT_EQ(find("notes.*"), (std::vector<std::string>{"notes"}));
+    EXPECT_EQ(find("?ata.INI"), (std::vector<std::string>{"data.ini"}));
+    EXPECT_TRUE(find("*.xml").empty());
+
+    CFileFind ff;
+    ASSERT_TRUE(ff.FindFile((dir / "sub").c_str()));
+    ff.FindNextFile();
+    EXPECT_TRUE(ff.IsDirectory());
+    EXPECT_EQ(ff.GetFilePath(), CString(dir / "sub"));
+}
+
+TEST(FilePath, WildcardTable) {
+    struct {
+        const char *pattern, *name;
+        bool match;
+    } cases[] = {{"*.*", "noext", true},   {"*", ".hidden", true},          {"a*b", "aXXb", true},
+                 {"a*b", "aXXc", false},   {"*.TXT", "x.txt", true},        {"??.x", "ab.x", true},
+                 {"??.x", "abc.x", false}, {"*a*a*b", "aaaaaaaaac", false}, {"\xC4*", "\xE4pfel", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(FilePath, ResolvesFolderNamesCopiedFromWindows) {
+    TempDir dir;
+    dir.Write("Daten/data.ini", "[GLOBAL]");
+    dir.Write("PDF/Re.PDF", "%PDF");
+    EXPECT_EQ(platform::ResolvePathCase(dir / "daten/data.ini"), dir / "Daten/data.ini");
+    EXPECT_EQ(platform::ResolvePathCase(dir / "pdf\\re.pdf"), dir / "PDF/Re.PDF");
+    EXPECT_EQ(platform::ResolvePathCase(dir / "daten/new.txt"), dir / "Daten/new.txt");
+    EXPECT_EQ(platform::ResolvePathCase(dir / "tmp/x"), dir / "tmp/x");
+    CFile f;
+    EXPECT_TRUE(f.Open((dir / "daten\\DATA.INI").c_str(), CFile::modeRead));
+}
+
+} // namespace
