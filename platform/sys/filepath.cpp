@@ -70,6 +70,15 @@ std::string CurrentDirectory() {
     return buf.data();
 }
 
+std::string ExecutableFolder() {
+    std::vector<char> buf(4096);
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return std::string();
+    std::string path(buf.data(), size_t(n));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 static bool MatchFrom(const char* p, const char* n) {
     for (; *p; ++p) {
         if (*p == '*') {

@@ -14,6 +14,8 @@ std::string NormalizePath(const std::string& path);
 std::string ResolvePathCase(const std::string& path);
 // The process's current directory, "" when it cannot be read.
 std::string CurrentDirectory();
+// The folder of the running executable with a trailing "/", "" when it cannot be read.
+std::string ExecutableFolder();
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Windows wildcard match of a file name: "*" and "?" without regard to case; "*.*" matches

@@ -1,0 +1,31 @@
+// The program's folders and the paths of the files in them. Invariants:
+// 1. The base folder is the current directory at the first call, with "/" appended; it
+//    never changes afterwards, even when a file dialog changes the current directory.
+// 2. Data files lie in "daten/", documents in "pdf/", temporary files in "tmp/" and backups
+//    in "backup/" below the base folder. A folder copied from Windows may spell these
+//    differently ("Daten", "PDF"): when the lower-case folder does not exist and another
+//    spelling does, the paths use the existing spelling.
+// 3. The program folder holds the read-only program files (language files, manual): the
+//    executable's folder, or the installed share folder "../share/zulauf3/" beside it when
+//    that exists; the base folder when neither can be read.
+// 4. The operations only build paths; they neither create nor test the files.
+#pragma once
+
+#include "platform/mfc/afx.h"
+
+CString GetBaseFolder();
+CString GetBasePath(const CString& name);
+CString GetProgramFolder();
+CString GetProgramFilePath(const CString& name);
+CString GetDataFilePath(const CString& name);
+// "<base>tmp/<name>", or "<base>tmp" without a separator when the name is empty.
+CString GetTempFolderPath(const CString& name);
+// "<base>pdf/<name>", or "<base>pdf" without a separator when the name is empty.
+CString GetPdfFolderPath(const CString& name);
+// "<base>backup/<name>", also for an empty name (then ending in "/").
+CString GetBackupFilePath(const CString& name);
+// The text of the calling thread's last error; empty when there is none for the code.
+CString GetLastErrorText();
+
+// Forgets both folders so that a test can start the program in a folder of its own.
+void ResetProgramFoldersForTest();
