@@ -1,8 +1,10 @@
 #include "platform/sys/filepath.h"
 
 #include "platform/sys/codepage.h"
+#include "platform/sys/lasterror.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +70,13 @@ std::string CurrentDirectory() {
     std::vector<char> buf(4096);
     if (!::getcwd(buf.data(), buf.size())) return std::string();
     return buf.data();
+}
+
+bool ReplaceFileWith(const std::string& target, const std::string& source) {
+    std::string to = ResolvePathCase(target);
+    if (::rename(ResolvePathCase(source).c_str(), to.c_str()) == 0) return true;
+    SetLastErrorFromErrno();
+    return false;
 }
 
 std::string ExecutableFolder() {
