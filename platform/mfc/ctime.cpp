@@ -1,4 +1,5 @@
 #include "platform/mfc/ctime.h"
+#include "platform/sys/clock.h"
 
 CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm t{};
@@ -13,7 +14,7 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
 }
 
 CTime CTime::GetCurrentTime() {
-    return CTime(std::time(nullptr));
+    return CTime(platform::ClockNow());
 }
 
 std::tm CTime::Local() const {

@@ -1,0 +1,30 @@
+#include "core/fileerrorbox.h"
+#include "recordingmessagebox.h"
+
+#include <gtest/gtest.h>
+
+TEST(ShowFileError, ShowsTheSystemTextThenThePath) {
+    RecordingMessageBox box;
+    CString path = "/nonexistent-folder-of-the-test/zulauf3.vdt";
+    CFile file;
+    ASSERT_FALSE(file.Open(path, CFile::modeRead));
+    ShowFileError(path);
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_EQ(box.calls[0].style, 48u);
+    EXPECT_EQ(box.calls[0].autoClose, 0u);
+    const CString& text = box.calls[0].markup;
+    EXPECT_EQ(text.Find("<h1>Dateifehler</h1>"), 0);
+    int errorAt = text.Find(platform::GetErrorText(ERROR_PATH_NOT_FOUND));
+    if (errorAt < 0) errorAt = text.Find(platform::GetErrorText(ERROR_FILE_NOT_FOUND));
+    EXPECT_GT(errorAt, 0) << text.GetString();
+    EXPECT_GT(text.Find(path), errorAt);
+}
+
+TEST(ShowFileError, AnErrorWithoutTextStillNamesTheFile) {
+    RecordingMessageBox box;
+    SetLastError(0xFFFFu);
+    ShowFileError("a.txt");
+    ASSERT_EQ(box.calls.size(), 1u);
+    EXPECT_NE(box.calls[0].markup.Find("aufgetreten:<br><br><br>a.txt"), -1)
+        << box.calls[0].markup.GetString();
+}
