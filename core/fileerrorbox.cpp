@@ -1,20 +1,24 @@
 #include "core/fileerrorbox.h"
 #include "core/messageboxsink.h"
-
-#include "platform/sys/lasterror.h"
+#include "core/programfolders.h"
+#include "core/translationtable.h"
 
 namespace {
 constexpr UINT kFileErrorStyle = 48; // MB_ICONEXCLAMATION | MB_OK
-}
+constexpr UINT kFileErrorText = 29022;
+constexpr const char* kGermanText =
+    "<h1>Dateifehler</h1><br><br>Beim Dateizugriff ist ein Fehler aufgetreten:<br>%s<br><br>%s";
+} // namespace
 
 CString FormatFileErrorText(const CString& errorText, const CString& fileName) {
+    // The German text stands when the string table lacks the entry.
     CString text;
-    text.Format("<h1>Dateifehler</h1><br><br>Beim Dateizugriff ist ein Fehler aufgetreten:<br>%s<br><br>%s",
-                errorText, fileName);
+    text.Format(kGermanText, errorText, fileName);
+    FormatText(text, kFileErrorText, errorText, fileName);
     return text;
 }
 
 void ShowFileError(const char* fileName) {
-    CString errorText = platform::GetErrorText(GetLastError());
+    CString errorText = GetLastErrorText();
     ShowMessageBoxThroughSink(FormatFileErrorText(errorText, CString(fileName)), kFileErrorStyle, 0);
 }

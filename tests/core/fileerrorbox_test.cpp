@@ -1,4 +1,5 @@
 #include "core/fileerrorbox.h"
+#include "core/translationtable.h"
 #include "recordingmessagebox.h"
 
 #include <gtest/gtest.h>
@@ -27,4 +28,29 @@ TEST(ShowFileError, AnErrorWithoutTextStillNamesTheFile) {
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_NE(box.calls[0].markup.Find("aufgetreten:<br><br><br>a.txt"), -1)
         << box.calls[0].markup.GetString();
+}
+
+namespace {
+bool DutchLoader(UINT id, std::string& out) {
+    if (id != 29022) return false;
+    out = "<h1>Dateifehler</h1><br><br>Beim Dateizugriff ist ein Fehler aufgetreten:<br>%s<br><br>%s";
+    return true;
+}
+} // namespace
+
+TEST(ShowFileError, UsesTheTranslationOnlyWhenItFits) {
+    CString::SetStringLoader(DutchLoader);
+    InitTranslationTable();
+    CString row[kLanguageCount] = {
+        "<h1>Dateifehler</h1><br><br>Beim Dateizugriff ist ein Fehler aufgetreten:<br>%s<br><br>%s",
+        "<h1>Bestandsfout</h1><br><br>%s<br><br>%s"};
+    GetTranslationTable().AddEntry(row);
+    GetTranslationTable().m_loaded = 1;
+    SetCurrentLanguage(1);
+    EXPECT_EQ(FormatFileErrorText("X", "f.txt"), "<h1>Bestandsfout</h1><br><br>X<br><br>f.txt");
+    SetCurrentLanguage(2); // no English text: the German one
+    EXPECT_EQ(FormatFileErrorText("X", "f.txt").Find("<h1>Dateifehler</h1>"), 0);
+    SetCurrentLanguage(0);
+    InitTranslationTable();
+    CString::SetStringLoader(nullptr);
 }
