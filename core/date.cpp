@@ -232,7 +232,7 @@ int CDate::MonthsBetween(const CDate& other) const {
 }
 
 CDate CDateArray::GetAt(INT_PTR index) const {
-    DWORD value = CDWordArray::GetAt(index);
+    DWORD value = CMyDWordArray::GetAt(index);
     CDate date;
     date.m_year = int(value / 10000);
     date.m_month = int((value % 10000) / 100);

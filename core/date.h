@@ -16,6 +16,7 @@
 //    leaves the date as it was.
 #pragma once
 
+#include "core/mydwordarray.h"
 #include "platform/mfc/afx.h"
 
 class CDate {
@@ -87,10 +88,14 @@ private:
 // The date-format setting 0 to 5 (one per workstation, chosen in the language dialog): the text
 // form of every date shown and the field order of every date typed. Any other value formats as 0.
 int GetDateFormatSetting();
+// The translated month (0 = January) and weekday (0 = Monday) names; an index outside the
+// range counts as 0.
+CString GetMonthName(int index);
+CString GetWeekdayName(int index);
 void SetDateFormatSetting(int setting);
 
 // Dates held as number-form values, one per element.
-class CDateArray : public CDWordArray {
+class CDateArray : public CMyDWordArray {
 public:
     // The element as a date, split without any check; a bad index throws as every array does.
     CDate GetAt(INT_PTR index) const;

@@ -1,6 +1,7 @@
 #include "core/date.h"
 #include "core/datetime.h"
 #include "core/timeofday.h"
+#include "core/translationtable.h"
 #include "testclock.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +248,62 @@ TEST(CDateTime, ClockAndUtc) {
     EXPECT_EQ(now.Format(), "2026-01-15 17:00:00");
     setenv("TZ", "Europe/Berlin", 1);
     platform::ReloadTimeZone();
+}
+
+namespace {
+bool NamesLoader(UINT id, std::string& out) {
+    if (id == 29001)
+        out = "Januar";
+    else if (id == 29020)
+        out = "%02d:%02d Uhr";
+    else
+        return false;
+    return true;
+}
+} // namespace
+
+TEST(DateNames, LongFormsAndTimeTexts) {
+    CDate date(31, 1, 2026);
+    {
+        DateFormatSetting setting(3);
+        EXPECT_EQ(date.Format(), "01/31/2026");
+        EXPECT_EQ(date.FormatDayMonth(), "01/31");
+        EXPECT_EQ(date.FormatLong(), "Samstag, Januar 31, 2026");
+    }
+    EXPECT_EQ(CDate(5, 1, 2026).FormatLong(), "Montag, 5. Januar 2026");
+    EXPECT_EQ(CDate(1, 3, 2026).FormatLong(), "Sonntag, 1. M\xE4rz 2026");
+    EXPECT_EQ(CDate().FormatLong(), "");
+    EXPECT_EQ(GetMonthName(11), "Dezember");
+    EXPECT_EQ(GetMonthName(12), "Januar");
+    EXPECT_EQ(GetWeekdayName(-1), "Montag");
+
+    CTimeOfDay time;
+    EXPECT_EQ(time.Format(), "");
+    time.Set(9, 5);
+    EXPECT_EQ(time.Format(), "09:05 Uhr");
+
+    CDateTime value;
+    value.Parse("2026-01-31 10:15:00");
+    EXPECT_EQ(value.FormatDisplay(), "31.01.2026 10:15 Uhr");
+    value.m_hour = 24;
+    EXPECT_EQ(value.FormatDisplay(), "31.01.2026 ");
+}
+
+TEST(DateNames, TranslatedThroughTheTable) {
+    CString::SetStringLoader(NamesLoader);
+    InitTranslationTable();
+    CString month[kLanguageCount] = {"Januar", "januari"};
+    CString time[kLanguageCount] = {"%02d:%02d Uhr", "%02d.%02d uur"};
+    GetTranslationTable().AddEntry(month);
+    GetTranslationTable().AddEntry(time);
+    GetTranslationTable().m_loaded = 1;
+    SetCurrentLanguage(1);
+    EXPECT_EQ(GetMonthName(0), "januari");
+    EXPECT_EQ(GetMonthName(1), "Februar"); // not in the string table: the German name
+    CTimeOfDay t;
+    t.Set(18, 30);
+    EXPECT_EQ(t.Format(), "18.30 uur");
+    SetCurrentLanguage(0);
+    InitTranslationTable();
+    CString::SetStringLoader(nullptr);
 }
