@@ -1,0 +1,320 @@
+#include "platform/sys/privateprofile.h"
+
+#include "platform/sys/filepath.h"
+#include "platform/sys/inidocument.h"
+#include "platform/sys/lasterror.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+struct Signature {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    long long mtimeSec = 0;
+    long mtimeNsec = 0;
+    bool operator==(const Signature&) const = default;
+};
+
+Signature SignatureOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, (long long)st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+using DocPtr = std::shared_ptr<const IniDocument>;
+
+struct CacheEntry {
+    Signature signature;
+    DocPtr doc;
+};
+
+std::mutex g_cacheMutex;
+std::unordered_map<std::string, CacheEntry> g_cache;
+std::atomic<uint64_t> g_parseCount{0};
+
+std::string ResolvePath(const std::string& path) {
+    return ResolvePathCase(NormalizePath(path));
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd = -1) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+bool ReadAll(int fd, size_t size, std::string& out) {
+    out.resize(size);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::pread(fd, out.data() + done, size - done, off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break; // shrank meanwhile (another program edited it in place)
+        done += size_t(n);
+    }
+    out.resize(done);
+    return true;
+}
+
+// The parsed content of the open file: from the cache when its signature is unchanged.
+DocPtr DocumentOf(const std::string& path, int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return nullptr;
+    Signature signature = SignatureOf(st);
+    {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        auto it = g_cache.find(path);
+        if (it != g_cache.end() && it->second.signature == signature) return it->second.doc;
+    }
+    if (size_t(st.st_size) > kMaxIniFileSize) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    std::string bytes;
+    if (!ReadAll(fd, size_t(st.st_size), bytes)) return nullptr;
+    auto doc = std::make_shared<const IniDocument>(IniDocument::Parse(bytes));
+    ++g_parseCount;
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_cache[path] = {signature, doc};
+    return doc;
+}
+
+DocPtr LoadForReading(const std::string& rawPath) {
+    std::string path = ResolvePath(rawPath);
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return nullptr;
+    return DocumentOf(path, fd.get());
+}
+
+// Opens the file and takes the write lock on the file that the path names now.
+bool LockCurrentFile(const std::string& path, bool create, Fd& fd) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        fd.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644));
+        if (fd.get() < 0) return false;
+        struct flock fl = {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        int rc;
+        while ((rc = ::fcntl(fd.get(), F_OFD_SETLKW, &fl)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0) return false;
+        struct stat locked, named;
+        if (::fstat(fd.get(), &locked) != 0) return false;
+        if (::stat(path.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
+            named.st_ino == locked.st_ino)
+            return true;
+        // Another copy replaced the file while we waited: lock the new one.
+    }
+    errno = EBUSY;
+    return false;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteFully(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Writes the bytes to a temporary file beside path, syncs it and renames it over path.
+bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, Signature& written) {
+    std::string tmp = path + ".tmp-XXXXXX";
+    Fd fd(::mkostemp(tmp.data(), O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    struct stat st;
+    bool ok = WriteFully(fd.get(), bytes) && ::fchmod(fd.get(), mode & 07777) == 0 &&
+              ::fsync(fd.get()) == 0 && ::fstat(fd.get(), &st) == 0;
+    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return false;
+    }
+    written = SignatureOf(st);
+    Fd dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+    return true;
+}
+
+bool HasAny(const char* text, const char* chars) {
+    return std::strpbrk(text, chars) != nullptr;
+}
+
+bool Refuse() {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+}
+
+bool Fail() {
+    if (errno)
+        SetLastErrorFromErrno();
+    else
+        SetLastError(ERROR_WRITE_FAULT);
+    return false;
+}
+
+} // namespace
+
+bool ProfileRead(const std::string& path, const std::string& section, const std::string& key,
+                 std::string& value) {
+    DocPtr doc = LoadForReading(path);
+    const std::string* found = doc ? doc->Find(section, key) : nullptr;
+    if (!found) return false;
+    value = *found;
+    return true;
+}
+
+std::vector<std::string> ProfileKeyNames(const std::string& path, const std::string& section) {
+    DocPtr doc = LoadForReading(path);
+    return doc ? doc->KeyNames(section) : std::vector<std::string>();
+}
+
+std::vector<std::string> ProfileSectionLines(const std::string& path, const std::string& section) {
+    DocPtr doc = LoadForReading(path);
+    return doc ? doc->SectionLines(section) : std::vector<std::string>();
+}
+
+std::vector<std::string> ProfileSectionNames(const std::string& path) {
+    DocPtr doc = LoadForReading(path);
+    return doc ? doc->SectionNames() : std::vector<std::string>();
+}
+
+bool ProfileWrite(const std::string& rawPath, const char* section, const char* key, const char* value) {
+    if (!section || HasAny(section, "]\r\n")) return Refuse();
+    if (key && (HasAny(key, "=\r\n") || key[std::strspn(key, " \t")] == '[')) return Refuse();
+    std::string clean = value ? value : "";
+    for (char& c : clean)
+        if (c == '\r' || c == '\n') c = ' ';
+
+    std::string path = ResolvePath(rawPath);
+    bool deleting = !key || !value;
+    Fd fd;
+    errno = 0;
+    if (!LockCurrentFile(path, !deleting, fd)) {
+        if (deleting && errno == ENOENT) return true; // nothing to delete
+        return Fail();
+    }
+    DocPtr current = DocumentOf(path, fd.get());
+    if (!current) return Fail();
+    IniDocument doc = *current;
+    bool changed = !key     ? doc.DeleteSection(section)
+                   : !value ? doc.DeleteKey(section, key)
+                            : doc.Set(section, key, clean);
+    if (!changed) return true;
+
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return Fail();
+    Signature written;
+    std::string bytes = doc.Serialize();
+    if (bytes.size() > kMaxIniFileSize) {
+        SetLastError(ERROR_DISK_FULL);
+        return false;
+    }
+    if (!ReplaceFile(path, bytes, st.st_mode, written)) return Fail();
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    g_cache[path] = {written, std::make_shared<const IniDocument>(std::move(doc))};
+    return true; // closing fd releases the lock
+}
+
+uint64_t ProfileParseCount() {
+    return g_parseCount.load();
+}
+
+} // namespace platform
+
+namespace {
+
+// Copies text into the caller's buffer the Windows way: cut to size - 1 and terminated.
+DWORD CopyOut(const std::string& text, LPSTR buffer, DWORD size) {
+    if (!buffer || size == 0) return 0;
+    size_t n = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return DWORD(n);
+}
+
+// A list of NUL-terminated names ending in a second NUL; cut lists keep their double NUL.
+DWORD CopyList(const std::vector<std::string>& items, LPSTR buffer, DWORD size) {
+    if (!buffer || size == 0) return 0;
+    if (size == 1) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    std::string all;
+    for (const std::string& item : items) all += item + '\0';
+    if (all.size() + 1 > size) {
+        all.resize(size - 2);
+        all += '\0';
+        std::memcpy(buffer, all.data(), all.size());
+        buffer[size - 1] = '\0';
+        return size - 2;
+    }
+    std::memcpy(buffer, all.data(), all.size());
+    buffer[all.size()] = '\0';
+    return all.empty() ? 0 : DWORD(all.size());
+}
+
+} // namespace
+
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                              LPCSTR fileName) {
+    std::string path = fileName ? fileName : "";
+    if (!section) return CopyList(platform::ProfileSectionNames(path), buffer, size);
+    if (!key) return CopyList(platform::ProfileKeyNames(path, section), buffer, size);
+    std::string value;
+    if (!platform::ProfileRead(path, section, key, value)) {
+        value = defaultValue ? defaultValue : "";
+        while (!value.empty() && value.back() == ' ') value.pop_back();
+    }
+    return CopyOut(value, buffer, size);
+}
+
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR fileName) {
+    std::string value;
+    if (!section || !key || !platform::ProfileRead(fileName ? fileName : "", section, key, value))
+        return UINT(defaultValue);
+    return UINT(std::strtol(value.c_str(), nullptr, 10));
+}
+
+DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
+    if (!section) return CopyList({}, buffer, size);
+    return CopyList(platform::ProfileSectionLines(fileName ? fileName : "", section), buffer, size);
+}
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+    return platform::ProfileWrite(fileName ? fileName : "", section, key, value) ? TRUE : FALSE;
+}

@@ -1,0 +1,47 @@
+// Private-profile INI files ("data.ini" and friends), shared by several program copies.
+// Invariants:
+// 1. A read always sees the file as it is on disk now: the parsed file is cached per path and
+//    revalidated on every read by (device, inode, size, modification time in nanoseconds) of
+//    the open file, so many reads of an unchanged file parse it once.
+// 2. A write is read-modify-write under an exclusive open-file-description lock on the file
+//    itself. After the lock is granted the writer checks that the path still names the locked
+//    file (another copy may have replaced it meanwhile) and starts over when it does not.
+// 3. The new content goes to a temporary file in the same folder, is fsynced and renamed over
+//    the old file (and the folder fsynced), so the file on disk is always a whole old or a
+//    whole new version, never torn or empty. Readers take no lock.
+// 4. A value with CR or LF is written with blanks in their place; a key with "=", CR or LF or
+//    one that starts with "[", and a section name with "]", CR or LF, are refused
+//    (ERROR_INVALID_PARAMETER). A write that would change nothing leaves the file alone.
+// 5. A file larger than kMaxIniFileSize is not read (reads give the defaults) and not written.
+#pragma once
+
+#include "platform/win/types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr size_t kMaxIniFileSize = 64u << 20;
+
+// The value of key in section; false when the file, the section or the key is missing.
+bool ProfileRead(const std::string& path, const std::string& section, const std::string& key,
+                 std::string& value);
+std::vector<std::string> ProfileKeyNames(const std::string& path, const std::string& section);
+std::vector<std::string> ProfileSectionLines(const std::string& path, const std::string& section);
+std::vector<std::string> ProfileSectionNames(const std::string& path);
+// Sets key (value null: deletes the key; key null: deletes the section). False with the last
+// error set when the request is refused or the file cannot be written.
+bool ProfileWrite(const std::string& path, const char* section, const char* key, const char* value);
+// How often a file was parsed in this process (the cache's misses).
+uint64_t ProfileParseCount();
+
+} // namespace platform
+
+// The Windows private-profile calls over the functions above.
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                              LPCSTR fileName);
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR fileName);
+DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName);
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
