@@ -1,0 +1,6 @@
+#include "core/unilibsettings.h"
+
+UniLibSettings& GetUniLibSettings() {
+    static UniLibSettings settings;
+    return settings;
+}
