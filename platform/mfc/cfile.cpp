@@ -53,6 +53,7 @@ CFile::~CFile() {
 
 BOOL CFile::Open(const char* path, UINT flags, CFileException* error) {
     if (m_hFile != hFileNull) Abort();
+    m_heldRanges.clear();
     std::string p = platform::ResolvePathCase(path ? path : "");
     m_strFileName = p;
     int mode = (flags & 3) == modeWrite ? O_WRONLY : ((flags & 3) == modeReadWrite ? O_RDWR : O_RDONLY);
@@ -89,12 +90,14 @@ void CFile::ThrowLastError() const {
 
 void CFile::Close() {
     if (m_hFile == hFileNull) return;
+    m_heldRanges.clear();
     int fd = m_hFile;
     m_hFile = hFileNull;
     if (::close(fd) != 0) ThrowLastError();
 }
 
 void CFile::Abort() {
+    m_heldRanges.clear();
     if (m_hFile != hFileNull) ::close(m_hFile);
     m_hFile = hFileNull;
 }
@@ -157,16 +160,66 @@ void CFile::Flush() {
     if (m_hFile != hFileNull && ::fsync(m_hFile) != 0 && errno != EINVAL) ThrowLastError();
 }
 
+void CFile::FlushData() {
+    if (m_hFile != hFileNull && ::fdatasync(m_hFile) != 0 && errno != EINVAL) ThrowLastError();
+}
+
+UINT CFile::ReadAt(ULONGLONG position, void* buffer, UINT count) {
+    if (m_hFile == hFileNull)
+        AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    char* p = static_cast<char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        ssize_t n = ::pread(m_hFile, p + done, count - done, ToOffset(position + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowLastError();
+        if (n == 0) break;
+        done += UINT(n);
+    }
+    return done;
+}
+
+void CFile::WriteAt(ULONGLONG position, const void* buffer, UINT count) {
+    if (m_hFile == hFileNull)
+        AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    const char* p = static_cast<const char*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        ssize_t n = ::pwrite(m_hFile, p + done, count - done, ToOffset(position + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            ThrowLastError();
+        }
+        done += UINT(n);
+    }
+}
+
 void CFile::LockRange(ULONGLONG position, ULONGLONG count) {
+    if (m_hFile == hFileNull)
+        AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    if (count == 0) return;
+    for (const auto& [p, c] : m_heldRanges)
+        if (position < p + c && p < position + count)
+            AfxThrowFileException(CFileException::lockViolation, ERROR_LOCK_VIOLATION, m_strFileName);
     short type = (m_openFlags & 3) == modeRead ? F_RDLCK : F_WRLCK;
     if (!SetLock(m_hFile, type, position, count)) {
         if (errno == EAGAIN || errno == EACCES) errno = EAGAIN;
         ThrowLastError();
     }
+    m_heldRanges.emplace_back(position, count);
 }
 
 void CFile::UnlockRange(ULONGLONG position, ULONGLONG count) {
+    if (m_hFile == hFileNull)
+        AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
+    if (count == 0) return;
+    auto it = m_heldRanges.begin();
+    while (it != m_heldRanges.end() && !(it->first == position && it->second == count)) ++it;
+    if (it == m_heldRanges.end())
+        AfxThrowFileException(CFileException::lockViolation, ERROR_NOT_LOCKED, m_strFileName);
     if (!SetLock(m_hFile, F_UNLCK, position, count)) ThrowLastError();
+    m_heldRanges.erase(it);
 }
 
 BOOL CFile::GetStatus(CFileStatus& status) const {

@@ -7,7 +7,16 @@
 //    conflict between two CFile objects of one process as between two processes, and they are
 //    released when the file is closed. The share flags are not enforced (POSIX has no
 //    mandatory sharing); the record files coordinate through their range locks.
+// 4. Each CFile keeps a table of the ranges it holds, so that it answers as Windows does: locking
+//    a range that overlaps one this handle already holds fails (the system would merge them),
+//    unlocking a range that is not held exactly fails with ERROR_NOT_LOCKED, and a lock or unlock
+//    of length 0 does nothing (the system would read length 0 as "to the end of the file").
+// 5. ReadAt/WriteAt move bytes at an offset without moving the file position (one system call
+//    for the whole count where the system allows), so record stores need no seek.
 #pragma once
+
+#include <utility>
+#include <vector>
 
 #include "platform/mfc/cobject.h"
 #include "platform/mfc/ctime.h"
@@ -70,6 +79,12 @@ public:
     virtual ULONGLONG GetLength() const;
     virtual void SetLength(ULONGLONG length);
     virtual void Flush();
+    // Writes the file's data (not necessarily its times) through to the disk.
+    void FlushData();
+    // Reads up to count bytes at position; fewer only at the end of the file. Throws on errors.
+    UINT ReadAt(ULONGLONG position, void* buffer, UINT count);
+    // Writes count bytes at position; throws on errors (a full disk as ERROR_DISK_FULL).
+    void WriteAt(ULONGLONG position, const void* buffer, UINT count);
     virtual void LockRange(ULONGLONG position, ULONGLONG count);
     virtual void UnlockRange(ULONGLONG position, ULONGLONG count);
     BOOL GetStatus(CFileStatus& status) const;
@@ -89,4 +104,5 @@ protected:
     [[noreturn]] void ThrowLastError() const;
     UINT m_openFlags = 0;
     CString m_strFileName;
+    std::vector<std::pair<ULONGLONG, ULONGLONG>> m_heldRanges; // position, count
 };

@@ -121,6 +121,8 @@ CString GetErrorText(DWORD code) {
         return "Der Dateiname ist ung\xFCltig.";
     case ERROR_DIR_NOT_EMPTY:
         return "Das Verzeichnis ist nicht leer.";
+    case ERROR_NOT_LOCKED:
+        return "Der Bereich konnte nicht entsperrt werden.";
     case ERROR_BUSY:
         return "Die angeforderte Ressource wird bereits verwendet.";
     case ERROR_FILENAME_EXCED_RANGE:

@@ -114,6 +114,53 @@ TEST(CFile, RangeLocksConflictBetweenHandlesAndProcesses) {
     a.LockRange(256, 256);
 }
 
+// Within one handle the locks answer as on Windows: no second lock over a held range, no unlock of
+// a range that is not held exactly, and a length of 0 never locks the rest of the file.
+TEST(CFile, RangeLocksOfOneHandleAnswerAsWindowsDoes) {
+    TempDir dir;
+    dir.Write("store.vdt", std::string(1024, 'x'));
+    std::string path = dir / "store.vdt";
+    CFile a(path.c_str(), CFile::modeReadWrite), b(path.c_str(), CFile::modeReadWrite);
+    auto fails = [](auto&& call, DWORD code) {
+        try {
+            call();
+        } catch (CFileException* e) {
+            bool match = DWORD(e->m_lOsError) == code;
+            e->Delete();
+            return match;
+        }
+        return false;
+    };
+    a.LockRange(0, 256);
+    EXPECT_TRUE(fails([&] { a.LockRange(0, 256); }, ERROR_LOCK_VIOLATION));
+    EXPECT_TRUE(fails([&] { a.LockRange(255, 2); }, ERROR_LOCK_VIOLATION));
+    EXPECT_TRUE(fails([&] { a.UnlockRange(0, 100); }, ERROR_NOT_LOCKED));
+    EXPECT_TRUE(fails([&] { a.UnlockRange(512, 10); }, ERROR_NOT_LOCKED));
+    a.LockRange(800, 0); // nothing locked: b may take everything past 256
+    b.LockRange(256, 10000);
+    a.UnlockRange(0, 256);
+    EXPECT_TRUE(fails([&] { a.UnlockRange(0, 256); }, ERROR_NOT_LOCKED));
+    b.UnlockRange(256, 10000);
+    a.LockRange(0, 256);
+    a.Close();
+    a.Open(path.c_str(), CFile::modeReadWrite);
+    a.LockRange(0, 256); // the table went with the close
+}
+
+TEST(CFile, ReadsAndWritesAtAnOffsetWithoutMovingThePosition) {
+    TempDir dir;
+    std::string path = dir / "f.bin";
+    CFile f(path.c_str(), CFile::modeCreate | CFile::modeReadWrite);
+    f.WriteAt(4096, "abc", 3);
+    EXPECT_EQ(f.GetLength(), 4099u);
+    EXPECT_EQ(f.GetPosition(), 0u);
+    char buf[8] = {};
+    EXPECT_EQ(f.ReadAt(4097, buf, 8), 2u);
+    EXPECT_EQ(std::string(buf, 2), "bc");
+    EXPECT_EQ(f.ReadAt(5000, buf, 8), 0u);
+    f.FlushData();
+}
+
 TEST(CStdioFile, ReadsLinesInTextAndBinaryMode) {
     TempDir dir;
     dir.Write("t.txt", "eins\r\nzwei\nd\rrei\r\n\r\nletzte");

@@ -1,0 +1,44 @@
+// StoreOs: the operating-system calls of the record stores, as one replaceable table, so that
+// tests can make a write come up short, fail with EIO or a full disk, or end the process at the
+// n-th write. Invariants:
+// 1. Every call reports failure by its result; the thread's last error then holds the reason
+//    (ERROR_LOCK_VIOLATION for a lock that another handle holds).
+// 2. A handle is one open file description: locks of two handles conflict, within one process
+//    as between processes, and close releases every lock of its handle.
+// 3. read returns fewer bytes only at the end of the file; write either writes all bytes or
+//    fails (a short write is reported as ERROR_DISK_FULL).
+// 4. The table in force is swapped only while no store file is open (tests set it up first).
+#pragma once
+
+#include "platform/mfc/afx.h"
+
+#include <cstdint>
+
+struct StoreOs {
+    void* (*open)(const char* path, bool create); // nullptr on failure
+    bool (*read)(void* file, uint64_t position, void* buffer, uint32_t count, uint32_t* got);
+    bool (*write)(void* file, uint64_t position, const void* buffer, uint32_t count);
+    bool (*sync)(void* file);
+    bool (*size)(void* file, uint64_t* size);
+    bool (*truncate)(void* file, uint64_t size);
+    bool (*lock)(void* file, uint64_t position, uint64_t count);
+    bool (*unlock)(void* file, uint64_t position, uint64_t count);
+    void (*close)(void* file);
+};
+
+// The table over the class library's files.
+const StoreOs& DefaultStoreOs();
+// The table in force.
+const StoreOs& GetStoreOs();
+// Puts a table in force; nullptr goes back to the default.
+void SetStoreOs(const StoreOs* os);
+
+// The millisecond tick count of the lock retries and change stamps.
+uint32_t StoreTickCount();
+void StoreSleep(uint32_t milliseconds);
+
+// Reports a failed file access through the file-error box (the box itself belongs to the user
+// interface; tests install a recorder). Takes the last error at once.
+void StoreShowFileError(const CString& path);
+using StoreFileErrorSink = void (*)(const CString& path, DWORD lastError);
+void SetStoreFileErrorSink(StoreFileErrorSink sink);

@@ -1,0 +1,52 @@
+// CVarData: the base of every record that lives in a block record file. Invariants:
+// 1. A record is stored once it has an object id, a first block and a block count; Clear makes
+//    it new again (and ends an iteration that is still running).
+// 2. An iteration holds one open of its store and the read-ahead buffer from its first GetNext
+//    until it ends; a record that is cleared or destroyed ends its iteration and gives both back.
+// 3. GetNext and LoadAt set the object id, first block and block count before the fields load,
+//    so a record's own load code always sees its own id.
+#pragma once
+
+#include "store/vararchive.h"
+
+#include <cstdint>
+#include <memory>
+
+class CVarBase;
+
+class CVarData {
+public:
+    static constexpr int kReadAheadBlocks = 1024;
+
+    explicit CVarData(int typeCode = 0) : m_type(typeCode) {}
+    virtual ~CVarData();
+    CVarData(const CVarData&) = delete;
+    CVarData& operator=(const CVarData&) = delete;
+
+    virtual void Clear();
+    virtual void Serialize(CVarArchive& ar);
+    virtual CVarBase* GetStore();
+
+    // The next record of this record's type in block order; false at the end.
+    BOOL GetNext();
+    void EndIteration();
+    void ReleaseStore();
+    // Copies the payload of source into this record (ids and position stay).
+    void CopyFrom(CVarData& source);
+
+    // Read-ahead window of an iteration.
+    std::unique_ptr<uint8_t[]> m_readAhead;
+    int m_iterBlockCount = 0;
+    int m_windowStart = 0;
+    int m_windowCount = 0;
+    int m_iterPos = 0;
+    CVarBase* m_iterStore = nullptr;
+
+    int m_type;
+    int m_firstBlock = 0;
+    int m_changeStamp = 0;
+    int m_blockCount = 0;
+    int m_used = 0;
+    int m_headerHeld = 0;
+    uint32_t m_id = 0;
+};

@@ -1,0 +1,50 @@
+// Shared pieces of the store tests: a record type with a self-checking payload, a store in a
+// temporary folder, and a recorder for the file-error box.
+#pragma once
+
+#include "store/storeos.h"
+#include "store/varbase.h"
+#include "tests/platform/tempdir.h"
+
+#include <string>
+#include <vector>
+
+// A record of type 21 whose store is chosen by the test.
+class TestRecord : public CVarData {
+public:
+    explicit TestRecord(CVarBase* store, int type = 21) : CVarData(type), m_store(store) {}
+    CVarBase* GetStore() override { return m_store; }
+    void Serialize(CVarArchive& ar) override {
+        CVarData::Serialize(ar);
+        ar.SerializeInt(m_number);
+        ar.SerializeString(m_text);
+    }
+    int32_t m_number = 0;
+    CString m_text;
+    CVarBase* m_store;
+};
+
+inline std::vector<std::string>& RecordedFileErrors() {
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+inline void RecordFileError(const CString& path, DWORD) {
+    RecordedFileErrors().push_back(path.str());
+}
+
+// The little-endian bytes of a block, built by hand.
+inline std::string Block(uint8_t used, uint8_t index, uint8_t count, uint8_t type, uint32_t id,
+                         const std::string& payload = std::string()) {
+    std::string b(256, '\0');
+    b[0] = char(used), b[1] = char(index), b[2] = char(count), b[3] = char(type);
+    for (int i = 0; i < 4; ++i) b[4 + i] = char(id >> (8 * i));
+    b.replace(8, std::min<size_t>(payload.size(), 248), payload.substr(0, 248));
+    return b;
+}
+
+inline std::string Le32(uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = char(v >> (8 * i));
+    return s;
+}

@@ -1,0 +1,309 @@
+#include "storetest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class VarBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RecordedFileErrors().clear();
+        SetStoreFileErrorSink(RecordFileError);
+    }
+    void TearDown() override { SetStoreFileErrorSink(nullptr); }
+    std::string Path() const { return m_dir / "zulauf3.vdt"; }
+    std::string File() const { return m_dir.Read("zulauf3.vdt"); }
+    std::string Log() const { return m_dir.Read("zulauf3.vdt-log.txt"); }
+    // A record whose payload is exactly the given number of bytes (int + text + zero).
+    static CString TextFor(int payload) { return CString(char('t'), payload - 5); }
+    uint32_t Insert(CVarBase& store, int payload, int number = 0) {
+        TestRecord r(&store);
+        r.m_number = number;
+        r.m_text = TextFor(payload);
+        EXPECT_TRUE(store.Insert(r, TRUE));
+        return r.m_id;
+    }
+    TempDir m_dir;
+};
+
+std::string Header(uint32_t next) {
+    return Le32(1) + Le32(next) + std::string(248, '\0');
+}
+
+std::string Payload(int32_t number, const std::string& text) {
+    return Le32(uint32_t(number)) + text + std::string(1, '\0');
+}
+
+} // namespace
+
+TEST_F(VarBaseTest, WritesTheExpectedBytes) {
+    CVarBase store(Path().c_str());
+    TestRecord a(&store);
+    a.m_number = 7;
+    a.m_text = "Rechnung";
+    ASSERT_TRUE(store.Insert(a, TRUE));
+    EXPECT_EQ(a.m_id, 1u);
+    EXPECT_EQ(a.m_firstBlock, 1);
+    TestRecord b(&store);
+    b.m_text = std::string(244, 'x').c_str(); // 249 payload bytes: two blocks
+    ASSERT_TRUE(store.Insert(b, TRUE));
+    std::string bPayload = Payload(0, std::string(244, 'x'));
+    std::string expected = Header(3) + Block(1, 0, 1, 21, 1, Payload(7, "Rechnung")) +
+                           Block(1, 0, 2, 21, 2, bPayload.substr(0, 248)) +
+                           Block(1, 1, 2, 21, 2, bPayload.substr(248));
+    EXPECT_EQ(File(), expected);
+    // Deleting writes zeros over every block of the record.
+    b.m_used = 0;
+    ASSERT_TRUE(store.Save(b));
+    EXPECT_EQ(File(), expected.substr(0, 512) + std::string(512, '\0'));
+    EXPECT_TRUE(RecordedFileErrors().empty());
+}
+
+TEST_F(VarBaseTest, LoadsAFileBuiltByHand) {
+    std::string file = Header(40) + Block(1, 0, 1, 22, 30, Payload(5, "Firma")) +
+                       Block(1, 0, 2, 21, 31, Payload(6, std::string(300, 'r')).substr(0, 248)) +
+                       Block(1, 1, 2, 21, 31, Payload(6, std::string(300, 'r')).substr(248)) +
+                       std::string(256, '\0') + Block(1, 0, 1, 21, 39, Payload(9, "neu"));
+    m_dir.Write("zulauf3.vdt", file);
+    CVarBase store(Path().c_str());
+    TestRecord r(&store);
+    ASSERT_TRUE(store.LoadById(r, 31));
+    EXPECT_EQ(r.m_number, 6);
+    EXPECT_EQ(r.m_text.GetLength(), 300);
+    EXPECT_EQ(r.m_firstBlock, 2);
+    EXPECT_EQ(r.m_blockCount, 2);
+    TestRecord wrongType(&store);
+    EXPECT_FALSE(store.LoadById(wrongType, 30)); // id 30 is a type 22 record
+    std::vector<uint32_t> ids;
+    TestRecord it(&store);
+    while (it.GetNext()) ids.push_back(it.m_id);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{31, 39}));
+    EXPECT_EQ(store.GetNextId(), 40u);
+    EXPECT_FALSE(store.IsOpen()); // the iteration gave its open back
+}
+
+TEST_F(VarBaseTest, EdgeCasesOfInsertSaveAndDelete) {
+    CVarBase store(Path().c_str());
+    // A new file: header {1, 2}, the record with id 1 at block 1.
+    uint32_t first = Insert(store, 100);
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(File().substr(0, 8), Le32(1) + Le32(2));
+
+    // A record of 249 payload bytes takes two blocks, indexes 0 and 1.
+    TestRecord two(&store);
+    two.m_text = TextFor(249);
+    ASSERT_TRUE(store.Insert(two, TRUE));
+    EXPECT_EQ(two.m_blockCount, 2);
+    EXPECT_EQ(std::string(File().substr(2 * 256, 3)), std::string("\x01\x00\x02", 3));
+    EXPECT_EQ(std::string(File().substr(3 * 256, 3)), std::string("\x01\x01\x02", 3));
+
+    // Shrinking from three blocks to two writes two record blocks and one zero block.
+    TestRecord three(&store);
+    three.m_text = TextFor(600);
+    ASSERT_TRUE(store.Insert(three, TRUE));
+    int at = three.m_firstBlock;
+    three.m_text = TextFor(400);
+    ASSERT_TRUE(store.Save(three));
+    EXPECT_EQ(three.m_blockCount, 2);
+    EXPECT_EQ(three.m_firstBlock, at);
+    EXPECT_EQ(File().substr(size_t(at + 2) * 256, 256), std::string(256, '\0'));
+    EXPECT_TRUE(store.Save(three)); // a second save of the same object succeeds
+
+    // Growing frees the old blocks and writes the record elsewhere under the same id.
+    uint32_t id = three.m_id;
+    three.m_text = TextFor(1000);
+    ASSERT_TRUE(store.Save(three));
+    EXPECT_EQ(three.m_id, id);
+    EXPECT_NE(three.m_firstBlock, at);
+    EXPECT_EQ(File().substr(size_t(at) * 256, 512), std::string(512, '\0'));
+    TestRecord loaded(&store);
+    ASSERT_TRUE(store.LoadById(loaded, id));
+    EXPECT_EQ(loaded.m_text.GetLength(), 995);
+    EXPECT_EQ(store.IndexIdAt(at), 0u);
+
+    // The freed run of two blocks is reused only while two more blocks follow it.
+    TestRecord again(&store);
+    again.m_text = TextFor(300);
+    ASSERT_TRUE(store.Insert(again, TRUE));
+    EXPECT_EQ(again.m_firstBlock, at);
+    EXPECT_TRUE(RecordedFileErrors().empty());
+}
+
+TEST_F(VarBaseTest, TheFreeRunMustEndBeforeTheLastBlocks) {
+    CVarBase store(Path().c_str());
+    uint32_t a = Insert(store, 100), b = Insert(store, 100);
+    (void)a;
+    TestRecord rb(&store);
+    ASSERT_TRUE(store.LoadById(rb, b));
+    rb.m_used = 0;
+    ASSERT_TRUE(store.Save(rb)); // block 2 is free but the last block of the file
+    TestRecord c(&store);
+    c.m_text = TextFor(100);
+    ASSERT_TRUE(store.Insert(c, TRUE));
+    EXPECT_EQ(c.m_firstBlock, 3); // appended: a run must be followed by n blocks
+    TestRecord d(&store);
+    d.m_text = TextFor(100);
+    ASSERT_TRUE(store.Insert(d, TRUE));
+    EXPECT_EQ(d.m_firstBlock, 2); // now one block follows the run
+}
+
+TEST_F(VarBaseTest, AnotherCopysChangesAreFoundThroughTheFile) {
+    CVarBase mine(Path().c_str()), other(Path().c_str());
+    uint32_t id = Insert(mine, 100, 1);
+    Insert(mine, 100, 2);
+    TestRecord r(&mine);
+    ASSERT_TRUE(mine.LoadById(r, id));
+    // The other copy grows the record: it moves, and this copy's index is stale.
+    TestRecord o(&other);
+    ASSERT_TRUE(other.LoadById(o, id));
+    o.m_text = TextFor(700);
+    ASSERT_TRUE(other.Save(o));
+    TestRecord again(&mine);
+    ASSERT_TRUE(mine.LoadById(again, id));
+    EXPECT_EQ(again.m_text.GetLength(), 695);
+    EXPECT_EQ(again.m_firstBlock, o.m_firstBlock);
+    // A save of the old position fails its test block and is logged.
+    ASSERT_FALSE(mine.Save(r));
+    EXPECT_NE(Log().find("SAVE(1) - TEST BLOCK FAILED\r\nBlock Id: 1 / Test Id: 0\r\n"
+                         "Blockcount: 1 / Testcount: 0\r\nBlock Object: 21 / Test Object: 0\r\n"),
+              std::string::npos);
+    // The other copy deletes; this copy's save fails the same way.
+    o.m_used = 0;
+    ASSERT_TRUE(other.Save(o));
+    EXPECT_FALSE(mine.Save(again));
+}
+
+TEST_F(VarBaseTest, ARawWriteNeverOverwritesAnotherRecord) {
+    CVarBase store(Path().c_str());
+    Insert(store, 100);
+    std::string before = File();
+    std::string block = Block(1, 0, 1, 21, 9, "fremd");
+    ASSERT_FALSE(store.WriteRaw(1, 1, reinterpret_cast<uint8_t*>(block.data()), 9));
+    EXPECT_EQ(File(), before);
+    EXPECT_NE(Log().find("SAVERAW(9) - CHECK BLOCK FOUND DIFFERENT ID\r\n"), std::string::npos);
+    std::vector<uint8_t> huge(256 * 256, 0);
+    huge[4] = 5;
+    EXPECT_FALSE(store.WriteRaw(1, 256, huge.data(), 5));
+    EXPECT_NE(Log().find("SAVERAW(5) - OVERFLOW blockcount: 256\r\n"), std::string::npos);
+    EXPECT_EQ(File(), before);
+}
+
+TEST_F(VarBaseTest, LogEntriesEndWithTimeComputerAndAnEmptyLine) {
+    CVarBase store(Path().c_str());
+    store.WriteLog("eins");
+    std::vector<uint8_t> huge(256 * 256, 0);
+    huge[4] = 3;
+    store.WriteRaw(1, 300, huge.data(), 0);
+    std::string log = Log();
+    ASSERT_EQ(log.substr(0, 6), "eins\r\n");
+    std::string entry = log.substr(6);
+    ASSERT_EQ(entry.substr(0, 38), "SAVERAW(3) - OVERFLOW blockcount: 300\r");
+    // "yyyy-mm-dd hh:mm:ss computer", then the empty line.
+    size_t line2 = entry.find("\r\n") + 2;
+    std::string stamp = entry.substr(line2, 19);
+    EXPECT_EQ(stamp[4], '-');
+    EXPECT_EQ(stamp[13], ':');
+    EXPECT_EQ(entry.substr(entry.size() - 4), "\r\n\r\n");
+}
+
+TEST_F(VarBaseTest, IterationEdgeCases) {
+    {
+        m_dir.Write("zulauf3.vdt", Header(1));
+        CVarBase store(Path().c_str());
+        TestRecord r(&store);
+        EXPECT_FALSE(r.GetNext()); // only the header
+    }
+    {
+        // A used block of the wanted type with count 0 is loaded once; the walk moves on by one.
+        m_dir.Write("zulauf3.vdt", Header(9) + Block(1, 0, 0, 21, 4, Payload(1, "a")) +
+                                       Block(1, 0, 1, 21, 5, Payload(2, "b")));
+        CVarBase store(Path().c_str());
+        TestRecord r(&store);
+        std::vector<uint32_t> ids;
+        while (r.GetNext()) ids.push_back(r.m_id);
+        EXPECT_EQ(ids, (std::vector<uint32_t>{4, 5}));
+    }
+    for (bool continued : {false, true}) {
+        // The damaged block: used flag 7, id 200,000,000, count 3, index 2.
+        std::string damaged = Block(7, 2, 3, 22, 200000000);
+        std::string next = continued ? Block(7, 3, 3, 22, 200000000) : Block(1, 0, 1, 21, 6, Payload(3, "c"));
+        m_dir.Write("zulauf3.vdt", Header(9) + damaged + next + Block(1, 0, 1, 21, 7, Payload(4, "d")));
+        CVarBase store(Path().c_str());
+        TestRecord r(&store);
+        while (r.GetNext()) {
+        }
+        EXPECT_EQ(File().substr(256, 256), continued ? damaged : std::string(256, '\0')) << continued;
+    }
+}
+
+TEST_F(VarBaseTest, ABankingFileIsRepairedInMemoryOnly) {
+    class BankingStore : public CVarBase {
+    public:
+        using CVarBase::CVarBase;
+        BOOL AllowsRepairWrites() const override { return FALSE; }
+    };
+    std::string file = Header(9) + Block(7, 2, 3, 101, 200000000) + Block(1, 0, 1, 101, 6, Payload(3, "c"));
+    m_dir.Write("zulauf3.vdt", file);
+    BankingStore store(Path().c_str());
+    TestRecord r(&store, 101);
+    std::vector<uint32_t> ids;
+    while (r.GetNext()) ids.push_back(r.m_id);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{6}));
+    EXPECT_EQ(File(), file);
+}
+
+TEST_F(VarBaseTest, FailuresKeepIdsAndReportTheFile) {
+    CVarBase store(Path().c_str());
+    Insert(store, 100);
+    // An insert whose write fails leaves the next id as it was and the record without an id.
+    static int writes;
+    static StoreOs failing;
+    failing = DefaultStoreOs();
+    failing.write = [](void* f, uint64_t pos, const void* buf, uint32_t n) {
+        if (pos >= 256 && ++writes >= 1) {
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        return DefaultStoreOs().write(f, pos, buf, n);
+    };
+    writes = 0;
+    SetStoreOs(&failing);
+    TestRecord r(&store);
+    r.m_text = "voll";
+    EXPECT_FALSE(store.Insert(r, TRUE));
+    SetStoreOs(nullptr);
+    EXPECT_EQ(r.m_id, 0u);
+    EXPECT_EQ(store.GetNextId(), 2u);
+    ASSERT_FALSE(RecordedFileErrors().empty());
+    EXPECT_EQ(RecordedFileErrors().back(), Path());
+    // A store whose file cannot be opened reports its path.
+    CVarBase missing((m_dir / "fehlt/zulauf3.vdt").c_str());
+    TestRecord m(&missing);
+    EXPECT_FALSE(missing.Insert(m, TRUE));
+    EXPECT_EQ(RecordedFileErrors().back(), m_dir / "fehlt/zulauf3.vdt");
+}
+
+TEST_F(VarBaseTest, RebuildNextIdAndDeleteFile) {
+    m_dir.Write("zulauf3.vdt", Header(2) + Block(1, 0, 1, 21, 77, Payload(1, "a")));
+    CVarBase store(Path().c_str());
+    ASSERT_TRUE(store.RebuildNextId());
+    EXPECT_EQ(store.GetNextId(), 78u);
+    EXPECT_TRUE(store.DeleteFile());
+    EXPECT_EQ(store.GetBlockCount(), 0);
+}
+
+TEST_F(VarBaseTest, CopyFromMovesOnlyThePayload) {
+    CVarBase store(Path().c_str());
+    TestRecord a(&store);
+    a.m_number = 12;
+    a.m_text = "Kopie";
+    ASSERT_TRUE(store.Insert(a, TRUE));
+    TestRecord fresh(&store);
+    fresh.CopyFrom(a);
+    EXPECT_EQ(fresh.m_number, 12);
+    EXPECT_EQ(fresh.m_text, "Kopie");
+    EXPECT_EQ(fresh.m_id, 0u);
+    EXPECT_EQ(fresh.m_blockCount, 0);
+}
