@@ -1,5 +1,7 @@
 #include "store/storeos.h"
 
+#include "core/fileerrorbox.h"
+
 #include "platform/sys/filepath.h"
 #include "platform/sys/lasterror.h"
 
@@ -78,8 +80,12 @@ void OsClose(void* file) {
 const StoreOs kDefault = {OsOpen, OsRead, OsWrite, OsSync, OsSize, OsTruncate, OsLock, OsUnlock, OsClose};
 std::atomic<const StoreOs*> g_os{&kDefault};
 
-void NoSink(const CString&, DWORD) {}
-std::atomic<StoreFileErrorSink> g_sink{NoSink};
+// The program's file-error box (which itself goes through the message-box sink of the UI).
+void BoxSink(const CString& path, DWORD code) {
+    SetLastError(code);
+    ShowFileError(path);
+}
+std::atomic<StoreFileErrorSink> g_sink{BoxSink};
 
 } // namespace
 
@@ -108,5 +114,5 @@ void StoreShowFileError(const CString& path) {
 }
 
 void SetStoreFileErrorSink(StoreFileErrorSink sink) {
-    g_sink.store(sink ? sink : NoSink);
+    g_sink.store(sink ? sink : BoxSink);
 }

@@ -37,8 +37,8 @@ void SetStoreOs(const StoreOs* os);
 uint32_t StoreTickCount();
 void StoreSleep(uint32_t milliseconds);
 
-// Reports a failed file access through the file-error box (the box itself belongs to the user
-// interface; tests install a recorder). Takes the last error at once.
+// Reports a failed file access through the file-error box (ShowFileError, which hands the box to
+// the user interface's sink); tests install a recorder instead. Takes the last error at once.
 void StoreShowFileError(const CString& path);
 using StoreFileErrorSink = void (*)(const CString& path, DWORD lastError);
 void SetStoreFileErrorSink(StoreFileErrorSink sink);

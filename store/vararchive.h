@@ -18,6 +18,13 @@
 
 #include <cstdint>
 
+class CDate;
+class CDateTime;
+class CTimeOfDay;
+namespace Uni {
+class StringArray;
+}
+
 class CVarArchive {
 public:
     static constexpr int kSize = 60000;
@@ -52,7 +59,11 @@ public:
     void SerializeFlags6(int* b0, int* b1 = nullptr, int* b2 = nullptr, int* b3 = nullptr, int* b4 = nullptr,
                          int* b5 = nullptr);
     void SerializeFlags16(int* flags16);
-    // The packed forms of dates and times; the date classes' own overloads call these.
+    void SerializeStringVector(Uni::StringArray& array);
+    void SerializeDate(CDate& date);
+    void SerializeTime(CTimeOfDay& time);
+    void SerializeDateTime(CDateTime& dateTime);
+    // The packed forms of dates and times behind the three above.
     void SerializeDateParts(int& day, int& month, int& year);
     void SerializeTimeParts(int& hour, int& minute);
     void SerializeDateTimeParts(int& day, int& month, int& year, int& hour, int& minute, int& second);

@@ -1,5 +1,7 @@
 #include "store/varbase.h"
 
+#include "core/datetime.h"
+#include "core/stringarrayhelpers.h"
 #include "core/texthelpers.h"
 #include "store/storeos.h"
 
@@ -745,10 +747,15 @@ void CVarBase::RepairDamagedBlock(int block, const uint8_t* seen) {
 // ---- log -----------------------------------------------------------------------------------
 
 void CVarBase::LogLines(std::initializer_list<CString> lines) {
-    CString text;
-    for (const CString& line : lines) text += line + "\n";
-    text += CTime::GetCurrentTime().Format("%Y-%m-%d %H:%M:%S") + " " + GetComputerNameCached() + "\n";
-    WriteLog(text); // the empty line ends the entry
+    CStringArray entry;
+    for (const CString& line : lines) entry.Add(line);
+    CDateTime now;
+    now.SetNow();
+    CString stamp;
+    stamp.Format("%s %s", now.Format(), GetComputerNameCached());
+    entry.Add(stamp);
+    entry.Add(""); // the empty line that ends the entry
+    WriteLog(JoinStrings(entry, "\n", TRUE));
 }
 
 void CVarBase::WriteLog(const CString& text) {

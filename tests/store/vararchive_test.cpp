@@ -1,5 +1,10 @@
 #include "store/vararchive.h"
 
+#include "core/date.h"
+#include "core/datetime.h"
+#include "core/timeofday.h"
+#include "core/uniarray.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -247,4 +252,43 @@ TEST(CVarArchive, JoinStopsAfter241Blocks) {
     in->JoinBlocks(blocks.data(), 250);
     EXPECT_EQ(in->GetByteAt(240 * 248), 241);
     EXPECT_EQ(in->GetByteAt(241 * 248), 0); // the 242nd block is not joined
+}
+
+TEST(CVarArchive, LibraryTypesAndScrambledStrings) {
+    CDate date;
+    date.m_day = 31, date.m_month = 4, date.m_year = 2026;
+    CTimeOfDay time;
+    time.m_hour = 8, time.m_minute = 5;
+    CDateTime stamp;
+    stamp.FromPacked(1 | 2 << 8 | 2027u << 16, 3 | 4 << 8 | 5 << 16);
+    Uni::StringArray names;
+    names.Add("Ab");
+    CString secret = "geheim\xE4";
+    auto out = Stored();
+    out->SerializeDate(date);
+    out->SerializeTime(time);
+    out->SerializeDateTime(stamp);
+    out->SerializeStringVector(names);
+    out->SerializeScrambled(secret);
+    std::string bytes = Bytes(*out);
+    EXPECT_EQ(bytes.find("geheim"), std::string::npos);
+    EXPECT_EQ(int(bytes.size()), 4 + 2 + 8 + 4 + 3 + 2 + 2 * secret.GetLength() + 1);
+
+    auto in = LoadOf(bytes);
+    CDate date2;
+    CTimeOfDay time2;
+    CDateTime stamp2;
+    Uni::StringArray names2;
+    CString secret2;
+    in->SerializeDate(date2);
+    in->SerializeTime(time2);
+    in->SerializeDateTime(stamp2);
+    in->SerializeStringVector(names2);
+    in->SerializeScrambled(secret2);
+    EXPECT_EQ(date2.m_day, 31);
+    EXPECT_EQ(time2.m_minute, 5);
+    EXPECT_EQ(stamp2.Format(), "2027-02-01 03:04:05");
+    ASSERT_EQ(names2.GetSize(), 1);
+    EXPECT_EQ(names2[0], "Ab");
+    EXPECT_EQ(secret2, secret);
 }
