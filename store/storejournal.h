@@ -53,13 +53,14 @@ public:
     enum Result {
         kDone,       // all ops applied
         kNotWritten, // the entry could not be written: nothing was applied
-        kPending,    // applying failed: the entry stays live and the next check replays it
+        kPending,    // applying failed: the entry is committed and the next check replays it
     };
     // Writes ops through the journal into the record file (a handle of the store's table).
     Result Write(void* recordFile, const StoreJournalOp* ops, int count);
 
     // Replays the entries of dead writers into the record file; waits for live ones. Returns
-    // the number of entries replayed (the caller's block indexes are stale when above 0).
+    // the number of entries replayed (the caller's block indexes are stale when above 0), or -1
+    // when an entry could not be replayed and marked done: nothing may be written then.
     int Recover(void* recordFile);
 
 private:

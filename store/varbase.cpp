@@ -63,7 +63,9 @@ BOOL CVarBase::Open() {
         return FALSE;
     }
     m_openCount = 1;
-    m_journal.Attach(GetPath()); // without a journal, writes go straight to the file
+    // Without a journal, writes go straight to the file. A dead writer's entry is replayed
+    // before this operation looks at the file's length.
+    if (m_journal.Attach(GetPath())) CheckJournal();
     return TRUE;
 }
 
@@ -128,15 +130,20 @@ BOOL CVarBase::LockWithRetry(uint64_t offset, uint64_t length) {
     }
 }
 
-void CVarBase::CheckJournal() {
-    if (m_journal.Recover(m_file) > 0) InvalidateIndex();
+BOOL CVarBase::CheckJournal() {
+    int replayed = m_journal.Recover(m_file);
+    if (replayed != 0) InvalidateIndex();
+    return replayed >= 0;
 }
 
 BOOL CVarBase::LockRegion(uint64_t offset, uint64_t length, BOOL force) {
     if (m_headerHold > 0 && !force) return TRUE;
     if (!LockWithRetry(offset, length)) return FALSE;
-    CheckJournal();
-    return TRUE;
+    if (CheckJournal()) return TRUE;
+    DWORD code = GetLastError();
+    GetStoreOs().unlock(m_file, offset, length);
+    SetLastError(code);
+    return FALSE;
 }
 
 BOOL CVarBase::UnlockRegion(uint64_t offset, uint64_t length, BOOL force) {
@@ -198,12 +205,11 @@ BOOL CVarBase::ReadBlocks(int first, int count, uint8_t* buffer) {
     if (count <= 0) return FALSE;
     std::memset(buffer, 0, size_t(count) * kBlock);
     if (!Open()) return FALSE;
-    int blocks = GetBlockCount();
-    if (first < 0 || first >= blocks) {
+    if (first < 0 || first >= GetBlockCount()) {
         Close();
         return FALSE;
     }
-    count = std::min(count, blocks - first);
+    // The length is taken again under the lock: a replayed journal entry may have grown the file.
     uint64_t offset = uint64_t(first) * kBlock, length = uint64_t(count) * kBlock;
     if (!LockRegion(offset, length, FALSE)) {
         Close();
@@ -227,7 +233,10 @@ BOOL CVarBase::WriteBlocksLocked(int first, int count, const uint8_t* buffer) {
     if (!m_journal.IsAttached() || CStoreJournal::IsAtomic(uint32_t(first), uint32_t(count)))
         return GetStoreOs().write(m_file, uint64_t(first) * kBlock, buffer, uint32_t(count) * kBlock);
     StoreJournalOp op{uint32_t(first), uint32_t(count), buffer};
-    return m_journal.Write(m_file, &op, 1) == CStoreJournal::kDone;
+    CStoreJournal::Result result = m_journal.Write(m_file, &op, 1);
+    // A pending entry is committed: the next check of any copy applies it.
+    if (result == CStoreJournal::kPending) InvalidateIndex();
+    return result != CStoreJournal::kNotWritten;
 }
 
 BOOL CVarBase::CheckRange(int first, int count, uint32_t checkId, uint32_t logId, BOOL& error) {
@@ -559,8 +568,7 @@ BOOL CVarBase::SaveGrown(CVarData& record, CVarArchive& ar, int n) {
         ReleaseHeader(header, FALSE);
         return FALSE;
     }
-    CheckJournal();
-    BOOL fileError = FALSE, ok = CheckRange(first, a, record.m_id, record.m_id, fileError);
+    BOOL fileError = FALSE, ok = CheckJournal() && CheckRange(first, a, record.m_id, record.m_id, fileError);
     std::vector<uint8_t> blocks(size_t(n) * kBlock);
     int s = -1;
     if (ok) {
@@ -592,14 +600,15 @@ BOOL CVarBase::SaveGrown(CVarData& record, CVarArchive& ar, int n) {
             }
             m_writeMutex.unlock();
         }
-        ok = result == CStoreJournal::kDone;
+        ok = result != CStoreJournal::kNotWritten; // a pending entry is committed
+        if (result == CStoreJournal::kPending) InvalidateIndex();
         LockPiecesOutside(s, n, first, a, false);
     }
     GetStoreOs().unlock(m_file, oldOffset, oldLength);
     ReleaseHeader(header, FALSE);
     if (!ok) {
         InvalidateIndex();
-        if (s > 0 || result != CStoreJournal::kNotWritten) {
+        if (s > 0) {
             CString l1, l2, l3, l4;
             l1.Format("SAVE(%lu) - INSERT NEW DATA FAILED", (unsigned long)record.m_id);
             l2.Format("Block Id: %lu", (unsigned long)record.m_id);
@@ -637,8 +646,13 @@ BOOL CVarBase::LoadById(CVarData& record, uint32_t id) {
         if (it != m_firstBlock.end()) {
             m_typeMismatch = 0;
             if (LoadAt(record, int(it->second))) {
-                Close();
-                return TRUE;
+                // A stale index may point at another record of the same type now: that is a
+                // mismatch too, never a successful load of the wrong record.
+                if (record.m_id == id) {
+                    Close();
+                    return TRUE;
+                }
+                m_typeMismatch = 1;
             }
             if (!m_typeMismatch) break;
         }

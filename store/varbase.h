@@ -98,7 +98,7 @@ private:
     BOOL WriteOps(const StoreJournalOp* ops, int count);
     BOOL CheckRange(int first, int count, uint32_t checkId, uint32_t logId, BOOL& error);
     BOOL LockWithRetry(uint64_t offset, uint64_t length);
-    void CheckJournal();
+    BOOL CheckJournal();
     BOOL SaveGrown(CVarData& record, CVarArchive& ar, int n);
     void LogLines(std::initializer_list<CString> lines);
     uint64_t FileLength();

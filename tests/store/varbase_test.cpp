@@ -307,3 +307,21 @@ TEST_F(VarBaseTest, CopyFromMovesOnlyThePayload) {
     EXPECT_EQ(fresh.m_id, 0u);
     EXPECT_EQ(fresh.m_blockCount, 0);
 }
+
+TEST_F(VarBaseTest, AStaleIndexNeverLoadsAnotherRecord) {
+    CVarBase mine(Path().c_str()), other(Path().c_str());
+    uint32_t a = Insert(mine, 100, 1);
+    Insert(mine, 100, 2);
+    Insert(mine, 100, 3);
+    TestRecord seen(&mine);
+    ASSERT_TRUE(mine.LoadById(seen, a)); // this copy's index now places a at block 1
+    TestRecord gone(&other);
+    ASSERT_TRUE(other.LoadById(gone, a));
+    gone.m_used = 0;
+    ASSERT_TRUE(other.Save(gone));
+    uint32_t b = Insert(other, 100, 4); // takes block 1
+    TestRecord r(&mine);
+    EXPECT_FALSE(mine.LoadById(r, a));
+    ASSERT_TRUE(mine.LoadById(r, b));
+    EXPECT_EQ(r.m_number, 4);
+}

@@ -1,0 +1,158 @@
+// A writer that fails or dies at any write leaves every record as its old or its new version.
+#include "workload.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A file table that, at the n-th write, writes only the first whole pages of the request and
+// then fails with a full disk or an I/O error, or ends the process as a kill would.
+struct Fault {
+    static inline int countdown = 0;
+    static inline bool crash = false;
+    static inline int writes = 0;
+    static bool Write(void* f, uint64_t pos, const void* buf, uint32_t n) {
+        ++writes;
+        if (countdown <= 0 || --countdown > 0) return DefaultStoreOs().write(f, pos, buf, n);
+        uint64_t pageEnd = (pos / 4096 + 1) * 4096; // a kill stops a write between pages
+        uint32_t pages = 0;
+        for (uint64_t end = pageEnd; end < pos + n; end += 4096) ++pages;
+        uint32_t keep =
+            pages ? uint32_t(std::min<uint64_t>(pageEnd + 4096 * ((writes % pages)) - pos, n)) : 0;
+        if (keep) DefaultStoreOs().write(f, pos, buf, keep);
+        if (crash) _exit(0);
+        SetLastError(writes % 2 ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+        return false;
+    }
+    static const StoreOs* Table() {
+        static StoreOs os = [] {
+            StoreOs t = DefaultStoreOs();
+            t.write = Write;
+            return t;
+        }();
+        return &os;
+    }
+};
+
+class CrashTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetStoreFileErrorSink(RecordFileError); }
+    void TearDown() override {
+        SetStoreOs(nullptr);
+        SetStoreFileErrorSink(nullptr);
+    }
+    std::string Path() const { return m_dir / "zulauf3.vdt"; }
+    TempDir m_dir;
+};
+
+void Expect(const std::map<uint32_t, RecordState>& file, const std::map<int, RecordState>& live) {
+    std::map<uint32_t, RecordState> want;
+    for (const auto& [slot, state] : live) want[state.id] = state;
+    EXPECT_EQ(file.size(), want.size());
+    for (const auto& [id, state] : want) {
+        auto it = file.find(id);
+        ASSERT_NE(it, file.end()) << "lost record " << id;
+        EXPECT_TRUE(it->second == state) << "record " << id;
+    }
+}
+
+} // namespace
+
+TEST_F(CrashTest, AFailureAtAnyWriteLeavesOldOrNewVersions) {
+    constexpr int kSteps = 40;
+    // A dry run counts the writes of the script.
+    Fault::countdown = 0;
+    Fault::writes = 0;
+    SetStoreOs(Fault::Table());
+    {
+        CVarBase store(Path().c_str());
+        Workload w(store, 1, 8, 42);
+        for (int i = 0; i < kSteps; ++i) w.Step();
+    }
+    int total = Fault::writes;
+    ASSERT_GT(total, kSteps);
+    for (int n = 1; n <= total; ++n) {
+        std::remove(Path().c_str());
+        std::remove((Path() + "-journal").c_str());
+        Fault::countdown = n;
+        Fault::crash = false;
+        CVarBase store(Path().c_str());
+        Workload w(store, 1, 8, 42);
+        w.SetReconcile(true);
+        for (int i = 0; i < kSteps; ++i) w.Step();
+        Fault::countdown = 0;
+        Expect(ReadAll(Path()), w.Live());
+        if (HasFailure()) {
+            ADD_FAILURE() << "failure injected at write " << n;
+            return;
+        }
+    }
+}
+
+TEST_F(CrashTest, AWriterEndedAtAnyWriteLeavesOldOrNewVersions) {
+    constexpr int kSteps = 30;
+    Fault::countdown = 0;
+    Fault::writes = 0;
+    SetStoreOs(Fault::Table());
+    {
+        CVarBase store(Path().c_str());
+        Workload w(store, 1, 6, 7);
+        for (int i = 0; i < kSteps; ++i) w.Step();
+    }
+    int total = Fault::writes;
+    std::string logPath = m_dir / "ops.log";
+    for (int n = 1; n <= total; n += 2) {
+        std::remove(Path().c_str());
+        std::remove((Path() + "-journal").c_str());
+        std::remove(logPath.c_str());
+        pid_t child = fork();
+        if (child == 0) {
+            Fault::countdown = n;
+            Fault::crash = true;
+            FILE* log = std::fopen(logPath.c_str(), "w");
+            CVarBase store(Path().c_str());
+            Workload w(store, 1, 6, 7, log);
+            for (int i = 0; i < kSteps; ++i) w.Step();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        SetStoreOs(nullptr);
+        ExpectOldOrNew(ReadAll(Path()), ReplayLog(m_dir.Read("ops.log")));
+        SetStoreOs(Fault::Table());
+        if (HasFailure()) {
+            ADD_FAILURE() << "writer ended at write " << n << "\n" << m_dir.Read("ops.log");
+            return;
+        }
+    }
+}
+
+TEST_F(CrashTest, AWriterKilledAtRandomMomentsLeavesOldOrNewVersions) {
+    std::mt19937 rng(1234);
+    std::string logPath = m_dir / "ops.log";
+    for (int round = 0; round < 25; ++round) {
+        std::remove(Path().c_str());
+        std::remove((Path() + "-journal").c_str());
+        std::remove(logPath.c_str());
+        pid_t child = fork();
+        if (child == 0) {
+            FILE* log = std::fopen(logPath.c_str(), "w");
+            CVarBase store(Path().c_str());
+            Workload w(store, 1, 40, unsigned(round), log);
+            for (;;) w.Step();
+        }
+        usleep(useconds_t(2000 + rng() % 40000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ExpectOldOrNew(ReadAll(Path()), ReplayLog(m_dir.Read("ops.log")));
+        if (HasFailure()) {
+            ADD_FAILURE() << "round " << round;
+            return;
+        }
+    }
+}
