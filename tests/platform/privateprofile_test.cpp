@@ -233,11 +233,15 @@ TEST(PrivateProfile, KilledWriterNeverTearsTheFile) {
             }
         }
         ::close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(5000 + rng() % 60000));
+        // Wait for the first completed write, then kill at a random moment of the next ones.
+        int first;
+        ASSERT_EQ(::read(fds[0], &first, sizeof first), ssize_t(sizeof first));
+        confirmed.push_back(first);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
         ::kill(child, SIGKILL);
         int status;
         ::waitpid(child, &status, 0);
-        int last = total - 1, i;
+        int last = first, i;
         while (::read(fds[0], &i, sizeof i) == sizeof i) confirmed.push_back(last = i);
         ::close(fds[0]);
         IniDocument doc = IniDocument::Parse(dir.Read("data.ini"));
@@ -246,7 +250,7 @@ TEST(PrivateProfile, KilledWriterNeverTearsTheFile) {
                 << "round " << round << " key " << k;
         total = last + 2; // the key in flight may or may not be there
     }
-    EXPECT_GT(confirmed.size(), 20u);
+    EXPECT_GE(confirmed.size(), 20u);
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+#include "platform/sys/registry.h"
+
+#include "platform/sys/lasterror.h"
+#include "platform/sys/privateprofile.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace platform {
+
+std::string RegistryFilePath() {
+    if (const char* file = std::getenv("ZULAUF_REGISTRY_FILE"); file && *file) return file;
+    std::string base;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        base = config;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.config";
+    else
+        base = ".";
+    return base + "/zulauf3/registry.ini";
+}
+
+std::string RegistryKeyPath(const std::string& keyPath) {
+    std::string out, part;
+    auto flush = [&] {
+        if (part.empty()) return true;
+        for (unsigned char c : part)
+            if (c == ']' || c < 0x20) return false;
+        if (!out.empty()) out += '\\';
+        out += part;
+        part.clear();
+        return true;
+    };
+    for (char c : keyPath) {
+        if (c == '/' || c == '\\') {
+            if (!flush()) return std::string();
+        } else {
+            part += c;
+        }
+    }
+    return flush() ? out : std::string();
+}
+
+bool RegistryRead(RegistryRoot root, const std::string& keyPath, const std::string& valueName,
+                  std::string& value) {
+    std::string key = RegistryKeyPath(keyPath);
+    if (root != RegistryRoot::CurrentUser || key.empty()) return false;
+    return ProfileRead(RegistryFilePath(), key, valueName, value);
+}
+
+bool RegistryWrite(const std::string& keyPath, const std::string& valueName, const std::string& value) {
+    std::string key = RegistryKeyPath(keyPath);
+    if (key.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    std::string file = RegistryFilePath();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    return ProfileWrite(file, key.c_str(), valueName.c_str(), value.c_str());
+}
+
+} // namespace platform
