@@ -6,8 +6,9 @@
 // 3. Post queues and returns at once; Send waits until the user-interface thread answered
 //    (or runs at once on that thread) and fails when there is no main window or it goes away
 //    before answering.
-// 4. A message that was queued but is never handled is given to the sink's drop rule, so
-//    whatever its lParam owns is freed (see PostJsonToMainWnd).
+// 4. Posting and sending take over the message: one that is never handled (no window, or the
+//    window goes away first) is dropped by the sink's rule, which frees what its lParam owns
+//    (message 0x33: the heap XJsonValue is deleted).
 #pragma once
 
 #include "platform/win/types.h"
@@ -18,6 +19,7 @@ class IWindowSink {
 public:
     virtual ~IWindowSink() = default;
     // The application's main window.
+    virtual bool HasMainWindow() = 0;
     virtual bool PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     virtual bool SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) = 0;
     // Any window by its handle.

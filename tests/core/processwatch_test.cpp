@@ -25,6 +25,7 @@ struct Posted {
 class RecordingSink : public IWindowSink {
 public:
     HANDLE live = reinterpret_cast<HANDLE>(0x1234);
+    bool HasMainWindow() override { return false; }
     bool PostToMainWindow(UINT, WPARAM, LPARAM) override { return false; }
     bool SendToMainWindow(UINT, WPARAM, LPARAM, LRESULT*) override { return false; }
     bool IsWindow(HANDLE window) override { return window == live; }
