@@ -19,6 +19,8 @@
 #include "core/mydwordarray.h"
 #include "platform/mfc/afx.h"
 
+#include <memory>
+
 class CDate {
 public:
     CDate() = default;
@@ -100,4 +102,7 @@ public:
     // The element as a date, split without any check; a bad index throws as every array does.
     CDate GetAt(INT_PTR index) const;
     void AddDate(const CDate& date) { Add(DWORD(date.ToYmdNumber())); }
+    // The positions ordered by the values (unsigned), equal values the later first; null for
+    // an empty array or when memory runs out (core/indexsorts.cpp).
+    std::unique_ptr<int[]> GetSortIndex() const;
 };

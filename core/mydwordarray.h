@@ -3,6 +3,8 @@
 
 #include "platform/mfc/collections.h"
 
+#include <memory>
+
 class CMyDWordArray : public CDWordArray {
 public:
     // Empties the array and frees its storage.
@@ -10,4 +12,8 @@ public:
         RemoveAll();
         FreeExtra();
     }
+    // Sorts the values ascending as unsigned numbers (core/indexsorts.cpp).
+    void ReorderArray();
+    // The permutation that sorts the values; null for fewer than two values.
+    std::unique_ptr<int[]> GetDWordSortIndex() const;
 };

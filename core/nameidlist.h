@@ -10,6 +10,9 @@ public:
     CString GetNameById(DWORD id) const;
     // The id at `index`; 0 outside the ids.
     DWORD GetIdAt(int index) const;
+    // Sorts the names (transliterated, without regard to case), keeping the ids parallel
+    // (core/indexsorts.cpp).
+    void SortByName();
 
     CStringArray m_names;
     CMyDWordArray m_ids;

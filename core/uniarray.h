@@ -56,6 +56,9 @@ protected:
 class StringArray : public ArrayT<CString> {
 public:
     StringArray() = default;
+    // Fills out with the positions ordered by the texts, byte-wise; equal texts keep their
+    // order (core/indexsorts.cpp).
+    void GetSortIndex(std::vector<int>& out) const;
 };
 
 template <class T> class BasicClassArrayT {
