@@ -84,10 +84,11 @@ BOOL ByteArray::FromBase64(const CString& text) {
     static const std::array<signed char, 256> table = DecodeTable();
     m_items.clear();
     try {
-        m_items.reserve(text.view().size() / 4 * 3 + 3);
+        m_items.resize(text.view().size() / 4 * 3 + 3);
     } catch (const std::bad_alloc&) {
         return FALSE;
     }
+    unsigned char* out = m_items.data();
     unsigned group = 0;
     int valid = 0;
     for (char c : text.view()) {
@@ -95,20 +96,22 @@ BOOL ByteArray::FromBase64(const CString& text) {
         if (six < 0) continue;
         group = group << 6 | unsigned(six);
         if (++valid == 4) {
-            m_items.push_back((unsigned char)(group >> 16));
-            m_items.push_back((unsigned char)(group >> 8));
-            m_items.push_back((unsigned char)group);
+            out[0] = (unsigned char)(group >> 16);
+            out[1] = (unsigned char)(group >> 8);
+            out[2] = (unsigned char)group;
+            out += 3;
             group = 0;
             valid = 0;
         }
     }
     // A last group of three characters gives two bytes, of two one byte, of one nothing.
     if (valid == 3) {
-        m_items.push_back((unsigned char)(group >> 10));
-        m_items.push_back((unsigned char)(group >> 2));
+        *out++ = (unsigned char)(group >> 10);
+        *out++ = (unsigned char)(group >> 2);
     } else if (valid == 2) {
-        m_items.push_back((unsigned char)(group >> 4));
+        *out++ = (unsigned char)(group >> 4);
     }
+    m_items.resize(size_t(out - m_items.data()));
     return TRUE;
 }
 

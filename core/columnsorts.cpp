@@ -54,11 +54,6 @@ int SortKeyed(const CStringArray& texts, bool ascending, const SecondaryKeys& ke
     int n = int(texts.GetSize());
     SetIdentity(order, n);
     FastSortArray<T> items;
-    try {
-        items.Items().reserve(size_t(n));
-    } catch (const std::bad_alloc&) {
-        return 1;
-    }
     for (int i = 0; i < n; ++i) {
         FastSortItem<T>* item = items.NewItem();
         if (!item) return 1; // the order stays 0..n-1
@@ -102,13 +97,21 @@ void SortDateBucket(DateSortBucket& bucket) {
     bucket.done.store(1, std::memory_order_release);
 }
 
+constexpr INT_PTR kRowsPerThread = 4096;
+
 // Sorts every bucket on at most as many threads as there are cores (the calling thread is one
 // of them) and returns when all of them are done.
 void SortBucketsInParallel(DateSortBucket* buckets, int count) {
     int busy = 0;
-    for (int i = 0; i < count; ++i) busy += buckets[i].dates.GetSize() >= 2;
+    INT_PTR rows = 0;
+    for (int i = 0; i < count; ++i) {
+        busy += buckets[i].dates.GetSize() >= 2;
+        rows += buckets[i].dates.GetSize();
+    }
+    // A thread costs more than sorting a few thousand dates: one per kRowsPerThread rows.
     int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    int helpers = std::min(cores, busy) - 1;
+    int worth = int(std::min<INT_PTR>(rows / kRowsPerThread + 1, cores));
+    int helpers = std::min(worth, busy) - 1;
     std::atomic<int> next{0};
     auto work = [&] {
         for (int i; (i = next.fetch_add(1)) < count;) SortDateBucket(buckets[i]);

@@ -69,18 +69,30 @@ SortPermutation SortIndexStrings(const CStringArray& texts) {
 SortPermutation SortIndexTrailingNumbers(const CStringArray& texts) {
     int n = int(texts.GetSize());
     if (n < 2) return nullptr;
+    const CString* t = texts.GetData();
     std::vector<int> numbers;
     try {
         numbers.resize(size_t(n));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    const CString* t = texts.GetData();
     for (int i = 0; i < n; ++i) numbers[size_t(i)] = ParseTrailingNumber(t[i]);
-    return SortPositions(n, [&](int a, int b) {
-        if (numbers[size_t(a)] != numbers[size_t(b)]) return numbers[size_t(a)] < numbers[size_t(b)];
-        return CompareBytes(t[a], t[b]) < 0;
-    });
+    // By the numbers first (one integer sort), then each run of equal numbers by its texts.
+    SortPermutation perm = SortIndexInts(numbers.data(), n);
+    if (!perm) return nullptr;
+    auto numberAt = [&](int k) { return numbers[size_t(perm[k])]; };
+    for (int first = 0; first < n;) {
+        int last = first + 1;
+        while (last < n && numberAt(last) == numberAt(first)) ++last;
+        if (last - first > 1) {
+            std::sort(perm.get() + first, perm.get() + last, [t](int a, int b) {
+                int c = CompareBytes(t[a], t[b]);
+                return c != 0 ? c < 0 : a > b;
+            });
+        }
+        first = last;
+    }
+    return perm;
 }
 
 std::unique_ptr<int[]> CDateArray::GetSortIndex() const {
