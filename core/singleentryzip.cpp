@@ -1,0 +1,118 @@
+#include "core/singleentryzip.h"
+
+#include "core/messageboxsink.h"
+#include "core/texthelpers.h"
+#include "core/textscrambler.h"
+#include "platform/crypto/sha256.h"
+#include "platform/sys/filepath.h"
+#include "platform/zip/zipentry.h"
+
+#include <cstdio>
+
+namespace {
+
+// The scrambler's offset for archive passwords: fixed, so the password can be derived again.
+const int kZipPasswordOffset = 37;
+const size_t kMaxEntryBytes = size_t(100) * 1024 * 1024;
+
+bool IsArchiveName(const CString& path) {
+    return path.GetLength() >= 4 && path.Right(4).CompareNoCase(".zip") == 0;
+}
+
+// The text after the last "/", "\" or ":"; the whole text when there is none or it ends there.
+CString FileNamePart(const CString& path) {
+    int sep = -1;
+    for (int i = 0; i < path.GetLength(); ++i)
+        if (path[i] == '/' || path[i] == '\\' || path[i] == ':') sep = i;
+    if (sep < 0 || sep == path.GetLength() - 1) return path;
+    return path.Mid(sep + 1);
+}
+
+CString EntryName(const CString& archivePath) {
+    return FileNamePart(archivePath.Left(archivePath.GetLength() - 4));
+}
+
+CString ReadTextFile(const char* path) {
+    CString text;
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return text;
+    try {
+        CString line;
+        while (file.ReadString(line)) {
+            text += line;
+            text += '\n';
+        }
+    } catch (CException* e) {
+        e->Delete();
+        text.Empty();
+    }
+    file.Close();
+    return text;
+}
+
+BOOL WriteTextFile(const char* path, const CString& text) {
+    CString temp = CString(path) + ".tmp~";
+    CStdioFile file;
+    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite)) return FALSE;
+    bool ok = true;
+    try {
+        file.WriteString(text);
+        file.Close();
+    } catch (CException* e) {
+        e->Delete();
+        file.Abort();
+        ok = false;
+    }
+    if (ok) ok = platform::ReplaceFileWith(path, temp.str());
+    if (!ok) std::remove(temp);
+    return ok;
+}
+
+void ShowZipError(const char* format, const CString& name) {
+    CString message;
+    message.Format(format, name.GetString());
+    ShowMessageBoxThroughSink(message, 0 /* MB_OK */);
+}
+
+} // namespace
+
+CString MakeZipPassword(const char* archivePath) {
+    CString name = GetNameBeforeDot(FileNamePart(archivePath ? archivePath : ""));
+    if (name.IsEmpty()) return CString();
+    CString scrambled = EncodeScrambled(name, kZipPasswordOffset);
+    return CString(platform::Sha256Hex(scrambled.view()));
+}
+
+CString ReadTextFromZipOrFile(const char* path) {
+    CString target = path ? path : "";
+    if (!IsArchiveName(target)) return ReadTextFile(target);
+    std::string text;
+    auto password = [&target] { return MakeZipPassword(target).str(); };
+    if (!platform::ReadZipEntry(target.str(), EntryName(target).str(), password, kMaxEntryBytes, &text))
+        return CString();
+    return CString(std::move(text));
+}
+
+BOOL WriteSingleEntryZip(const char* path, const CString& text) {
+    CString target = path ? path : "";
+    if (!IsArchiveName(target)) return WriteTextFile(target, text);
+    CString entry = EntryName(target);
+    std::string error;
+    switch (platform::WriteZipEntry(target.str(), entry.str(), text.str(), &error)) {
+    case platform::ZipWriteResult::Ok:
+        return TRUE;
+    case platform::ZipWriteResult::CreateFailed:
+        ShowZipError("Failed to create zipfile %s", target);
+        break;
+    case platform::ZipWriteResult::AppendFailed:
+        ShowZipError("Failed to append new entry %s to zip", entry);
+        break;
+    case platform::ZipWriteResult::ContentFailed:
+        ShowZipError("Failed to append content for zip-entry %s", entry);
+        break;
+    case platform::ZipWriteResult::WriteFailed:
+        ShowMessageBoxThroughSink(CString(error), 0);
+        break;
+    }
+    return FALSE;
+}
