@@ -96,6 +96,24 @@ char* CStdioFile::ReadString(char* buffer, UINT maxChars) {
     return n ? buffer : nullptr;
 }
 
+BOOL CStdioFile::ReadLinePiece(std::string& piece, size_t maxBytes) {
+    piece.clear();
+    while (piece.size() < maxBytes) {
+        int c = NextByte();
+        if (c < 0) break;
+        if (c == '\r' && TextMode()) {
+            int next = NextByte();
+            if (next == '\n')
+                c = '\n';
+            else if (next >= 0)
+                --m_pos;
+        }
+        piece += char(c);
+        if (c == '\n') break;
+    }
+    return piece.empty() ? FALSE : TRUE;
+}
+
 void CStdioFile::WriteString(const char* text) {
     if (!text) AfxThrowInvalidArgException();
     std::string out;

@@ -22,10 +22,13 @@ public:
     ULONGLONG GetPosition() const override;
 
     // The next line without its line break; FALSE at the end of the file when nothing was read.
-    BOOL ReadString(CString& line);
+    virtual BOOL ReadString(CString& line);
     // fgets: at most maxChars - 1 bytes, the line break kept (as LF in text mode); null at the end.
     char* ReadString(char* buffer, UINT maxChars);
-    void WriteString(const char* text);
+    // At most maxBytes bytes of the current line into piece, the line feed kept (CR LF read as
+    // LF in text mode); NUL bytes stay. FALSE at the end of the file when nothing was read.
+    BOOL ReadLinePiece(std::string& piece, size_t maxBytes);
+    virtual void WriteString(const char* text);
 
 private:
     bool TextMode() const { return !(m_openFlags & typeBinary); }
