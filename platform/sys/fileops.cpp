@@ -1,0 +1,149 @@
+#include "platform/sys/fileops.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/filepath.h"
+#include "platform/sys/lasterror.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool MakeFolders(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return !ec && DirectoryExists(folder);
+}
+
+// Percent-encodes a path for the "Path=" line: every byte but the unreserved ones and "/".
+std::string EncodePath(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '_' || c == '.' || c == '~' || c == '/';
+        if (plain)
+            out += char(c);
+        else
+            out += '%', out += kHex[c >> 4], out += kHex[c & 15];
+    }
+    return out;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::string p = NormalizePath(path);
+    if (!p.empty() && p[0] != '/') p = CurrentDirectory() + "/" + p;
+    std::error_code ec;
+    std::filesystem::path clean = std::filesystem::path(p).lexically_normal();
+    std::string out = clean.string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+std::string DeletionDate() {
+    std::tm t{};
+    ToLocalTime(ClockNow(), t);
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return buf;
+}
+
+// Claims "<info>/<name>.trashinfo" (name, name.2, name.3 ...) with an exclusive create and
+// writes it; returns the claimed name, "" on failure.
+std::string ClaimInfoFile(const std::string& infoFolder, const std::string& name,
+                          const std::string& contents) {
+    for (int n = 1; n < 10000; ++n) {
+        std::string candidate = n == 1 ? name : name + "." + std::to_string(n);
+        std::string infoPath = infoFolder + "/" + candidate + ".trashinfo";
+        int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return "";
+        }
+        bool ok = ::write(fd, contents.data(), contents.size()) == ssize_t(contents.size());
+        ok = ::fsync(fd) == 0 && ok;
+        ::close(fd);
+        if (!ok) {
+            ::unlink(infoPath.c_str());
+            return "";
+        }
+        return candidate;
+    }
+    errno = EEXIST;
+    return "";
+}
+
+// Moves across file systems: copies a regular file into the trash, then removes the original.
+bool CopyThenRemove(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(from, ec)) return false;
+    if (!std::filesystem::copy_file(from, to, ec) || ec) return false;
+    if (::unlink(from.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(to.c_str());
+        errno = saved;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string TrashFolder() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome == '/') return std::string(dataHome) + "/Trash";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "") + "/.local/share/Trash";
+}
+
+bool MoveToTrash(const std::string& path) {
+    std::string source = ResolvePathCase(AbsolutePath(path));
+    struct stat st {};
+    if (source.empty() || ::lstat(source.c_str(), &st) != 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    std::string trash = TrashFolder();
+    if (!MakeFolders(trash + "/files") || !MakeFolders(trash + "/info")) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    std::string name = std::filesystem::path(source).filename().string();
+    std::string info = "[Trash Info]\nPath=" + EncodePath(source) + "\nDeletionDate=" + DeletionDate() + "\n";
+    std::string claimed = ClaimInfoFile(trash + "/info", name, info);
+    if (claimed.empty()) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    std::string target = trash + "/files/" + claimed;
+    bool moved = ::rename(source.c_str(), target.c_str()) == 0;
+    if (!moved && errno == EXDEV) moved = CopyThenRemove(source, target);
+    if (!moved) {
+        SetLastErrorFromErrno();
+        ::unlink((trash + "/info/" + claimed + ".trashinfo").c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CreateNewFile(const std::string& path) {
+    std::string p = ResolvePathCase(path);
+    int fd =
+        p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        SetLastError(errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrnoToWinError(errno));
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,23 @@
+// File operations the program's helpers need beyond CFile. Invariants:
+// 1. MoveToTrash follows the freedesktop trash: the file moves into "files/" of the user's
+//    trash ($XDG_DATA_HOME/Trash, else ~/.local/share/Trash) beside an "info/<name>.trashinfo"
+//    with its original path and the deletion time, so the desktop's trash can restore it.
+//    The info file is claimed first with an exclusive create, so two programs trashing
+//    files of the same name never overwrite each other's entries.
+// 2. CreateNewFile creates an empty file only when no entry of that name exists (exclusive
+//    create); a name taken meanwhile by another program copy is reported, never truncated.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Moves a file or folder to the user's trash; false (last error set) when it cannot.
+bool MoveToTrash(const std::string& path);
+// The user's trash folder (without a trailing "/").
+std::string TrashFolder();
+// Creates an empty file exclusively; false with ERROR_FILE_EXISTS when the name is taken,
+// another code for every other failure.
+bool CreateNewFile(const std::string& path);
+
+} // namespace platform
