@@ -130,7 +130,7 @@ int CDate::Compare(const CDate& other) const {
 void CDate::StepForwardMonth() {
     if (m_month >= 12) {
         m_month = 1;
-        ++m_year;
+        if (m_year < INT32_MAX) ++m_year;
     } else {
         ++m_month;
     }
@@ -139,7 +139,7 @@ void CDate::StepForwardMonth() {
 void CDate::StepBackMonth() {
     if (m_month <= 1) {
         m_month = 12;
-        --m_year;
+        if (m_year > INT32_MIN) --m_year;
     } else {
         --m_month;
     }
@@ -205,7 +205,7 @@ int CDate::DaysSince(const CDate& other) const {
     int64_t at = int64_t(from.m_year) * 12 + (from.m_month - 1);
     int64_t sum = 0;
     int month = from.m_month, year = from.m_year;
-    if (month < 1 || month > 12) return GetDay() - from.m_day;
+    if (month < 1 || month > 12) return ClampToInt(int64_t(GetDay()) - from.m_day);
     while (target - at >= 48) {
         sum += kDaysPer4Years;
         at += 48;

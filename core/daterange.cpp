@@ -2,7 +2,9 @@
 #include "core/periodui.h"
 #include "core/translationtable.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 namespace {
 
@@ -29,9 +31,10 @@ CDate MakeDate(int day, int month, int year) {
 
 // Moves a month and year by a number of months.
 void ShiftMonth(int& month, int& year, int by) {
-    int index = year * 12 + (month - 1) + by;
-    year = index >= 0 ? index / 12 : -((11 - index) / 12);
-    month = index - year * 12 + 1;
+    int64_t index = int64_t(year) * 12 + (month - 1) + by;
+    int64_t newYear = index >= 0 ? index / 12 : -((11 - index) / 12);
+    month = int(index - newYear * 12 + 1);
+    year = int(std::clamp<int64_t>(newYear, INT32_MIN, INT32_MAX));
 }
 
 CString QuarterText(int quarter, int year) {
