@@ -60,7 +60,7 @@ BOOL CFile::Open(const char* path, UINT flags, CFileException* error) {
     if (flags & modeCreate) mode |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
     if (flags & modeNoInherit) mode |= O_CLOEXEC;
     if (flags & osWriteThrough) mode |= O_DSYNC;
-    int fd = p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), mode | O_CLOEXEC, 0666);
+    int fd = p.empty() ? (errno = ENOENT, -1) : ::open(platform::ToFsPath(p).c_str(), mode | O_CLOEXEC, 0666);
     if (fd >= 0) {
         struct stat st;
         if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -232,7 +232,7 @@ BOOL CFile::GetStatus(CFileStatus& status) const {
 BOOL CFile::GetStatus(const char* fileName, CFileStatus& status) {
     std::string p = platform::ResolvePathCase(fileName ? fileName : "");
     struct stat st;
-    if (p.empty() || ::stat(p.c_str(), &st) != 0) {
+    if (p.empty() || ::stat(platform::ToFsPath(p).c_str(), &st) != 0) {
         platform::SetLastErrorFromErrno();
         return FALSE;
     }
@@ -252,10 +252,10 @@ CString CFile::GetFileTitle() const {
 }
 
 void CFile::Rename(const char* oldName, const char* newName) {
-    std::string from = platform::ResolvePathCase(oldName ? oldName : "");
-    std::string to = platform::ResolvePathCase(newName ? newName : "");
+    std::string from = platform::ToFsPath(oldName ? oldName : "");
+    std::string to = platform::ToFsPath(newName ? newName : "");
     // Windows refuses to rename over an existing file.
-    if (platform::FileExists(to))
+    if (platform::FileExists(platform::ResolvePathCase(newName ? newName : "")))
         AfxThrowFileException(CFileException::accessDenied, ERROR_ALREADY_EXISTS, oldName);
     if (::rename(from.c_str(), to.c_str()) != 0) {
         DWORD code = platform::SetLastErrorFromErrno();
@@ -264,7 +264,7 @@ void CFile::Rename(const char* oldName, const char* newName) {
 }
 
 void CFile::Remove(const char* fileName) {
-    std::string p = platform::ResolvePathCase(fileName ? fileName : "");
+    std::string p = platform::ToFsPath(fileName ? fileName : "");
     if (::unlink(p.c_str()) != 0) {
         DWORD code = platform::SetLastErrorFromErrno();
         AfxThrowFileException(CFileException::OsErrorToException(LONG(code)), LONG(code), fileName);

@@ -12,21 +12,20 @@ BOOL CFileFind::FindFile(const char* pattern, DWORD) {
     size_t slash = p.rfind('/');
     std::string dir = slash == std::string::npos ? "." : p.substr(0, slash);
     std::string mask = slash == std::string::npos ? p : p.substr(slash + 1);
-    if (dir.empty()) dir = "/";
+    if (dir.empty()) dir.assign(1, '/'); // (GCC 12 warns falsely on assigning a literal here)
     dir = platform::ResolvePathCase(dir);
     m_root = slash == std::string::npos ? CString() : CString(dir);
-    DIR* d = ::opendir(dir.c_str());
+    DIR* d = ::opendir(platform::ToFsPath(dir).c_str());
     if (!d) {
         platform::SetLastErrorFromErrno();
         return FALSE;
     }
     std::string prefix = slash == std::string::npos ? std::string() : (dir == "/" ? dir : dir + "/");
     while (dirent* e = ::readdir(d)) {
-        if (!platform::WildcardMatch(mask, e->d_name)) continue;
+        if (!platform::WildcardMatch(mask, platform::FromFsPath(e->d_name))) continue;
         Entry entry;
-        entry.name = e->d_name;
-        if (!CFile::GetStatus((prefix.empty() ? std::string(e->d_name) : prefix + e->d_name).c_str(),
-                              entry.status))
+        entry.name = platform::FromFsPath(e->d_name);
+        if (!CFile::GetStatus((prefix + entry.name.str()).c_str(), entry.status))
             continue; // vanished meanwhile
         m_entries.push_back(entry);
     }

@@ -18,22 +18,36 @@ std::string NormalizePath(const std::string& path) {
     return p;
 }
 
+std::string FromFsPath(const std::string& fsPath) {
+    return cp1252::FromUtf8(fsPath);
+}
+
+static bool StatExact(const std::string& path, struct stat& st) {
+    return ::stat(cp1252::ToUtf8(path).c_str(), &st) == 0;
+}
+
 bool FileExists(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+    return StatExact(NormalizePath(path), st);
 }
 
 bool DirectoryExists(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return StatExact(NormalizePath(path), st) && S_ISDIR(st.st_mode);
+}
+
+std::string ToFsPath(const std::string& path) {
+    return cp1252::ToUtf8(ResolvePathCase(path));
 }
 
 static std::string FindNoCase(const std::string& dir, const std::string& name) {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    DIR* d = ::opendir(dir.empty() ? "." : cp1252::ToUtf8(dir).c_str());
     if (!d) return std::string();
     std::vector<std::string> hits;
-    while (dirent* e = ::readdir(d))
-        if (cp1252::CompareNoCase(e->d_name, name) == 0) hits.emplace_back(e->d_name);
+    while (dirent* e = ::readdir(d)) {
+        std::string entry = FromFsPath(e->d_name);
+        if (cp1252::CompareNoCase(entry, name) == 0) hits.push_back(entry);
+    }
     ::closedir(d);
     if (hits.empty()) return std::string();
     return *std::min_element(hits.begin(), hits.end());
@@ -41,7 +55,8 @@ static std::string FindNoCase(const std::string& dir, const std::string& name) {
 
 std::string ResolvePathCase(const std::string& path) {
     std::string p = NormalizePath(path);
-    if (p.empty() || FileExists(p)) return p;
+    struct stat st;
+    if (p.empty() || StatExact(p, st)) return p;
     std::string out;
     size_t pos = 0;
     if (p[0] == '/') out = "/", pos = 1;
@@ -50,7 +65,7 @@ std::string ResolvePathCase(const std::string& path) {
         size_t slash = p.find('/', pos);
         std::string part = p.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
         std::string candidate = out + part;
-        if (resolving && !part.empty() && part != "." && part != ".." && !FileExists(candidate)) {
+        if (resolving && !part.empty() && part != "." && part != ".." && !StatExact(candidate, st)) {
             std::string dir = out.empty() ? "." : out;
             std::string match = FindNoCase(dir, part);
             if (match.empty())
@@ -69,12 +84,11 @@ std::string ResolvePathCase(const std::string& path) {
 std::string CurrentDirectory() {
     std::vector<char> buf(4096);
     if (!::getcwd(buf.data(), buf.size())) return std::string();
-    return buf.data();
+    return FromFsPath(buf.data());
 }
 
 bool ReplaceFileWith(const std::string& target, const std::string& source) {
-    std::string to = ResolvePathCase(target);
-    if (::rename(ResolvePathCase(source).c_str(), to.c_str()) == 0) return true;
+    if (::rename(ToFsPath(source).c_str(), ToFsPath(target).c_str()) == 0) return true;
     SetLastErrorFromErrno();
     return false;
 }
@@ -83,7 +97,7 @@ std::string ExecutableFolder() {
     std::vector<char> buf(4096);
     ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
     if (n <= 0) return std::string();
-    std::string path(buf.data(), size_t(n));
+    std::string path = FromFsPath(std::string(buf.data(), size_t(n)));
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }

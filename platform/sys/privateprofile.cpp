@@ -43,8 +43,9 @@ std::mutex g_cacheMutex;
 std::unordered_map<std::string, CacheEntry> g_cache;
 std::atomic<uint64_t> g_parseCount{0};
 
+// The name on disk: everything below works on it (cache key, lock, temporary file).
 std::string ResolvePath(const std::string& path) {
-    return ResolvePathCase(NormalizePath(path));
+    return ToFsPath(path);
 }
 
 class Fd {

@@ -1,5 +1,7 @@
 #include "platform/sys/shell.h"
 
+#include "platform/sys/codepage.h"
+
 #include "platform/sys/filepath.h"
 
 #include <spawn.h>
@@ -38,7 +40,8 @@ std::string AbsoluteTarget(const std::string& target) {
 } // namespace
 
 bool ShellOpen(const std::string& target) {
-    std::string arg = AbsoluteTarget(target);
+    // The desktop's opener expects UTF-8 like every other program here.
+    std::string arg = cp1252::ToUtf8(AbsoluteTarget(target));
     std::string program = "xdg-open";
     std::vector<char*> argv = {program.data(), arg.data(), nullptr};
     pid_t pid = 0;

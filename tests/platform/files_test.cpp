@@ -243,3 +243,28 @@ TEST(FilePath, ResolvesFolderNamesCopiedFromWindows) {
 }
 
 } // namespace
+
+namespace {
+
+// Program paths are 1252 texts; on disk the names are UTF-8, so other programs show them right.
+TEST(FilePath, NamesOnDiskAreUtf8) {
+    TempDir dir;
+    std::string ansiName = "M\xFCller \x80.pdf";
+    {
+        CFile f((dir.path() + "/" + ansiName).c_str(), CFile::modeCreate | CFile::modeWrite);
+        f.Write("x", 1);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/M\xC3\xBCller \xE2\x82\xAC.pdf"));
+    CFileFind ff;
+    ASSERT_TRUE(ff.FindFile((dir.path() + "/m\xDCLLER*.PDF").c_str()));
+    ff.FindNextFile();
+    EXPECT_EQ(ff.GetFileName(), CString(ansiName));
+    EXPECT_TRUE(platform::FileExists(dir.path() + "/" + ansiName));
+    EXPECT_FALSE(platform::FileExists(dir.path() + "/m\xDCller \x80.pdf")); // exact, unlike opening
+    CFile::Rename((dir.path() + "/" + ansiName).c_str(), (dir.path() + "/\xC4.pdf").c_str());
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/\xC3\x84.pdf"));
+    CFile::Remove((dir.path() + "/\xE4.PDF").c_str());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/\xC3\x84.pdf"));
+}
+
+} // namespace
