@@ -1,4 +1,5 @@
 #include "platform/mfc/cstring.h"
+#include "platform/win/resources.h"
 
 #include "platform/mfc/exceptions.h"
 #include "platform/sys/codepage.h"
@@ -250,7 +251,8 @@ std::string CString::FormatToStdV(const char* format, va_list args) {
 
 BOOL CString::LoadString(UINT id) {
     std::string text;
-    if (!g_loader || !g_loader(id, text)) {
+    // Without a loader of its own the program's string table answers.
+    if (!(g_loader ? g_loader(id, text) : platform::res::LoadProgramString(id, text))) {
         m_s.clear();
         return FALSE;
     }

@@ -1,0 +1,37 @@
+// Ids shared by the program's code and its resource script (zulauf3.rc).
+#pragma once
+
+// Pictures
+#define IDB_CHECKS 24694
+
+// The demonstration dialog of the window layer, with every standard control class
+#define IDD_DEMO 100
+#define IDC_DEMO_TEXT 1001
+#define IDC_DEMO_EDIT 1002
+#define IDC_DEMO_MULTI 1003
+#define IDC_DEMO_COMBO 1004
+#define IDC_DEMO_DROPLIST 1005
+#define IDC_DEMO_LIST 1006
+#define IDC_DEMO_CHECK 1007
+#define IDC_DEMO_RADIO1 1008
+#define IDC_DEMO_RADIO2 1009
+#define IDC_DEMO_GROUP 1010
+#define IDC_DEMO_LISTVIEW 1011
+#define IDC_DEMO_PROGRESS 1012
+#define IDC_DEMO_SCROLL 1013
+#define IDC_DEMO_CALENDAR 1014
+#define IDC_DEMO_PICTURE 1015
+#define IDC_DEMO_OWNERDRAW 1016
+
+// The demonstration menu
+#define IDR_DEMO_MENU 200
+#define ID_DEMO_NEW 32771
+#define ID_DEMO_OPEN 32772
+#define ID_DEMO_CHECKED 32773
+#define ID_DEMO_GRAYED 32774
+#define ID_DEMO_ABOUT 32775
+
+// Strings
+#define IDS_DEMO_TITLE 61000
+#define IDS_DEMO_LINES 61001
+#define IDS_DEMO_UMLAUTS 61002
