@@ -377,10 +377,12 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR text
         p->save();
         p->setClipRect(ToQRect(*rc), Qt::IntersectClip);
     }
-    if (rc && (options & ETO_OPAQUE))
-        p->fillRect(QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top),
-                    ToQColor(dc->st.bkColor));
-    else if (dc->st.bkMode == OPAQUE && !s.isEmpty())
+    if (rc && (options & ETO_OPAQUE)) {
+        RECT r = *rc; // Windows fills an inverted rectangle as its normalised form
+        if (r.right < r.left) std::swap(r.left, r.right);
+        if (r.bottom < r.top) std::swap(r.top, r.bottom);
+        p->fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), ToQColor(dc->st.bkColor));
+    } else if (dc->st.bkMode == OPAQUE && !s.isEmpty())
         p->fillRect(QRect(left, top, w, h), ToQColor(dc->st.bkColor));
     if (!s.isEmpty()) {
         PrepareFont(dc, p, f);
