@@ -56,7 +56,7 @@ void DecodeUtf8Text(CString& text) {
 void AddItem(CTranslationTable& table, std::string_view value, int target, bool utf8) {
     std::string cleaned;
     for (char c : value)
-        if (c != '\r') cleaned += c;
+        if (c != '\r' && c != '\0') cleaned += c; // a text never holds a NUL byte
     bool single = target >= 0;
     std::vector<CString> pieces = SplitPieces(cleaned, (single || utf8) ? '\t' : '#');
     if (pieces.front().IsEmpty()) return;

@@ -11,8 +11,8 @@ std::atomic<int> g_currentLanguage{0};
 
 const char* const kLanguageCodes[kLanguageCount] = {"de", "nl", "com", "fr", "es", "it", "pl"};
 
-std::string FoldCase(const char* text) {
-    std::string folded(text ? text : "");
+std::string FoldCase(std::string_view text) {
+    std::string folded(text);
     cp1252::MakeLower(folded);
     return folded;
 }
@@ -43,11 +43,11 @@ void CTranslationTable::Clear() {
 void CTranslationTable::AddEntry(const CString (&texts)[kLanguageCount]) {
     int row = int(m_columns[0].GetSize());
     for (int i = 0; i < kLanguageCount; ++i) m_columns[i].Add(texts[i]);
-    m_index.emplace(FoldCase(texts[0]), row); // keeps the first row of equal texts
+    m_index.emplace(FoldCase(texts[0].view()), row); // keeps the first row of equal texts
 }
 
 int CTranslationTable::FindRow(const char* text) const {
-    auto it = m_index.find(FoldCase(text));
+    auto it = m_index.find(FoldCase(text ? text : ""));
     return it == m_index.end() ? -1 : it->second;
 }
 

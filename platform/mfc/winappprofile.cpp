@@ -31,7 +31,7 @@ CString CWinAppProfile::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR de
     if (!entry || !platform::RegistryRead(platform::RegistryRoot::CurrentUser, GetSectionKey(section).str(),
                                           entry, value))
         return CString(defaultValue);
-    return CString(std::move(value));
+    return CString(value.substr(0, value.find('\0')));
 }
 
 BOOL CWinAppProfile::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {

@@ -108,17 +108,18 @@ TEST_F(LanguageFilesTest, SingleLanguageFileOfTheCurrentLanguage) {
 }
 
 TEST_F(LanguageFilesTest, MultiLanguageFileAndUtf8Switch) {
-    Write("lang_mylib.ini", "item=Ja#Ja#Yes\n"
-                            "item=Nein#Nee#No#Non#No#No#Nie#extra\n"
-                            "utf8=0\n"
-                            "item=Gr\xF6\xDF"
-                            "e#Grootte\n"
-                            "utf8=1\n"
-                            "item=K\xC3\xA4se\tKaas\tCheese\n"
-                            "item=a#b\tc\n");
+    Write("lang_mylib.ini", std::string("item=N\0ull#Nul\n", 15) + "item=Ja#Ja#Yes\n"
+                                                                   "item=Nein#Nee#No#Non#No#No#Nie#extra\n"
+                                                                   "utf8=0\n"
+                                                                   "item=Gr\xF6\xDF"
+                                                                   "e#Grootte\n"
+                                                                   "utf8=1\n"
+                                                                   "item=K\xC3\xA4se\tKaas\tCheese\n"
+                                                                   "item=a#b\tc\n");
     CTranslationTable& table = GetTranslationTable();
     ASSERT_TRUE(LoadLanguageFile(table, "lang_mylib.ini"));
-    EXPECT_EQ(table.GetRowCount(), 5);
+    EXPECT_EQ(table.GetRowCount(), 6);
+    EXPECT_EQ(Translate("Null", 1), "Nul"); // a NUL byte is dropped
     EXPECT_EQ(Translate("ja", 1), "Ja");
     EXPECT_EQ(Translate("ja", 2), "Yes");
     EXPECT_EQ(table.GetColumn(3)[0], "");
