@@ -105,7 +105,8 @@ std::string TrashFolder() {
 }
 
 bool MoveToTrash(const std::string& path) {
-    std::string source = ResolvePathCase(AbsolutePath(path));
+    // Everything below works on the name on disk (UTF-8), as the trash's info file records it.
+    std::string source = ToFsPath(AbsolutePath(path));
     struct stat st {};
     if (source.empty() || ::lstat(source.c_str(), &st) != 0) {
         SetLastErrorFromErrno();
@@ -135,7 +136,7 @@ bool MoveToTrash(const std::string& path) {
 }
 
 bool CreateNewFile(const std::string& path) {
-    std::string p = ResolvePathCase(path);
+    std::string p = path.empty() ? std::string() : ToFsPath(path);
     int fd =
         p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -1,5 +1,6 @@
 #include "platform/sys/registry.h"
 
+#include "platform/sys/filepath.h"
 #include "platform/sys/lasterror.h"
 #include "platform/sys/privateprofile.h"
 
@@ -8,13 +9,14 @@
 
 namespace platform {
 
+// The environment names a file on disk (UTF-8); the profile calls take program paths (1252).
 std::string RegistryFilePath() {
-    if (const char* file = std::getenv("ZULAUF_REGISTRY_FILE"); file && *file) return file;
+    if (const char* file = std::getenv("ZULAUF_REGISTRY_FILE"); file && *file) return FromFsPath(file);
     std::string base;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        base = config;
+        base = FromFsPath(config);
     else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.config";
+        base = FromFsPath(home) + "/.config";
     else
         base = ".";
     return base + "/zulauf3/registry.ini";
@@ -56,7 +58,7 @@ bool RegistryWrite(const std::string& keyPath, const std::string& valueName, con
     }
     std::string file = RegistryFilePath();
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    std::filesystem::create_directories(std::filesystem::path(ToFsPath(file)).parent_path(), ec);
     return ProfileWrite(file, key.c_str(), valueName.c_str(), value.c_str());
 }
 

@@ -1,5 +1,7 @@
 #include "platform/zip/zipentry.h"
 
+#include "platform/sys/filepath.h"
+
 #include <zip.h>
 
 namespace platform {
@@ -8,7 +10,7 @@ bool ReadZipEntry(const std::string& archive, const std::string& entry,
                   const std::function<std::string()>& password, size_t maxBytes, std::string* out) {
     out->clear();
     int error = 0;
-    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* zip = zip_open(ToFsPath(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!zip) return false;
     bool ok = false;
     zip_stat_t st;
@@ -42,7 +44,7 @@ bool ReadZipEntry(const std::string& archive, const std::string& entry,
 ZipWriteResult WriteZipEntry(const std::string& archive, const std::string& entry, const std::string& bytes,
                              std::string* error) {
     int code = 0;
-    zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* zip = zip_open(ToFsPath(archive).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) return ZipWriteResult::CreateFailed;
     zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
     if (!source) {
