@@ -46,9 +46,9 @@ const std::string kXml = "<?xml version=\"1.0\"?>\r\n<Invoice>Gr\xF6\xDF"
                          "e</Invoice>\r\n";
 
 TEST(SingleEntryZip, WrittenArchiveHoldsOnePlainEntryAndReadsBack) {
-    ScratchDir dir;
     for (const char* name : {"rechnung.xml.zip", "RECHNUNG.XML.ZIP"}) {
         SCOPED_TRACE(name);
+        ScratchDir dir; // one folder each: names that differ in case only are one file
         std::string path = dir.File(name);
         ASSERT_TRUE(WriteSingleEntryZip(path.c_str(), CString(kXml)));
         int error = 0;
