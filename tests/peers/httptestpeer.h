@@ -83,6 +83,9 @@ public:
 
 private:
     HttpTestPeer() {
+        // Loopback requests never go through a proxy that the environment may name.
+        setenv("no_proxy", "127.0.0.1,localhost", 1);
+        setenv("NO_PROXY", "127.0.0.1,localhost", 1);
         char pattern[] = "/tmp/zulauf-httppeer-XXXXXX";
         if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
         m_dir = pattern;
