@@ -63,9 +63,7 @@ BOOL CVarBase::Open() {
         return FALSE;
     }
     m_openCount = 1;
-    // Without a journal, writes go straight to the file. A dead writer's entry is replayed
-    // before this operation looks at the file's length.
-    if (m_journal.Attach(GetPath())) CheckJournal();
+    m_journal.Attach(GetPath()); // without a journal, writes go straight to the file
     return TRUE;
 }
 
@@ -162,11 +160,9 @@ BOOL CVarBase::AcquireHeader(uint8_t* header) {
     }
     if (!LockRegion(0, kBlock, TRUE)) return FALSE;
     const StoreOs& os = GetStoreOs();
-    bool ok;
-    if (GetBlockCount() >= 1) {
-        uint32_t got = 0;
-        ok = os.read(m_file, 0, header, kBlock, &got);
-    } else {
+    uint32_t got = 0;
+    bool ok = os.read(m_file, 0, header, kBlock, &got);
+    if (ok && got == 0) { // an empty file gets its header
         Put32(header, 1);
         Put32(header + 4, 1);
         ok = os.write(m_file, 0, header, kBlock);
@@ -202,14 +198,11 @@ BOOL CVarBase::ReleaseHeader(uint8_t* header, BOOL write) {
 // ---- reading and writing blocks ------------------------------------------------------------
 
 BOOL CVarBase::ReadBlocks(int first, int count, uint8_t* buffer) {
-    if (count <= 0) return FALSE;
+    if (count <= 0 || first < 0) return FALSE;
     std::memset(buffer, 0, size_t(count) * kBlock);
     if (!Open()) return FALSE;
-    if (first < 0 || first >= GetBlockCount()) {
-        Close();
-        return FALSE;
-    }
-    // The length is taken again under the lock: a replayed journal entry may have grown the file.
+    // The range is read under its lock; a first block at or past the end reads nothing and fails
+    // (the length is judged after the lock, when a replayed journal entry may have grown it).
     uint64_t offset = uint64_t(first) * kBlock, length = uint64_t(count) * kBlock;
     if (!LockRegion(offset, length, FALSE)) {
         Close();
@@ -226,7 +219,7 @@ BOOL CVarBase::ReadBlocks(int first, int count, uint8_t* buffer) {
     }
     UnlockRegion(offset, length, FALSE);
     Close();
-    return TRUE;
+    return got > 0;
 }
 
 BOOL CVarBase::WriteBlocksLocked(int first, int count, const uint8_t* buffer) {

@@ -76,6 +76,8 @@ public:
     const uint8_t* GetCachedBlocks(CVarData& record, int first, int count);
     void WriteLog(const CString& text);
 
+    // Replays dead writers' journal entries (false when one could not be replayed).
+    BOOL CheckJournal();
     // Reads the iteration window of a record (up to 1,024 blocks from first).
     BOOL LoadWindow(CVarData& record, int first);
     // Zeroes a damaged block met by an iteration when it still holds the same bytes.
@@ -98,7 +100,6 @@ private:
     BOOL WriteOps(const StoreJournalOp* ops, int count);
     BOOL CheckRange(int first, int count, uint32_t checkId, uint32_t logId, BOOL& error);
     BOOL LockWithRetry(uint64_t offset, uint64_t length);
-    BOOL CheckJournal();
     BOOL SaveGrown(CVarData& record, CVarArchive& ar, int n);
     void LogLines(std::initializer_list<CString> lines);
     uint64_t FileLength();

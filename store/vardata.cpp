@@ -66,6 +66,8 @@ BOOL CVarData::GetNext() {
             return FALSE;
         }
         m_iterStore = store;
+        // A dead writer's journal entry is replayed before the length is taken.
+        store->CheckJournal();
         m_iterBlockCount = store->GetBlockCount();
         m_windowStart = m_windowCount = 0;
     }
