@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -150,6 +151,23 @@ bool WriteFully(int fd, const std::string& bytes) {
     return true;
 }
 
+// Removes temporary files that a writer killed mid-way left beside path. Called under the
+// write lock: every live writer holds that lock while its temporary file exists, so any such
+// file found now belongs to a writer that is gone.
+void RemoveStaleTemporaries(const std::string& path) {
+    std::string folder = FolderOf(path);
+    std::string prefix =
+        path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1) + ".tmp-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            ::unlink((folder + "/" + name).c_str());
+    }
+    ::closedir(dir);
+}
+
 // Writes the bytes to a temporary file beside path, syncs it and renames it over path.
 bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, Signature& written) {
     std::string tmp = path + ".tmp-XXXXXX";
@@ -245,6 +263,7 @@ bool ProfileWrite(const std::string& rawPath, const char* section, const char* k
         SetLastError(ERROR_DISK_FULL);
         return false;
     }
+    RemoveStaleTemporaries(path);
     if (!ReplaceFile(path, bytes, st.st_mode, written)) return Fail();
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     g_cache[path] = {written, std::make_shared<const IniDocument>(std::move(doc))};

@@ -251,6 +251,14 @@ TEST(PrivateProfile, KilledWriterNeverTearsTheFile) {
         total = last + 2; // the key in flight may or may not be there
     }
     EXPECT_GE(confirmed.size(), 20u);
+    // The next write clears what killed writers left behind.
+    dir.Write("data.ini.tmp-ABC123", "[GLOBAL]\r\nhalb");
+    dir.Write("other.ini.tmp-ABC123", "keep");
+    EXPECT_TRUE(WritePrivateProfileString("GLOBAL", "Danach", "1", path.c_str()));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_TRUE(entry.path().filename() == "data.ini" ||
+                    entry.path().filename() == "other.ini.tmp-ABC123")
+            << entry.path();
 }
 
 } // namespace
