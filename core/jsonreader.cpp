@@ -1,5 +1,6 @@
 #include "core/jsonreader.h"
 
+#include "core/texthelpers.h"
 #include "platform/sys/codepage.h"
 
 #include <climits>
@@ -282,8 +283,7 @@ BOOL XJsonValue::Parse(const char* text) {
 
 BOOL XJsonValue::ParseUtf8(const char* utf8) {
     if (!utf8) return Parse(nullptr);
-    std::string ansi = cp1252::FromUtf8(utf8);
-    return Parse(ansi.c_str());
+    return Parse(Utf8ToAnsi(utf8));
 }
 
 // ---- binary form ----

@@ -1,5 +1,6 @@
 #include "core/jsonwriter.h"
 
+#include "core/texthelpers.h"
 #include "core/xjsonvalue.h"
 #include "platform/sys/codepage.h"
 

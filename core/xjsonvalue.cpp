@@ -1,52 +1,12 @@
 #include "core/xjsonvalue.h"
 
+#include "core/amounttext.h"
 #include "core/numbertext.h"
-#include "platform/sys/codepage.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstring>
 #include <new>
 
 namespace {
-
-// The amount texts' helpers that the display text and the decimal comparison need, kept here
-// until the amount-text module offers them: "%03d" with a point before the last two digits.
-CString CentsWithPoint(int cents) {
-    CString s;
-    s.Format(cents < 0 ? "%04d" : "%03d", cents);
-    s.Insert(s.GetLength() - 2, '.');
-    return s;
-}
-
-// A typed number text in cents: "1.234,56" and "1,234.56" give 123456, "12,5" gives 1250;
-// saturates at the int32 limits.
-long long LocaleNumberToCents(const CString& text) {
-    std::string kept;
-    for (char c : text.view())
-        if ((c >= '0' && c <= '9') || c == ',' || c == '-' || c == '.') kept += c;
-    if (!kept.empty() && kept.back() == '.') kept.pop_back();
-    long c = long(kept.find(',')), p = long(kept.find('.'));
-    char mark = 0;
-    auto removeAll = [&](char x) { kept.erase(std::remove(kept.begin(), kept.end(), x), kept.end()); };
-    if (p < c) {
-        mark = ',';
-        if (p > 0) removeAll('.');
-    } else if (c < p) {
-        mark = '.';
-        if (c > 0) removeAll(',');
-    }
-    if (!mark) return std::clamp(100LL * LeadingInt(kept), (long long)INT_MIN, (long long)INT_MAX);
-    size_t at = kept.find(mark);
-    std::string first = kept.substr(0, at), second = kept.substr(at + 1);
-    second = second.substr(0, second.find(mark));
-    long long whole = LeadingInt(first);
-    long long fraction = LeadingInt(second.substr(0, 2)) * (second.size() == 1 ? 10 : 1);
-    long long cents = whole > 0   ? whole * 100 + fraction
-                      : whole < 0 ? whole * 100 - fraction
-                                  : (!first.empty() && first[0] == '-' ? -fraction : fraction);
-    return std::clamp(cents, (long long)INT_MIN, (long long)INT_MAX);
-}
 
 // The left side of a comparison with a decimal, in hundredths.
 long long Hundredths(const XJsonValue& v) {
@@ -54,7 +14,7 @@ long long Hundredths(const XJsonValue& v) {
     case JSON_INT:
         return 100LL * v.GetValue();
     case JSON_STRING:
-        return LocaleNumberToCents(v.GetText());
+        return ParseLocaleNumber(v.GetText());
     case JSON_DECIMAL:
         return v.GetValue();
     default:
@@ -164,7 +124,7 @@ CString XJsonValue::ToString() const {
     case JSON_BOOL:
         return m_value == 1 ? "true" : "false";
     case JSON_DECIMAL:
-        return CentsWithPoint(m_value);
+        return FormatCentsDot(m_value);
     case JSON_ARRAY:
         return ToJson();
     case JSON_OBJECT:
