@@ -25,14 +25,16 @@ double MinMs(int reps, const std::function<void()>& f) {
     for (int i = 0; i < reps; ++i) {
         auto a = std::chrono::steady_clock::now();
         f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
     }
     return best;
 }
 
 std::vector<std::string> Texts() {
     std::vector<std::string> t;
-    for (int i = 0; i < kCells; ++i) t.push_back("Rechnung " + std::to_string(100000 + i * 37) + " M\xFCller");
+    for (int i = 0; i < kCells; ++i)
+        t.push_back("Rechnung " + std::to_string(100000 + i * 37) + " M\xFCller");
     return t;
 }
 
@@ -55,7 +57,8 @@ void BM_DrawText1000Cells(benchmark::State& state) {
     auto ours = [&] {
         for (int i = 0; i < kCells; ++i) {
             RECT rc = Cell(i);
-            DrawText(dc, texts[size_t(i)].c_str(), -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+            DrawText(dc, texts[size_t(i)].c_str(), -1, &rc,
+                     DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
         }
     };
     QImage img(kCols * kCellW, kCells / kCols * kCellH, QImage::Format_RGB32);

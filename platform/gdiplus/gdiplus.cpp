@@ -12,7 +12,9 @@
 namespace Gdiplus {
 namespace {
 
-QColor ToQ(const Color& c) { return QColor(c.GetR(), c.GetG(), c.GetB(), c.GetA()); }
+QColor ToQ(const Color& c) {
+    return QColor(c.GetR(), c.GetG(), c.GetB(), c.GetA());
+}
 
 QString Path(const WCHAR* file) {
     if (!file) return QString();
@@ -35,7 +37,9 @@ QColor BrushColor(const Brush* b) {
 }
 
 // Qt's angles run counter-clockwise in sixteenths of a degree; these run clockwise in degrees.
-int QtAngle(REAL deg) { return int(-deg * 16); }
+int QtAngle(REAL deg) {
+    return int(-deg * 16);
+}
 
 } // namespace
 
@@ -59,8 +63,7 @@ Status GraphicsPath::AddLine(REAL x1, REAL y1, REAL x2, REAL y2) {
 Status GraphicsPath::AddArc(REAL x, REAL y, REAL w, REAL h, REAL start, REAL sweep) {
     if (w <= 0 || h <= 0) return InvalidParameter;
     QRectF r(x, y, w, h);
-    if (newFigure_)
-        path_->arcMoveTo(r, -start);
+    if (newFigure_) path_->arcMoveTo(r, -start);
     path_->arcTo(r, -start, -sweep); // arcTo joins the previous point with a line
     newFigure_ = false;
     return Ok;
@@ -122,8 +125,12 @@ Image::Image(const WCHAR* file) : image_(std::make_unique<QImage>()) {
 
 Image::~Image() = default;
 
-UINT Image::GetWidth() const { return UINT(std::max(0, image_->width())); }
-UINT Image::GetHeight() const { return UINT(std::max(0, image_->height())); }
+UINT Image::GetWidth() const {
+    return UINT(std::max(0, image_->width()));
+}
+UINT Image::GetHeight() const {
+    return UINT(std::max(0, image_->height()));
+}
 
 Status Image::Save(const WCHAR* file, int jpegQuality) const {
     QString path = Path(file);
@@ -224,11 +231,11 @@ void Graphics::End() {
     if (p) p->restore();
 }
 
-#define GDIPLUS_DRAW(body)                                                                                     \
-    QPainter* p = Begin();                                                                                     \
-    if (!p) return Fail(status_ == Ok ? WrongState : status_);                                                 \
-    body;                                                                                                      \
-    End();                                                                                                     \
+#define GDIPLUS_DRAW(body)                                                                                   \
+    QPainter* p = Begin();                                                                                   \
+    if (!p) return Fail(status_ == Ok ? WrongState : status_);                                               \
+    body;                                                                                                    \
+    End();                                                                                                   \
     return Ok;
 
 Status Graphics::Clear(const Color& c) {

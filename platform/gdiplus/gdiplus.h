@@ -143,7 +143,9 @@ public:
         return AddArc(REAL(x), REAL(y), REAL(w), REAL(h), start, sweep);
     }
     Status AddRectangle(const RectF& r);
-    Status AddRectangle(const Rect& r) { return AddRectangle(RectF(REAL(r.X), REAL(r.Y), REAL(r.Width), REAL(r.Height))); }
+    Status AddRectangle(const Rect& r) {
+        return AddRectangle(RectF(REAL(r.X), REAL(r.Y), REAL(r.Width), REAL(r.Height)));
+    }
     Status AddEllipse(REAL x, REAL y, REAL w, REAL h);
     Status AddEllipse(INT x, INT y, INT w, INT h) { return AddEllipse(REAL(x), REAL(y), REAL(w), REAL(h)); }
     Status AddPie(REAL x, REAL y, REAL w, REAL h, REAL start, REAL sweep);

@@ -120,6 +120,20 @@ TEST(ResourceCompiler, ErrorsStopWithFileAndLine) {
     }
 }
 
+TEST(ResourceCompiler, HostileScriptsFailCleanly) {
+    std::string deepExpr = "STRINGTABLE\nBEGIN\n" + std::string(100000, '-') + "1 \"a\"\nEND\n";
+    std::string deepMenu = "1 MENU\n";
+    for (int i = 0; i < 1000; ++i) deepMenu += "BEGIN POPUP \"x\"\n";
+    std::string nul = std::string("STRINGTABLE\nBEGIN\n1 \"a\" ") + '\0' + "\nEND\n";
+    std::string overflow = "STRINGTABLE\nBEGIN\n(9223372036854775807 + 1) \"a\"\nEND\n";
+    for (const std::string& script : {deepExpr, deepMenu, nul, overflow}) {
+        rc::Script s;
+        rc::Error err;
+        EXPECT_FALSE(Compile(script, "", s, err));
+        EXPECT_FALSE(err.message.empty());
+    }
+}
+
 TEST(ResourceCompiler, ToolExitCodes) {
     auto dir = std::filesystem::temp_directory_path() / ("rc_tool_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

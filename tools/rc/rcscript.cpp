@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -139,8 +140,8 @@ public:
             ++i_;
             t.kind = Tok::Punct;
             t.text = std::string(1, c);
-            if (!std::strchr(",|()+-~{}&!*/", c))
-                Fail(line_, std::string("unexpected character '") + c + "'");
+            if (c == 0 || !std::strchr(",|()+-~{}&!*/", c))
+                Fail(line_, std::string("unexpected character '") + (c ? std::string(1, c) : "\\0") + "'");
         }
         return t;
     }
@@ -335,6 +336,14 @@ private:
         Fail(t.line, "unknown name \"" + t.text + "\"");
     }
     long long Primary() {
+        // Nesting is bounded so that a hostile script cannot exhaust the stack.
+        struct Depth {
+            int& d;
+            explicit Depth(int& v, int line) : d(v) {
+                if (++d > 64) Fail(line, "expression nested too deeply");
+            }
+            ~Depth() { --d; }
+        } guard(depth_, tok_.line);
         if (tok_.kind == Tok::Number) {
             long long v = tok_.number;
             Advance();
@@ -369,7 +378,11 @@ private:
             Advance();
             long long r = Primary();
             if (op == '/' && r == 0) Fail(tok_.line, "division by zero");
-            v = op == '+' ? v + r : op == '-' ? v - r : op == '*' ? v * r : v / r;
+            bool overflow = op == '+'   ? __builtin_add_overflow(v, r, &v)
+                            : op == '-' ? __builtin_sub_overflow(v, r, &v)
+                            : op == '*' ? __builtin_mul_overflow(v, r, &v)
+                                        : (v == LLONG_MIN && r == -1) || ((v /= r), false);
+            if (overflow) Fail(tok_.line, "value out of range");
         }
         return v;
     }
@@ -710,7 +723,8 @@ private:
         return f;
     }
 
-    std::vector<MenuItem> MenuItems() {
+    std::vector<MenuItem> MenuItems(int level = 0) {
+        if (level > 16) Fail(tok_.line, "menus nested too deeply");
         ExpectBegin();
         std::vector<MenuItem> items;
         while (!IsEnd()) {
@@ -732,7 +746,7 @@ private:
                 Advance();
                 item.text = String();
                 item.flags = 0x10 | MenuFlags(); // MF_POPUP
-                item.children = MenuItems();
+                item.children = MenuItems(level + 1);
             } else {
                 Expected("MENUITEM, POPUP or END");
             }
@@ -764,6 +778,7 @@ private:
     Lexer lex_;
     Token tok_;
     int stmtLine_ = 0;
+    int depth_ = 0;
     const Defines& defines_;
     std::string baseDir_;
     Script& script_;

@@ -63,8 +63,10 @@ void ReleaseRef(GdiObject* o) {
 QString ToQString(const char* text, int count) {
     if (!text) return QString();
     size_t n = count < 0 ? strlen(text) : size_t(count);
-    std::u16string w = cp1252::ToUtf16(std::string_view(text, n));
-    return QString::fromUtf16(w.data(), qsizetype(w.size()));
+    QString s(qsizetype(n), Qt::Uninitialized);
+    QChar* out = s.data();
+    for (size_t i = 0; i < n; ++i) out[i] = QChar(cp1252::ToUnicode((unsigned char)text[i]));
+    return s;
 }
 
 QColor ToQColor(COLORREF c) {

@@ -109,7 +109,6 @@ void WrapParagraph(const TextContext& c, const QString& para, int paraStart, int
 
 QString Ellipsize(const TextContext& c, const QString& s, int maxWidth) {
     static const QString dots = QStringLiteral("...");
-    if (Advance(c, s) <= maxWidth) return s;
     int lo = 0, hi = int(s.size());
     while (lo < hi) { // the longest prefix that fits with the dots
         int mid = (lo + hi + 1) / 2;
@@ -276,21 +275,22 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rc, UINT format) {
             start = i + 1;
         }
     }
-    if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) {
-        for (auto& l : lines) {
-            QString e = Ellipsize(c, l.text, rectWidth);
-            if (e.size() != l.text.size() && l.underline >= e.size() - 3) l.underline = -1;
-            l.text = e;
-        }
-    }
-
     int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
     int total = lineHeight * int(lines.size());
     std::vector<int> widths;
+    widths.reserve(lines.size());
     int widest = 0;
-    for (const auto& l : lines) {
-        widths.push_back(Advance(c, l.text));
-        widest = std::max(widest, widths.back());
+    bool ellipsis = format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
+    for (auto& l : lines) {
+        int w = Advance(c, l.text);
+        if (ellipsis && w > rectWidth) {
+            QString e = Ellipsize(c, l.text, rectWidth);
+            if (l.underline >= e.size() - 3) l.underline = -1;
+            l.text = e;
+            w = Advance(c, e);
+        }
+        widths.push_back(w);
+        widest = std::max(widest, w);
     }
     if (format & DT_CALCRECT) {
         rc->right = rc->left + widest;
