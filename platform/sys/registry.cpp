@@ -18,7 +18,7 @@ std::string RegistryFilePath() {
     else if (const char* home = std::getenv("HOME"); home && *home)
         base = FromFsPath(home) + "/.config";
     else
-        base = ".";
+        base.assign(1, '.'); // (GCC 12 warns falsely on assigning a literal here)
     return base + "/zulauf3/registry.ini";
 }
 
