@@ -14,6 +14,11 @@ zulauf_install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# ccache hits across clones (CI builds a fresh clone in another folder): paths below the
+# checkout are hashed relative to it.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+
 zulauf_configure() {
     local dir="$1"; shift
     if [ ! -f "$dir/build.ninja" ]; then
