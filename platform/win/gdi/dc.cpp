@@ -253,6 +253,13 @@ QPainter* HDC__::Painter() {
         EndPainting();
         return nullptr;
     }
+    if (device == target && slot) { // the common case: painting on as before
+        auto* ps = static_cast<PainterSlot*>(slot);
+        QPainter* p = ps->painter.get();
+        if (ps->owner != this || ps->ownerSerial != serial) ApplyTo(p, ps);
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        return p;
+    }
     std::lock_guard<std::mutex> lock(g_slotMutex);
     if (device != target) {
         if (device) {
@@ -263,33 +270,40 @@ QPainter* HDC__::Painter() {
             }
         }
         device = target;
-        PainterSlot& slot = Slots()[target];
-        if (!slot.painter) {
-            slot.painter = std::make_unique<QPainter>();
-            if (!slot.painter->begin(target)) {
+        slot = nullptr;
+        painterFont = 0;
+        PainterSlot& fresh = Slots()[target];
+        if (!fresh.painter) {
+            fresh.painter = std::make_unique<QPainter>();
+            if (!fresh.painter->begin(target)) {
                 Slots().erase(target);
                 device = nullptr;
                 return nullptr;
             }
-            slot.painter->setRenderHint(QPainter::Antialiasing, false);
-            slot.painter->setRenderHint(QPainter::TextAntialiasing, true);
+            fresh.painter->setRenderHint(QPainter::Antialiasing, false);
+            fresh.painter->setRenderHint(QPainter::TextAntialiasing, true);
         }
-        ++slot.users;
+        ++fresh.users;
     }
-    PainterSlot& slot = Slots()[target];
-    QPainter* p = slot.painter.get();
-    if (slot.owner != this || slot.ownerSerial != serial) {
-        p->resetTransform();
-        if (HasClip())
-            p->setClipRegion(DeviceClip().translated(devOrigin));
-        else
-            p->setClipping(false);
-        p->setTransform(QTransform::fromTranslate(Offset().x(), Offset().y()));
-        slot.owner = this;
-        slot.ownerSerial = serial;
-    }
+    PainterSlot& ps = Slots()[target];
+    slot = &ps;
+    QPainter* p = ps.painter.get();
+    if (ps.owner != this || ps.ownerSerial != serial) ApplyTo(p, &ps);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return p;
+}
+
+void HDC__::ApplyTo(QPainter* p, void* s) {
+    auto* ps = static_cast<PainterSlot*>(s);
+    p->resetTransform();
+    if (HasClip())
+        p->setClipRegion(DeviceClip().translated(devOrigin));
+    else
+        p->setClipping(false);
+    p->setTransform(QTransform::fromTranslate(Offset().x(), Offset().y()));
+    ps->owner = this;
+    ps->ownerSerial = serial;
+    painterFont = 0; // another DC may have set its own
 }
 
 void HDC__::EndPainting() {
@@ -304,6 +318,8 @@ void HDC__::EndPainting() {
         }
     }
     device = nullptr;
+    slot = nullptr;
+    painterFont = 0;
 }
 
 // ---- Creation and state ---------------------------------------------------------------------

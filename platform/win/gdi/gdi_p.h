@@ -63,7 +63,8 @@ std::string MapFaceName(const std::string& face);
 } // namespace gdi
 
 struct HFONT__ final : gdi::GdiObject {
-    HFONT__() : GdiObject(OBJ_FONT) {}
+    HFONT__();
+    uint64_t id; // unique for the process: a freed font's address may come back
     LOGFONT lf{};
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;
@@ -162,10 +163,13 @@ struct HDC__ {
     QRegion DeviceClip() const; // the effective clip in device coordinates (may be "all")
     bool HasClip() const { return st.clip.has_value() || paintClip.has_value(); }
     QRect DeviceBounds() const;
-    void Touch(); // origin or clip changed: re-apply to the painter
+    void Touch();                          // origin or clip changed: re-apply to the painter
+    void ApplyTo(QPainter* p, void* slot); // this DC's origin and clip onto the shared painter
 
     QPaintDevice* device = nullptr; // the device the painter is shared for
+    void* slot = nullptr;           // its shared painter record (stable while `device` is set)
     int serial = 1;
+    uint64_t painterFont = 0; // id of the font last set on the painter by this DC, if still set
 };
 
 namespace gdi {

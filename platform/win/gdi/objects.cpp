@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -164,6 +165,11 @@ QFont MakeQFont(const LOGFONT& lf) {
 } // namespace gdi
 
 using namespace gdi;
+
+HFONT__::HFONT__() : GdiObject(OBJ_FONT) {
+    static std::atomic<uint64_t> next{1};
+    id = next++;
+}
 
 const QFontMetrics& HFONT__::Metrics() {
     if (!metrics) metrics = std::make_unique<QFontMetrics>(font);

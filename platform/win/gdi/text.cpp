@@ -19,6 +19,9 @@
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/gdi_p.h"
 
+#include <QTextLayout>
+
+#include <cmath>
 #include <cstring>
 
 using namespace gdi;
@@ -108,20 +111,29 @@ void WrapParagraph(const TextContext& c, const QString& para, int paraStart, int
 }
 
 QString Ellipsize(const TextContext& c, const QString& s, int maxWidth) {
+    // One layout gives the width of every prefix; the longest prefix that fits with the dots wins.
     static const QString dots = QStringLiteral("...");
-    int lo = 0, hi = int(s.size());
-    while (lo < hi) { // the longest prefix that fits with the dots
-        int mid = (lo + hi + 1) / 2;
-        if (Advance(c, s.left(mid) + dots) <= maxWidth)
-            lo = mid;
-        else
-            hi = mid - 1;
+    int dotsWidth = c.fm.horizontalAdvance(dots);
+    QTextLayout layout(s, c.font->font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    int keep = 0;
+    for (int i = int(s.size()); i > 0; --i) {
+        if (int(std::ceil(line.cursorToX(i))) + dotsWidth <= maxWidth) {
+            keep = i;
+            break;
+        }
     }
-    return s.left(lo) + dots;
+    return s.left(keep) + dots;
 }
 
 void PrepareFont(HDC__* dc, QPainter* p, HFONT__* f) {
-    p->setFont(f->font);
+    // Setting a font on the painter costs a font resolution; skip it while ours is still set.
+    if (dc->painterFont != f->id) {
+        p->setFont(f->font);
+        dc->painterFont = f->id;
+    }
     p->setPen(ToQColor(dc->st.textColor));
 }
 
@@ -336,7 +348,10 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rc, UINT format) {
             p->fillRect(QRect(xs[i], ly, widths[i], lineHeight), ToQColor(dc->st.bkColor));
         DrawLineAt(c, p, xs[i], ly, lines[i], textToo, underlineToo);
     }
-    if (clip) p->restore();
+    if (clip) {
+        p->restore();
+        dc->painterFont = 0; // restore() brought the previous font back
+    }
     return result;
 }
 
@@ -396,7 +411,10 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR text
             p->drawText(QPoint(left, top + fm.ascent()), s);
         }
     }
-    if (clipped) p->restore();
+    if (clipped) {
+        p->restore();
+        dc->painterFont = 0;
+    }
     return TRUE;
 }
 
