@@ -77,7 +77,12 @@ void OsClose(void* file) {
     delete AsFile(file);
 }
 
-const StoreOs kDefault = {OsOpen, OsRead, OsWrite, OsSync, OsSize, OsTruncate, OsLock, OsUnlock, OsClose};
+bool OsUnlinked(void* file) {
+    return AsFile(file)->IsUnlinked();
+}
+
+const StoreOs kDefault = {OsOpen,     OsRead, OsWrite,  OsSync,  OsSize,
+                          OsTruncate, OsLock, OsUnlock, OsClose, OsUnlinked};
 std::atomic<const StoreOs*> g_os{&kDefault};
 
 // The program's file-error box (which itself goes through the message-box sink of the UI).

@@ -24,6 +24,8 @@ struct StoreOs {
     bool (*lock)(void* file, uint64_t position, uint64_t count);
     bool (*unlock)(void* file, uint64_t position, uint64_t count);
     void (*close)(void* file);
+    // Whether the open file lost its name (another copy deleted or replaced it).
+    bool (*unlinked)(void* file);
 };
 
 // The table over the class library's files.

@@ -57,7 +57,14 @@ BOOL CVarBase::Open() {
         ++m_openCount;
         return TRUE;
     }
-    m_file = GetStoreOs().open(GetPath(), true);
+    // The handle stays between operations while the file keeps its name; a file that another
+    // copy deleted or replaced is opened anew, with its journal.
+    if (m_file && GetStoreOs().unlinked(m_file)) {
+        GetStoreOs().close(m_file);
+        m_file = nullptr;
+        m_journal.Detach();
+    }
+    if (!m_file) m_file = GetStoreOs().open(GetPath(), true);
     if (!m_file) {
         StoreShowFileError(GetPath());
         return FALSE;
@@ -73,11 +80,7 @@ BOOL CVarBase::IsOpen() const {
 
 BOOL CVarBase::Close() {
     if (m_openCount <= 0) return TRUE;
-    if (--m_openCount == 0) {
-        GetStoreOs().close(m_file);
-        m_file = nullptr;
-        m_headerHold = 0; // closing gave every lock back
-    }
+    if (--m_openCount == 0) m_headerHold = 0; // every lock was given back by its operation
     return TRUE;
 }
 
@@ -87,7 +90,7 @@ CString CVarBase::GetPath() const {
 
 uint64_t CVarBase::FileLength() {
     uint64_t size = 0;
-    if (m_file) return GetStoreOs().size(m_file, &size) ? size : 0;
+    if (m_file && m_openCount > 0) return GetStoreOs().size(m_file, &size) ? size : 0;
     CFileStatus status;
     return CFile::GetStatus(GetPath(), status) ? status.m_size : 0;
 }

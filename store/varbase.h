@@ -19,7 +19,9 @@
 //    used, a type mismatch, a failed write or test, a journal replay) clears the index-valid flag,
 //    and the next need rebuilds them from the file. The free runs and the first block of every
 //    id are kept beside them, so inserts and loads never walk the indexes.
-// 7. Files of another program (the banking product's) are never repaired on disk: damaged blocks
+// 7. The file handle stays open between operations while the file keeps its name; a file that
+//    another copy deleted or replaced is opened anew (with its journal) by the next operation.
+// 8. Files of another program (the banking product's) are never repaired on disk: damaged blocks
 //    are read around in memory only.
 #pragma once
 

@@ -222,6 +222,11 @@ void CFile::UnlockRange(ULONGLONG position, ULONGLONG count) {
     m_heldRanges.erase(it);
 }
 
+bool CFile::IsUnlinked() const {
+    struct stat st;
+    return m_hFile == hFileNull || ::fstat(m_hFile, &st) != 0 || st.st_nlink == 0;
+}
+
 BOOL CFile::GetStatus(CFileStatus& status) const {
     struct stat st;
     if (m_hFile == hFileNull || ::fstat(m_hFile, &st) != 0) return FALSE;

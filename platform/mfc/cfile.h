@@ -88,6 +88,8 @@ public:
     virtual void LockRange(ULONGLONG position, ULONGLONG count);
     virtual void UnlockRange(ULONGLONG position, ULONGLONG count);
     BOOL GetStatus(CFileStatus& status) const;
+    // True when the open file no longer has a name (deleted, or replaced by a rename).
+    bool IsUnlinked() const;
 
     CString GetFilePath() const { return m_strFileName; }
     CString GetFileName() const;

@@ -325,3 +325,17 @@ TEST_F(VarBaseTest, AStaleIndexNeverLoadsAnotherRecord) {
     ASSERT_TRUE(mine.LoadById(r, b));
     EXPECT_EQ(r.m_number, 4);
 }
+
+TEST_F(VarBaseTest, AFileDeletedByAnotherCopyIsOpenedAnew) {
+    CVarBase mine(Path().c_str()), other(Path().c_str());
+    Insert(mine, 100, 1);
+    Insert(mine, 100, 2);
+    ASSERT_TRUE(other.DeleteFile());
+    TestRecord r(&mine);
+    EXPECT_FALSE(mine.LoadById(r, 1));
+    EXPECT_EQ(Insert(mine, 100, 3), 1u); // a new file: ids start again
+    EXPECT_EQ(File().size(), 512u);
+    TestRecord back(&other);
+    ASSERT_TRUE(other.LoadById(back, 1));
+    EXPECT_EQ(back.m_number, 3);
+}
