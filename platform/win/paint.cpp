@@ -1,0 +1,121 @@
+// Paint and window device contexts, the default erase and control colours, WM_SETREDRAW.
+//
+// 1. BeginPaint inside a window's WM_PAINT makes a DC on the client widget clipped to the update
+//    region, sends WM_ERASEBKGND with it when the area needs erasing (fErase tells whether the
+//    window left that undone), and validates the window. Outside a paint event the DC draws
+//    nothing, as a paint DC with an empty update region.
+// 2. GetDC paints on the client area, GetWindowDC on the whole window; both only show what is
+//    drawn while the window is being painted (Qt paints widgets in their paint events only).
+#include "platform/win/qtbridge.h"
+#include "platform/win/window.h"
+
+#if __has_include("platform/win/gdi/dc.h")
+#include "platform/win/gdi/dc.h"
+#define ZULAUF_HAVE_GDI 1
+#endif
+
+#include <QPoint>
+#include <QRegion>
+
+namespace platform::win {
+namespace {
+
+HDC WidgetDC(QWidget* widget, const QRegion* clip) {
+#ifdef ZULAUF_HAVE_GDI
+    return gdi::CreateWidgetDC(widget, QPoint(0, 0), clip);
+#else
+    (void)widget;
+    (void)clip;
+    return nullptr;
+#endif
+}
+
+void FreeDC(HDC dc) {
+#ifdef ZULAUF_HAVE_GDI
+    if (dc) DeleteDC(dc);
+#else
+    (void)dc;
+#endif
+}
+
+} // namespace
+
+bool EraseWithClassBrush(WindowRecord* rec, HDC dc) {
+    HBRUSH brush = rec->cls->background;
+    if (!brush || !dc) return false;
+#ifdef ZULAUF_HAVE_GDI
+    RECT rc;
+    GetClientRect(rec->hwnd, &rc);
+    FillRect(dc, &rc, brush);
+    return true;
+#else
+    return false;
+#endif
+}
+
+LRESULT DefaultControlColor(UINT message, HDC dc) {
+#ifdef ZULAUF_HAVE_GDI
+    bool window = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+    if (dc) {
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_3DFACE));
+    }
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(window ? COLOR_WINDOW : COLOR_3DFACE));
+#else
+    (void)message;
+    (void)dc;
+    return 0;
+#endif
+}
+
+void SetRedraw(WindowRecord* rec, bool on) {
+    if (rec->redrawOff == !on) return;
+    // Qt's own switch (setUpdatesEnabled) loses the updates made meanwhile, so the layer keeps
+    // them: while redraw is off the paint events only collect the area to paint.
+    rec->redrawOff = !on;
+    if (on && !rec->updateRegion.isEmpty()) rec->client->update(rec->updateRegion);
+}
+
+} // namespace platform::win
+
+using namespace platform::win;
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+    WindowRecord* rec = Lookup(hwnd);
+    if (!rec || !ps) return nullptr;
+    *ps = PAINTSTRUCT{};
+    QRegion region = rec->client->Painting() ? rec->client->PaintRegion() : QRegion();
+    QRect b = region.boundingRect();
+    ps->rcPaint = RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    ps->hdc = WidgetDC(rec->client, &region);
+    bool erase = rec->erasePending && !region.isEmpty();
+    rec->erasePending = false;
+    rec->updateRegion = QRegion();
+    if (erase)
+        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
+    return ps->hdc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
+    if (ps) FreeDC(ps->hdc);
+    return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+    if (!hwnd) return WidgetDC(nullptr, nullptr);
+    WindowRecord* rec = Lookup(hwnd);
+    if (!rec) return nullptr;
+    const QRegion* clip = rec->client->Painting() ? &rec->client->PaintRegion() : nullptr;
+    return WidgetDC(rec->client, clip);
+}
+
+HDC GetWindowDC(HWND hwnd) {
+    WindowRecord* rec = Lookup(hwnd);
+    if (!rec) return nullptr;
+    return WidgetDC(rec->frame, nullptr);
+}
+
+int ReleaseDC(HWND, HDC dc) {
+    FreeDC(dc);
+    return dc ? 1 : 0;
+}

@@ -1,0 +1,503 @@
+// Qt events become window messages here and nowhere else.
+//
+// 1. Mouse: every mouse event is hit-tested (WM_NCHITTEST) unless a window has the capture;
+//    HTTRANSPARENT passes the event on to the parent; then WM_SETCURSOR, then the mouse message
+//    (client coordinates) or its non-client form (screen coordinates, wParam the hit code).
+//    A window with the capture receives every mouse message of the thread.
+//    A double click without CS_DBLCLKS on the class arrives as a second button-down.
+// 2. Keys: WM_KEYDOWN (WM_SYSKEYDOWN with Alt), then WM_CHAR (WM_SYSCHAR) for the typed text
+//    unless the pre-translate hook took the key-down. Qt's own Tab handling is switched off, so
+//    Tab reaches the window like any key. Auto-repeat releases are dropped: Windows repeats
+//    key-downs only.
+// 3. Painting: a paint event of the client widget is one WM_PAINT; BeginPaint inside it paints
+//    on the widget and sends WM_ERASEBKGND when the area needs erasing (an InvalidateRect with
+//    erase, or an area the window system exposed). The frame widget sends WM_NCPAINT when the
+//    window has a non-client area.
+// 4. Top-level windows: closing by the window manager is WM_SYSCOMMAND SC_CLOSE; its moves and
+//    sizes are taken over into the window record; (de)activation becomes WM_ACTIVATE.
+#include "platform/win/qtbridge.h"
+
+#include "platform/sys/codepage.h"
+#include "platform/win/icon.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWheelEvent>
+
+namespace platform::win {
+namespace {
+
+ScrollBarPainter g_scrollBarPainter = nullptr;
+
+QColor SysColor(int index) {
+    DWORD c = GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    WPARAM k = 0;
+    if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+    if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+    return k;
+}
+
+void NoteMouseState(QMouseEvent* e) {
+    NoteModifiers(e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::ControlModifier,
+                  e->modifiers() & Qt::AltModifier);
+    NoteKeyEvent(VK_LBUTTON, e->buttons() & Qt::LeftButton);
+    NoteKeyEvent(VK_RBUTTON, e->buttons() & Qt::RightButton);
+    NoteKeyEvent(VK_MBUTTON, e->buttons() & Qt::MiddleButton);
+}
+
+UINT ButtonMessage(Qt::MouseButton b, int kind) { // kind 0 down, 1 up, 2 double click
+    UINT base = b == Qt::RightButton    ? WM_RBUTTONDOWN
+                : b == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                        : WM_LBUTTONDOWN;
+    return base + kind;
+}
+
+LPARAM ScreenLParam(QPoint g) {
+    return MAKELPARAM(WORD(g.x()), WORD(g.y()));
+}
+
+// Delivers one mouse message: hit test, cursor, then the client or non-client message.
+void DeliverMouse(HWND hwnd, UINT message, WPARAM keys, QPoint global) {
+    HWND target = hwnd;
+    LRESULT hit = HTCLIENT;
+    if (HWND cap = CaptureWindow()) {
+        target = cap;
+    } else {
+        for (int guard = 0; guard < 64 && target; ++guard) {
+            hit = SendMessage(target, WM_NCHITTEST, 0, ScreenLParam(global));
+            if (hit != HTTRANSPARENT) break;
+            WindowRecord* rec = Lookup(target);
+            if (!rec || !(rec->style & WS_CHILD)) break;
+            target = rec->parent;
+            hit = HTCLIENT;
+        }
+        if (!Lookup(target)) return;
+        if (hit == HTTRANSPARENT) hit = HTCLIENT;
+        SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                    MAKELPARAM(WORD(hit), WORD(message)));
+        if (!Lookup(target)) return;
+    }
+    if (hit == HTCLIENT) {
+        POINT pt{global.x(), global.y()};
+        ScreenToClient(target, &pt);
+        DispatchInput(target, message, keys, MAKELPARAM(WORD(pt.x), WORD(pt.y)));
+    } else if (message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL) {
+        DispatchInput(target, message - (WM_MOUSEMOVE - WM_NCMOUSEMOVE), WPARAM(hit), ScreenLParam(global));
+    }
+}
+
+int ClassStyle(HWND hwnd) {
+    WindowRecord* rec = Lookup(hwnd);
+    return rec ? int(rec->cls->style) : 0;
+}
+
+void PaintEdge(QPainter& p, QRect r, QColor topLeft, QColor bottomRight) {
+    p.setPen(topLeft);
+    p.drawLine(r.left(), r.top(), r.right(), r.top());
+    p.drawLine(r.left(), r.top(), r.left(), r.bottom());
+    p.setPen(bottomRight);
+    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    p.drawLine(r.right(), r.top(), r.right(), r.bottom());
+}
+
+// What DefWindowProc's WM_NCPAINT draws: border, edges and the scroll-bar areas.
+void PaintDefaultFrame(WindowRecord* rec, QWidget* w) {
+    QPainter p(w);
+    QRect r = w->rect();
+    DWORD s = rec->style, ex = rec->exStyle;
+    bool topLevelDecorated = !(s & WS_CHILD) && (((s & WS_CAPTION) == WS_CAPTION) || (s & WS_THICKFRAME));
+    if (!topLevelDecorated) {
+        if ((s & WS_CAPTION) == WS_BORDER) {
+            p.setPen(SysColor(COLOR_WINDOWFRAME));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            r.adjust(1, 1, -1, -1);
+        } else if (s & (WS_DLGFRAME | WS_THICKFRAME) || (ex & WS_EX_DLGMODALFRAME)) {
+            int n = (s & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
+            PaintEdge(p, r, SysColor(COLOR_3DLIGHT), SysColor(COLOR_3DDKSHADOW));
+            PaintEdge(p, r.adjusted(1, 1, -1, -1), SysColor(COLOR_3DHILIGHT), SysColor(COLOR_3DSHADOW));
+            p.fillRect(r.adjusted(2, 2, -2, -2), SysColor(COLOR_3DFACE));
+            r.adjust(n, n, -n, -n);
+        }
+    }
+    if (ex & WS_EX_CLIENTEDGE) {
+        PaintEdge(p, r, SysColor(COLOR_3DSHADOW), SysColor(COLOR_3DHILIGHT));
+        PaintEdge(p, r.adjusted(1, 1, -1, -1), SysColor(COLOR_3DDKSHADOW), SysColor(COLOR_3DLIGHT));
+        r.adjust(2, 2, -2, -2);
+    } else if (ex & WS_EX_STATICEDGE) {
+        PaintEdge(p, r, SysColor(COLOR_3DSHADOW), SysColor(COLOR_3DHILIGHT));
+        r.adjust(1, 1, -1, -1);
+    }
+    int cxv = (s & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    int cyh = (s & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+    QRect vbar = cxv ? QRect(r.right() + 1 - cxv, r.top(), cxv, r.height() - cyh) : QRect();
+    QRect hbar = cyh ? QRect(r.left(), r.bottom() + 1 - cyh, r.width() - cxv, cyh) : QRect();
+    if (cxv && cyh)
+        p.fillRect(QRect(r.right() + 1 - cxv, r.bottom() + 1 - cyh, cxv, cyh), SysColor(COLOR_3DFACE));
+    if (g_scrollBarPainter && (cxv || cyh)) {
+        g_scrollBarPainter(rec->hwnd, p, vbar, hbar);
+    } else {
+        if (cxv) p.fillRect(vbar, SysColor(COLOR_SCROLLBAR));
+        if (cyh) p.fillRect(hbar, SysColor(COLOR_SCROLLBAR));
+    }
+}
+
+bool HasMargins(const RECT& m) {
+    return m.left || m.top || m.right || m.bottom;
+}
+
+} // namespace
+
+void SetScrollBarPainter(ScrollBarPainter painter) {
+    g_scrollBarPainter = painter;
+}
+
+// ---- The frame widget -------------------------------------------------------------------------
+
+FrameWidget::FrameWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), m_hwnd(hwnd) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FrameWidget::paintEvent(QPaintEvent*) {
+    WindowRecord* rec = Lookup(m_hwnd);
+    if (!rec || !HasMargins(rec->selfMargins)) return;
+    rec->defaultNcPaint = false;
+    rec->ncPaintPending = false;
+    Dispatch(rec, WM_NCPAINT, 1, 0, MessageKind::Posted);
+    if ((rec = Lookup(m_hwnd)) && rec->defaultNcPaint) PaintDefaultFrame(rec, this);
+}
+
+void FrameWidget::NcMouse(QMouseEvent* e, UINT message) {
+    e->accept();
+    if (!m_hwnd) return;
+    NoteMouseState(e);
+    DeliverMouse(m_hwnd, message, MouseKeys(e->buttons(), e->modifiers()), e->globalPosition().toPoint());
+}
+
+void FrameWidget::mousePressEvent(QMouseEvent* e) {
+    NcMouse(e, ButtonMessage(e->button(), 0));
+}
+void FrameWidget::mouseReleaseEvent(QMouseEvent* e) {
+    NcMouse(e, ButtonMessage(e->button(), 1));
+}
+void FrameWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    NcMouse(e, ButtonMessage(e->button(), (ClassStyle(m_hwnd) & CS_DBLCLKS) ? 2 : 0));
+}
+void FrameWidget::mouseMoveEvent(QMouseEvent* e) {
+    NcMouse(e, WM_MOUSEMOVE);
+}
+
+void FrameWidget::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    if (Lookup(m_hwnd)) SendMessage(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void FrameWidget::TakeOver() {
+    WindowRecord* rec = Lookup(m_hwnd);
+    if (!rec || !isWindow() || rec->destroying) return;
+    QRect g = geometry();
+    RECT r{g.left() - rec->frameMargins.left, g.top() - rec->frameMargins.top,
+           g.left() + g.width() + rec->frameMargins.right, g.top() + g.height() + rec->frameMargins.bottom};
+    int kind = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    if (EqualRect(&r, &rec->rect) && kind == rec->sizeKind) return;
+    TakeOverGeometry(rec, r, kind);
+}
+
+void FrameWidget::resizeEvent(QResizeEvent*) {
+    TakeOver();
+}
+void FrameWidget::moveEvent(QMoveEvent*) {
+    TakeOver();
+}
+
+void FrameWidget::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::WindowStateChange) TakeOver();
+    QWidget::changeEvent(e);
+}
+
+bool FrameWidget::event(QEvent* e) {
+    if (m_hwnd && (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate))
+        NoteActivation(m_hwnd, e->type() == QEvent::WindowActivate);
+    return QWidget::event(e);
+}
+
+// ---- The client widget ------------------------------------------------------------------------
+
+ClientWidget::ClientWidget(HWND hwnd, QWidget* parent) : QWidget(parent), m_hwnd(hwnd) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void ClientWidget::paintEvent(QPaintEvent* e) {
+    WindowRecord* rec = Lookup(m_hwnd);
+    if (!rec) return;
+    QRegion exposed = e->region() - rec->updateRegion;
+    if (!exposed.isEmpty()) rec->erasePending = true;
+    if (rec->redrawOff) {
+        rec->updateRegion += e->region();
+        return;
+    }
+    m_painting = true;
+    m_paintRegion = e->region();
+    Dispatch(rec, WM_PAINT, 0, 0, MessageKind::Posted);
+    m_painting = false;
+    if ((rec = Lookup(m_hwnd))) {
+        rec->updateRegion = QRegion();
+        rec->erasePending = false;
+    }
+}
+
+void ClientWidget::Mouse(QMouseEvent* e, UINT message) {
+    e->accept();
+    if (!m_hwnd) return;
+    NoteMouseState(e);
+    DeliverMouse(m_hwnd, message, MouseKeys(e->buttons(), e->modifiers()), e->globalPosition().toPoint());
+}
+
+void ClientWidget::mousePressEvent(QMouseEvent* e) {
+    Mouse(e, ButtonMessage(e->button(), 0));
+}
+void ClientWidget::mouseReleaseEvent(QMouseEvent* e) {
+    Mouse(e, ButtonMessage(e->button(), 1));
+}
+void ClientWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    Mouse(e, ButtonMessage(e->button(), (ClassStyle(m_hwnd) & CS_DBLCLKS) ? 2 : 0));
+}
+void ClientWidget::mouseMoveEvent(QMouseEvent* e) {
+    Mouse(e, WM_MOUSEMOVE);
+}
+
+void ClientWidget::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    if (!m_hwnd) return;
+    QPoint d = e->angleDelta();
+    UINT message = d.y() != 0 || d.x() == 0 ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL;
+    int delta = message == WM_MOUSEWHEEL ? d.y() : d.x();
+    WPARAM keys = MouseKeys(e->buttons(), e->modifiers());
+    HWND target = CaptureWindow() ? CaptureWindow() : m_hwnd;
+    DispatchInput(target, message, MAKEWPARAM(WORD(keys), WORD(short(delta))),
+                  ScreenLParam(e->globalPosition().toPoint()));
+}
+
+void ClientWidget::keyPressEvent(QKeyEvent* e) {
+    e->accept();
+    HWND hwnd = m_hwnd;
+    if (!hwnd) return;
+    Qt::KeyboardModifiers mods = e->modifiers();
+    bool alt = mods & Qt::AltModifier, ctrl = mods & Qt::ControlModifier;
+    NoteModifiers(mods & Qt::ShiftModifier, ctrl, alt);
+    int vk = VirtualKeyOfQtKey(e->key(), mods, mods & Qt::KeypadModifier);
+    if (vk) NoteKeyEvent(vk, true);
+    LPARAM lp = 1 | (LPARAM(e->nativeScanCode() & 0xFF) << 16);
+    if (alt) lp |= LPARAM(1) << 29;
+    if (e->isAutoRepeat()) lp |= LPARAM(1) << 30;
+    if (vk) {
+        if (!DispatchInput(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, WPARAM(vk), lp)) return;
+    }
+    // The typed characters, as TranslateMessage makes them.
+    std::u16string text = e->text().toStdU16String();
+    if (ctrl && !alt && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+        text = std::u16string(1, char16_t(e->key() - Qt::Key_A + 1));
+    for (char16_t ch : text) {
+        if (ch == 0x7F || !Lookup(hwnd)) continue; // Delete types nothing on Windows
+        bool ok = true;
+        unsigned char b = ch ? cp1252::FromUnicode(ch, &ok) : 0;
+        if (!ok || (!b && ch)) b = '?';
+        DispatchInput(hwnd, alt ? WM_SYSCHAR : WM_CHAR, WPARAM(b), lp);
+    }
+}
+
+void ClientWidget::keyReleaseEvent(QKeyEvent* e) {
+    e->accept();
+    if (!m_hwnd || e->isAutoRepeat()) return;
+    Qt::KeyboardModifiers mods = e->modifiers();
+    int vk = VirtualKeyOfQtKey(e->key(), mods, mods & Qt::KeypadModifier);
+    if (!vk) return;
+    NoteKeyEvent(vk, false);
+    bool alt = mods & Qt::AltModifier;
+    LPARAM lp = 1 | (LPARAM(e->nativeScanCode() & 0xFF) << 16) | (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    DispatchInput(m_hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, WPARAM(vk), lp);
+}
+
+void ClientWidget::leaveEvent(QEvent*) {
+    WindowRecord* rec = Lookup(m_hwnd);
+    if (rec && rec->trackLeave) {
+        rec->trackLeave = false;
+        PostMessage(m_hwnd, WM_MOUSELEAVE, 0, 0);
+    }
+}
+
+void ClientWidget::contextMenuEvent(QContextMenuEvent* e) {
+    e->accept();
+    // A right click gives WM_CONTEXTMENU through WM_RBUTTONUP; only the menu key comes here.
+    if (m_hwnd && e->reason() == QContextMenuEvent::Keyboard)
+        SendMessage(m_hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hwnd), MAKELPARAM(0xFFFF, 0xFFFF));
+}
+
+bool ClientWidget::focusNextPrevChild(bool) {
+    return false;
+}
+
+bool ClientWidget::event(QEvent* e) {
+    // Shortcuts never take a key away from a window.
+    if (e->type() == QEvent::ShortcutOverride) {
+        e->accept();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+// ---- Widgets of a record ----------------------------------------------------------------------
+
+static Qt::WindowFlags TopLevelFlags(const WindowRecord* rec) {
+    Qt::WindowFlags f = Qt::Window;
+    bool decorated = ((rec->style & WS_CAPTION) == WS_CAPTION) || (rec->style & WS_THICKFRAME);
+    if (!decorated) f |= Qt::FramelessWindowHint;
+    if (rec->exStyle & WS_EX_TOOLWINDOW) f |= Qt::Tool;
+    if (rec->exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+    if (decorated && !(rec->style & WS_SYSMENU)) f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    return f;
+}
+
+static QWidget* QtParentOf(const WindowRecord* rec) {
+    if (rec->parent) return Lookup(rec->parent)->client;
+    if (rec->owner)
+        if (WindowRecord* o = Lookup(rec->owner)) return o->frame;
+    return nullptr;
+}
+
+void CreateHostWidgets(WindowRecord* rec) {
+    QWidget* parent = QtParentOf(rec);
+    rec->frame = new FrameWidget(rec->hwnd, parent, rec->parent ? Qt::Widget : TopLevelFlags(rec));
+    rec->client = new ClientWidget(rec->hwnd, rec->frame);
+    rec->client->show();
+    rec->frame->hide();
+    if (rec->style & WS_DISABLED) rec->frame->setEnabled(false);
+    // A new child goes to the bottom of its siblings.
+    if (rec->parent) rec->frame->lower();
+}
+
+void ReparentHostWidgets(WindowRecord* rec) {
+    bool visible = rec->style & WS_VISIBLE;
+    rec->frame->setParent(QtParentOf(rec), rec->parent ? Qt::Widget : TopLevelFlags(rec));
+    ApplyGeometry(rec);
+    rec->frame->setVisible(visible);
+}
+
+void SetWidgetEnabled(WindowRecord* rec, bool enabled) {
+    if (rec->frame) rec->frame->setEnabled(enabled);
+}
+
+int VirtualKeyOfQtKey(int key, Qt::KeyboardModifiers, bool keypad) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return keypad ? VK_NUMPAD0 + (key - Qt::Key_0) : '0' + (key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        return VK_MENU;
+    case Qt::Key_Pause:
+        return VK_PAUSE;
+    case Qt::Key_CapsLock:
+        return VK_CAPITAL;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Print:
+        return VK_SNAPSHOT;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Help:
+        return VK_HELP;
+    case Qt::Key_Meta:
+        return VK_LWIN;
+    case Qt::Key_Menu:
+        return VK_APPS;
+    case Qt::Key_NumLock:
+        return VK_NUMLOCK;
+    case Qt::Key_ScrollLock:
+        return VK_SCROLL;
+    case Qt::Key_Asterisk:
+        return keypad ? VK_MULTIPLY : '8';
+    case Qt::Key_Plus:
+        return keypad ? VK_ADD : VK_OEM_PLUS;
+    case Qt::Key_Minus:
+        return keypad ? VK_SUBTRACT : VK_OEM_MINUS;
+    case Qt::Key_Slash:
+        return keypad ? VK_DIVIDE : VK_OEM_2;
+    case Qt::Key_Period:
+        return keypad ? VK_DECIMAL : VK_OEM_PERIOD;
+    case Qt::Key_Comma:
+        return keypad ? VK_DECIMAL : VK_OEM_COMMA;
+    case Qt::Key_Semicolon:
+        return VK_OEM_1;
+    case Qt::Key_Equal:
+        return VK_OEM_PLUS;
+    case Qt::Key_Exclam:
+        return '1';
+    case Qt::Key_At:
+        return '2';
+    case Qt::Key_NumberSign:
+        return '3';
+    case Qt::Key_Dollar:
+        return '4';
+    case Qt::Key_Percent:
+        return '5';
+    case Qt::Key_AsciiCircum:
+        return '6';
+    case Qt::Key_Ampersand:
+        return '7';
+    case Qt::Key_ParenLeft:
+        return '9';
+    case Qt::Key_ParenRight:
+        return '0';
+    }
+    return 0;
+}
+
+} // namespace platform::win

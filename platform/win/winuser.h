@@ -1,0 +1,222 @@
+// The window functions of the window layer, with Win32's names, arguments and results. Every
+// function checks its window handle and fails softly (FALSE, 0, nullptr) on a dead one.
+// Windows belong to the user-interface thread; from other threads only SendMessage,
+// PostMessage, PostThreadMessage and IsWindow may be called.
+#pragma once
+
+#include "platform/win/types.h"
+
+// ---- Classes and windows (window.cpp) -------------------------------------------------------
+ATOM RegisterClass(const WNDCLASS* wc);
+ATOM RegisterClassEx(const WNDCLASSEX* wc);
+BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
+BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wc);
+int GetClassName(HWND hwnd, LPSTR buffer, int maxChars);
+ULONG_PTR GetClassLongPtr(HWND hwnd, int index);
+ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value);
+
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param);
+inline HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                         int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
+    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menuOrId, instance,
+                          param);
+}
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+BOOL IsChild(HWND parent, HWND hwnd);
+
+LONG GetWindowLong(HWND hwnd, int index);
+LONG SetWindowLong(HWND hwnd, int index, LONG value);
+LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+
+int GetWindowText(HWND hwnd, LPSTR buffer, int maxChars);
+int GetWindowTextLength(HWND hwnd);
+BOOL SetWindowText(HWND hwnd, LPCSTR text);
+
+HWND GetParent(HWND hwnd);
+HWND SetParent(HWND hwnd, HWND newParent);
+HWND GetAncestor(HWND hwnd, UINT flags);
+HWND GetWindow(HWND hwnd, UINT relation);
+HWND GetTopWindow(HWND hwnd);
+HWND GetDesktopWindow();
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND hwnd);
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM param);
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param);
+HWND FindWindow(LPCSTR className, LPCSTR windowName);
+
+BOOL SetProp(HWND hwnd, LPCSTR name, HANDLE data);
+HANDLE GetProp(HWND hwnd, LPCSTR name);
+HANDLE RemoveProp(HWND hwnd, LPCSTR name);
+
+// ---- Messages (dispatch.cpp, queue.cpp) ------------------------------------------------------
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL InSendMessage();
+UINT RegisterWindowMessage(LPCSTR name);
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+DWORD GetMessageTime();
+DWORD GetMessagePos();
+DWORD GetCurrentThreadId();
+DWORD GetTickCount();
+
+// ---- Input (input.cpp) -----------------------------------------------------------------------
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+HWND GetActiveWindow();
+HWND SetActiveWindow(HWND hwnd);
+HWND GetForegroundWindow();
+BOOL SetForegroundWindow(HWND hwnd);
+HWND SetCapture(HWND hwnd);
+HWND GetCapture();
+BOOL ReleaseCapture();
+SHORT GetKeyState(int virtualKey);
+SHORT GetAsyncKeyState(int virtualKey);
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+BOOL GetCursorPos(POINT* pt);
+BOOL SetCursorPos(int x, int y);
+int ShowCursor(BOOL show);
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
+HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE module, DWORD threadId);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
+UINT GetDoubleClickTime();
+void MessageBeep(UINT type);
+
+// ---- Geometry, showing and painting (geometry.cpp) ------------------------------------------
+BOOL GetWindowRect(HWND hwnd, RECT* rect);
+BOOL GetClientRect(HWND hwnd, RECT* rect);
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+BOOL BringWindowToTop(HWND hwnd);
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+BOOL ClientToScreen(HWND hwnd, POINT* pt);
+BOOL ScreenToClient(HWND hwnd, POINT* pt);
+HWND WindowFromPoint(POINT pt);
+HWND ChildWindowFromPoint(HWND parent, POINT pt);
+BOOL ShowWindow(HWND hwnd, int command);
+BOOL IsWindowVisible(HWND hwnd);
+BOOL IsIconic(HWND hwnd);
+BOOL IsZoomed(HWND hwnd);
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
+BOOL ValidateRect(HWND hwnd, const RECT* rect);
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
+BOOL UpdateWindow(HWND hwnd);
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect);
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
+
+// Rectangle helpers (right and bottom edges exclusive).
+BOOL SetRect(RECT* rc, int left, int top, int right, int bottom);
+BOOL SetRectEmpty(RECT* rc);
+BOOL CopyRect(RECT* dst, const RECT* src);
+BOOL IsRectEmpty(const RECT* rc);
+BOOL EqualRect(const RECT* a, const RECT* b);
+BOOL PtInRect(const RECT* rc, POINT pt);
+BOOL OffsetRect(RECT* rc, int dx, int dy);
+BOOL InflateRect(RECT* rc, int dx, int dy);
+BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b);
+BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b);
+BOOL SubtractRect(RECT* dst, const RECT* a, const RECT* b);
+
+// ---- Timers (timer.cpp) ----------------------------------------------------------------------
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+// ---- Metrics (metrics.cpp) -------------------------------------------------------------------
+int GetSystemMetrics(int index);
+DWORD GetSysColor(int index);
+UINT GetDpiForWindow(HWND hwnd);
+
+// ---- Layered windows (layered.cpp) -----------------------------------------------------------
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
+
+// ---- Clipboard and global memory (clipboard.cpp) --------------------------------------------
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
+LPVOID GlobalLock(HGLOBAL mem);
+BOOL GlobalUnlock(HGLOBAL mem);
+size_t GlobalSize(HGLOBAL mem);
+HGLOBAL GlobalFree(HGLOBAL mem);
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+UINT RegisterClipboardFormat(LPCSTR name);
+struct DROPFILES {
+    DWORD pFiles;
+    POINT pt;
+    BOOL fNC;
+    BOOL fWide;
+};
+UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT maxChars);
+
+// ---- The layer's own services (no Win32 counterpart) ----------------------------------------
+namespace platform::win {
+
+// Runs the thread's message loop until WM_QUIT and returns its exit code.
+int RunMessageLoop();
+// Runs a nested modal loop for `hwnd` until EndModalLoop(hwnd, result), the window's
+// destruction (-1) or WM_QUIT (-1, the quit is passed on to the outer loop).
+INT_PTR RunModalLoop(HWND hwnd);
+// Ends the innermost running modal loop of `hwnd`; false when there is none.
+bool EndModalLoop(HWND hwnd, INT_PTR result);
+// The number of modal loops running.
+int ModalLoopDepth();
+
+// Idle processing: called with a count starting at 0 whenever the thread's queue has become
+// empty; returning true asks for another call with the next count before the thread sleeps.
+// New input or a posted message starts the counting again at 0.
+using IdleHandler = bool (*)(long count, void* context);
+void SetIdleHandler(IdleHandler handler, void* context);
+
+// Called for every posted message and every input message before the window sees it (the
+// class library's PreTranslateMessage); true means the message was handled.
+using PreTranslateHook = bool (*)(MSG* msg);
+void SetPreTranslateHook(PreTranslateHook hook);
+
+// Called once a window record exists and before its first message (the class library
+// attaches its window object here).
+using CreateHook = void (*)(HWND hwnd, const CREATESTRUCT* cs, void* context);
+void SetCreateHook(CreateHook hook, void* context);
+
+// The class library's object of a window, kept in the window record.
+void* GetWindowObject(HWND hwnd);
+void SetWindowObject(HWND hwnd, void* object);
+
+// Message recording for tests: every message that reaches the dispatch function, in order.
+enum class MessageKind { Sent, Posted, Input };
+struct MessageEvent {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    MessageKind kind;
+};
+using MessageRecorder = void (*)(const MessageEvent& event, void* context);
+void SetMessageRecorder(MessageRecorder recorder, void* context);
+
+// The name of a message for traces ("WM_PAINT", or the number in hex).
+const char* MessageName(UINT message);
+
+} // namespace platform::win
