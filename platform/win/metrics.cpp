@@ -5,6 +5,7 @@
 #include "platform/win/window.h"
 
 #include "platform/sys/screen.h"
+#include "platform/win/gdi/dc.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -164,3 +165,17 @@ DWORD GetSysColor(int index) {
 UINT GetDpiForWindow(HWND hwnd) {
     return platform::win::Lookup(hwnd) ? UINT(platform::ScreenDpiX()) : 0;
 }
+
+HBRUSH GetSysColorBrush(int index) {
+    // One brush per colour for the life of the program, as Windows keeps them.
+    static HBRUSH brushes[31] = {};
+    if (index < 0 || index >= int(std::size(brushes))) return nullptr;
+    if (!brushes[index]) brushes[index] = CreateSolidBrush(GetSysColor(index));
+    return brushes[index];
+}
+
+namespace platform::win {
+void InstallSystemColours() {
+    gdi::SetSysColorFunction([](int index) -> COLORREF { return GetSysColor(index); });
+}
+} // namespace platform::win

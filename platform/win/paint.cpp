@@ -9,10 +9,7 @@
 #include "platform/win/qtbridge.h"
 #include "platform/win/window.h"
 
-#if __has_include("platform/win/gdi/dc.h")
 #include "platform/win/gdi/dc.h"
-#define ZULAUF_HAVE_GDI 1
-#endif
 
 #include <QPoint>
 #include <QRegion>
@@ -21,21 +18,11 @@ namespace platform::win {
 namespace {
 
 HDC WidgetDC(QWidget* widget, const QRegion* clip) {
-#ifdef ZULAUF_HAVE_GDI
     return gdi::CreateWidgetDC(widget, QPoint(0, 0), clip);
-#else
-    (void)widget;
-    (void)clip;
-    return nullptr;
-#endif
 }
 
 void FreeDC(HDC dc) {
-#ifdef ZULAUF_HAVE_GDI
     if (dc) DeleteDC(dc);
-#else
-    (void)dc;
-#endif
 }
 
 } // namespace
@@ -43,29 +30,19 @@ void FreeDC(HDC dc) {
 bool EraseWithClassBrush(WindowRecord* rec, HDC dc) {
     HBRUSH brush = rec->cls->background;
     if (!brush || !dc) return false;
-#ifdef ZULAUF_HAVE_GDI
     RECT rc;
     GetClientRect(rec->hwnd, &rc);
     FillRect(dc, &rc, brush);
     return true;
-#else
-    return false;
-#endif
 }
 
 LRESULT DefaultControlColor(UINT message, HDC dc) {
-#ifdef ZULAUF_HAVE_GDI
     bool window = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
     if (dc) {
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_3DFACE));
     }
     return reinterpret_cast<LRESULT>(GetSysColorBrush(window ? COLOR_WINDOW : COLOR_3DFACE));
-#else
-    (void)message;
-    (void)dc;
-    return 0;
-#endif
 }
 
 void SetRedraw(WindowRecord* rec, bool on) {

@@ -131,6 +131,9 @@ bool EraseWithClassBrush(WindowRecord* rec, HDC dc);
 LRESULT DefaultControlColor(UINT message, HDC dc);
 void SetRedraw(WindowRecord* rec, bool on);
 
+// Makes the graphics layer's system-colour brushes use GetSysColor (metrics.cpp).
+void InstallSystemColours();
+
 // Queue helpers (queue.cpp).
 LRESULT CrossThreadSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 PreTranslateHook CurrentPreTranslateHook();

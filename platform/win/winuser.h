@@ -124,7 +124,7 @@ HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 
-// Rectangle helpers (right and bottom edges exclusive).
+// Rectangle helpers (right and bottom edges exclusive; defined with the graphics layer).
 BOOL SetRect(RECT* rc, int left, int top, int right, int bottom);
 BOOL SetRectEmpty(RECT* rc);
 BOOL CopyRect(RECT* dst, const RECT* src);
@@ -144,6 +144,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 // ---- Metrics (metrics.cpp) -------------------------------------------------------------------
 int GetSystemMetrics(int index);
 DWORD GetSysColor(int index);
+HBRUSH GetSysColorBrush(int index);
 UINT GetDpiForWindow(HWND hwnd);
 
 // ---- Layered windows (layered.cpp) -----------------------------------------------------------
