@@ -257,6 +257,7 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
     if ((rec = Lookup(m_hwnd))) {
         rec->updateRegion = QRegion();
         rec->erasePending = false;
+        if (rec->layeredFlags & LWA_COLORKEY) ScheduleColourKey(m_hwnd);
     }
 }
 

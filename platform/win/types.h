@@ -74,6 +74,7 @@ typedef const RECT* LPCRECT;
 struct POINT {
     LONG x, y;
 };
+typedef POINT* LPPOINT;
 struct SIZE {
     LONG cx, cy;
 };
@@ -295,6 +296,7 @@ struct STYLESTRUCT {
     DWORD styleOld;
     DWORD styleNew;
 };
+typedef STYLESTRUCT* LPSTYLESTRUCT;
 
 // Window messages.
 #define WM_NULL 0x0000
@@ -909,3 +911,23 @@ struct STYLESTRUCT {
 #define IDC_HAND MAKEINTRESOURCE(32649)
 #define IDC_APPSTARTING MAKEINTRESOURCE(32650)
 #define IDC_HELP MAKEINTRESOURCE(32651)
+
+// WM_CTLCOLOR kinds (the class library's OnCtlColor nCtlColor).
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
+
+// Button messages and check states (the class library's dialog wrappers use them).
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BM_GETSTATE 0x00F2
+#define BM_SETSTATE 0x00F3
+#define BM_SETSTYLE 0x00F4
+#define BM_CLICK 0x00F5
+#define BST_UNCHECKED 0x0000
+#define BST_CHECKED 0x0001
+#define BST_INDETERMINATE 0x0002

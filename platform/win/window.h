@@ -85,6 +85,7 @@ struct WindowRecord {
     DWORD layeredFlags = 0;
     COLORREF layeredKey = 0;
     BYTE layeredAlpha = 255;
+    bool colourKeyPending = false;
 };
 
 // The record of a live window; null for a dead or foreign handle. User-interface thread only.
@@ -130,6 +131,10 @@ bool DoShowWindow(WindowRecord* rec, int command);
 bool EraseWithClassBrush(WindowRecord* rec, HDC dc);
 LRESULT DefaultControlColor(UINT message, HDC dc);
 void SetRedraw(WindowRecord* rec, bool on);
+
+// Layered windows (layered.cpp): a colour-keyed window's mask follows its painting.
+void ScheduleColourKey(HWND hwnd);
+void ApplyColourKey(HWND hwnd);
 
 // Makes the graphics layer's system-colour brushes use GetSysColor (metrics.cpp).
 void InstallSystemColours();

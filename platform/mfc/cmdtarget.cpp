@@ -1,0 +1,54 @@
+#include "platform/mfc/cmdtarget.h"
+
+#include "platform/win/winuser.h"
+
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+
+const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
+    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, AfxSig_end, nullptr, nullptr}};
+    static const AFX_MSGMAP map = {nullptr, &entries[0]};
+    return &map;
+}
+
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
+    return GetThisMessageMap();
+}
+
+const AFX_MSGMAP_ENTRY* CCmdTarget::FindMessageEntry(UINT message) const {
+    for (const AFX_MSGMAP* map = GetMessageMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
+            if (e->nSig == AfxSig_msg && e->nMessage == message) return e;
+            if (e->nSig == AfxSig_registered && e->pRegistered && *e->pRegistered == message && message)
+                return e;
+        }
+    }
+    return nullptr;
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    UINT message = WM_COMMAND;
+    UINT code = UINT(nCode);
+    if (nCode != CN_UPDATE_COMMAND_UI) {
+        message = HIWORD(UINT(nCode));
+        code = LOWORD(UINT(nCode));
+        if (message == 0) message = WM_COMMAND;
+    }
+    for (const AFX_MSGMAP* map = GetMessageMap(); map;
+         map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
+            if (e->nMessage != message || e->nSig == AfxSig_msg || e->nSig == AfxSig_registered) continue;
+            if (e->nCode != code || nID < e->nID || nID > e->nLastID) continue;
+            if (pHandlerInfo) {
+                pHandlerInfo->pTarget = this;
+                pHandlerInfo->pfn = e->pfn;
+                return TRUE;
+            }
+            AfxCall call{message, 0, 0, nID, pExtra};
+            LRESULT r = e->pfn(this, call);
+            if (e->nSig == AfxSig_cmdEx || e->nSig == AfxSig_notifyEx) return r ? TRUE : FALSE;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
