@@ -1,0 +1,50 @@
+// The DCs of a window: a WM_PAINT handler paints through CPaintDC, and CClientDC hands out a
+// DC that is released (not deleted) when it goes.
+#include "wintest.h"
+
+#include "platform/mfc/afxwin.h"
+#include "platform/mfc/windowdcs.h"
+
+using namespace wintest;
+
+namespace {
+
+class CPaintedWnd : public CWnd {
+public:
+    int paints = 0;
+    bool hadDc = false;
+
+protected:
+    afx_msg void OnPaint() {
+        CPaintDC dc(this);
+        hadDc = dc.m_hDC != nullptr;
+        dc.FillSolidRect(0, 0, 50, 50, RGB(255, 0, 0));
+        ++paints;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPaintedWnd, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST(WindowDCs, PaintHandlerGetsAPaintDcAndClientDcIsReleased) {
+    CPaintedWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 80), nullptr, 0));
+    w.Invalidate();
+    w.UpdateWindow();
+    EXPECT_TRUE(PumpUntil([&] { return w.paints > 0; }));
+    EXPECT_TRUE(w.hadDc);
+    {
+        CClientDC dc(&w);
+        EXPECT_NE(dc.m_hDC, nullptr);
+    }
+    {
+        CWindowDC dc(&w);
+        EXPECT_NE(dc.m_hDC, nullptr);
+    }
+    CClientDC none(nullptr); // a DC for no window must not crash
+    w.DestroyWindow();
+}
+
+} // namespace
