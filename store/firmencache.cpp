@@ -1,0 +1,169 @@
+#include "store/firmencache.h"
+
+#include "store/firma.h"
+
+#include <algorithm>
+
+namespace {
+struct NameCache {
+    CNameIdList list;
+    std::unordered_map<uint32_t, int> byId;
+    std::unordered_map<std::string, int> byName; // lower-cased name -> first index
+
+    void Reindex() {
+        byId.clear(), byName.clear();
+        for (int i = 0; i < int(list.m_names.GetSize()); ++i) IndexEntry(i);
+    }
+    void IndexEntry(int i) {
+        if (i < int(list.m_ids.GetSize())) byId.emplace(list.m_ids[i], i);
+        CString folded = list.m_names[i];
+        folded.MakeLower();
+        byName.emplace(folded.str(), i);
+    }
+};
+
+bool g_linear = false;
+
+NameCache& Names() {
+    static NameCache cache;
+    return cache;
+}
+
+IntKeyMap& Numbers() {
+    static IntKeyMap map;
+    return map;
+}
+} // namespace
+
+void IntKeyMap::Clear() {
+    m_ids.clear(), m_numbers.clear(), m_index.clear();
+}
+
+int IntKeyMap::Find(uint32_t id) const {
+    auto it = m_index.find(id);
+    return it == m_index.end() ? -1 : it->second;
+}
+
+int IntKeyMap::FindLinear(uint32_t id) const {
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        if (m_ids[i] == id) return int(i);
+    return -1;
+}
+
+void IntKeyMap::Set(uint32_t id, uint32_t number) {
+    int i = Find(id);
+    if (i >= 0)
+        m_numbers[size_t(i)] = number;
+    else
+        Append(id, number);
+}
+
+void IntKeyMap::Append(uint32_t id, uint32_t number) {
+    m_ids.push_back(id), m_numbers.push_back(number);
+    m_index.emplace(id, GetCount() - 1);
+}
+
+void IntKeyMap::RemoveId(uint32_t id) {
+    int i = Find(id);
+    if (i < 0) return;
+    m_ids.erase(m_ids.begin() + i), m_numbers.erase(m_numbers.begin() + i);
+    Reindex();
+}
+
+uint32_t IntKeyMap::GetHighestNumber() const {
+    return m_numbers.empty() ? 0 : *std::max_element(m_numbers.begin(), m_numbers.end());
+}
+
+void IntKeyMap::Reindex() {
+    m_index.clear();
+    for (size_t i = 0; i < m_ids.size(); ++i) m_index.emplace(m_ids[i], int(i));
+}
+
+const CNameIdList& CFirmenCache::GetNameList() {
+    return Names().list;
+}
+const IntKeyMap& CFirmenCache::GetNumberMap() {
+    return Numbers();
+}
+
+void CFirmenCache::Clear() {
+    Names().list.m_names.RemoveAll();
+    Names().list.m_ids.RemoveAll();
+    Names().Reindex();
+    Numbers().Clear();
+}
+
+void CFirmenCache::Load() {
+    Clear();
+    CFirma firma;
+    while (firma.GetNext()) AddCompany(firma.m_id, firma.m_name, uint32_t(firma.m_nummer));
+}
+
+CString CFirmenCache::GetName(uint32_t id) {
+    if (g_linear) return GetNameLinear(id);
+    const NameCache& names = Names();
+    auto it = names.byId.find(id);
+    if (it == names.byId.end() || it->second >= int(names.list.m_names.GetSize())) return CString();
+    return names.list.m_names[it->second];
+}
+
+uint32_t CFirmenCache::GetNumber(uint32_t id) {
+    if (g_linear) return GetNumberLinear(id);
+    int i = Numbers().Find(id);
+    return i < 0 ? 0 : Numbers().GetNumberAt(i);
+}
+
+CString CFirmenCache::GetNameLinear(uint32_t id) {
+    return Names().list.GetNameById(id);
+}
+
+uint32_t CFirmenCache::GetNumberLinear(uint32_t id) {
+    int i = Numbers().FindLinear(id);
+    return i < 0 ? 0 : Numbers().GetNumberAt(i);
+}
+
+uint32_t CFirmenCache::FindIdByName(const char* name) {
+    CString folded(name ? name : "");
+    folded.MakeLower();
+    auto it = Names().byName.find(folded.str());
+    return it == Names().byName.end() ? 0 : Names().list.GetIdAt(it->second);
+}
+
+void CFirmenCache::AddCompany(uint32_t id, const char* name, uint32_t number) {
+    NameCache& names = Names();
+    names.list.m_names.Add(CString(name));
+    names.list.m_ids.Add(id);
+    names.IndexEntry(int(names.list.m_names.GetSize()) - 1);
+    Numbers().Set(id, number);
+}
+
+void CFirmenCache::UpdateCompany(uint32_t id, const char* name, uint32_t number) {
+    NameCache& names = Names();
+    auto it = names.byId.find(id);
+    if (it == names.byId.end()) {
+        AddCompany(id, name, number);
+        return;
+    }
+    names.list.m_names[it->second] = name;
+    names.Reindex();
+    Numbers().Set(id, number);
+}
+
+void CFirmenCache::RemoveCompany(uint32_t id) {
+    NameCache& names = Names();
+    auto it = names.byId.find(id);
+    if (it != names.byId.end()) {
+        names.list.m_names.RemoveAt(it->second);
+        names.list.m_ids.RemoveAt(it->second);
+        names.Reindex();
+    }
+    Numbers().RemoveId(id);
+}
+
+uint32_t CFirmenCache::NextFreeNumber() {
+    return Numbers().GetHighestNumber() + 1;
+}
+
+void CFirmenCache::SetLinearLookup(bool linear) {
+    g_linear = linear;
+}

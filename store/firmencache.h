@@ -1,0 +1,70 @@
+// The company caches: the name cache (names with parallel company ids) and the number cache
+// (ids with parallel company numbers). Lists, dialogs and searches read company names and
+// numbers only from them. Invariants:
+// 1. Entry i of the name list's names belongs to entry i of its ids; entry i of the number
+//    map's ids belongs to entry i of its numbers. The vectors keep store order.
+// 2. Beside each pair of vectors stands a hash index id -> first index (and, for names, the
+//    case-folded name -> first index), so lookups answer in constant time exactly as the
+//    linear search from the first entry would. Every change goes through the calls below,
+//    which keep vectors and indexes together.
+// 3. The caches are filled once from the store and then changed only by the operations that
+//    insert, rename or delete a company.
+#pragma once
+
+#include "core/nameidlist.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Company ids and numbers as two parallel vectors.
+class IntKeyMap {
+public:
+    IntKeyMap() = default;
+    void Clear();
+    int GetCount() const { return int(m_ids.size()); }
+    uint32_t GetIdAt(int i) const { return m_ids[size_t(i)]; }
+    uint32_t GetNumberAt(int i) const { return m_numbers[size_t(i)]; }
+    // Index of the first entry with the id, -1 when none.
+    int Find(uint32_t id) const;
+    int FindLinear(uint32_t id) const;
+    // Replaces the number of an id already present, appends otherwise.
+    void Set(uint32_t id, uint32_t number);
+    void Append(uint32_t id, uint32_t number);
+    void RemoveId(uint32_t id);
+    uint32_t GetHighestNumber() const;
+
+private:
+    void Reindex();
+    std::vector<uint32_t> m_ids;
+    std::vector<uint32_t> m_numbers;
+    std::unordered_map<uint32_t, int> m_index;
+};
+
+class CFirmenCache {
+public:
+    static const CNameIdList& GetNameList();
+    static const IntKeyMap& GetNumberMap();
+    // Empties both caches and fills them from every company record of the main store.
+    static void Load();
+    static void Clear();
+
+    static CString GetName(uint32_t id);
+    static uint32_t GetNumber(uint32_t id);
+    // The same by walking the vectors from the first entry (the reference the hash index
+    // must agree with).
+    static CString GetNameLinear(uint32_t id);
+    static uint32_t GetNumberLinear(uint32_t id);
+    // The id of the first company whose name equals name without regard to case; 0 when none.
+    static uint32_t FindIdByName(const char* name);
+
+    // Upkeep: a new company, a renamed or renumbered one, a deleted one.
+    static void AddCompany(uint32_t id, const char* name, uint32_t number);
+    static void UpdateCompany(uint32_t id, const char* name, uint32_t number);
+    static void RemoveCompany(uint32_t id);
+    // One more than the highest cached number, 1 for an empty cache.
+    static uint32_t NextFreeNumber();
+    // Makes GetName and GetNumber walk the vectors (the reference of the benchmarks).
+    static void SetLinearLookup(bool linear);
+};

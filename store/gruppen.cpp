@@ -1,0 +1,183 @@
+#include "store/gruppen.h"
+
+#include "core/filehelpers.h"
+#include "core/messageboxsink.h"
+#include "core/programfolders.h"
+#include "core/texthelpers.h"
+#include "store/invoicedialogs.h"
+#include "store/storetexts.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+CGruppen::CGruppen() {
+    Reset();
+}
+
+void CGruppen::Reset() {
+    for (int i = 0; i < kMax; ++i) {
+        m_names[i].Empty();
+        m_symbols[i] = -1;
+        m_accounts[i][0] = m_accounts[i][1] = m_accounts[i][2] = 0;
+    }
+    m_default = 0;
+}
+
+CString CGruppen::GetName(int index) const {
+    return InRange(index) ? m_names[index] : CString();
+}
+
+unsigned long CGruppen::GetAccount(int index, int slot) const {
+    return InRange(index) && slot >= 0 && slot < 3 ? m_accounts[index][slot] : 0;
+}
+
+int CGruppen::FindFreeIndex() const {
+    for (int i = 0; i < kMax; ++i)
+        if (m_names[i].IsEmpty()) return i;
+    return -1;
+}
+
+void CGruppen::SetEntry(int index, const char* name, int symbol, unsigned long a0, unsigned long a1,
+                        unsigned long a2) {
+    if (!InRange(index)) return;
+    CString clean(name ? name : "");
+    clean.Remove(';');
+    m_names[index] = clean;
+    m_symbols[index] = symbol;
+    m_accounts[index][0] = a0, m_accounts[index][1] = a1, m_accounts[index][2] = a2;
+}
+
+void CGruppen::ReadLine(CString line, int& firstIndex) {
+    line.Trim(" ");
+    if (line.Find("default=") == 0) {
+        m_default = std::atoi(line.Mid(8));
+        return;
+    }
+    CStringArray fields;
+    int pos = 0;
+    for (;;) {
+        int next = line.Find(';', pos);
+        fields.Add(next < 0 ? line.Mid(pos) : line.Mid(pos, next - pos));
+        if (next < 0) break;
+        pos = next + 1;
+    }
+    int index = std::atoi(fields[0]);
+    if (!InRange(index)) return;
+    if (firstIndex < 0) firstIndex = index;
+    if (fields.GetSize() < 6) return;
+    m_symbols[index] = std::atoi(fields[1]);
+    m_names[index] = fields[2];
+    for (int a = 0; a < 3; ++a) m_accounts[index][a] = std::strtoul(fields[3 + a], nullptr, 10);
+}
+
+bool CGruppen::Load() {
+    Reset();
+    m_loadFailed = true;
+    if (m_fileName.IsEmpty()) return false;
+    CString path = GetDataFilePath(m_fileName);
+    if (!FileExists(path)) {
+        SetDefaults();
+        m_loadFailed = false;
+        return true;
+    }
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText | CFile::shareDenyNone)) return false;
+    int firstIndex = -1;
+    CString line;
+    while (file.ReadString(line)) ReadLine(line, firstIndex);
+    file.Close();
+    if (m_names[Clamp(m_default)].IsEmpty()) m_default = firstIndex >= 0 ? firstIndex : 0;
+    m_loadFailed = false;
+    return true;
+}
+
+bool CGruppen::Save() {
+    if (m_fileName.IsEmpty() || m_loadFailed) return false;
+    CString path = GetDataFilePath(m_fileName);
+    CString temp = path + ".tmp";
+    {
+        CStdioFile file;
+        if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return false;
+        try {
+            CString text;
+            text.Format("default=%d\n", m_default);
+            file.WriteString(text);
+            for (int i = 0; i < kMax; ++i) {
+                if (m_names[i].IsEmpty()) continue;
+                CString name = m_names[i];
+                name.Remove(';');
+                text.Format("%d;%d;%s;%lu;%lu;%lu\n", i, m_symbols[i], name, m_accounts[i][0],
+                            m_accounts[i][1], m_accounts[i][2]);
+                file.WriteString(text);
+            }
+            file.Close();
+        } catch (CException* e) {
+            e->Delete();
+            file.Abort();
+            DeleteFileQuiet(temp);
+            return false;
+        }
+    }
+    try {
+        CFile::Rename(temp, path);
+    } catch (CException* e) {
+        e->Delete();
+        DeleteFileQuiet(temp);
+        return false;
+    }
+    return true;
+}
+
+bool CGruppen::RunEntryDialog(int index, bool newEntry, CWnd* parent, bool withAccounts) {
+    IInvoiceDialogs* dialogs = GetInvoiceDialogs();
+    if (!dialogs) return false;
+    GruppeEditDlgData data;
+    data.isDefault = index == m_default;
+    data.symbolBitmapId = m_symbolBitmapId;
+    data.newEntry = newEntry;
+    data.withAccounts = withAccounts;
+    if (!newEntry) {
+        data.name = GetName(index);
+        data.symbol = GetSymbol(index);
+        if (withAccounts)
+            for (int a = 0; a < 3; ++a) data.accounts[a] = GetAccount(index, a);
+    }
+    if (dialogs->RunGruppeEditDlg(parent, data) != 1) return false;
+    int at = Clamp(index);
+    CString name = data.name;
+    name.Remove(';');
+    m_names[at] = name;
+    m_symbols[at] = data.symbol;
+    if (withAccounts)
+        for (int a = 0; a < 3; ++a) m_accounts[at][a] = data.accounts[a];
+    if (data.isDefault && at != m_default) m_default = at;
+    return true;
+}
+
+bool CGruppen::EditEntry(int index, bool newEntry, CWnd* parent) {
+    return RunEntryDialog(index, newEntry, parent, false);
+}
+
+int CGruppen::AddEntry(CWnd* parent) {
+    int index = FindFreeIndex();
+    if (index < 0) {
+        ShowMessageBoxThroughSink(
+            StoreText(136, "<strong>Maximale Gruppen erreicht</strong><br>Es k\xF6nnen keine weiteren "
+                           "Gruppen angelegt werden. Um eine neue Gruppe hinzuzuf\xFCgen, l\xF6schen Sie "
+                           "zun\xE4"
+                           "chst eine der bestehenden Gruppen."),
+            0x40 /* MB_ICONINFORMATION */);
+        return -1;
+    }
+    return EditEntry(index, true, parent) ? index : -1;
+}
+
+int CGruppen::ShowListDialog(CWnd* parent) {
+    IInvoiceDialogs* dialogs = GetInvoiceDialogs();
+    if (!dialogs) return 0;
+    GruppenDlgData data;
+    data.list = this;
+    data.titleId = m_titleId, data.imageListId = m_imageListId, data.symbolBitmapId = m_symbolBitmapId;
+    dialogs->RunGruppenDlg(parent, data);
+    return data.changed;
+}

@@ -1,0 +1,131 @@
+#include "store/recordhelpers.h"
+
+#include "core/amounttext.h"
+#include "core/filehelpers.h"
+#include "core/programfolders.h"
+#include "store/storetexts.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+IClipboardDocs* g_clipboard = nullptr;
+
+bool HasDocExtension(const char* path) {
+    const char* dot = std::strrchr(path, '.');
+    const char* slash = std::strrchr(path, '/');
+    if (!dot || (slash && slash > dot)) return false;
+    CString ext(dot + 1);
+    ext.MakeLower();
+    return ext == "pdf" || ext == "xml";
+}
+
+bool HasDocContent(const char* path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+    unsigned char head[256] = {};
+    UINT got = 0;
+    try {
+        got = file.Read(head, sizeof head);
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+    if (got >= 5 && std::memcmp(head, "%PDF-", 5) == 0) return true;
+    UINT i = 0;
+    if (got >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) i = 3;
+    while (i < got && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n')) ++i;
+    return i < got && head[i] == '<';
+}
+
+bool ReadOffer(ClipboardOffer& offer) {
+    if (!g_clipboard) return false;
+    g_clipboard->ReadClipboard(offer);
+    return offer.opened && !offer.hasText && !offer.hasBitmap && offer.hasFiles;
+}
+} // namespace
+
+IClipboardDocs* SetClipboardDocs(IClipboardDocs* source) {
+    IClipboardDocs* previous = g_clipboard;
+    g_clipboard = source;
+    return previous;
+}
+
+bool IsDocumentFile(const char* path) {
+    return path && *path && HasDocExtension(path) && HasDocContent(path);
+}
+
+CString FormatProzent(int p) {
+    CString text;
+    if (p % 100 == 0)
+        text.Format("%d%s", p / 100, "%");
+    else if (p % 10 == 0)
+        text.Format("%d%c%d%s", p / 100, GetDecimalSeparator()[0], (p % 100) / 10, "%");
+    else
+        text = FormatCents(p, "%");
+    return text;
+}
+
+CString GetDocFileName(uint32_t id) {
+    if (id == 0) return GetTempFolderPath("tmp.pdf");
+    char name[32];
+    std::snprintf(name, sizeof name, "doc%07lu.pdf", (unsigned long)id);
+    return GetPdfFolderPath(name);
+}
+
+CString FormatBetragMarkup(int cents) {
+    CString text = FormatCentsWithCurrency(cents);
+    if (cents < 0) text = "<red>" + text;
+    return text;
+}
+
+CString MakeFileNameSafe(const char* source) {
+    CString lower(source ? source : "");
+    lower.MakeLower();
+    CString out;
+    for (int i = 0; i < lower.GetLength(); ++i) {
+        unsigned char c = (unsigned char)lower[i];
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_')
+            out += char(c);
+        else if (c == 0xE4 || c == 0xC4)
+            out += 'a';
+        else if (c == 0xF6 || c == 0xD6)
+            out += 'o';
+        else if (c == 0xFC || c == 0xDC)
+            out += 'u';
+        else if (c == 0xF1)
+            out += 'n';
+        else if (c == 0xE7)
+            out += 'c';
+    }
+    return out;
+}
+
+CString AskTextFileName(UINT defaultNameId) {
+    CString filter;
+    filter.Format("*.txt | %s ||", StoreText(224, "Textdatei"));
+    CString path, name;
+    CString defaultName;
+    LoadText(defaultName, defaultNameId);
+    // The path going in is the dialog's initial file name.
+    path = defaultName;
+    if (!SaveFileDialog(filter, "", path, name)) return CString();
+    return path;
+}
+
+int GetClipboardDocFiles(CStringArray& files) {
+    ClipboardOffer offer;
+    if (ReadOffer(offer))
+        for (int i = 0; i < int(offer.files.GetSize()); ++i) {
+            const CString& path = offer.files[i];
+            if (path.GetLength() <= 260 && IsDocumentFile(path)) files.Add(path);
+        }
+    return int(files.GetSize());
+}
+
+CString GetClipboardDocFile() {
+    ClipboardOffer offer;
+    if (!ReadOffer(offer) || offer.files.GetSize() == 0) return CString();
+    const CString& first = offer.files[0];
+    return first.GetLength() <= 260 && IsDocumentFile(first) ? first : CString();
+}

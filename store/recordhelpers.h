@@ -1,0 +1,38 @@
+// Helpers of the invoice record and the pages: the percent text, the document path, the red
+// amount text, the safe file name, the text-file save dialog and the clipboard's documents.
+// Invariants:
+// 1. A clipboard or chosen file counts as a document only by its last extension (".pdf" or
+//    ".xml", case ignored) and by its content: "%PDF-", or "<" after optional white space and
+//    a UTF-8 byte-order mark.
+// 2. The clipboard's files are taken only when it offers files and neither text nor a bitmap
+//    of its own; file URLs offered beside their plain-text form count as files.
+#pragma once
+
+#include "platform/mfc/afx.h"
+
+// What the desktop clipboard offers, as the window layer reads it.
+struct ClipboardOffer {
+    bool opened = false;  // false: the clipboard could not be opened
+    bool hasText = false; // text of its own (not the plain-text form of offered files)
+    bool hasBitmap = false;
+    bool hasFiles = false; // a file drop list or file URLs
+    CStringArray files;    // local paths in drop order
+};
+
+class IClipboardDocs {
+public:
+    virtual ~IClipboardDocs() = default;
+    virtual void ReadClipboard(ClipboardOffer& offer) = 0;
+};
+
+IClipboardDocs* SetClipboardDocs(IClipboardDocs* source);
+
+CString FormatProzent(int rate);
+CString GetDocFileName(uint32_t id);
+CString FormatBetragMarkup(int cents);
+CString MakeFileNameSafe(const char* text);
+CString AskTextFileName(UINT defaultNameId);
+int GetClipboardDocFiles(CStringArray& files);
+CString GetClipboardDocFile();
+// Invariant 1 for one path.
+bool IsDocumentFile(const char* path);

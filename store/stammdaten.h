@@ -1,0 +1,38 @@
+// CStammdaten: the program's settings over "data.ini" with typed accessors for the keys of the
+// invoice data model and the pages. Invariants:
+// 1. It holds no values: every accessor reads or writes the file (through CUniStammdaten),
+//    except the locale defaults of "Waehrung" and "Komma", taken once per process.
+// 2. Integer keys read with atoi; a missing or empty key gives the accessor's default.
+#pragma once
+
+#include "core/datetime.h"
+#include "core/unistammdaten.h"
+
+class CStammdaten : public CUniStammdaten {
+public:
+    explicit CStammdaten(const char* iniPath = "") : CUniStammdaten(iniPath) {}
+
+    CString GetWaehrung();
+    CString GetKomma();
+    int GetMwst(int index);
+    CString GetListDef(int list);
+    BOOL SetListDef(int list, const char* layout);
+    int GetListSort(int list, int defaultValue);
+    BOOL SetListSort(int list, int column);
+    void GetDruckenRand(int& a, int& b, int& c, int& d);
+    BOOL SetDruckenRand(int a, int b, int c, int d);
+    BOOL SetMsgId(const char* marker);
+    int GetProgramManuell(int version);
+    BOOL SetProgramManuell(int version, int value);
+    CString GetProgramPath(int version);
+    BOOL SetProgramPath(int version, const char* path);
+    void GetRulesChanged(CDateTime& value);
+    int GetStatNetto();
+    int GetXRechnungGroup();
+
+    // Forgets the locale defaults taken so far (tests change the locale).
+    static void ResetLocaleDefaultsForTest();
+
+private:
+    int GetGlobalIntOr(const char* key, int defaultValue);
+};

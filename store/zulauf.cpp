@@ -1,0 +1,186 @@
+#include "store/zulauf.h"
+
+#include "core/amounttext.h"
+#include "core/filehelpers.h"
+#include "core/programfolders.h"
+#include "store/firmencache.h"
+#include "store/recordhelpers.h"
+#include "store/vatrules.h"
+#include "store/zulaufgruppen.h"
+
+#include <cstdio>
+#include <cstring>
+
+void CZulauf::Clear() {
+    CVarData::Clear();
+    m_nummer.Empty();
+    m_datum.Clear();
+    m_text.Empty();
+    m_firmaId = 0;
+    for (int i = 0; i < 3; ++i) m_betrag[i] = m_mwstSatz[i] = 0;
+    m_faellig.Clear();
+    m_skontoBis.Clear();
+    m_skonto = m_reserved1 = m_reserved2 = 0;
+    m_gruppe = -1;
+    m_reservedText.Empty();
+    m_zahlungen.RemoveAll();
+    m_mehrereSaetze = 0;
+    m_reserved3 = 0;
+    m_dokument.Empty();
+    m_ursprungsname.Empty();
+    m_quelldatei.Empty();
+}
+
+void CZulauf::Serialize(CVarArchive& ar) {
+    CVarData::Serialize(ar);
+    ar.SerializeString(m_nummer);
+    ar.SerializeDate(m_datum);
+    ar.SerializeString(m_text);
+    ar.SerializeInt(m_firmaId);
+    for (int i = 0; i < 3; ++i) {
+        ar.SerializeInt(m_betrag[i]);
+        ar.SerializeInt(m_mwstSatz[i]);
+    }
+    ar.SerializeDate(m_faellig);
+    ar.SerializeDate(m_skontoBis);
+    ar.SerializeInt(m_skonto);
+    ar.SerializeInt(m_reserved1);
+    ar.SerializeInt(m_reserved2);
+    ar.SerializeInt(m_gruppe);
+    ar.SerializeString(m_reservedText);
+    m_zahlungen.Serialize(ar);
+    int multi = m_mehrereSaetze ? 1 : 0, oldName = 0, nameStored = 1;
+    ar.SerializeFlags(&multi, &oldName, &nameStored);
+    ar.SerializeInt(m_reserved3);
+    ar.SerializeString(m_dokument);
+    ar.SerializeString(m_ursprungsname);
+    if (ar.IsStoring()) return;
+    m_mehrereSaetze = multi;
+    if (!nameStored && oldName && m_id != 0 && m_dokument.IsEmpty())
+        m_dokument = GetFileNamePart(GetDocFileName(m_id));
+}
+
+bool IsPlainDocumentName(const char* name) {
+    if (!name || !*name) return false;
+    if (std::strchr(name, '/') || std::strchr(name, '\\') || std::strchr(name, ':')) return false;
+    return std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+}
+
+CString CZulauf::GetDocumentPath() const {
+    if (!IsPlainDocumentName(m_dokument)) return CString();
+    return GetPdfFolderPath(m_dokument);
+}
+
+int CZulauf::UsedSingleSlot() const {
+    return m_betrag[2] != 0 ? 2 : m_betrag[1] != 0 ? 1 : -1;
+}
+
+int CZulauf::GetBrutto() const {
+    if (m_mehrereSaetze)
+        return m_betrag[0] + VatGrossFromNet(m_betrag[1], m_mwstSatz[1]) +
+               VatGrossFromNet(m_betrag[2], m_mwstSatz[2]);
+    int slot = UsedSingleSlot();
+    return slot < 0 ? m_betrag[0] : m_betrag[slot];
+}
+
+int CZulauf::GetSkontoBetrag() const {
+    return SkontoOfGross(GetBrutto(), m_skonto);
+}
+
+int CZulauf::GetBruttoOhneSkonto() const {
+    return GetBrutto() - GetSkontoBetrag();
+}
+
+int CZulauf::GetMwstSumme() const {
+    if (m_mehrereSaetze) return GetMwstOfSlot(1) + GetMwstOfSlot(2);
+    int slot = UsedSingleSlot();
+    return slot < 0 ? 0 : GetMwstOfSlot(slot);
+}
+
+int CZulauf::GetNetto(int slot) const {
+    if (slot >= 0 && slot <= 2)
+        return m_mehrereSaetze ? m_betrag[slot] : VatNetFromGross(m_betrag[slot], m_mwstSatz[slot]);
+    if (m_mehrereSaetze) return m_betrag[0] + m_betrag[1] + m_betrag[2];
+    int used = UsedSingleSlot();
+    return used < 0 ? m_betrag[0] : VatNetFromGross(m_betrag[used], m_mwstSatz[used]);
+}
+
+int CZulauf::GetBruttoOfSlot(int slot) const {
+    if (slot < 0 || slot > 2) return GetBrutto();
+    return m_mehrereSaetze ? VatGrossFromNet(m_betrag[slot], m_mwstSatz[slot]) : m_betrag[slot];
+}
+
+int CZulauf::GetMwstOfSlot(int slot) const {
+    if (slot < 0 || slot > 2) return GetMwstSumme();
+    if (slot == 0) return 0;
+    int a = m_betrag[slot], r = m_mwstSatz[slot];
+    return m_mehrereSaetze ? VatGrossFromNet(a, r) - a : a - VatNetFromGross(a, r);
+}
+
+bool CZulauf::IsPaid() const {
+    int paid = m_zahlungen.GetSum();
+    return m_skonto <= 0 ? paid >= GetBrutto() : paid >= GetBruttoOhneSkonto();
+}
+
+bool CZulauf::IsPaidWithSkonto() const {
+    return m_skonto > 0 && m_zahlungen.GetSum() == GetBruttoOhneSkonto();
+}
+
+namespace {
+CString CompanyNumberText(int32_t firmaId) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%05lu", (unsigned long)CFirmenCache::GetNumber(uint32_t(firmaId)));
+    return CString(buffer);
+}
+
+CString DateText(const CDate& date) {
+    return date.IsSet() ? date.Format() : CString();
+}
+} // namespace
+
+int CZulauf::GetListTexts(CStringArray& texts) const {
+    texts.RemoveAll();
+    texts.SetSize(kListTextCount);
+    const bool groupValid = m_gruppe >= 0 && m_gruppe < 400;
+    const int gross = GetBrutto(), paid = m_zahlungen.GetSum();
+    texts[0] = DateText(m_datum);
+    texts[1] = m_nummer;
+    texts[2] = CompanyNumberText(m_firmaId);
+    texts[3] = CFirmenCache::GetName(uint32_t(m_firmaId));
+    texts[4] = m_text;
+    if (groupValid) texts[5] = GetZulaufgruppen().GetName(m_gruppe);
+    for (int i = 0; i < 3; ++i) texts[6 + i] = FormatCentsWithCurrency(GetNetto(i));
+    texts[9] = FormatCentsWithCurrency(GetMwstOfSlot(1));
+    texts[10] = FormatCentsWithCurrency(GetMwstOfSlot(2));
+    texts[11] = FormatCentsWithCurrency(GetNetto(3));
+    texts[12] = FormatCentsWithCurrency(GetMwstSumme());
+    texts[13] = FormatCentsWithCurrency(gross);
+    texts[14] = DateText(m_faellig);
+    int discount = 0;
+    if (m_skonto > 0) {
+        discount = GetSkontoBetrag();
+        texts[15] = DateText(m_skontoBis);
+        texts[16] = FormatProzent(m_skonto);
+        texts[17] = FormatCentsWithCurrency(discount);
+        texts[18] = FormatCentsWithCurrency(gross - discount);
+    }
+    if (paid != 0) texts[19] = FormatCentsWithCurrency(paid);
+    const int open = gross - paid;
+    const bool paidWithDiscount = paid > 0 && m_skonto > 0 && open == discount;
+    if (open != 0 && !paidWithDiscount) texts[20] = FormatCentsWithCurrency(open);
+    return groupValid ? GetZulaufgruppen().GetSymbol(m_gruppe) : -1;
+}
+
+bool CZulauf::MatchesSearch(const char* term) const {
+    CString lower(term ? term : "");
+    lower.MakeLower();
+    if (lower.IsEmpty()) return true;
+    if (FormatCentsWithCurrency(GetBrutto()).Find(lower) >= 0) return true;
+    CString text = m_nummer;
+    if (text.MakeLower().Find(lower) >= 0) return true;
+    text = m_text;
+    if (text.MakeLower().Find(lower) >= 0) return true;
+    if (m_firmaId == 0) return false;
+    text = CFirmenCache::GetName(uint32_t(m_firmaId));
+    return text.MakeLower().Find(lower) >= 0;
+}

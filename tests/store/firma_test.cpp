@@ -1,0 +1,162 @@
+// Companies and their caches, the group lists and the settings accessors.
+#include "invoicefixture.h"
+
+#include "store/firma.h"
+#include "store/recordhelpers.h"
+#include "store/stammdaten.h"
+#include "store/zahlarten.h"
+#include "store/zulaufgruppen.h"
+
+#include <fstream>
+
+TEST_F(InvoiceFolder, CompanyCachesAndNumbers) {
+    EXPECT_EQ(1u, CFirmenCache::NextFreeNumber());
+    CFirmenCache::AddCompany(10, "B", 3);
+    CFirmenCache::AddCompany(11, "A", 1);
+    CFirmenCache::AddCompany(12, "C", 2);
+    EXPECT_EQ(4u, CFirmenCache::NextFreeNumber());
+    EXPECT_EQ(0u, CFirmenCache::GetNumber(99));
+    EXPECT_TRUE(CFirmenCache::GetName(99).IsEmpty());
+    CFirmenCache::RemoveCompany(11);
+    EXPECT_TRUE(CFirmenCache::GetName(11).IsEmpty());
+    EXPECT_EQ(0u, CFirmenCache::GetNumber(11));
+    for (uint32_t id : {10u, 12u}) {
+        EXPECT_EQ(CFirmenCache::GetNameLinear(id), CFirmenCache::GetName(id));
+        EXPECT_EQ(CFirmenCache::GetNumberLinear(id), CFirmenCache::GetNumber(id));
+    }
+    CFirmenCache::UpdateCompany(12, "D", 9);
+    EXPECT_STREQ("D", CFirmenCache::GetName(12));
+    EXPECT_EQ(9u, CFirmenCache::GetNumber(12));
+}
+
+TEST_F(InvoiceFolder, FindOrCreateFindsByCaseAndNumbersFromTheStore) {
+    CFirma stored; // a company another program copy inserted: not in our cache
+    stored.m_nummer = 41;
+    stored.m_name = "Elsewhere";
+    ASSERT_TRUE(GetMainStore().Insert(stored, TRUE));
+    uint32_t id = CFirma::FindOrCreate("M\xFCller GmbH");
+    ASSERT_NE(0u, id);
+    EXPECT_EQ(42u, CFirmenCache::GetNumber(id));
+    EXPECT_EQ(id, CFirma::FindOrCreate("m\xFCLLER gmbh"));
+    CFirmenCache::Load();
+    EXPECT_EQ(2, int(CFirmenCache::GetNameList().m_names.GetSize()));
+}
+
+TEST(Company, SearchMatches) {
+    CFirma f;
+    f.m_nummer = 123;
+    f.m_name = "M\xFCller";
+    EXPECT_TRUE(f.MatchesSearch("12"));
+    EXPECT_TRUE(f.MatchesSearch("m\xFCl"));
+    EXPECT_TRUE(f.MatchesSearch("M\xDCL"));
+    EXPECT_FALSE(f.MatchesSearch("x"));
+}
+
+namespace {
+void WriteData(const std::string& name, const std::string& text) {
+    std::ofstream(GetDataFilePath(name.c_str()).str(), std::ios::binary) << text;
+}
+} // namespace
+
+TEST_F(InvoiceFolder, GroupFileDefaults) {
+    struct Case {
+        const char* file;
+        int expectedDefault;
+    };
+    const Case cases[] = {
+        {"default=3\r\n0;1;A;0;0;0\r\n1;2;B;0;0;0\r\n", 0},
+        {"default=9\r\n5;1;E;0;0;0\r\n6;1;F;0;0;0\r\n", 5},
+        {"default=1\r\n0;1;A;0;0;0\r\n1;2;B;0;0;0\r\n", 1},
+        {"0;1;A;0;0;0\r\nxdefault=1\r\n1;2;B;0;0;0\r\n", 0}, // only a leading default= counts
+        {"default=2\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        WriteData("g.txt", c.file);
+        CGruppen g;
+        g.m_fileName = "g.txt";
+        ASSERT_TRUE(g.Load());
+        EXPECT_EQ(c.expectedDefault, g.m_default) << c.file;
+    }
+}
+
+TEST_F(InvoiceFolder, GroupFileRoundTripAndSafeSave) {
+    CGruppen g;
+    g.m_fileName = "g.txt";
+    ASSERT_TRUE(g.Load());
+    g.SetEntry(0, "a;b", 4, 1, 2, 3);
+    g.SetEntry(7, "Z", -1, 4000000000ul);
+    g.m_default = 7;
+    ASSERT_TRUE(g.Save());
+    std::ifstream in(GetDataFilePath("g.txt").str(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ("default=7\r\n0;4;ab;1;2;3\r\n7;-1;Z;4000000000;0;0\r\n", text);
+    CGruppen back;
+    back.m_fileName = "g.txt";
+    ASSERT_TRUE(back.Load());
+    EXPECT_STREQ("ab", back.GetName(0));
+    EXPECT_EQ(4000000000ul, back.GetAccount(7, 0));
+    EXPECT_EQ(7, back.m_default);
+    EXPECT_EQ(1, back.FindFreeIndex());
+    EXPECT_TRUE(back.GetName(400).IsEmpty());
+
+    // A list whose load failed never overwrites the file.
+    std::filesystem::create_directories(GetDataFilePath("dir.txt").str());
+    CGruppen broken;
+    broken.m_fileName = "dir.txt";
+    EXPECT_FALSE(broken.Load());
+    EXPECT_FALSE(broken.Save());
+}
+
+TEST_F(InvoiceFolder, GroupListsWithoutFiles) {
+    CZulaufgruppen groups;
+    ASSERT_TRUE(groups.Load());
+    EXPECT_STREQ("Standardgruppe", groups.GetName(0));
+    EXPECT_EQ(7, groups.GetSymbol(0));
+    EXPECT_FALSE(std::filesystem::exists(GetDataFilePath("regruppen.txt").str()));
+    CZahlarten methods;
+    ASSERT_TRUE(methods.Load());
+    EXPECT_STREQ("\xDC"
+                 "berweisung",
+                 methods.GetName(1));
+    EXPECT_STREQ("PayPal", methods.GetName(10));
+    EXPECT_EQ(49, methods.GetSymbol(10));
+    EXPECT_EQ(11, methods.FindFreeIndex());
+}
+
+TEST_F(InvoiceFolder, SettingsAccessors) {
+    CStammdaten s(Path("data.ini").c_str());
+    EXPECT_EQ(1900, s.GetMwst(2));
+    EXPECT_EQ(0, s.GetMwst(3));
+    s.SetGlobal("Mwst1", "abc");
+    s.SetGlobal("Mwst2", "1600");
+    EXPECT_EQ(1600, s.GetMwst(2));
+    EXPECT_NE(0, s.GetMwst(1));
+    s.SetGlobal("Komma", ".");
+    EXPECT_STREQ(".", s.GetKomma());
+    s.SetGlobal("Komma", "");
+    EXPECT_STREQ(",", s.GetKomma());
+    s.SetGlobal("DruckenRand", "1,2,3");
+    int a, b, c, d;
+    s.GetDruckenRand(a, b, c, d);
+    EXPECT_EQ(40, a + b + c + d);
+    s.SetDruckenRand(1, 2, 3, 4);
+    s.GetDruckenRand(a, b, c, d);
+    EXPECT_EQ(4, d);
+    EXPECT_EQ(5, s.GetListSort(2, 5));
+    s.SetListSort(2, 3);
+    EXPECT_EQ(3, s.GetListSort(2, 5));
+    CDateTime t;
+    s.GetRulesChanged(t);
+    EXPECT_FALSE(s.GetGlobal("RulesChanged", "").IsEmpty());
+    EXPECT_EQ(0, s.GetXRechnungGroup());
+}
+
+TEST_F(InvoiceFolder, RecordHelpers) {
+    const std::pair<int, const char*> percents[] = {{0, "0%"}, {1900, "19%"}, {750, "7,5%"}, {1050, "10,5%"}};
+    for (auto& p : percents) EXPECT_STREQ(p.second, FormatProzent(p.first));
+    EXPECT_EQ(FormatCents(5, "%"), FormatProzent(5));
+    EXPECT_STREQ("mullersohne_12.pdf", MakeFileNameSafe("M\xFCller & S\xF6hne_12.PDF"));
+    EXPECT_EQ(GetPdfFolderPath("doc0000042.pdf"), GetDocFileName(42));
+    EXPECT_EQ(GetTempFolderPath("tmp.pdf"), GetDocFileName(0));
+    EXPECT_TRUE(FormatBetragMarkup(-5).Find("<red>") == 0);
+}

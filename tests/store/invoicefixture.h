@@ -1,0 +1,38 @@
+// A program folder of its own for the invoice tests: data, document and temporary folders,
+// the main store inside it, VAT rates 7 % and 19 %, "," and "EUR", empty company caches.
+#pragma once
+
+#include "core/amounttext.h"
+#include "core/programfolders.h"
+#include "store/firmencache.h"
+#include "store/varbase.h"
+#include "store/vatrules.h"
+#include "tests/platform/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+class InvoiceFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* sub : {"daten", "pdf", "tmp"}) std::filesystem::create_directories(m_dir / sub);
+        ASSERT_EQ(0, ::chdir(m_dir.path().c_str()));
+        ResetProgramFoldersForTest();
+        GetMainStore().Close();
+        GetMainStore().SetPath(GetDataFilePath("zulauf3.vdt"));
+        VatRateCache::SetForTest(700, 1900);
+        GetDecimalSeparator(",");
+        GetCurrencySymbol("EUR");
+        CFirmenCache::Clear();
+    }
+    void TearDown() override {
+        GetMainStore().Close();
+        CFirmenCache::Clear();
+    }
+    std::string Path(const std::string& name) const { return m_dir / name; }
+
+    TempDir m_dir;
+};

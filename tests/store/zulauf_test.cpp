@@ -1,0 +1,275 @@
+// The invoice record: amount rules, stored layouts as golden bytes, list texts, search and the
+// paid tests.
+#include "invoicefixture.h"
+#include "storetest.h"
+
+#include "store/firma.h"
+#include "store/recordhelpers.h"
+#include "store/zulauf.h"
+
+#include <climits>
+
+namespace {
+std::string Text(const char* s) {
+    return std::string(s) + '\0';
+}
+std::string Date(int d, int m, int y) {
+    return Le32(uint32_t(d | m << 8 | y << 16));
+}
+std::string Bytes(const CVarArchive& ar) {
+    return std::string((const char*)ar.GetData(), size_t(ar.GetUsed()));
+}
+
+std::string Stored(CVarData& record) {
+    CVarArchive ar(1);
+    record.Serialize(ar);
+    return Bytes(ar);
+}
+
+void LoadBytes(CVarData& record, const std::string& bytes) {
+    CVarArchive ar(0);
+    ar.LoadFrom(bytes.data(), int(bytes.size()));
+    record.Serialize(ar);
+}
+} // namespace
+
+struct ConversionCase {
+    char kind; // g gross from net, n net from gross, s discount
+    int amount, rate, expected;
+    bool ok;
+};
+
+TEST(VatRules, ConversionTable) {
+    const ConversionCase cases[] = {
+        {'g', 1000, 1900, 1190, true},
+        {'g', 3, 1900, 4, true},
+        {'g', 1, 1900, 1, true},
+        {'g', -3, 1900, -4, true},
+        {'g', 8403, 1900, 10000, true},
+        {'g', 1000, 0, 1000, true},
+        {'n', 1190, 1900, 1000, true},
+        {'n', 100, 1900, 84, true},
+        {'n', -100, 1900, -84, true},
+        {'n', 10000, 1900, 8403, true},
+        {'n', 119, 700, 111, true},
+        {'s', 10000, 200, 200, true},
+        {'s', 999, 300, 30, true},
+        {'s', -1001, 250, -25, true},
+        {'s', 5, 10000, 5, true},
+        {'s', 5, 12000, 5, true},
+        {'s', 5, 0, 0, true},
+        {'s', 5, -5, 0, true},
+        // Refused: a rate at or below -100 %, results outside int32.
+        {'n', 1000, -10000, 1000, false},
+        {'g', 1000, -20000, 1000, false},
+        {'g', INT_MAX, 1900, INT_MAX, false},
+        {'g', INT_MIN, 1900, INT_MIN, false},
+        {'n', INT_MAX, -9999, INT_MAX, false},
+    };
+    for (const ConversionCase& c : cases) {
+        int tried = 12345, plain = 0;
+        bool ok = false;
+        if (c.kind == 'g')
+            ok = TryVatGrossFromNet(c.amount, c.rate, tried), plain = VatGrossFromNet(c.amount, c.rate);
+        if (c.kind == 'n')
+            ok = TryVatNetFromGross(c.amount, c.rate, tried), plain = VatNetFromGross(c.amount, c.rate);
+        if (c.kind == 's')
+            ok = TrySkontoOfGross(c.amount, c.rate, tried), plain = SkontoOfGross(c.amount, c.rate);
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.amount << " " << c.rate);
+        EXPECT_EQ(c.ok, ok);
+        if (c.ok) {
+            EXPECT_EQ(c.expected, tried);
+        }
+        EXPECT_EQ(c.expected, plain);
+    }
+}
+
+TEST(VatRules, NearestSlot) {
+    VatRateCache::SetForTest(700, 1900);
+    const int cases[][2] = {{500, 1}, {1300, 2}, {1600, 2}, {0, 0}, {-5, 0}, {700, 1}, {2500, 2}};
+    for (auto& c : cases) EXPECT_EQ(c[1], NearestMwstIndex(c[0])) << c[0];
+}
+
+TEST(VatRules, InvoiceTotals) {
+    CZulauf multi;
+    multi.m_mehrereSaetze = 1;
+    multi.m_betrag[0] = 500, multi.m_mwstSatz[0] = 1900, multi.m_betrag[2] = 1000, multi.m_mwstSatz[2] = 1900;
+    EXPECT_EQ(1690, multi.GetBrutto()); // slot 0's rate is not applied
+    EXPECT_EQ(190, multi.GetMwstSumme());
+    EXPECT_EQ(1500, multi.GetNetto(3));
+    EXPECT_EQ(1190, multi.GetBruttoOfSlot(2));
+
+    CZulauf single;
+    single.m_betrag[1] = 107, single.m_mwstSatz[1] = 700, single.m_mwstSatz[2] = 1900;
+    EXPECT_EQ(100, single.GetNetto(3));
+    EXPECT_EQ(7, single.GetMwstSumme());
+    EXPECT_EQ(7, single.GetMwstOfSlot(1));
+    EXPECT_EQ(0, single.GetMwstOfSlot(2));
+    EXPECT_EQ(107, single.GetBrutto());
+
+    CZulauf empty;
+    EXPECT_EQ(0, empty.GetBrutto());
+    EXPECT_EQ(0, empty.GetNetto(3));
+    EXPECT_EQ(0, empty.GetMwstSumme());
+}
+
+TEST_F(InvoiceFolder, InvoiceGoldenBytesWithThreePayments) {
+    CZulauf z;
+    z.m_nummer = "RE-1";
+    z.m_datum.Set(15, 3, 2024);
+    z.m_text = "B\xFC"
+               "ro";
+    z.m_firmaId = 9;
+    for (int i = 0; i < 3; ++i) z.m_betrag[i] = 100 * (i + 1), z.m_mwstSatz[i] = i * 700;
+    z.m_faellig.Set(14, 4, 2024);
+    z.m_skontoBis.Set(1, 4, 2024);
+    z.m_skonto = 200;
+    z.m_reserved1 = 11, z.m_reserved2 = -12;
+    z.m_gruppe = 3;
+    z.m_reservedText = "r";
+    const char* notes[3] = {"a", "", "Storno a"};
+    for (int i = 0; i < 3; ++i) {
+        CZahlung p;
+        p.m_datum.Set(i + 1, 5, 2024);
+        p.m_zahlart = i;
+        p.m_betrag = i == 2 ? -50 : 50;
+        p.m_text = notes[i];
+        p.m_markiert = i == 1;
+        z.m_zahlungen.Add(p);
+    }
+    z.m_mehrereSaetze = 1;
+    z.m_reserved3 = 77;
+    z.m_dokument = "re1.pdf";
+    z.m_ursprungsname = "Re 1.PDF";
+
+    std::string expected = Text("RE-1") + Date(15, 3, 2024) + Text("B\xFCro") + Le32(9);
+    for (int i = 0; i < 3; ++i) expected += Le32(100 * (i + 1)) + Le32(i * 700);
+    expected += Date(14, 4, 2024) + Date(1, 4, 2024) + Le32(200) + Le32(11) + Le32(uint32_t(-12)) + Le32(3) +
+                Text("r");
+    expected += Le32(3);
+    for (int i = 0; i < 3; ++i)
+        expected += Date(i + 1, 5, 2024) + Text(notes[i]) + Le32(i) + Le32(uint32_t(i == 2 ? -50 : 50)) +
+                    std::string(1, char(i == 1));
+    expected += std::string(1, '\x05') + Le32(77) + Text("re1.pdf") + Text("Re 1.PDF");
+    EXPECT_EQ(expected, Stored(z));
+
+    CZulauf back;
+    LoadBytes(back, expected);
+    EXPECT_EQ(expected, Stored(back)); // reserved fields and Markiert carried unchanged
+    EXPECT_EQ(3, back.m_zahlungen.GetCount());
+    EXPECT_EQ(1, back.m_zahlungen.GetAt(1).m_markiert);
+    EXPECT_EQ(0, back.m_zahlungen.GetAt(5).m_betrag);
+    EXPECT_EQ(50, back.m_zahlungen.GetSum());
+}
+
+TEST_F(InvoiceFolder, OldRecordGetsItsIdNamedDocument) {
+    CZulauf z;
+    std::string bytes = Stored(z);
+    const size_t flagsAt = bytes.size() - 4 - 2 - 1;
+    ASSERT_EQ('\x04', bytes[flagsAt]);
+    bytes[flagsAt] = '\x02'; // an earlier version: document named after the id
+    CZulauf old;
+    old.m_id = 7;
+    LoadBytes(old, bytes);
+    EXPECT_STREQ("doc0000007.pdf", old.GetDokument());
+
+    CZulauf current; // written by this program: stays without a document
+    current.m_id = 7;
+    LoadBytes(current, Stored(z));
+    EXPECT_TRUE(current.GetDokument().IsEmpty());
+}
+
+TEST_F(InvoiceFolder, CompanyGoldenBytes) {
+    CFirma f;
+    f.m_angelegt.Set(2, 1, 2025);
+    f.m_nummer = 123;
+    f.m_name = "M\xFCller";
+    f.m_reserved1 = 5, f.m_zahlart = 2, f.m_reserved2 = 6;
+    f.m_strings.Add("x");
+    std::string expected =
+        Date(2, 1, 2025) + Le32(123) + Text("M\xFCller") + Le32(5) + Le32(2) + Le32(6) + Le32(1) + Text("x");
+    EXPECT_EQ(expected, Stored(f));
+    CFirma back;
+    LoadBytes(back, expected);
+    EXPECT_EQ(expected, Stored(back));
+}
+
+TEST_F(InvoiceFolder, InvoiceRoundTripsThroughTheStore) {
+    CZulauf z;
+    z.m_nummer = "A";
+    CZahlung p;
+    p.m_betrag = 10;
+    z.m_zahlungen.Add(p);
+    ASSERT_TRUE(GetMainStore().Insert(z, TRUE));
+    CZulauf back;
+    ASSERT_TRUE(GetMainStore().LoadById(back, z.m_id));
+    EXPECT_EQ(Stored(z), Stored(back));
+}
+
+TEST_F(InvoiceFolder, ListTextsAndPaidTests) {
+    CFirmenCache::AddCompany(4, "M\xFCller", 12);
+    CZulauf z;
+    z.m_firmaId = 4;
+    z.m_betrag[2] = 10000, z.m_mwstSatz[2] = 1900;
+    z.m_skonto = 200;
+    CZahlung p;
+    p.m_betrag = 9800;
+    z.m_zahlungen.Add(p);
+    CStringArray t;
+    z.m_gruppe = 400;
+    EXPECT_EQ(-1, z.GetListTexts(t));
+    ASSERT_EQ(21, t.GetSize());
+    EXPECT_STREQ("00012", t[2]);
+    EXPECT_STREQ("M\xFCller", t[3]);
+    EXPECT_TRUE(t[5].IsEmpty());
+    EXPECT_STREQ("2%", t[16]);
+    EXPECT_EQ(FormatCentsWithCurrency(9800), t[18]);
+    EXPECT_TRUE(t[20].IsEmpty());
+    EXPECT_TRUE(z.IsPaid());
+    EXPECT_TRUE(z.IsPaidWithSkonto());
+
+    CZulauf over;
+    over.m_betrag[2] = 10000;
+    p.m_betrag = 10001;
+    over.m_zahlungen.Add(p);
+    over.m_gruppe = -1;
+    EXPECT_EQ(-1, over.GetListTexts(t));
+    EXPECT_STREQ("00000", t[2]);
+    EXPECT_TRUE(over.IsPaid());
+    EXPECT_FALSE(over.IsPaidWithSkonto());
+    EXPECT_EQ(FormatCentsWithCurrency(-1), t[20]);
+    EXPECT_TRUE(t[16].IsEmpty());
+}
+
+TEST_F(InvoiceFolder, SearchMatches) {
+    CFirmenCache::AddCompany(4, "M\xFCller", 12);
+    CZulauf z;
+    z.m_firmaId = 4;
+    z.m_nummer = "RE-77";
+    z.m_text = "Toner";
+    z.m_betrag[2] = 12345;
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},    {"123,45", true}, {"EUR", false}, {"re-7", true},
+        {"TON", true}, {"m\xDCl", true}, {"xyz", false},
+    };
+    for (auto& c : cases) EXPECT_EQ(c.second, z.MatchesSearch(c.first)) << c.first;
+}
+
+TEST(Payments, ArrayEdges) {
+    CZahlungArray a;
+    CZahlung p;
+    p.m_betrag = 5;
+    a.Add(p), a.Add(p), a.Add(p);
+    a.DeleteEntry(1);
+    EXPECT_EQ(10, a.GetSum());
+    EXPECT_EQ(0, a.GetAt(1).m_betrag);
+    EXPECT_EQ(0, a.GetAt(-1).m_betrag);
+    a.Compact();
+    EXPECT_EQ(2, a.GetCount());
+    CVarArchive ar(1);
+    int32_t bogus = 0x7fffffff;
+    ar.SerializeInt(bogus); // a count far beyond the bytes
+    ar.RewindForLoad();
+    a.Serialize(ar);
+    EXPECT_LT(a.GetCount(), 5000);
+}
