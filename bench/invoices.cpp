@@ -1,0 +1,150 @@
+// The invoice list's texts and its search over 100,000 invoices of 5,000 companies.
+// Counters:
+//   texts_vs_linear_caches   the 21 list texts of every invoice with the hashed company caches
+//                            against the same with the caches searched linearly (target >= 20x);
+//   search_vs_linear_caches  MatchesSearch over every invoice, hashed against linear (>= 20x);
+//   texts_vs_iteration       reading every invoice from the store and filling its texts against
+//                            reading them alone (target <= 3x).
+#include "core/amounttext.h"
+#include "core/programfolders.h"
+#include "store/firmencache.h"
+#include "store/varbase.h"
+#include "store/vatrules.h"
+#include "store/zulauf.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+constexpr int kInvoices = 100000;
+constexpr int kCompanies = 5000;
+
+double MinMs(int reps, const std::function<void()>& f) {
+    double best = 1e300;
+    for (int i = 0; i < reps; ++i) {
+        auto a = std::chrono::steady_clock::now();
+        f();
+        best = std::min(
+            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+    return best;
+}
+
+struct Data {
+    std::string folder;
+    std::vector<std::unique_ptr<CZulauf>> invoices;
+    Data() {
+        char tmpl[] = "/tmp/zulauf-bench-XXXXXX";
+        folder = ::mkdtemp(tmpl);
+        std::filesystem::create_directories(folder + "/daten");
+        if (::chdir(folder.c_str()) != 0) std::abort();
+        GetMainStore().SetPath(GetDataFilePath("zulauf3.vdt"));
+        VatRateCache::SetForTest(700, 1900);
+        GetDecimalSeparator(",");
+        GetCurrencySymbol("EUR");
+        std::mt19937 rng(7);
+        for (int c = 0; c < kCompanies; ++c) {
+            CString name;
+            name.Format("Lieferant %d GmbH", c);
+            CFirmenCache::AddCompany(uint32_t(100000 + c * 3), name, uint32_t(c + 1));
+        }
+        for (int i = 0; i < kInvoices; ++i) {
+            auto z = std::make_unique<CZulauf>();
+            z->m_nummer.Format("RE-%06d", i);
+            z->m_datum.Set(1 + i % 28, 1 + i % 12, 2024);
+            z->m_text = "Material und Leistungen";
+            z->m_firmaId = int32_t(100000 + (rng() % kCompanies) * 3);
+            z->m_betrag[2] = int(rng() % 1000000);
+            z->m_mwstSatz[1] = 700, z->m_mwstSatz[2] = 1900;
+            z->m_skonto = i % 3 == 0 ? 200 : 0;
+            z->m_gruppe = 0;
+            invoices.push_back(std::move(z));
+        }
+        GetMainStore().Open();
+        uint8_t header[CVarBase::kBlock];
+        GetMainStore().AcquireHeader(header);
+        for (auto& z : invoices) GetMainStore().Insert(*z, TRUE);
+        GetMainStore().ReleaseHeader(header, FALSE);
+        GetMainStore().Close();
+    }
+    ~Data() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+Data& GetData() {
+    static Data data;
+    return data;
+}
+
+void FillAll() {
+    CStringArray texts;
+    for (auto& z : GetData().invoices) benchmark::DoNotOptimize(z->GetListTexts(texts));
+}
+
+void SearchAll() {
+    int hits = 0;
+    for (auto& z : GetData().invoices) hits += z->MatchesSearch("lieferant 4999 ");
+    benchmark::DoNotOptimize(hits);
+}
+
+void IterateStore(bool texts) {
+    CZulauf z;
+    CStringArray out;
+    int n = 0;
+    while (z.GetNext()) {
+        if (texts) z.GetListTexts(out);
+        ++n;
+    }
+    benchmark::DoNotOptimize(n);
+}
+
+void BM_ListTexts(benchmark::State& state) {
+    GetData();
+    for (auto _ : state) FillAll();
+    double hashed = MinMs(3, FillAll);
+    CFirmenCache::SetLinearLookup(true);
+    double linear = MinMs(1, FillAll);
+    CFirmenCache::SetLinearLookup(false);
+    state.counters["hashed_ms"] = hashed;
+    state.counters["linear_ms"] = linear;
+    state.counters["texts_vs_linear_caches"] = linear / hashed;
+}
+
+void BM_Search(benchmark::State& state) {
+    GetData();
+    for (auto _ : state) SearchAll();
+    double hashed = MinMs(3, SearchAll);
+    CFirmenCache::SetLinearLookup(true);
+    double linear = MinMs(1, SearchAll);
+    CFirmenCache::SetLinearLookup(false);
+    state.counters["hashed_ms"] = hashed;
+    state.counters["linear_ms"] = linear;
+    state.counters["search_vs_linear_caches"] = linear / hashed;
+}
+
+void BM_TextsAgainstIteration(benchmark::State& state) {
+    GetData();
+    for (auto _ : state) IterateStore(true);
+    double plain = MinMs(3, [] { IterateStore(false); });
+    double withTexts = MinMs(3, [] { IterateStore(true); });
+    state.counters["iteration_ms"] = plain;
+    state.counters["with_texts_ms"] = withTexts;
+    state.counters["texts_vs_iteration"] = withTexts / plain;
+}
+} // namespace
+
+BENCHMARK(BM_ListTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TextsAgainstIteration)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();
