@@ -1,5 +1,6 @@
 // Base64 of 20 MB both ways, against OpenSSL's block encoder and decoder measured in the same
 // run (counter vs_openssl: our time divided by the reference's).
+#include "bench/benchtiming.h"
 #include "core/bytearray.h"
 
 #include <benchmark/benchmark.h>
@@ -15,16 +16,7 @@ namespace {
 
 constexpr int kBytes = 20 * 1024 * 1024;
 
-double MinMs(int reps, const std::function<void()>& f) {
-    double best = 1e300;
-    for (int i = 0; i < reps; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        f();
-        best = std::min(
-            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    return best;
-}
+using bench::MinMs;
 
 ByteArray Document() {
     std::mt19937 random(3);

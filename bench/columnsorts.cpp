@@ -7,6 +7,7 @@
 //                               against std::stable_sort on the same pre-extracted keys.
 // Targets: the outlier case within 2x of the uniform one; the sort within 3x of stable_sort.
 // Also the date sort of 50 rows spanning 120 years (target: under 5 ms).
+#include "bench/benchtiming.h"
 #include "core/columnsorts.h"
 #include "core/date.h"
 #include "core/fastsortarray.h"
@@ -27,16 +28,7 @@ namespace {
 
 constexpr int kRows = 100000;
 
-double MinMs(int reps, const std::function<void()>& f) {
-    double best = 1e300;
-    for (int i = 0; i < reps; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        f();
-        best = std::min(
-            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    return best;
-}
+using bench::MinMs;
 
 std::string Two(int v) {
     return (v < 10 ? "0" : "") + std::to_string(v);

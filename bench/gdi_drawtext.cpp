@@ -1,6 +1,7 @@
 // Painting 1,000 text cells with DrawText into a memory DC, against QPainter::drawText of the
 // same texts into a QImage of the same size measured in the same run (counter vs_qpainter: our
 // time divided by the reference's).
+#include "bench/benchtiming.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/gdi.h"
 
@@ -20,16 +21,7 @@ namespace {
 
 constexpr int kCells = 1000, kCols = 10, kCellW = 80, kCellH = 18;
 
-double MinMs(int reps, const std::function<void()>& f) {
-    double best = 1e300;
-    for (int i = 0; i < reps; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        f();
-        best = std::min(
-            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    return best;
-}
+using bench::MinMs;
 
 std::vector<std::string> Texts() {
     std::vector<std::string> t;

@@ -1,6 +1,7 @@
 // A 20 MB answer from the loopback test server through MyHttp, plain and over TLS, against
 // the test server library's own client fetching the same answer in the same run (counter
 // vs_httplib: our time divided by the reference's).
+#include "bench/benchtiming.h"
 #include "core/myhttp.h"
 #include "peers/httptestpeer.h"
 #include "platform/net/httpclient.h"
@@ -16,16 +17,7 @@ namespace {
 constexpr int kBytes = 20 * 1024 * 1024;
 const std::string kPath = "/big?bytes=" + std::to_string(kBytes);
 
-double MinMs(int reps, const std::function<void()>& f) {
-    double best = 1e300;
-    for (int i = 0; i < reps; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        f();
-        best = std::min(
-            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    return best;
-}
+using bench::MinMs;
 
 void Fetch(MyHttp& http, const std::string& url, benchmark::State& state) {
     if (!http.Request(url.c_str(), "", "GET", "", "") || http.GetResponseText().GetLength() != kBytes)

@@ -5,6 +5,7 @@
 //   search_vs_linear_caches  MatchesSearch over every invoice, hashed against linear (>= 20x);
 //   texts_vs_iteration       reading every invoice from the store and filling its texts against
 //                            reading them alone (target <= 3x).
+#include "bench/benchtiming.h"
 #include "core/amounttext.h"
 #include "core/programfolders.h"
 #include "store/firmencache.h"
@@ -28,16 +29,7 @@ namespace {
 constexpr int kInvoices = 100000;
 constexpr int kCompanies = 5000;
 
-double MinMs(int reps, const std::function<void()>& f) {
-    double best = 1e300;
-    for (int i = 0; i < reps; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        f();
-        best = std::min(
-            best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    return best;
-}
+using bench::MinMs;
 
 struct Data {
     std::string folder;
