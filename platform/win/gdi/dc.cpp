@@ -12,6 +12,7 @@
 //    a negative number counts back from the top, with a positive one restores that level.
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/gdi_p.h"
+#include "platform/sys/screen.h"
 
 #include <QWidget>
 
@@ -23,7 +24,6 @@ namespace gdi {
 namespace {
 
 std::atomic<int> g_serial{1};
-std::atomic<int> g_dpi{96};
 COLORREF (*g_sysColor)(int) = nullptr;
 
 struct PainterSlot {
@@ -97,11 +97,12 @@ void FixBitmapOwner(HDC__* dc, HBITMAP__* b) {
 
 } // namespace
 
+// One screen resolution for the whole program: the window metrics read the same value.
 int ScreenDpi() {
-    return g_dpi.load();
+    return platform::ScreenDpiX();
 }
 void SetScreenDpi(int dpi) {
-    g_dpi = dpi > 0 ? dpi : 96;
+    platform::SetScreenDpiForTest(dpi);
 }
 void SetSysColorFunction(COLORREF (*fn)(int)) {
     g_sysColor = fn;

@@ -44,7 +44,8 @@ COLORREF SysColor(int index);
 // temporary wrappers this way.
 void AddDeleteHook(HDC hdc, void (*hook)(HDC__*, void*), void* data);
 
-// The screen resolution all fonts and metrics use (96 unless a test sets another).
+// The screen resolution all fonts and metrics use (96 unless a test sets another); the same
+// value as platform::ScreenDpiX.
 int ScreenDpi();
 void SetScreenDpi(int dpi);
 
