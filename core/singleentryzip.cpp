@@ -1,5 +1,7 @@
 #include "core/singleentryzip.h"
 
+#include "core/filehelpers.h"
+
 #include "core/messageboxsink.h"
 #include "core/texthelpers.h"
 #include "core/textscrambler.h"
@@ -19,17 +21,8 @@ bool IsArchiveName(const CString& path) {
     return path.GetLength() >= 4 && path.Right(4).CompareNoCase(".zip") == 0;
 }
 
-// The text after the last "/", "\" or ":"; the whole text when there is none or it ends there.
-CString FileNamePart(const CString& path) {
-    int sep = -1;
-    for (int i = 0; i < path.GetLength(); ++i)
-        if (path[i] == '/' || path[i] == '\\' || path[i] == ':') sep = i;
-    if (sep < 0 || sep == path.GetLength() - 1) return path;
-    return path.Mid(sep + 1);
-}
-
 CString EntryName(const CString& archivePath) {
-    return FileNamePart(archivePath.Left(archivePath.GetLength() - 4));
+    return GetFileNamePart(archivePath.Left(archivePath.GetLength() - 4));
 }
 
 CString ReadTextFile(const char* path) {
@@ -77,7 +70,7 @@ void ShowZipError(const char* format, const CString& name) {
 } // namespace
 
 CString MakeZipPassword(const char* archivePath) {
-    CString name = GetNameBeforeDot(FileNamePart(archivePath ? archivePath : ""));
+    CString name = GetNameBeforeDot(GetFileNamePart(archivePath ? archivePath : ""));
     if (name.IsEmpty()) return CString();
     CString scrambled = EncodeScrambled(name, kZipPasswordOffset);
     return CString(platform::Sha256Hex(scrambled.view()));
