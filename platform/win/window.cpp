@@ -9,6 +9,7 @@
 // the children and then to the window (children before parents). After its WM_NCDESTROY a
 // window's timers, pending cross-thread sends and modal loops end and its handle dies.
 #include "platform/win/window.h"
+#include "platform/win/controls/controls.h"
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/lasterror.h"
@@ -167,6 +168,7 @@ const std::vector<HWND>& TopLevelWindows() {
 
 WindowClass* FindClass(const char* name) {
     if (!name) return nullptr;
+    RegisterStandardControls();
     std::string buffer;
     name = ClassNameArg(name, &buffer);
     for (auto& c : g_classes)

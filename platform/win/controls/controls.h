@@ -1,0 +1,12 @@
+// The standard window classes ("Button", "Static", "Edit", ...). Each lives in its own file in
+// this folder with a state struct, one window procedure and a register function; this table
+// registers them all once, the first time any class name is looked up, so code that creates a
+// control never has to remember to register it.
+#pragma once
+
+namespace platform::win {
+
+// Registers every standard class that is not registered yet. Safe to call more than once.
+void RegisterStandardControls();
+
+} // namespace platform::win
