@@ -3,6 +3,9 @@
 //   texts_vs_linear_caches   the 21 list texts of every invoice with the hashed company caches
 //                            against the same with the caches searched linearly (target >= 20x);
 //   search_vs_linear_caches  MatchesSearch over every invoice, hashed against linear (>= 20x);
+//   lookups_vs_linear_caches the company name and number of every invoice alone, hashed
+//                            against linear: what the caches themselves cost, without the
+//                            amount and date texts that dominate the two counters above;
 //   texts_vs_iteration       reading every invoice from the store and filling its texts against
 //                            reading them alone (target <= 3x).
 #include "bench/benchtiming.h"
@@ -84,6 +87,15 @@ void FillAll() {
     for (auto& z : GetData().invoices) benchmark::DoNotOptimize(z->GetListTexts(texts));
 }
 
+void LookUpAll() {
+    size_t sum = 0;
+    for (auto& z : GetData().invoices) {
+        const uint32_t id = uint32_t(z->m_firmaId);
+        sum += CFirmenCache::GetNumber(id) + size_t(CFirmenCache::GetName(id).GetLength());
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
 void SearchAll() {
     int hits = 0;
     for (auto& z : GetData().invoices) hits += z->MatchesSearch("lieferant 4999 ");
@@ -113,6 +125,18 @@ void BM_ListTexts(benchmark::State& state) {
     state.counters["texts_vs_linear_caches"] = linear / hashed;
 }
 
+void BM_CompanyLookups(benchmark::State& state) {
+    GetData();
+    for (auto _ : state) LookUpAll();
+    double hashed = MinMs(3, LookUpAll);
+    CFirmenCache::SetLinearLookup(true);
+    double linear = MinMs(1, LookUpAll);
+    CFirmenCache::SetLinearLookup(false);
+    state.counters["hashed_ms"] = hashed;
+    state.counters["linear_ms"] = linear;
+    state.counters["lookups_vs_linear_caches"] = linear / hashed;
+}
+
 void BM_Search(benchmark::State& state) {
     GetData();
     for (auto _ : state) SearchAll();
@@ -137,6 +161,7 @@ void BM_TextsAgainstIteration(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ListTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CompanyLookups)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TextsAgainstIteration)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

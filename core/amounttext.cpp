@@ -1,6 +1,7 @@
 #include "core/amounttext.h"
 #include "core/numbertext.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -8,8 +9,27 @@
 namespace {
 
 std::mutex g_mutex;
-CString g_separator;
+CString g_separator = ",";
 CString g_currency = "EUR";
+// Bumped under the mutex whenever the separator or the currency changes, so that the
+// formatters can keep a per-thread copy instead of locking for every amount of a list.
+std::atomic<unsigned> g_version{1};
+
+struct AmountSettings {
+    unsigned version = 0;
+    CString separator, currency;
+};
+
+const AmountSettings& CurrentSettings() {
+    thread_local AmountSettings settings;
+    if (settings.version != g_version.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        settings.separator = g_separator;
+        settings.currency = g_currency;
+        settings.version = g_version.load(std::memory_order_relaxed);
+    }
+    return settings;
+}
 
 int Saturate(int64_t v) {
     if (v > INT32_MAX) return INT32_MAX;
@@ -18,12 +38,20 @@ int Saturate(int64_t v) {
 }
 
 // The cents padded to at least three digits, the sign not counted, with the separator
-// before the last two.
-CString PlainAmount(int cents, const CString& separator) {
-    CString digits;
-    digits.Format(cents >= 0 ? "%03d" : "%04d", cents);
-    digits.Insert(digits.GetLength() - 2, separator);
-    return digits;
+// before the last two; then `unit` after a blank when it is not empty.
+CString PlainAmount(int cents, const CString& separator, const CString& unit = CString()) {
+    char digits[24];
+    const uint64_t magnitude = cents < 0 ? uint64_t(-int64_t(cents)) : uint64_t(cents);
+    // At least three digits: the whole part is never empty.
+    const size_t whole = size_t(AppendDigits(digits, magnitude, 3) - digits) - 2;
+    std::string text;
+    text.reserve(whole + 4 + size_t(separator.GetLength() + unit.GetLength()));
+    if (cents < 0) text += '-';
+    text.append(std::string_view(digits, whole));
+    text.append(separator.view());
+    text.append(std::string_view(digits + whole, 2));
+    if (!unit.IsEmpty()) text.append(" ").append(unit.view());
+    return CString(std::move(text));
 }
 
 CString GroupThousands(int64_t units, char grouping) {
@@ -42,25 +70,24 @@ CString GroupThousands(int64_t units, char grouping) {
 
 CString GetDecimalSeparator(const char* newSeparator) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (newSeparator && *newSeparator) g_separator = newSeparator;
-    if (g_separator.IsEmpty()) g_separator = ",";
+    if (newSeparator && *newSeparator) g_separator = newSeparator, ++g_version;
     return g_separator;
 }
 
 CString GetCurrencySymbol(const char* newSymbol) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (newSymbol) g_currency = newSymbol;
+    if (newSymbol) g_currency = newSymbol, ++g_version;
     return g_currency;
 }
 
 CString FormatCents(int cents, const char* unit) {
-    CString text = PlainAmount(cents, GetDecimalSeparator());
-    if (unit && *unit) text += CString(" ") + unit;
-    return text;
+    return PlainAmount(cents, CurrentSettings().separator, CString(unit ? unit : ""));
 }
 
 CString FormatCentsWithCurrency(int cents) {
-    return PlainAmount(cents, GetDecimalSeparator()) + " " + GetCurrencySymbol();
+    const AmountSettings& settings = CurrentSettings();
+    if (settings.currency.IsEmpty()) return PlainAmount(cents, settings.separator) + " ";
+    return PlainAmount(cents, settings.separator, settings.currency);
 }
 
 CString FormatCentsDot(int cents) {

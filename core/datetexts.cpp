@@ -12,6 +12,7 @@
 #include "core/numbertext.h"
 
 #include <atomic>
+#include <initializer_list>
 
 namespace {
 
@@ -36,6 +37,27 @@ int Piece(const std::vector<CString>& pieces, size_t index, int missing) {
     return index < pieces.size() ? LeadingInt(pieces[index].view()) : missing;
 }
 
+struct PaddedNumber {
+    int value, width;
+};
+
+// The numbers as "%0*d" writes them, joined by `separator`. Dates are formatted by the
+// million in lists, so this avoids printf.
+CString JoinPadded(std::initializer_list<PaddedNumber> numbers, char separator) {
+    char text[80];
+    char* p = text;
+    for (const PaddedNumber& n : numbers) {
+        if (p != text) *p++ = separator;
+        if (n.value < 0) {
+            *p++ = '-';
+            p = AppendDigits(p, uint64_t(-int64_t(n.value)), n.width - 1);
+        } else {
+            p = AppendDigits(p, uint64_t(n.value), n.width);
+        }
+    }
+    return CString(std::string_view(text, size_t(p - text)));
+}
+
 int Digits(const CString& text, int first, int count) {
     return LeadingInt(text.Mid(first, count).view());
 }
@@ -51,28 +73,21 @@ void SetDateFormatSetting(int setting) {
 
 CString CDate::Format() const {
     if (IsEmpty()) return CString();
-    CString text;
+    const int d = GetDay(), m = m_month, y = m_year;
     switch (GetDateFormatSetting()) {
     case 1:
-        text.Format("%02d-%02d-%04d", GetDay(), m_month, m_year);
-        break;
+        return JoinPadded({{d, 2}, {m, 2}, {y, 4}}, '-');
     case 2:
-        text.Format("%02d/%02d/%04d", GetDay(), m_month, m_year);
-        break;
+        return JoinPadded({{d, 2}, {m, 2}, {y, 4}}, '/');
     case 3:
-        text.Format("%02d/%02d/%04d", m_month, GetDay(), m_year);
-        break;
+        return JoinPadded({{m, 2}, {d, 2}, {y, 4}}, '/');
     case 4:
-        text.Format("%02d-%02d-%04d", m_month, GetDay(), m_year);
-        break;
+        return JoinPadded({{m, 2}, {d, 2}, {y, 4}}, '-');
     case 5:
-        text.Format("%04d-%02d-%02d", m_year, m_month, GetDay());
-        break;
+        return JoinPadded({{y, 4}, {m, 2}, {d, 2}}, '-');
     default:
-        text.Format("%02d.%02d.%04d", GetDay(), m_month, m_year);
-        break;
+        return JoinPadded({{d, 2}, {m, 2}, {y, 4}}, '.');
     }
-    return text;
 }
 
 CString CDate::FormatGerman() const {

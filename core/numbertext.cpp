@@ -30,3 +30,15 @@ std::vector<CString> SplitText(std::string_view text, char separator) {
     pieces.emplace_back(text.substr(start));
     return pieces;
 }
+
+char* AppendDigits(char* out, uint64_t value, int width) {
+    char reversed[20];
+    int n = 0;
+    do {
+        reversed[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int pad = width - n; pad > 0; --pad) *out++ = '0';
+    while (n > 0) *out++ = reversed[--n];
+    return out;
+}

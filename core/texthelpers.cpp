@@ -274,3 +274,17 @@ int ScalePixels(int value, int minimum) {
 void ResetDpiFactorsForTest() {
     g_fontDpiFactor = g_pixelDpiFactor = -1;
 }
+
+bool ContainsLowered(std::string_view text, std::string_view lowerTerm) {
+    if (lowerTerm.empty()) return true;
+    if (lowerTerm.size() > text.size()) return false;
+    const size_t last = text.size() - lowerTerm.size();
+    for (size_t i = 0; i <= last; ++i) {
+        size_t k = 0;
+        while (k < lowerTerm.size() &&
+               cp1252::ToLower((unsigned char)text[i + k]) == (unsigned char)lowerTerm[k])
+            ++k;
+        if (k == lowerTerm.size()) return true;
+    }
+    return false;
+}

@@ -38,6 +38,9 @@ template <class... Args> CString FormatNew(const char* format, const Args&... ar
 }
 CString ReplaceNew(const CString& text, const char* find, const char* replace);
 CString CopyText(const CString& text);
+// True when `lowerTerm` (already lower-cased) occurs in `text` lower-cased with the 1252
+// table, as text.MakeLower().Find(lowerTerm) >= 0 would say, without copying the text.
+bool ContainsLowered(std::string_view text, std::string_view lowerTerm);
 void MakeLowerAnsi(CString& text);
 CString MakeLinkMarkup(const CString& text);
 

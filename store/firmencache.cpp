@@ -99,11 +99,12 @@ void CFirmenCache::Load() {
     while (firma.GetNext()) AddCompany(firma.m_id, firma.m_name, uint32_t(firma.m_nummer));
 }
 
-CString CFirmenCache::GetName(uint32_t id) {
+const CString& CFirmenCache::GetName(uint32_t id) {
     if (g_linear) return GetNameLinear(id);
+    static const CString empty;
     const NameCache& names = Names();
     auto it = names.byId.find(id);
-    if (it == names.byId.end() || it->second >= int(names.list.m_names.GetSize())) return CString();
+    if (it == names.byId.end() || it->second >= int(names.list.m_names.GetSize())) return empty;
     return names.list.m_names[it->second];
 }
 
@@ -113,8 +114,13 @@ uint32_t CFirmenCache::GetNumber(uint32_t id) {
     return i < 0 ? 0 : Numbers().GetNumberAt(i);
 }
 
-CString CFirmenCache::GetNameLinear(uint32_t id) {
-    return Names().list.GetNameById(id);
+const CString& CFirmenCache::GetNameLinear(uint32_t id) {
+    static const CString empty;
+    const CNameIdList& list = Names().list;
+    const int count = int(std::min(list.m_ids.GetSize(), list.m_names.GetSize()));
+    for (int i = 0; i < count; ++i)
+        if (list.m_ids[i] == id) return list.m_names[i];
+    return empty;
 }
 
 uint32_t CFirmenCache::GetNumberLinear(uint32_t id) {

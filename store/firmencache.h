@@ -50,11 +50,12 @@ public:
     static void Load();
     static void Clear();
 
-    static CString GetName(uint32_t id);
+    // The name stays valid until the next change of the caches; empty when the id is unknown.
+    static const CString& GetName(uint32_t id);
     static uint32_t GetNumber(uint32_t id);
     // The same by walking the vectors from the first entry (the reference the hash index
     // must agree with).
-    static CString GetNameLinear(uint32_t id);
+    static const CString& GetNameLinear(uint32_t id);
     static uint32_t GetNumberLinear(uint32_t id);
     // The id of the first company whose name equals name without regard to case; 0 when none.
     static uint32_t FindIdByName(const char* name);

@@ -1,5 +1,7 @@
 #include "store/recordhelpers.h"
 
+#include "store/desktopclipboard.h"
+
 #include "core/amounttext.h"
 #include "core/filehelpers.h"
 #include "core/programfolders.h"
@@ -39,8 +41,8 @@ bool HasDocContent(const char* path) {
 }
 
 bool ReadOffer(ClipboardOffer& offer) {
-    if (!g_clipboard) return false;
-    g_clipboard->ReadClipboard(offer);
+    static DesktopClipboard desktop;
+    (g_clipboard ? g_clipboard : &desktop)->ReadClipboard(offer);
     return offer.opened && !offer.hasText && !offer.hasBitmap && offer.hasFiles;
 }
 } // namespace

@@ -25,6 +25,7 @@ public:
     virtual void ReadClipboard(ClipboardOffer& offer) = 0;
 };
 
+// Replaces the clipboard source (tests); null goes back to the desktop clipboard.
 IClipboardDocs* SetClipboardDocs(IClipboardDocs* source);
 
 CString FormatProzent(int rate);

@@ -1,8 +1,11 @@
 #include "store/zulauf.h"
 
+#include "core/numbertext.h"
+
 #include "core/amounttext.h"
 #include "core/filehelpers.h"
 #include "core/programfolders.h"
+#include "core/texthelpers.h"
 #include "store/firmencache.h"
 #include "store/recordhelpers.h"
 #include "store/vatrules.h"
@@ -128,9 +131,9 @@ bool CZulauf::IsPaidWithSkonto() const {
 
 namespace {
 CString CompanyNumberText(int32_t firmaId) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%05lu", (unsigned long)CFirmenCache::GetNumber(uint32_t(firmaId)));
-    return CString(buffer);
+    char buffer[24];
+    char* end = AppendDigits(buffer, CFirmenCache::GetNumber(uint32_t(firmaId)), 5);
+    return CString(std::string_view(buffer, size_t(end - buffer)));
 }
 
 CString DateText(const CDate& date) {
@@ -139,8 +142,13 @@ CString DateText(const CDate& date) {
 } // namespace
 
 int CZulauf::GetListTexts(CStringArray& texts) const {
-    texts.RemoveAll();
-    texts.SetSize(kListTextCount);
+    // Lists call this for every row: reuse the caller's array instead of rebuilding it.
+    if (texts.GetSize() != kListTextCount) {
+        texts.RemoveAll();
+        texts.SetSize(kListTextCount);
+    } else {
+        for (int i = 0; i < kListTextCount; ++i) texts[i].Empty();
+    }
     const bool groupValid = m_gruppe >= 0 && m_gruppe < 400;
     const int gross = GetBrutto(), paid = m_zahlungen.GetSum();
     texts[0] = DateText(m_datum);
@@ -175,12 +183,10 @@ bool CZulauf::MatchesSearch(const char* term) const {
     CString lower(term ? term : "");
     lower.MakeLower();
     if (lower.IsEmpty()) return true;
-    if (FormatCentsWithCurrency(GetBrutto()).Find(lower) >= 0) return true;
-    CString text = m_nummer;
-    if (text.MakeLower().Find(lower) >= 0) return true;
-    text = m_text;
-    if (text.MakeLower().Find(lower) >= 0) return true;
-    if (m_firmaId == 0) return false;
-    text = CFirmenCache::GetName(uint32_t(m_firmaId));
-    return text.MakeLower().Find(lower) >= 0;
+    // Cheapest tests first; the amount is matched as written, not lower-cased.
+    if (ContainsLowered(m_nummer.view(), lower.view())) return true;
+    if (ContainsLowered(m_text.view(), lower.view())) return true;
+    if (m_firmaId != 0 && ContainsLowered(CFirmenCache::GetName(uint32_t(m_firmaId)).view(), lower.view()))
+        return true;
+    return FormatCentsWithCurrency(GetBrutto()).Find(lower) >= 0;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 // Puts the process-wide separator and currency back for the next test.
@@ -50,6 +51,23 @@ TEST(AmountText, Forms) {
         {BoldIf(false, "x"), "x"},
     };
     for (auto& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+// The formatters keep a per-thread copy of the settings: a change made on one thread must
+// reach a thread that formatted before it.
+TEST(AmountText, SettingChangesReachOtherThreads) {
+    AmountSettings settings(",", "EUR");
+    CString before, after;
+    std::thread worker([&] {
+        before = FormatCentsWithCurrency(150);
+        while (GetCurrencySymbol(nullptr) != "CHF") std::this_thread::yield();
+        after = FormatCentsWithCurrency(150);
+    });
+    GetCurrencySymbol("CHF");
+    worker.join();
+    EXPECT_TRUE(before == "1,50 EUR" || before == "1,50 CHF") << before;
+    EXPECT_EQ(after, "1,50 CHF");
+    EXPECT_EQ(FormatCentsWithCurrency(150), "1,50 CHF");
 }
 
 TEST(AmountText, SeparatorAndCurrencySettings) {
