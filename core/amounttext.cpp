@@ -90,6 +90,15 @@ CString FormatCentsWithCurrency(int cents) {
     return PlainAmount(cents, settings.separator, settings.currency);
 }
 
+bool AmountTextCanContain(std::string_view term) {
+    const AmountSettings& settings = CurrentSettings();
+    for (char c : term) {
+        if ((c >= '0' && c <= '9') || c == '-' || c == ' ') continue;
+        if (settings.separator.Find(c) < 0 && settings.currency.Find(c) < 0) return false;
+    }
+    return true;
+}
+
 CString FormatCentsDot(int cents) {
     return PlainAmount(cents, ".");
 }

@@ -14,6 +14,8 @@
 
 #include "platform/mfc/afx.h"
 
+#include <string_view>
+
 // The decimal separator; a non-empty argument replaces it first.
 CString GetDecimalSeparator(const char* newSeparator = nullptr);
 // The currency text; any given argument (also an empty one) replaces it first.
@@ -27,6 +29,10 @@ CString FormatCentsCompact(int cents, const char* unit = "");
 CString FormatCentsGrouped(int cents, const char* unit = "");
 CString FormatCentsGroupedCurrency(int cents);
 int ParseLocaleNumber(const char* text);
+// False when `term` holds a byte that no FormatCentsWithCurrency text can hold (anything but
+// digits, "-", blanks and the bytes of the separator and the currency), so a search can skip
+// formatting the amount.
+bool AmountTextCanContain(std::string_view term);
 
 // Reduces a text to letters, digits, "_", "-" and blanks (German umlauts transliterated).
 CString SanitizeName(const char* text);

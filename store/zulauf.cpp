@@ -188,5 +188,5 @@ bool CZulauf::MatchesSearch(const char* term) const {
     if (ContainsLowered(m_text.view(), lower.view())) return true;
     if (m_firmaId != 0 && ContainsLowered(CFirmenCache::GetName(uint32_t(m_firmaId)).view(), lower.view()))
         return true;
-    return FormatCentsWithCurrency(GetBrutto()).Find(lower) >= 0;
+    return AmountTextCanContain(lower.view()) && FormatCentsWithCurrency(GetBrutto()).Find(lower) >= 0;
 }

@@ -53,6 +53,22 @@ TEST(AmountText, Forms) {
     for (auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
+// A search skips the amount text only when the term can never occur in one.
+TEST(AmountText, AmountTextCanContain) {
+    AmountSettings settings(",", "EUR");
+    struct Case {
+        const char* term;
+        bool can;
+    } cases[] = {{"12,5", true},       {"-0,05 EUR", true}, {" ", true},     {"", true},
+                 {"lieferant", false}, {"eur", false},      {"12.5", false}, {"1ä", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(AmountTextCanContain(c.term), c.can) << c.term;
+        if (c.can) continue;
+        for (int cents : {0, -5, 1250, 123456, INT32_MIN})
+            EXPECT_LT(FormatCentsWithCurrency(cents).Find(c.term), 0);
+    }
+}
+
 // The formatters keep a per-thread copy of the settings: a change made on one thread must
 // reach a thread that formatted before it.
 TEST(AmountText, SettingChangesReachOtherThreads) {
