@@ -16,6 +16,7 @@
 #include "platform/sys/lasterror.h"
 #include "platform/win/icon.h"
 #include "platform/win/qtbridge.h"
+#include "platform/win/controls/scrollbar.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -343,6 +344,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
         if ((rec->style & WS_CHILD) && rec->parent) return SendMessage(rec->parent, message, w, l);
+        return 0;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (w == HTVSCROLL || w == HTHSCROLL)
+            TrackWindowScrollBar(hwnd, w == HTVSCROLL ? SB_VERT : SB_HORZ,
+                                 POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
         return 0;
     case WM_MOUSEACTIVATE:
         return 1; // MA_ACTIVATE

@@ -48,6 +48,18 @@ struct WindowClass {
     std::vector<char> extra;
 };
 
+// One scroll bar's values (controls/scrollbar.cpp keeps them valid: min <= pos, pos within the
+// range less the page, page at most the range's size).
+struct ScrollState {
+    int min = 0;
+    int max = 0;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    bool tracking = false;
+    UINT disabledArrows = 0; // ESB_DISABLE_* bits
+};
+
 struct WindowRecord {
     HWND hwnd = nullptr;
     WindowClass* cls = nullptr;
@@ -86,6 +98,9 @@ struct WindowRecord {
     COLORREF layeredKey = 0;
     BYTE layeredAlpha = 255;
     bool colourKeyPending = false;
+    // The window's own scroll bars (SB_HORZ, SB_VERT) and, for a scroll-bar control, its bar
+    // (SB_CTL).
+    ScrollState scroll[3] = {{0, 100}, {0, 100}, {}};
 };
 
 // The record of a live window; null for a dead or foreign handle. User-interface thread only.

@@ -1,5 +1,12 @@
 #include "platform/win/controls/controls.h"
 
+#include "platform/win/controls/button.h"
+#include "platform/win/controls/monthcal.h"
+#include "platform/win/controls/progress.h"
+#include "platform/win/controls/scrollbar.h"
+#include "platform/win/controls/static.h"
+#include "platform/win/controls/tooltip.h"
+
 namespace platform::win {
 
 namespace {
@@ -7,7 +14,8 @@ namespace {
 // One entry per standard class file; each register function registers its class by name.
 using RegisterFn = void (*)();
 const RegisterFn kRegisterFunctions[] = {
-    nullptr, // placeholder so the table is never empty
+    RegisterButtonClass,   RegisterStaticClass,   RegisterScrollBarClass,
+    RegisterProgressClass, RegisterMonthCalClass, RegisterToolTipClass,
 };
 
 } // namespace

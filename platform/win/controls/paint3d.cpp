@@ -1,0 +1,113 @@
+#include "platform/win/controls/paint3d.h"
+
+#include <algorithm>
+
+namespace platform::win::ctl {
+
+void FillColour(HDC dc, const RECT& rc, COLORREF colour) {
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &rc, b);
+    DeleteObject(b);
+}
+
+void FillSys(HDC dc, const RECT& rc, int colourIndex) {
+    FillColour(dc, rc, GetSysColor(colourIndex));
+}
+
+void Edge1(HDC dc, const RECT& rc, int topLeft, int bottomRight) {
+    if (rc.right <= rc.left || rc.bottom <= rc.top) return;
+    FillSys(dc, RECT{rc.left, rc.top, rc.right, rc.top + 1}, topLeft);
+    FillSys(dc, RECT{rc.left, rc.top, rc.left + 1, rc.bottom}, topLeft);
+    FillSys(dc, RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom}, bottomRight);
+    FillSys(dc, RECT{rc.right - 1, rc.top, rc.right, rc.bottom}, bottomRight);
+}
+
+void RaisedEdge(HDC dc, const RECT& rc) {
+    Edge1(dc, rc, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
+    Edge1(dc, RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}, COLOR_3DHILIGHT, COLOR_3DSHADOW);
+}
+
+void SunkenEdge(HDC dc, const RECT& rc) {
+    Edge1(dc, rc, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+    Edge1(dc, RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+}
+
+void Arrow(HDC dc, const RECT& rc, int direction, COLORREF colour) {
+    int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    int n = std::max(1, std::min(w, h) / 4); // half the base of the triangle, less one
+    int cx = rc.left + w / 2, cy = rc.top + h / 2;
+    POINT p[3];
+    switch (direction) {
+    case 0: // left
+        p[0] = {cx - n / 2 - 1, cy}, p[1] = {cx + n / 2, cy - n}, p[2] = {cx + n / 2, cy + n};
+        break;
+    case 1: // up
+        p[0] = {cx, cy - n / 2 - 1}, p[1] = {cx - n, cy + n / 2}, p[2] = {cx + n, cy + n / 2};
+        break;
+    case 2: // right
+        p[0] = {cx + n / 2 + 1, cy}, p[1] = {cx - n / 2, cy - n}, p[2] = {cx - n / 2, cy + n};
+        break;
+    default: // down
+        p[0] = {cx, cy + n / 2 + 1}, p[1] = {cx - n, cy - n / 2}, p[2] = {cx + n, cy - n / 2};
+        break;
+    }
+    HBRUSH brush = CreateSolidBrush(colour);
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    Polygon(dc, p, 3);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+}
+
+void CheckMark(HDC dc, const RECT& rc, COLORREF colour) {
+    int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    int s = std::max(3, std::min(w, h) - 4);
+    int x = rc.left + (w - s) / 2, y = rc.top + (h - s) / 2;
+    HPEN pen = CreatePen(PS_SOLID, 2, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, x, y + s / 2, nullptr);
+    LineTo(dc, x + s / 3, y + s - 1);
+    LineTo(dc, x + s, y);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+HBRUSH ControlColour(HWND hwnd, UINT message, HDC dc) {
+    HWND parent = GetParent(hwnd);
+    if (!parent) parent = GetWindow(hwnd, GW_OWNER);
+    LRESULT r =
+        parent ? SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd))
+               : DefWindowProc(hwnd, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
+    if (!r) r = DefWindowProc(hwnd, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
+    return reinterpret_cast<HBRUSH>(r);
+}
+
+HFONT ControlFont(HFONT font) {
+    return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void NotifyParent(HWND hwnd, UINT code) {
+    HWND parent = GetParent(hwnd);
+    if (!parent) return;
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
+}
+
+void SendDrawItem(HWND hwnd, HDC dc, UINT ctlType, UINT action, UINT state) {
+    HWND parent = GetParent(hwnd);
+    if (!parent) return;
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ctlType;
+    dis.CtlID = UINT(GetDlgCtrlID(hwnd));
+    dis.itemID = 0;
+    dis.itemAction = action;
+    dis.itemState = state;
+    dis.hwndItem = hwnd;
+    dis.hDC = dc;
+    GetClientRect(hwnd, &dis.rcItem);
+    SendMessage(parent, WM_DRAWITEM, WPARAM(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
+}
+
+} // namespace platform::win::ctl

@@ -1,0 +1,33 @@
+// Drawing helpers the self-painted standard controls share: system-colour fills, the raised and
+// sunken 3-D edges of buttons and scroll-bar parts, arrow glyphs, check marks and the colours a
+// control asks its parent for before painting.
+#pragma once
+
+#include "platform/win/gdi/gdi.h"
+#include "platform/win/winuser.h"
+
+namespace platform::win::ctl {
+
+void FillSys(HDC dc, const RECT& rc, int colourIndex);
+void FillColour(HDC dc, const RECT& rc, COLORREF colour);
+// Two-pixel 3-D edges: raised (a button at rest) or sunken (pressed, a check box's box).
+void RaisedEdge(HDC dc, const RECT& rc);
+void SunkenEdge(HDC dc, const RECT& rc);
+// One-pixel frame lines: top/left in `topLeft`, bottom/right in `bottomRight` (system colours).
+void Edge1(HDC dc, const RECT& rc, int topLeft, int bottomRight);
+// A filled triangle pointing left (0), up (1), right (2) or down (3), centred in `rc`.
+void Arrow(HDC dc, const RECT& rc, int direction, COLORREF colour);
+// A check mark centred in `rc`.
+void CheckMark(HDC dc, const RECT& rc, COLORREF colour);
+// Asks the parent (the owner for a window without one) for the colours of `hwnd` with
+// `message` (WM_CTLCOLORBTN, WM_CTLCOLORSTATIC ...), as controls do before painting; the
+// answer's brush, or the default when the parent gives none.
+HBRUSH ControlColour(HWND hwnd, UINT message, HDC dc);
+// The font a control paints with: the one set with WM_SETFONT, else the default GUI font.
+HFONT ControlFont(HFONT font);
+// Sends WM_COMMAND with `code` to the parent of a control.
+void NotifyParent(HWND hwnd, UINT code);
+// A one-line DRAWITEMSTRUCT for a control's whole client area, sent to its parent.
+void SendDrawItem(HWND hwnd, HDC dc, UINT ctlType, UINT action, UINT state);
+
+} // namespace platform::win::ctl
