@@ -2,6 +2,7 @@
 // parent's colours, and pictures set by message or named by a template.
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/gdi.h"
+#include "platform/win/icon.h"
 #include "platform/win/resources.h"
 #include "wintest.h"
 
@@ -186,6 +187,33 @@ TEST_F(StaticTest, PicturesBySetImageAndByTemplateId) {
     HWND t = Static(text.c_str(), SS_BITMAP, {10, 50, 20, 60}, 7);
     EXPECT_NE(SendMessage(t, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
     EXPECT_EQ(GetWindowTextLength(t), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StaticTest, IconsOnStaticsAndButtonsKeepTheirTransparency) {
+    QImage pic(16, 16, QImage::Format_ARGB32);
+    pic.fill(Qt::transparent);
+    for (int y = 4; y < 12; ++y)
+        for (int x = 4; x < 12; ++x) pic.setPixel(x, y, qRgb(220, 0, 0));
+    HICON icon = platform::win::CreateIconFromImage(pic, QPoint());
+    brush = CreateSolidBrush(RGB(0, 0, 255));
+    HWND s = Static("", SS_ICON, {10, 10, 42, 42}, 8);
+    EXPECT_EQ(SendMessage(s, STM_SETICON, WPARAM(icon), 0), 0);
+    EXPECT_EQ(SendMessage(s, STM_GETICON, 0, 0), LRESULT(icon));
+    HWND b = CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_ICON, 100, 10, 32, 32, top, nullptr,
+                            nullptr, nullptr);
+    EXPECT_EQ(SendMessage(b, BM_SETIMAGE, IMAGE_ICON, LPARAM(icon)), 0);
+    EXPECT_EQ(SendMessage(b, BM_GETIMAGE, IMAGE_ICON, 0), LRESULT(icon));
+    QImage img = Grab();
+    EXPECT_EQ(img.pixel(26, 26), qRgb(220, 0, 0)) << "the icon in the middle";
+    EXPECT_EQ(img.pixel(10 + 9, 10 + 9), qRgb(0, 0, 255)) << "its transparent border shows the background";
+    EXPECT_EQ(img.pixel(116, 26), qRgb(220, 0, 0));
+    DestroyWindow(s);
+    DestroyWindow(b);
+    DestroyIcon(icon);
 }
 
 } // namespace

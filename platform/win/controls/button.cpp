@@ -140,18 +140,8 @@ RECT DrawCaption(HWND hwnd, HDC dc, RECT rc, DWORD style, Kind kind, const Butto
         out.bottom = std::min(rc.bottom, out.top + h);
         f &= ~(DT_VCENTER | DT_BOTTOM);
     }
-    if ((style & (BS_BITMAP | BS_ICON)) && st->image && st->imageType == IMAGE_BITMAP) {
-        BITMAP bm{};
-        GetObject(st->image, sizeof bm, &bm);
-        int x = rc.left + (rc.right - rc.left - bm.bmWidth) / 2,
-            y = rc.top + (rc.bottom - rc.top - bm.bmHeight) / 2;
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, st->image);
-        BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        return RECT{x, y, x + bm.bmWidth, y + bm.bmHeight};
-    }
+    if ((style & (BS_BITMAP | BS_ICON)) && st->image)
+        return ctl::DrawImageCentred(dc, rc, st->image, st->imageType);
     if (n > 0) DrawText(dc, text, n, &out, f);
     // The area the text took, for the focus rectangle.
     int left = (f & DT_CENTER)  ? rc.left + (rc.right - rc.left - w) / 2

@@ -1,5 +1,10 @@
 #include "platform/win/controls/paint3d.h"
 
+#include "platform/win/gdi/dc.h"
+#include "platform/win/icon.h"
+#include "platform/win/resources.h"
+
+#include <QImage>
 #include <algorithm>
 
 namespace platform::win::ctl {
@@ -73,6 +78,37 @@ void CheckMark(HDC dc, const RECT& rc, COLORREF colour) {
     LineTo(dc, x + s, y);
     SelectObject(dc, old);
     DeleteObject(pen);
+}
+
+RECT DrawImageCentred(HDC dc, const RECT& rc, HANDLE image, UINT type) {
+    if (!image) return RECT{};
+    HBITMAP bitmap = nullptr, made = nullptr;
+    if (type == IMAGE_BITMAP) {
+        bitmap = static_cast<HBITMAP>(image);
+    } else {
+        auto* icon = static_cast<HICON__*>(image);
+        if (icon->image.isNull()) return RECT{};
+        bitmap = made = gdi::CreateBitmapFromImage(icon->image);
+        // The bitmap keeps the icon's alpha (premultiplied, as AlphaBlend reads it).
+        if (QImage* bits = gdi::BitmapImage(made))
+            *bits = icon->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    BITMAP bm{};
+    if (!GetObject(bitmap, sizeof bm, &bm)) return RECT{};
+    int x = rc.left + (rc.right - rc.left - bm.bmWidth) / 2,
+        y = rc.top + (rc.bottom - rc.top - bm.bmHeight) / 2;
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    if (made) {
+        BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        AlphaBlend(dc, x, y, bm.bmWidth, bm.bmHeight, mem, 0, 0, bm.bmWidth, bm.bmHeight, bf);
+    } else {
+        BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+    }
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    if (made) DeleteObject(made);
+    return RECT{x, y, x + bm.bmWidth, y + bm.bmHeight};
 }
 
 HBRUSH ControlColour(HWND hwnd, UINT message, HDC dc) {

@@ -19,6 +19,9 @@ void Edge1(HDC dc, const RECT& rc, int topLeft, int bottomRight);
 void Arrow(HDC dc, const RECT& rc, int direction, COLORREF colour);
 // A check mark centred in `rc`.
 void CheckMark(HDC dc, const RECT& rc, COLORREF colour);
+// Draws a bitmap (IMAGE_BITMAP) or an icon (IMAGE_ICON, with its transparency) centred in
+// `rc`; the area it took, empty when there is nothing to draw.
+RECT DrawImageCentred(HDC dc, const RECT& rc, HANDLE image, UINT type);
 // Asks the parent (the owner for a window without one) for the colours of `hwnd` with
 // `message` (WM_CTLCOLORBTN, WM_CTLCOLORSTATIC ...), as controls do before painting; the
 // answer's brush, or the default when the parent gives none.

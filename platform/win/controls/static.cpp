@@ -138,17 +138,7 @@ void PaintBitmap(HWND hwnd, HDC dc, const RECT& rc, DWORD style, const StaticSta
 void PaintIcon(HWND hwnd, HDC dc, const RECT& rc, const StaticState* st) {
     HBRUSH brush = ctl::ControlColour(hwnd, WM_CTLCOLORSTATIC, dc);
     FillRect(dc, &rc, brush);
-    auto* icon = static_cast<HICON__*>(st->image);
-    if (!icon || icon->image.isNull()) return;
-    HBITMAP bmp = gdi::CreateBitmapFromImage(icon->image);
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    int w = icon->image.width(), h = icon->image.height();
-    AlphaBlend(dc, (rc.right - w) / 2, (rc.bottom - h) / 2, w, h, mem, 0, 0, w, h, bf);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(bmp);
+    ctl::DrawImageCentred(dc, rc, st->image, IMAGE_ICON);
 }
 
 void Paint(HWND hwnd) {
