@@ -104,3 +104,29 @@ TEST_F(MonthCalTest, GermanNamesAndTheTodayLine) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<WPARAM> g_hookedKeys;
+
+bool TakeEscape(MSG* msg) {
+    if (msg->message != WM_KEYDOWN) return false;
+    g_hookedKeys.push_back(msg->wParam);
+    return msg->wParam == VK_ESCAPE;
+}
+
+TEST_F(MonthCalTest, DialogKeysReachTheWindowLayerFirst) {
+    auto* view = Calendar()->findChild<QAbstractItemView*>();
+    ASSERT_NE(view, nullptr);
+    SetFocus(cal);
+    EXPECT_TRUE(view->hasFocus()) << "the window's focus is the calendar's";
+    g_hookedKeys.clear();
+    platform::win::SetPreTranslateHook(&TakeEscape);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTest::keyClick(view, Qt::Key_Right);
+    platform::win::SetPreTranslateHook(nullptr);
+    EXPECT_EQ(g_hookedKeys, std::vector<WPARAM>{VK_ESCAPE}) << "arrows stay the calendar's own";
+    EXPECT_EQ(notes.size(), 1u) << "the arrow moved the selection";
+}
+
+} // namespace

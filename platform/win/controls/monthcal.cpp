@@ -55,6 +55,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // Keys the calendar leaves unused end here: the layer has been offered the dialog keys
+    // already, and the rest belong to the calendar.
+    void keyPressEvent(QKeyEvent* e) override { e->accept(); }
+    void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
 
 private:
     void Notify(UINT code);
