@@ -121,10 +121,11 @@ TEST_F(MonthCalTest, DialogKeysReachTheWindowLayerFirst) {
     SetFocus(cal);
     EXPECT_TRUE(view->hasFocus()) << "the window's focus is the calendar's";
     g_hookedKeys.clear();
+    platform::win::PreTranslateHook previous = platform::win::CurrentPreTranslateHook();
     platform::win::SetPreTranslateHook(&TakeEscape);
     QTest::keyClick(view, Qt::Key_Escape);
     QTest::keyClick(view, Qt::Key_Right);
-    platform::win::SetPreTranslateHook(nullptr);
+    platform::win::SetPreTranslateHook(previous);
     EXPECT_EQ(g_hookedKeys, std::vector<WPARAM>{VK_ESCAPE}) << "arrows stay the calendar's own";
     EXPECT_EQ(notes.size(), 1u) << "the arrow moved the selection";
 }

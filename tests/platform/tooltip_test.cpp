@@ -2,6 +2,8 @@
 // showing after the mouse rests, hiding on a press, on TTM_POP and when deactivated.
 #include "wintest.h"
 
+#include <QMouseEvent>
+
 using namespace wintest;
 
 namespace {
@@ -114,7 +116,12 @@ TEST_F(ToolTipTest, SubclassedWindowToolsNeedNoRelay) {
     TOOLINFO ti{sizeof ti, TTF_IDISHWND | TTF_SUBCLASS, top, UINT_PTR(child), {}, nullptr, text, 0, nullptr};
     SendMessage(tip, TTM_ADDTOOL, 0, LPARAM(&ti));
     Pump();
-    QTest::mouseMove(Client(child), QPoint(10, 10));
+    // A move as Qt delivers it to the child (QTest's cursor moves are skipped when the cursor is
+    // already there).
+    QWidget* w = Client(child);
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tip) != FALSE; }));
     EXPECT_EQ(TipText(), "Kind");
 }
