@@ -342,3 +342,53 @@ TEST_F(ButtonTest, CheckBoxTextUsesTheParentsTextColour) {
 }
 
 } // namespace
+
+namespace {
+
+// The bounding box of the parent's blue text pixels inside `area` of the image.
+QRect TextBox(const QImage& img, QRect area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            QRgb p = img.pixel(x, y);
+            if (qBlue(p) > 180 && qRed(p) < 120 && qGreen(p) < 120) box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+TEST_F(ButtonTest, CaptionFollowsTheAlignmentBits) {
+    parent.brush = CreateSolidBrush(RGB(255, 255, 255));
+    HFONT font = CreateFont(-14, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Liberation Sans");
+    struct Case {
+        DWORD style;
+        int h; // -1 left, 0 centre, 1 right
+        int v; // -1 top, 0 middle, 1 bottom
+    };
+    const Case cases[] = {
+        {0, -1, 0},
+        {BS_RIGHT, 1, 0},
+        {BS_CENTER, 0, 0},
+        {BS_TOP, -1, -1},
+        {BS_BOTTOM | BS_RIGHT, 1, 1},
+        {BS_VCENTER | BS_LEFT, -1, 0},
+    };
+    const QRect area(10, 10, 300, 80); // the check box; its text area starts 17 pixels in
+    for (const Case& c : cases) {
+        HWND b = Button("Wwww", BS_CHECKBOX | c.style,
+                        {area.left(), area.top(), area.right() + 1, area.bottom() + 1}, 81);
+        SendMessage(b, WM_SETFONT, WPARAM(font), TRUE);
+        QRect box = TextBox(Grab(), area.adjusted(17, 0, 0, 0));
+        ASSERT_FALSE(box.isEmpty()) << "style " << c.style;
+        int left = box.left() - (area.left() + 17), right = area.right() - box.right();
+        int top = box.top() - area.top(), bottom = area.bottom() - box.bottom();
+        // How far the text is from where the bits put it: an edge, or the middle.
+        int hOff = c.h < 0 ? left : c.h > 0 ? right : std::abs(left - right) / 2;
+        int vOff = c.v < 0 ? top : c.v > 0 ? bottom : std::abs(top - bottom) / 2;
+        EXPECT_LT(hOff, 5) << "style " << c.style << " left " << left << " right " << right;
+        EXPECT_LT(vOff, 6) << "style " << c.style << " top " << top << " bottom " << bottom;
+        DestroyWindow(b);
+    }
+    DeleteObject(font);
+}
+
+} // namespace

@@ -136,10 +136,9 @@ RECT DrawCaption(HWND hwnd, HDC dc, RECT rc, DWORD style, Kind kind, const Butto
     RECT out = rc;
     if (f & DT_VCENTER) out.top = rc.top + (rc.bottom - rc.top - h) / 2;
     if (f & DT_BOTTOM) out.top = rc.bottom - h;
-    if (f & DT_WORDBREAK) {
-        out.bottom = std::min(rc.bottom, out.top + h);
-        f &= ~(DT_VCENTER | DT_BOTTOM);
-    }
+    // The text is placed here, so DrawText only lays it out from the top of `out`.
+    out.bottom = std::min(rc.bottom, out.top + h);
+    f &= ~(DT_VCENTER | DT_BOTTOM);
     if ((style & (BS_BITMAP | BS_ICON)) && st->image)
         return ctl::DrawImageCentred(dc, rc, st->image, st->imageType);
     if (n > 0) DrawText(dc, text, n, &out, f);
