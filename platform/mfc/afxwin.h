@@ -3,6 +3,9 @@
 
 #include "platform/mfc/afx.h"
 #include "platform/mfc/cbutton.h"
+#include "platform/mfc/afxmessagebox.h"
+#include "platform/mfc/cdataexchange.h"
+#include "platform/mfc/cdialog.h"
 #include "platform/mfc/cmdtarget.h"
 #include "platform/mfc/cmonthcalctrl.h"
 #include "platform/mfc/cobject.h"
@@ -13,4 +16,5 @@
 #include "platform/mfc/ctooltipctrl.h"
 #include "platform/mfc/cwinapp.h"
 #include "platform/mfc/cwnd.h"
+#include "platform/mfc/ddx.h"
 #include "platform/win/winuser.h"

@@ -1,6 +1,8 @@
 #include "platform/mfc/cwnd.h"
 
+#include "platform/mfc/cdataexchange.h"
 #include "platform/mfc/cwinapp.h"
+#include "platform/mfc/exceptions.h"
 #include "platform/win/window.h"
 
 #include <cstdio>
@@ -19,6 +21,8 @@ thread_local MSG t_lastMsg{};
 thread_local UINT t_ctlColorType = 0;
 // The object CreateEx is creating; the create hook attaches it before the first message.
 thread_local CWnd* t_creating = nullptr;
+// The window whose UpdateData runs: control notifications to it are held back meanwhile.
+thread_local HWND t_lockoutNotify = nullptr;
 std::unordered_map<HWND, CWnd*> g_tempMap;
 
 bool PreTranslateThroughObjects(MSG* msg) {
@@ -67,6 +71,17 @@ void AfxCreateHook(HWND hwnd, const CREATESTRUCT*, void*) {
     w->Attach(hwnd);
     WNDPROC old = reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWLP_WNDPROC, LONG_PTR(AfxWndProc)));
     if (old != AfxWndProc) w->m_pfnSuper = old;
+}
+
+void AfxHookWindowCreate(CWnd* pWnd) {
+    InstallHooks();
+    t_creating = pWnd;
+}
+
+BOOL AfxUnhookWindowCreate() {
+    bool attached = t_creating == nullptr;
+    t_creating = nullptr;
+    return attached;
 }
 
 LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -303,6 +318,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     HWND control = reinterpret_cast<HWND>(lParam);
     int nCode = HIWORD(wParam);
     if (control) {
+        if (t_lockoutNotify == m_hWnd) return TRUE;
         if (control != m_hWnd && ReflectLastMsg(control)) return TRUE;
     } else {
         // A menu or accelerator command runs only while its command is enabled.
@@ -387,6 +403,33 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg) {
         if (!(::GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break;
     }
     return FALSE;
+}
+
+// ---- Dialog data exchange ---------------------------------------------------------------------
+
+void CWnd::DoDataExchange(CDataExchange*) {}
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    struct Lockout {
+        HWND outer = t_lockoutNotify;
+        ~Lockout() { t_lockoutNotify = outer; }
+    } lockout;
+    t_lockoutNotify = m_hWnd;
+    BOOL ok = FALSE;
+    try {
+        DoDataExchange(&dx);
+        ok = TRUE;
+    } catch (CUserException* e) {
+        e->Delete(); // the user has been told already
+    } catch (CException* e) {
+        char text[256] = "";
+        e->GetErrorMessage(text, sizeof text);
+        std::fprintf(stderr, "zulauf: data exchange of window %p failed: %s\n", static_cast<void*>(m_hWnd),
+                     *text ? text : "class library exception");
+        e->Delete();
+    }
+    return ok;
 }
 
 // ---- Modal loops ------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "platform/mfc/cstring.h"
 #include "platform/win/winuser.h"
 
+class CDataExchange;
 class CScrollBar;
 class CWnd;
 // The handle of `wnd`, or null for a null object (kept out of line so that the check survives).
@@ -29,6 +30,10 @@ struct CCreateContext;
 LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Attaches the object CWnd::CreateEx is creating to its new window before the first message.
 void AfxCreateHook(HWND hwnd, const CREATESTRUCT* cs, void* context);
+// The next window created on this thread gets `pWnd` attached before its first message (dialogs
+// made through the window layer's dialog calls); the unhook says whether that happened.
+void AfxHookWindowCreate(CWnd* pWnd);
+BOOL AfxUnhookWindowCreate();
 // A class name registered for windows with these class values ("Afx:..." names).
 LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
                             HICON icon = nullptr);
@@ -75,6 +80,11 @@ public:
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // Dialog data exchange: DoDataExchange moves member values into the controls (FALSE) or
+    // reads and checks them (TRUE); a failed check answers FALSE. Control notifications to this
+    // window are held back while it runs.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
     virtual BOOL ContinueModal();
     virtual void EndModalLoop(int nResult);
     virtual int RunModalLoop(DWORD dwFlags = 0);

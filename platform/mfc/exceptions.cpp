@@ -92,3 +92,7 @@ void AfxThrowNotSupportedException() {
 void AfxThrowFileException(int cause, LONG osError, const char* fileName) {
     throw new CFileException(cause, osError, fileName);
 }
+
+void AfxThrowUserException() {
+    throw new CUserException;
+}

@@ -24,6 +24,9 @@ public:
 
 class CNotSupportedException : public CException {};
 
+// A check of the user's input failed; the user has been told already.
+class CUserException : public CException {};
+
 class CFileException : public CException {
 public:
     // The class library's causes.
@@ -58,4 +61,5 @@ public:
 [[noreturn]] void AfxThrowMemoryException();
 [[noreturn]] void AfxThrowInvalidArgException();
 [[noreturn]] void AfxThrowNotSupportedException();
+[[noreturn]] void AfxThrowUserException();
 [[noreturn]] void AfxThrowFileException(int cause, LONG osError = -1, const char* fileName = nullptr);

@@ -121,6 +121,7 @@ bool DispatchInput(HWND hwnd, UINT m, WPARAM w, LPARAM l, MessageKind kind, LRES
     g_messagePos = POINT{cursor.x(), cursor.y()};
     MSG msg{hwnd, m, w, l, g_messageTime, g_messagePos};
     if (PreTranslateHook hook = CurrentPreTranslateHook(); hook && hook(&msg)) return false;
+    if (DialogBoxFilter(&msg)) return false;
     WindowRecord* rec = Lookup(msg.hwnd);
     if (!rec) return false;
     LRESULT r = Dispatch(rec, msg.message, msg.wParam, msg.lParam, kind);

@@ -4,7 +4,8 @@
 //    and then WM_SETFOCUS to the new one, and then gives the new window's client widget Qt's
 //    focus so that keys arrive there. Focus that Qt moves by itself (a click into a wrapped Qt
 //    widget) is taken over the same way. A disabled or minimised window (or one inside such a
-//    window) cannot take the focus.
+//    window) cannot take the focus. After a change the dialog around the new focus moves its
+//    default push button (dialognav.cpp).
 // 2. The active window is the top-level window that was activated last; activation sends
 //    WM_ACTIVATE (WA_INACTIVE) to the old one and WM_ACTIVATE (WA_ACTIVE) to the new one.
 // 3. The capture window receives all mouse input; a change sends WM_CAPTURECHANGED to the
@@ -71,6 +72,7 @@ HWND ChangeFocus(HWND hwnd, bool moveQtFocus) {
         SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
         if (moveQtFocus && g_focus == hwnd) GiveQtFocus(hwnd);
     }
+    if (hwnd && g_focus == hwnd) DialogFocusChanged(old, hwnd);
     return old;
 }
 

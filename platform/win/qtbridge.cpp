@@ -386,7 +386,7 @@ void CreateHostWidgets(WindowRecord* rec) {
     rec->client = new ClientWidget(rec->hwnd, rec->frame);
     rec->client->show();
     rec->frame->hide();
-    if (rec->style & WS_DISABLED) rec->frame->setEnabled(false);
+    if (rec->style & WS_DISABLED) SetWidgetEnabled(rec, false);
     // A new child goes to the bottom of its siblings.
     if (rec->parent) rec->frame->lower();
 }
@@ -399,7 +399,11 @@ void ReparentHostWidgets(WindowRecord* rec) {
 }
 
 void SetWidgetEnabled(WindowRecord* rec, bool enabled) {
-    if (rec->frame) rec->frame->setEnabled(enabled);
+    // Owned windows are Qt children of their owner's frame widget: a disabled top-level window
+    // (the owner of a running modal dialog) disables its client widget only, so that the
+    // windows it owns stay usable.
+    QWidget* w = rec->parent ? static_cast<QWidget*>(rec->frame) : static_cast<QWidget*>(rec->client);
+    if (w) w->setEnabled(enabled);
 }
 
 int VirtualKeyOfQtKey(int key, Qt::KeyboardModifiers, bool keypad) {

@@ -169,6 +169,12 @@ void NoteFocusIn(HWND hwnd);
 void NoteActivation(HWND hwnd, bool active);
 HWND CaptureWindow();
 
+// Dialogs (dialog.cpp, dialognav.cpp): every focus change lets the dialog around the new focus
+// move its default push button; input for a window inside a running DialogBox passes that
+// dialog's IsDialogMessage (true when it took the message).
+void DialogFocusChanged(HWND oldFocus, HWND newFocus);
+bool DialogBoxFilter(MSG* msg);
+
 // Timers (timer.cpp).
 void KillAllTimers(WindowRecord* rec);
 } // namespace platform::win

@@ -182,6 +182,42 @@ struct DROPFILES {
 };
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT maxChars);
 
+// ---- Dialogs (dialog.cpp, dialognav.cpp, dialogunits.cpp) -----------------------------------
+// Templates are the resource compiler's tables (platform/win/resource_data.h), found by id in
+// the program's resources; an "indirect" call takes a template the caller built. Controls of
+// a class that does not exist are left out (and logged); the dialog still opens.
+namespace platform::res {
+struct DialogTemplate;
+}
+typedef const platform::res::DialogTemplate* LPCDLGTEMPLATE;
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
+HWND CreateDialogIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc,
+                               LPARAM param);
+inline HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc) {
+    return CreateDialogParam(instance, templateName, parent, proc, 0);
+}
+INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE tmpl, HWND parent, DLGPROC proc,
+                               LPARAM param);
+inline INT_PTR DialogBox(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc) {
+    return DialogBoxParam(instance, templateName, parent, proc, 0);
+}
+BOOL EndDialog(HWND dialog, INT_PTR result);
+LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL IsDialogMessage(HWND dialog, MSG* msg);
+BOOL MapDialogRect(HWND dialog, RECT* rect);
+LONG GetDialogBaseUnits();
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text);
+UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int maxChars);
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
+
 // ---- The layer's own services (no Win32 counterpart) ----------------------------------------
 namespace platform::win {
 

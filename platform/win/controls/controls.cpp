@@ -16,6 +16,7 @@ using RegisterFn = void (*)();
 const RegisterFn kRegisterFunctions[] = {
     RegisterButtonClass,   RegisterStaticClass,   RegisterScrollBarClass,
     RegisterProgressClass, RegisterMonthCalClass, RegisterToolTipClass,
+    RegisterDialogClass,
 };
 
 } // namespace

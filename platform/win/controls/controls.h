@@ -9,4 +9,7 @@ namespace platform::win {
 // Registers every standard class that is not registered yet. Safe to call more than once.
 void RegisterStandardControls();
 
+// The dialog class "#32770" (dialog.cpp).
+void RegisterDialogClass();
+
 } // namespace platform::win
