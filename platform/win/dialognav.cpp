@@ -64,6 +64,12 @@ void AllControls(HWND parent, std::vector<HWND>& out) {
     }
 }
 
+// BM_SETSTYLE with the button's other style bits kept (alignment, multi-line, notify).
+void SetButtonKind(HWND button, LONG kind) {
+    LONG low = GetWindowLong(button, GWL_STYLE) & 0xFFFF;
+    SendMessage(button, BM_SETSTYLE, WPARAM((low & ~BS_TYPEMASK) | kind), TRUE);
+}
+
 void SendClick(HWND dialog, HWND control) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(control)), BN_CLICKED),
                 reinterpret_cast<LPARAM>(control));
@@ -210,10 +216,8 @@ void UpdateDefPushButton(HWND dialog, HWND focus) {
     std::vector<HWND> all;
     AllControls(dialog, all);
     for (HWND c : all)
-        if (c != target && (DialogCode(c) & DLGC_DEFPUSHBUTTON))
-            SendMessage(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    if (target && (DialogCode(target) & DLGC_UNDEFPUSHBUTTON))
-        SendMessage(target, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        if (c != target && (DialogCode(c) & DLGC_DEFPUSHBUTTON)) SetButtonKind(c, BS_PUSHBUTTON);
+    if (target && (DialogCode(target) & DLGC_UNDEFPUSHBUTTON)) SetButtonKind(target, BS_DEFPUSHBUTTON);
 }
 
 void SetDefaultId(HWND dialog, DialogState* state, int id) {

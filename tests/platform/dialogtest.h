@@ -81,6 +81,11 @@ inline LRESULT CALLBACK TestEditProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
     case EM_SETSEL:
         EditLog().insert({hwnd, w, l});
         return 0;
+    case WM_SETTEXT: {
+        LRESULT r = DefWindowProc(hwnd, m, w, l);
+        SendMessage(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), EN_CHANGE), LPARAM(hwnd));
+        return r;
+    }
     }
     return DefWindowProc(hwnd, m, w, l);
 }
@@ -148,11 +153,14 @@ private:
 // it (the dialog is ended with 0 when it has not).
 inline INT_PTR RunBox(const platform::res::DialogTemplate& t, HWND owner, Script& s,
                       const std::function<void(HWND)>& body) {
-    QTimer::singleShot(0, [&] {
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
         HWND dlg = s.hwnd;
         if (body) body(dlg);
         if (IsWindow(dlg) && IsWindowVisible(dlg)) EndDialog(dlg, 0);
     });
+    timer.start(0);
     return DialogBoxIndirectParam(nullptr, &t, owner, s.Proc(), 0);
 }
 
