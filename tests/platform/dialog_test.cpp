@@ -472,3 +472,34 @@ TEST_F(DialogTest, TheDemonstrationDialogOpensWhateverControlsExist) {
 }
 
 } // namespace
+
+namespace {
+
+// The same rules with the program's own push buttons and check boxes.
+TEST_F(DialogTest, RealButtonsTakeTheDefaultLookAndAnswerEnter) {
+    std::vector<int> commands;
+    Script s;
+    s.on[WM_COMMAND] = [&](HWND, WPARAM w, LPARAM) -> INT_PTR {
+        commands.push_back(LOWORD(w));
+        return TRUE;
+    };
+    auto kind = [](HWND dlg, int id) { return GetWindowLong(GetDlgItem(dlg, id), GWL_STYLE) & 0xF; };
+    const platform::res::DialogTemplate* demo = platform::res::FindDialog(IDD_DEMO);
+    ASSERT_TRUE(demo);
+    RunBox(*demo, owner, s, [&](HWND dlg) {
+        EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+        SetFocus(GetDlgItem(dlg, IDCANCEL));
+        EXPECT_EQ(kind(dlg, IDCANCEL), BS_DEFPUSHBUTTON);
+        EXPECT_EQ(kind(dlg, IDOK), BS_PUSHBUTTON);
+        QTest::keyClick(Client(GetFocus()), Qt::Key_Return);
+        SetFocus(GetDlgItem(dlg, IDC_DEMO_CHECK));
+        EXPECT_EQ(kind(dlg, IDCANCEL), BS_PUSHBUTTON);
+        EXPECT_EQ(kind(dlg, IDOK), BS_DEFPUSHBUTTON);
+        QTest::keyClick(Client(GetFocus()), Qt::Key_Return);
+        QTest::keyClick(Client(GetFocus()), Qt::Key_Escape);
+        EndDialog(dlg, 0);
+    });
+    EXPECT_EQ(commands, (std::vector<int>{IDCANCEL, IDOK, IDCANCEL}));
+}
+
+} // namespace
