@@ -331,7 +331,9 @@ LRESULT DefDlgProc(HWND dialog, UINT m, WPARAM w, LPARAM l) {
         SetWindowLongPtr(dialog, DWLP_MSGRESULT, 0);
         INT_PTR handled = proc(dialog, m, w, l);
         if (!IsWindow(dialog)) return ReturnsDirectly(m) ? handled : 0;
-        if (handled) return ReturnsDirectly(m) ? handled : GetWindowLongPtr(dialog, DWLP_MSGRESULT);
+        // The dialog's own state goes with WM_NCDESTROY whatever the procedure answered.
+        if (handled && m != WM_NCDESTROY)
+            return ReturnsDirectly(m) ? handled : GetWindowLongPtr(dialog, DWLP_MSGRESULT);
     }
     return DefaultDialogHandling(dialog, m, w, l);
 }
