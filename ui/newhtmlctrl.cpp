@@ -1,0 +1,537 @@
+#include "ui/newhtmlctrl.h"
+
+#include "core/filehelpers.h"
+#include "core/stringarrayhelpers.h"
+#include "core/translationtable.h"
+#include "ui/linkopen.h"
+#include "ui/markupescape.h"
+#include "platform/win/systemcursor.h"
+#include "ui/theme.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const char* const kHtmlTags[] = {
+    "<br>",     "<strong>",  "</strong>", "<red>", "</red>",  "<hr>",      "<yellowline>", "<tabx>",
+    "<imgx>",   "<bmpx>",    "<h1>",      "</h1>", "<rtabx>", "<smallhr>", "<newlinex>",   "<hbmp>",
+    "<button>", "</button>", "<b>",       "</b>",  "<blue>",  "</blue>",   "<green>",      "</green>"};
+constexpr int kTagCount = int(sizeof(kHtmlTags) / sizeof(kHtmlTags[0]));
+
+constexpr int kMaxLinkAreas = 10;
+constexpr int kMaxClickAreas = 20;
+constexpr int kAnsweringAreas = 10;
+constexpr COLORREF kGreen = 0x006400;
+constexpr COLORREF kYellowLine = 0xC0FFFF;
+
+enum Font { kNormal = 0, kBold = 1, kLinkFont = 2, kHeading = 3 };
+
+bool StartsNoCase(const CString& s, const char* prefix) {
+    int n = int(std::char_traits<char>::length(prefix));
+    return s.GetLength() >= n && s.Left(n).CompareNoCase(prefix) == 0;
+}
+
+// The number of a numbered tag "<name" N ">"; false when the token is not of that form.
+bool NumberAfter(const CString& token, const char* prefix, int& value) {
+    int n = int(std::char_traits<char>::length(prefix));
+    if (!StartsNoCase(token, prefix) || token.GetLength() < n + 2 || token[token.GetLength() - 1] != '>')
+        return false;
+    CString digits = token.Mid(n, token.GetLength() - n - 1);
+    for (int i = 0; i < digits.GetLength(); ++i) {
+        char c = digits[i];
+        if (!(c >= '0' && c <= '9') && !(i == 0 && c == '-')) return false;
+    }
+    value = std::atoi(digits);
+    return true;
+}
+
+int Luminance(COLORREF c) {
+    return int(0.2126 * GetRValue(c) + 0.7152 * GetGValue(c) + 0.0722 * GetBValue(c));
+}
+
+} // namespace
+
+struct CNewHtmlCtrl::Layout {
+    CDC* dc = nullptr;
+    bool draw = false;
+    int left = 0, top = 0, rightLimit = 0;
+    int normal = 10;
+    int lineHeight = 10;
+    int x = 0;
+    int tabStop = 0, rightTab = 0;
+    int font = kNormal;
+    COLORREF color = 0;
+    int links = 0;
+    bool buttonOpen = false;
+    RECT button{};
+    TEXTMETRIC tm[4]{};
+};
+
+CNewHtmlCtrl::CNewHtmlCtrl() : m_lineColor(GetThemeColor(58)) {}
+
+CNewHtmlCtrl::~CNewHtmlCtrl() = default;
+
+CString CNewHtmlCtrl::NextHtmlToken(CString& rest) {
+    int n = rest.GetLength();
+    const char* s = rest;
+    int i = 0;
+    if (n > 0 && s[0] == '<') {
+        while (i < n && s[i] != '>' && s[i] != ' ') ++i;
+        if (i < n && s[i] == '>') ++i;
+    } else {
+        while (i < n && s[i] != '<' && s[i] != ' ') ++i;
+        while (i < n && s[i] == ' ') ++i;
+    }
+    CString token = rest.Left(i);
+    rest = rest.Mid(i);
+    return token;
+}
+
+int CNewHtmlCtrl::HtmlTagKind(const CString& token, int& value) {
+    value = 0;
+    for (int k = 0; k < kTagCount; ++k)
+        if (token.CompareNoCase(kHtmlTags[k]) == 0) return k;
+    if (NumberAfter(token, "<tab", value) && value >= 1) return 7;
+    if (NumberAfter(token, "<img", value)) return 8;
+    if (NumberAfter(token, "<bmp", value)) return 9;
+    if (NumberAfter(token, "<rtab", value) && value >= 1) return 12;
+    if (NumberAfter(token, "<newline", value) && value >= 1) return 14;
+    value = 0;
+    return -1;
+}
+
+void CNewHtmlCtrl::MakeFonts(CDC* dc) {
+    if (m_font.lfFaceName[0] == 0) {
+        CFont ui;
+        if (ui.CreatePointFont(90, "Segoe UI", dc)) ui.GetLogFont(&m_font);
+    }
+    LOGFONT lf = m_font;
+    if (GetCurrentLanguage() == 6) lf.lfCharSet = 238; // Polish texts: Central European set
+    LOGFONT bold = lf, link = lf;
+    bold.lfWeight = 700;
+    link.lfWeight = 400;
+    link.lfUnderline = 1;
+    const LOGFONT* faces[3] = {&lf, &bold, &link};
+    for (int i = 0; i < 3; ++i) {
+        m_fonts[i] = std::make_unique<CFont>();
+        m_fonts[i]->CreateFontIndirect(faces[i]);
+    }
+    LOGFONT heading{};
+    heading.lfHeight = 120;
+    heading.lfCharSet = lf.lfCharSet;
+    std::copy(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), heading.lfFaceName);
+    m_fonts[kHeading] = std::make_unique<CFont>();
+    m_fonts[kHeading]->CreatePointFontIndirect(&heading, dc);
+}
+
+void CNewHtmlCtrl::NewLine(Layout& l) {
+    l.top += l.lineHeight;
+    l.lineHeight = l.normal;
+    l.x = l.tabStop ? l.left + l.tabStop : l.left;
+}
+
+void CNewHtmlCtrl::PlaceWord(Layout& l, const CString& raw) {
+    CString word = UnescapeMarkup(raw);
+    int kind = kNone;
+    if (l.links < kMaxLinkAreas) {
+        CString bare = word; // the trailing spaces are no part of an address
+        bare.Trim();
+        int len = bare.GetLength();
+        if ((StartsNoCase(word, "http://") && len > 6) || (StartsNoCase(word, "www.") && len > 4) ||
+            (StartsNoCase(word, "https://") && len > 7))
+            kind = kWeb;
+        else if (StartsNoCase(word, "mailto:") && len > 7) {
+            kind = kMail;
+            word = word.Mid(7);
+        }
+    }
+    int font = kind ? int(kLinkFont) : l.font;
+    l.dc->SelectObject(m_fonts[font].get());
+    SIZE ext = l.dc->GetTextExtent(word);
+    if (l.x > l.left && l.x + ext.cx > l.rightLimit) NewLine(l);
+    l.lineHeight = std::max(l.lineHeight, int(ext.cy));
+    Item item;
+    item.text = word;
+    item.font = font;
+    item.color = kind ? m_blue : l.color;
+    if (l.rightTab) {
+        int end = l.left + l.rightTab;
+        item.rect = RECT{l.x, l.top, end, l.top + l.lineHeight};
+        item.format = DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX;
+        l.rightTab = 0;
+        l.x = end - ext.cx;
+    } else {
+        item.rect = RECT{l.x, l.top, l.rightLimit, l.top + l.lineHeight};
+        item.format = DT_SINGLELINE | DT_NOPREFIX;
+    }
+    m_items.push_back(item);
+    if (kind && int(m_clickAreas.size()) < kMaxClickAreas) {
+        CString target = word;
+        target.Trim();
+        m_clickAreas.push_back({RECT{l.x, l.top, l.x + ext.cx, l.top + ext.cy}, target, kind});
+        ++l.links;
+    }
+    m_wordRects.Add(RECT{l.x, l.top, l.x + ext.cx, l.top + l.lineHeight});
+    if (l.buttonOpen) l.button.right = std::max(l.button.right, l.x + ext.cx);
+    l.x += ext.cx;
+    l.dc->SelectObject(m_fonts[l.font].get());
+}
+
+void CNewHtmlCtrl::ApplyTag(Layout& l, int kind, int value) {
+    auto addLine = [&](int x0, int y) {
+        Item line;
+        line.kind = Item::Line;
+        line.rect = RECT{x0, y, l.rightLimit, y + 1};
+        line.color = m_lineColor;
+        m_items.push_back(line);
+    };
+    switch (kind) {
+    case 0: // <br>
+        l.tabStop = l.rightTab = 0;
+        NewLine(l);
+        break;
+    case 1:
+    case 18: // bold
+        l.font = kBold;
+        l.lineHeight = std::max(l.lineHeight, int(l.tm[kBold].tmHeight) * 5 / 4);
+        break;
+    case 2:
+    case 19:
+        l.font = kNormal;
+        break;
+    case 3:
+        l.color = m_red;
+        break;
+    case 20:
+        l.color = m_blue;
+        break;
+    case 22:
+        l.color = kGreen;
+        break;
+    case 4:
+    case 21:
+    case 23:
+        l.color = m_textColor;
+        break;
+    case 5: // <hr>
+        if (l.x != l.left) NewLine(l);
+        addLine(l.x, l.top + l.normal / 2);
+        l.top += l.normal;
+        break;
+    case 6: { // <yellowline>
+        Item fill;
+        fill.kind = Item::Fill;
+        fill.rect = RECT{l.left - 1, l.top - 1, l.rightLimit + 1, l.top + l.lineHeight + 1};
+        fill.color = kYellowLine;
+        m_items.push_back(fill);
+        break;
+    }
+    case 7: // tab stop
+        l.tabStop = value > 0 ? ScaleSizeForDpi(value, value).cx : 0;
+        l.x = std::max(l.x, l.left + l.tabStop);
+        break;
+    case 8: // image of the image list
+        if (value < 0) break;
+        if (l.x + m_imageSize > l.rightLimit) NewLine(l);
+        {
+            Item image;
+            image.kind = Item::Image;
+            image.rect = RECT{l.x, l.top, l.x + m_imageSize, l.top + m_imageSize};
+            image.font = value;
+            m_items.push_back(image);
+        }
+        l.x += m_imageSize + 4;
+        break;
+    case 10: // <h1>
+        l.font = kHeading;
+        l.color = m_headingColor;
+        l.lineHeight = std::max(l.lineHeight, int(l.tm[kHeading].tmHeight));
+        break;
+    case 11:
+        l.color = m_textColor;
+        l.font = kNormal;
+        break;
+    case 12:
+        l.rightTab = value > 0 ? ScaleSizeForDpi(value, value).cx : 0;
+        break;
+    case 13: // <smallhr>
+        addLine(l.x, l.top + 2);
+        l.top += 5;
+        break;
+    case 14: // new line by N pixels
+        l.top += value;
+        l.lineHeight = l.normal;
+        l.tabStop = l.rightTab = 0;
+        l.x = l.left;
+        break;
+    case 16:
+        l.buttonOpen = true;
+        l.button = RECT{l.x, l.top, l.x, l.top};
+        break;
+    case 17:
+        if (!l.buttonOpen) break;
+        l.buttonOpen = false;
+        l.button.bottom = l.top + l.lineHeight;
+        if (int(m_clickAreas.size()) < kMaxClickAreas) m_clickAreas.push_back({l.button, CString(), kButton});
+        break;
+    default:
+        break; // bitmaps and the extra bitmap: nothing in this program supplies them
+    }
+    l.dc->SelectObject(m_fonts[l.font].get());
+}
+
+int CNewHtmlCtrl::DrawHtml(CDC* dc, const CString& text, bool measuring, RECT rect) {
+    MakeFonts(dc);
+    m_clickAreas.clear();
+    m_items.clear();
+    DeletePtrArrayElements(m_wordRects);
+    int saved = dc->SaveDC();
+    Layout l;
+    l.dc = dc;
+    l.draw = !measuring;
+    for (int i = 0; i < 4; ++i) {
+        dc->SelectObject(m_fonts[i].get());
+        dc->GetTextMetrics(&l.tm[i]);
+    }
+    dc->SelectObject(m_fonts[kNormal].get());
+    int abq = dc->GetTextExtent("Abq").cy;
+    l.normal = l.lineHeight = abq + abq / 4;
+    m_lineStep = l.normal;
+    l.left = l.x = rect.left + m_marginLeft;
+    l.top = rect.top + m_marginTop;
+    l.rightLimit = rect.right - m_marginRight;
+    l.color = m_textColor;
+
+    CString rest = text;
+    while (!rest.IsEmpty()) {
+        CString token = NextHtmlToken(rest);
+        int value = 0;
+        int kind = token[0] == '<' ? HtmlTagKind(token, value) : -1;
+        if (kind >= 0)
+            ApplyTag(l, kind, value);
+        else
+            PlaceWord(l, token);
+    }
+    dc->RestoreDC(saved);
+    if (!measuring) {
+        dc->FillSolidRect(&rect, m_backColor);
+        Paint(dc, 0, rect.top, rect.bottom);
+    }
+    return l.top + l.lineHeight;
+}
+
+void CNewHtmlCtrl::Paint(CDC* dc, int offsetY, int visibleTop, int visibleBottom) {
+    int saved = dc->SaveDC();
+    dc->SetBkMode(TRANSPARENT);
+    for (const Item& item : m_items) {
+        if (item.rect.bottom <= visibleTop || item.rect.top >= visibleBottom) continue;
+        RECT rc = item.rect;
+        rc.top -= offsetY;
+        rc.bottom -= offsetY;
+        switch (item.kind) {
+        case Item::Word:
+            dc->SelectObject(m_fonts[item.font].get());
+            dc->SetTextColor(item.color);
+            dc->DrawText(item.text, &rc, item.format);
+            break;
+        case Item::Line: {
+            CPen pen(PS_SOLID, 1, item.color);
+            CPen* old = dc->SelectObject(&pen);
+            dc->MoveTo(rc.left, rc.top);
+            dc->LineTo(rc.right, rc.top);
+            dc->SelectObject(old);
+            break;
+        }
+        case Item::Fill:
+            dc->FillSolidRect(&rc, item.color);
+            break;
+        case Item::Image:
+            break; // the image list is not supplied by any caller yet
+        }
+    }
+    dc->RestoreDC(saved);
+}
+
+int CNewHtmlCtrl::ClientHeight() const {
+    if (!m_hWnd) return m_textRect.bottom - m_textRect.top;
+    RECT rc{};
+    ::GetClientRect(m_hWnd, &rc);
+    return rc.bottom - rc.top;
+}
+
+void CNewHtmlCtrl::UpdateScrollRange(int clientHeight) {
+    m_scrollMax = std::max(0, m_layoutHeight - clientHeight);
+    m_scrollPos = std::clamp(m_scrollPos, 0, m_scrollMax);
+    if (!m_hWnd) return;
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    si.nMin = 0;
+    si.nMax = m_scrollMax;
+    si.nPage = 1;
+    si.nPos = m_scrollPos;
+    ::SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+}
+
+void CNewHtmlCtrl::Render(CDC* dc, const CString& text, RECT rect) {
+    m_scrollPos = 0;
+    int bottom = DrawHtml(dc, text, true, rect);
+    int clientHeight = rect.bottom - rect.top;
+    m_layoutHeight = std::max(bottom - int(rect.top), clientHeight);
+    m_textRect = rect;
+    m_layoutValid = TRUE;
+    UpdateScrollRange(clientHeight);
+}
+
+int CNewHtmlCtrl::MeasureHeight(const CString& text, RECT rect) {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&dc, 1, 1);
+    CBitmap* old = dc.SelectObject(&bmp);
+    rect.right -= ::GetSystemMetrics(SM_CXVSCROLL);
+    // Measuring must not disturb the layout that is on screen.
+    std::vector<ClickArea> areas = std::move(m_clickAreas);
+    std::vector<Item> items = std::move(m_items);
+    int bottom = DrawHtml(&dc, text, true, rect);
+    m_clickAreas = std::move(areas);
+    m_items = std::move(items);
+    dc.SelectObject(old);
+    return bottom;
+}
+
+int CNewHtmlCtrl::GetTextHeight() {
+    CString text;
+    RECT rc{};
+    if (m_hWnd) {
+        GetWindowText(text);
+        ::GetClientRect(m_hWnd, &rc);
+    }
+    text.Replace('\n', ' ');
+    return MeasureHeight(text, rc);
+}
+
+void CNewHtmlCtrl::PaintVisible(CDC* dc, RECT client) {
+    if (m_darkCheckPending) {
+        m_darkCheckPending = false;
+        if (Luminance(m_backColor) < 140) {
+            m_red = 0xC8C8FF;
+            m_blue = 0xFFC8C8;
+            m_headingColor = m_textColor;
+        }
+    }
+    CString text;
+    if (m_hWnd)
+        GetWindowText(text);
+    else
+        text = m_lastText;
+    text.Replace('\n', ' ');
+    if (text != m_lastText || !m_layoutValid) Render(dc, text, client);
+    m_lastText = text;
+    dc->FillSolidRect(&client, m_backColor);
+    int h = client.bottom - client.top;
+    Paint(dc, m_scrollPos, client.top + m_scrollPos, client.top + m_scrollPos + h);
+}
+
+void CNewHtmlCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    PaintVisible(dc, client);
+}
+
+bool CNewHtmlCtrl::IsOverClickArea(POINT client) const {
+    int y = client.y + m_scrollPos;
+    for (size_t i = 0; i < m_clickAreas.size() && i < size_t(kAnsweringAreas); ++i) {
+        const RECT& r = m_clickAreas[i].rect;
+        if (client.x >= r.left && client.x < r.right && y >= r.top && y < r.bottom) return true;
+    }
+    return false;
+}
+
+bool CNewHtmlCtrl::ClickAt(POINT client) {
+    m_clickedButton = -1;
+    int y = client.y + m_scrollPos;
+    for (size_t i = 0; i < m_clickAreas.size() && i < size_t(kAnsweringAreas); ++i) {
+        const ClickArea& a = m_clickAreas[i];
+        if (::IsRectEmpty(&a.rect)) break;
+        if (client.x < a.rect.left || client.x >= a.rect.right || y < a.rect.top || y >= a.rect.bottom)
+            continue;
+        ::SetCursor(platform::win::SystemCursor(IDC_HAND));
+        if (a.kind == kWeb) OpenWebLink(a.target);
+        if (a.kind == kMail) OpenMailLink(a.target);
+        if (a.kind == kButton) {
+            m_clickedButton = int(i);
+            return false; // the press goes on, so that the parent gets BN_CLICKED
+        }
+        return true;
+    }
+    return false;
+}
+
+void CNewHtmlCtrl::ScrollTo(int position) {
+    m_scrollPos = std::clamp(position, 0, m_scrollMax);
+    UpdateScrollRange(ClientHeight());
+    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CNewHtmlCtrl::Wheel(int delta) {
+    m_wheelTotal += delta;
+    if (m_wheelTotal >= 120) {
+        m_wheelTotal = 0;
+        ScrollTo(m_scrollPos - m_lineStep);
+    } else if (m_wheelTotal <= -120) {
+        m_wheelTotal = 0;
+        ScrollTo(m_scrollPos + m_lineStep);
+    }
+}
+
+LRESULT CNewHtmlCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        if (ClickAt(pt)) return 0;
+        break;
+    case WM_MOUSEMOVE:
+        if (IsOverClickArea(pt)) ::SetCursor(platform::win::SystemCursor(IDC_HAND));
+        return 0;
+    case WM_MOUSEWHEEL:
+        Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        break;
+    case WM_VSCROLL:
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+            ScrollTo(m_scrollPos - 1);
+            break;
+        case SB_LINEDOWN:
+            ScrollTo(m_scrollPos + 1);
+            break;
+        case SB_PAGEUP:
+            ScrollTo(m_scrollPos - m_lineStep);
+            break;
+        case SB_PAGEDOWN:
+            ScrollTo(m_scrollPos + m_lineStep);
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            ScrollTo(short(HIWORD(wParam)));
+            break;
+        default:
+            break;
+        }
+        break;
+    case WM_SIZE:
+        m_layoutValid = FALSE;
+        break;
+    case WM_ERASEBKGND:
+        return 1;
+    default:
+        break;
+    }
+    return CButton::WindowProc(message, wParam, lParam);
+}
+
+void CNewHtmlCtrl::PostNcDestroy() {
+    if (m_selfDelete) delete this;
+}

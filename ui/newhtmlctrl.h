@@ -1,0 +1,111 @@
+// CNewHtmlCtrl: a scrollable block of HTML-like markup with bold and coloured words, headings,
+// rules, tab stops, images, clickable web and mail addresses and button areas. Invariants:
+// 1. The text is laid out once per change (or after a size change) into a list of placed
+//    items in layout coordinates; painting draws only the items that meet the visible band
+//    (client height from the scroll position), so no bitmap of the whole text is ever made.
+// 2. Tokens: "<" up to and including the first ">" (a space or the end before it ends the
+//    token early); otherwise up to the first "<" or over the first space and the spaces after.
+// 3. At most 10 link areas are made (later addresses are plain words); button areas fill the
+//    click areas up to 20; only the first 10 click areas answer the mouse.
+// 4. Link targets are trimmed and opened only through OpenWebLink/OpenMailLink.
+// 5. The scroll position stays within 0..maximum, maximum = layout height - client height >= 0;
+//    the wheel total belongs to each control, a full notch (120) scrolls by one line step.
+// 6. Words are drawn through UnescapeMarkup, so outside text escaped with EscapeMarkup shows as
+//    it came in.
+#pragma once
+
+#include "core/rectlist.h"
+#include "platform/mfc/afxwin.h"
+#include "platform/mfc/cdc.h"
+
+#include <memory>
+#include <vector>
+
+class CNewHtmlCtrl : public CButton {
+public:
+    enum ClickKind { kNone = 0, kWeb = 1, kMail = 2, kButton = 3 };
+    struct ClickArea {
+        RECT rect{};
+        CString target;
+        int kind = kNone;
+    };
+    // One placed element of the layout.
+    struct Item {
+        enum Kind { Word, Line, Fill, Image } kind = Word;
+        RECT rect{};
+        CString text;
+        int font = 0; // 0 normal, 1 bold, 2 link, 3 heading
+        COLORREF color = 0;
+        UINT format = 0;
+    };
+
+    CNewHtmlCtrl();
+    ~CNewHtmlCtrl() override;
+
+    static CString NextHtmlToken(CString& rest);
+    // The tag kind of `token` (-1 for a word); numbered tags put their number into `value`.
+    static int HtmlTagKind(const CString& token, int& value);
+
+    // Lays `text` out in `rect`; draws it too unless `measuring`. Returns the last line's bottom.
+    int DrawHtml(CDC* dc, const CString& text, bool measuring, RECT rect);
+    void Render(CDC* dc, const CString& text, RECT rect);
+    int MeasureHeight(const CString& text, RECT rect);
+    int GetTextHeight();
+
+    // Paints the visible part of the layout (rebuilding it first when the text changed).
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+    void PaintVisible(CDC* dc, RECT client);
+
+    // The mouse and the wheel, in client coordinates (also reached through the messages).
+    bool ClickAt(POINT client);
+    bool IsOverClickArea(POINT client) const;
+    void Wheel(int delta);
+    void ScrollTo(int position);
+
+    const std::vector<ClickArea>& GetClickAreas() const { return m_clickAreas; }
+    const std::vector<Item>& GetItems() const { return m_items; }
+    const CRectList& GetWordRects() const { return m_wordRects; }
+    int GetScrollPos() const { return m_scrollPos; }
+    int GetScrollMax() const { return m_scrollMax; }
+    int GetLayoutHeight() const { return m_layoutHeight; }
+
+    LOGFONT m_font{};
+    int m_imageSize = 16;
+    int m_selfDelete = 0;
+    BOOL m_layoutValid = FALSE;
+    RECT m_textRect{};
+    int m_marginLeft = 3, m_marginTop = 2, m_marginRight = 3, m_marginBottom = 2;
+    int m_lineStep = 10;
+    COLORREF m_backColor = 0xFFFFFF;
+    COLORREF m_textColor = 0x000000;
+    COLORREF m_red = 0x000AC8;
+    COLORREF m_blue = 0x993300;
+    COLORREF m_headingColor = 0x993300;
+    COLORREF m_lineColor;
+    CString m_lastText;
+    int m_clickedButton = -1;
+    bool m_darkCheckPending = true;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+
+private:
+    struct Layout;
+    void ApplyTag(Layout& l, int kind, int value);
+    void PlaceWord(Layout& l, const CString& word);
+    void NewLine(Layout& l);
+    void MakeFonts(CDC* dc);
+    void UpdateScrollRange(int clientHeight);
+    void Paint(CDC* dc, int offsetY, int visibleTop, int visibleBottom);
+    int ClientHeight() const;
+
+    std::vector<ClickArea> m_clickAreas;
+    std::vector<Item> m_items;
+    CRectList m_wordRects;
+    std::unique_ptr<CFont> m_fonts[4];
+    int m_scrollPos = 0;
+    int m_scrollMax = 0;
+    int m_layoutHeight = 0;
+    int m_wheelTotal = 0;
+};
