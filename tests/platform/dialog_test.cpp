@@ -480,7 +480,7 @@ TEST_F(DialogTest, RealButtonsTakeTheDefaultLookAndAnswerEnter) {
     std::vector<int> commands;
     Script s;
     s.on[WM_COMMAND] = [&](HWND, WPARAM w, LPARAM) -> INT_PTR {
-        commands.push_back(LOWORD(w));
+        if (HIWORD(w) == BN_CLICKED) commands.push_back(LOWORD(w)); // not the edits' notifications
         return TRUE;
     };
     auto kind = [](HWND dlg, int id) { return GetWindowLong(GetDlgItem(dlg, id), GWL_STYLE) & 0xF; };
