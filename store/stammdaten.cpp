@@ -147,3 +147,6 @@ int CStammdaten::GetStatNetto() {
 int CStammdaten::GetXRechnungGroup() {
     return GetGlobalIntOr("XRechnungGroup", 0);
 }
+int CStammdaten::GetUseFundixVersion() {
+    return GetGlobalIntOr("UseFundixVersion", 0);
+}

@@ -29,6 +29,8 @@ public:
     void GetRulesChanged(CDateTime& value);
     int GetStatNetto();
     int GetXRechnungGroup();
+    // The banking product's variant: 0 detect, 1, 2 or 3.
+    int GetUseFundixVersion();
 
     // Forgets the locale defaults taken so far (tests change the locale).
     static void ResetLocaleDefaultsForTest();

@@ -113,8 +113,17 @@ void StoreSleep(uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+namespace {
+thread_local uint32_t t_fileErrorsShown = 0;
+}
+
+uint32_t StoreFileErrorsShown() {
+    return t_fileErrorsShown;
+}
+
 void StoreShowFileError(const CString& path) {
     DWORD code = GetLastError();
+    ++t_fileErrorsShown;
     g_sink.load()(path, code);
 }
 

@@ -43,4 +43,7 @@ void StoreSleep(uint32_t milliseconds);
 // the user interface's sink); tests install a recorder instead. Takes the last error at once.
 void StoreShowFileError(const CString& path);
 using StoreFileErrorSink = void (*)(const CString& path, DWORD lastError);
+// How many failed file accesses the calling thread has reported so far, so that a caller can
+// tell whether a failed operation already told the user and report it once only.
+uint32_t StoreFileErrorsShown();
 void SetStoreFileErrorSink(StoreFileErrorSink sink);

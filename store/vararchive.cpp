@@ -104,6 +104,32 @@ void CVarArchive::SerializeString(CString& text) {
     text = ReadZeroTerminated();
 }
 
+void CVarArchive::SerializeByte(uint8_t& value) {
+    if (!Fits(1)) {
+        if (IsStoring()) m_overflow = true;
+        return;
+    }
+    value = MoveByte(value);
+}
+
+void CVarArchive::SerializeHalf(uint16_t& value) {
+    if (!Fits(2)) {
+        if (IsStoring()) m_overflow = true;
+        return;
+    }
+    value = MoveHalf(value);
+}
+
+void CVarArchive::SerializeRest(CByteArray& bytes) {
+    if (IsStoring()) {
+        if (bytes.GetSize() > 0) PutBytes(bytes.GetData(), int(bytes.GetSize()));
+        return;
+    }
+    int count = std::max(0, std::min(m_end, kSize) - m_cursor);
+    bytes.SetSize(count);
+    if (count > 0) GetBytes(bytes.GetData(), count);
+}
+
 void CVarArchive::SerializeStringArray(CStringArray& array) {
     int32_t count = int32_t(array.GetSize());
     SerializeInt(count);

@@ -78,6 +78,14 @@ public:
     // Readers and writers of the raw forms; public so that records with forms of their own
     // (the change stamp, fixed texts) share the bounds.
     uint8_t GetByteAt(int pos) const { return pos >= 0 && pos < m_end ? m_data[pos] : 0; }
+    // One byte and one 16-bit word exactly as stored (records of another program keep bit
+    // patterns that the packed forms above would normalise).
+    void SerializeByte(uint8_t& value);
+    void SerializeHalf(uint16_t& value);
+    // Loading: every byte from the cursor to the end of what was joined (a record's fields
+    // that this program does not know, and the zeros of its last block); storing: the bytes
+    // back, so a record written again keeps its length and its bytes.
+    void SerializeRest(CByteArray& bytes);
 
 private:
     bool Fits(int bytes) const { return m_used + bytes <= kSize; }

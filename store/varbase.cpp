@@ -70,7 +70,7 @@ BOOL CVarBase::Open() {
         return FALSE;
     }
     m_openCount = 1;
-    m_journal.Attach(GetPath()); // without a journal, writes go straight to the file
+    if (UsesJournal()) m_journal.Attach(GetPath()); // without a journal, writes go straight to the file
     return TRUE;
 }
 
@@ -82,6 +82,14 @@ BOOL CVarBase::Close() {
     if (m_openCount <= 0) return TRUE;
     if (--m_openCount == 0) m_headerHold = 0; // every lock was given back by its operation
     return TRUE;
+}
+
+void CVarBase::ReleaseFile() {
+    if (m_openCount > 0 || !m_file) return;
+    GetStoreOs().close(m_file);
+    m_file = nullptr;
+    m_journal.Detach();
+    InvalidateIndex();
 }
 
 CString CVarBase::GetPath() const {

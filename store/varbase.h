@@ -22,7 +22,7 @@
 // 7. The file handle stays open between operations while the file keeps its name; a file that
 //    another copy deleted or replaced is opened anew (with its journal) by the next operation.
 // 8. Files of another program (the banking product's) are never repaired on disk: damaged blocks
-//    are read around in memory only.
+//    are read around in memory only, and no journal file is made beside them.
 #pragma once
 
 #include "store/freerunmap.h"
@@ -53,8 +53,15 @@ public:
     virtual BOOL DeleteFile();
     // Whether damaged blocks may be zeroed on disk (not in another program's files).
     virtual BOOL AllowsRepairWrites() const { return TRUE; }
+    // Whether the recovery journal is kept beside the file (not beside another program's file,
+    // which that program would neither read nor clean up).
+    virtual BOOL UsesJournal() const { return TRUE; }
 
     void SetPath(const CString& path) { m_path = path; }
+    // Closes the handle kept between operations (only while no operation holds the file open),
+    // so that the next operation opens the file by its path again, for a store whose path
+    // changed.
+    void ReleaseFile();
     // The lock retry interval and limit (500 ms and 5 s; tests of many writers shorten them).
     void SetLockRetry(uint32_t intervalMs, uint32_t limitMs) {
         m_retryMs = intervalMs, m_lockLimitMs = limitMs;

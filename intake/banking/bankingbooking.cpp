@@ -1,0 +1,112 @@
+#include "intake/banking/bankingbooking.h"
+
+#include "core/fileerrorbox.h"
+#include "intake/banking/bankingitem2.h"
+#include "intake/banking/openinvoicetable.h"
+#include "store/storeos.h"
+#include "store/storetexts.h"
+#include "store/varbase.h"
+#include "store/zulauf.h"
+
+namespace {
+
+constexpr int kBankTransfer = 1; // the second payment method
+
+// Tells the user about a failed save unless the store did so already.
+void ReportFailedSave(uint32_t shownBefore, const CString& path) {
+    if (StoreFileErrorsShown() == shownBefore) ShowFileError(path);
+}
+
+BOOL MarkBooked(CBankingItem2& t, DWORD transactionId, DWORD invoiceId) {
+    // The record as it is now: the banking product may have changed it since it was read.
+    if (!t.Find(transactionId)) return FALSE;
+    t.SetRechnungId(invoiceId);
+    t.SetErledigt(true);
+    return t.Save();
+}
+
+} // namespace
+
+CString BookingText(const CBankingItem2& transaction) {
+    // The account is put in place of "%s" without formatting: the text comes from a language file.
+    CString text = StoreText(331, "Konto-Nr.: %s");
+    int at = text.Find("%s");
+    return at < 0 ? text + " " + transaction.GetKontoName()
+                  : text.Left(at) + transaction.GetKontoName() + text.Mid(at + 2);
+}
+
+void BookToInvoice(const CBankingItem2& transaction, CZulauf& invoice) {
+    const CString text = BookingText(transaction);
+    const CDate date = transaction.GetDatum();
+    if (!invoice.IsPaid()) {
+        CZahlung payment;
+        payment.m_datum = date;
+        payment.m_zahlart = kBankTransfer;
+        payment.m_betrag = int32_t(0u - uint32_t(transaction.GetBetrag()));
+        payment.m_text = text;
+        payment.m_markiert = 0;
+        invoice.m_zahlungen.Add(payment);
+        return;
+    }
+    CZahlung* only = invoice.m_zahlungen.GetCount() == 1 ? invoice.m_zahlungen.GetSlot(0) : nullptr;
+    if (!only) return;
+    if (only->m_datum.IsDifferent(date)) only->m_datum = date;
+    if (only->GetText() != text) only->SetText(text);
+}
+
+BookingResult BookTransaction(DWORD transactionId, DWORD invoiceId, OpenInvoiceTable* table) {
+    CBankingItem2 t;
+    if (!t.Find(transactionId)) return BookingResult::kTransactionNotFound;
+    CVarBase& invoices = GetMainStore();
+    CZulauf z;
+    if (!invoices.LoadById(z, invoiceId)) return BookingResult::kInvoiceNotFound;
+    BookToInvoice(t, z);
+    uint32_t shown = StoreFileErrorsShown();
+    if (!invoices.Save(z)) {
+        ReportFailedSave(shown, invoices.GetPath());
+        return BookingResult::kInvoiceNotSaved;
+    }
+    if (table) table->UpdateInvoice(z);
+    shown = StoreFileErrorsShown();
+    if (!MarkBooked(t, transactionId, z.m_id)) {
+        ReportFailedSave(shown, CBankingItem2::GetSourcePath());
+        return BookingResult::kTransactionNotSaved;
+    }
+    return BookingResult::kBooked;
+}
+
+AutoBookingOutcome AutoBookTransactions(const std::vector<DWORD>& transactionIds, OpenInvoiceTable& table) {
+    AutoBookingOutcome outcome;
+    CMyDWordArray matches;
+    for (DWORD id : transactionIds) {
+        DWORD invoiceId = 0;
+        {
+            CBankingItem2 t;
+            if (!t.Find(id)) continue; // gone: its row stays
+            if (table.FindMatchingInvoices(t, matches) != 1) continue;
+            invoiceId = matches[0];
+        }
+        if (table.IsPaidInvoice(invoiceId)) continue; // left for the details dialog
+        switch (BookTransaction(id, invoiceId, &table)) {
+        case BookingResult::kBooked:
+        case BookingResult::kInvoiceNotFound:
+            outcome.done.push_back(id);
+            break;
+        case BookingResult::kTransactionNotFound:
+            break;
+        case BookingResult::kInvoiceNotSaved:
+        case BookingResult::kTransactionNotSaved:
+            outcome.failed = true;
+            return outcome;
+        }
+    }
+    return outcome;
+}
+
+bool RestoreTransaction(DWORD transactionId) {
+    CBankingItem2 t;
+    if (!t.Find(transactionId)) return false;
+    t.SetRechnungId(0);
+    t.SetErledigt(false);
+    return t.Save() != FALSE;
+}

@@ -1,0 +1,236 @@
+#include "intake/banking/openinvoicetable.h"
+
+#include "intake/banking/bankingitem2.h"
+#include "platform/sys/codepage.h"
+#include "store/firmencache.h"
+#include "store/storetexts.h"
+#include "store/zulauf.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct Figures {
+    int32_t open = 0;
+    int32_t skontoOpen = 0;
+    bool paid = false;
+};
+
+// Amounts wrap as the stored 32-bit cents do; never undefined on overflow.
+int32_t Minus(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) - uint32_t(b));
+}
+
+Figures FiguresOf(const CZulauf& z) {
+    Figures f;
+    f.paid = z.IsPaid();
+    const int32_t gross = z.GetBrutto(), sum = z.m_zahlungen.GetSum();
+    f.open = f.paid ? gross : Minus(gross, sum);
+    if (!f.paid && z.m_skonto > 0 && (z.m_zahlungen.GetCount() == 0 || sum == 0))
+        f.skontoOpen = std::max<int32_t>(Minus(f.open, z.GetSkontoBetrag()), 0);
+    return f;
+}
+
+// Per byte: its lower-case form by the 1252 table, or 0 when the byte is dropped.
+struct FoldTable {
+    unsigned char map[256];
+    explicit FoldTable(const char* drop) {
+        for (int c = 0; c < 256; ++c) map[c] = cp1252::ToLower((unsigned char)c);
+        for (const char* d = drop; *d; ++d) map[(unsigned char)*d] = 0;
+    }
+};
+const FoldTable& NumberFold() {
+    static const FoldTable table(" .-/");
+    return table;
+}
+const FoldTable& PurposeFold() {
+    static const FoldTable table("\r\n .-/");
+    return table;
+}
+
+// The text without the dropped characters, lower-cased, into out.
+void Fold(const std::string& text, const FoldTable& table, std::string& out) {
+    out.resize(text.size());
+    size_t n = 0;
+    for (char c : text)
+        if (unsigned char m = table.map[(unsigned char)c]) out[n++] = char(m);
+    out.resize(n);
+}
+
+} // namespace
+
+void OpenInvoiceTable::Clear() {
+    InvoiceIds.Clear();
+    OpenAmounts.Clear();
+    SkontoOpenAmounts.Clear();
+    NormalisedNumbers.RemoveAll();
+    InvoiceTexts.m_names.RemoveAll();
+    InvoiceTexts.m_ids.Clear();
+    PaidInvoiceIds.Clear();
+    m_byAmount.clear();
+    m_entryById.clear();
+    m_textById.clear();
+    m_paid.clear();
+}
+
+CDate OpenInvoiceTable::ReferenceDate(const CDate& today) {
+    int month = today.GetMonth() - 3, year = today.GetYear();
+    if (month <= 0) month += 12, --year;
+    CDate reference;
+    reference.SetChecked(1, month, year);
+    return reference;
+}
+
+void OpenInvoiceTable::Build() {
+    CDate today;
+    today.SetToday();
+    Build(today);
+}
+
+void OpenInvoiceTable::Build(const CDate& today) {
+    Clear();
+    const CDate reference = ReferenceDate(today);
+    CZulauf z;
+    while (z.GetNext()) Add(z, reference);
+}
+
+bool OpenInvoiceTable::Add(const CZulauf& z, const CDate& reference) {
+    const Figures f = FiguresOf(z);
+    if (f.paid && z.m_datum.IsLess(reference)) return false;
+    const int entry = int(InvoiceIds.Add(z.m_id));
+    OpenAmounts.Add(DWORD(f.open));
+    SkontoOpenAmounts.Add(DWORD(f.skontoOpen));
+    NormalisedNumbers.Add(NormaliseNumber(z.m_nummer));
+    CString text;
+    text.Format("%s %s", CFirmenCache::GetName(uint32_t(z.m_firmaId)), z.m_nummer);
+    m_textById.emplace(z.m_id, int(InvoiceTexts.m_names.Add(text)));
+    InvoiceTexts.m_ids.Add(z.m_id);
+    if (f.paid && m_paid.insert(z.m_id).second) PaidInvoiceIds.Add(z.m_id);
+    m_entryById.emplace(z.m_id, entry);
+    if (z.m_id != 0) {
+        IndexAmount(f.open, entry);
+        if (f.skontoOpen != f.open) IndexAmount(f.skontoOpen, entry);
+    }
+    return true;
+}
+
+void OpenInvoiceTable::IndexAmount(int32_t amount, int entry) {
+    if (amount == 0) return; // no transaction of 0 is matched
+    std::vector<int>& entries = m_byAmount[amount];
+    entries.insert(std::lower_bound(entries.begin(), entries.end(), entry), entry);
+}
+
+void OpenInvoiceTable::UnindexAmount(int32_t amount, int entry) {
+    auto it = m_byAmount.find(amount);
+    if (it == m_byAmount.end()) return;
+    std::vector<int>& entries = it->second;
+    auto at = std::lower_bound(entries.begin(), entries.end(), entry);
+    if (at != entries.end() && *at == entry) entries.erase(at);
+    if (entries.empty()) m_byAmount.erase(it);
+}
+
+void OpenInvoiceTable::SetFigures(int entry, int32_t open, int32_t skontoOpen) {
+    const int32_t oldOpen = int32_t(OpenAmounts[entry]), oldSkonto = int32_t(SkontoOpenAmounts[entry]);
+    UnindexAmount(oldOpen, entry);
+    if (oldSkonto != oldOpen) UnindexAmount(oldSkonto, entry);
+    OpenAmounts[entry] = DWORD(open);
+    SkontoOpenAmounts[entry] = DWORD(skontoOpen);
+    if (InvoiceIds[entry] == 0) return;
+    IndexAmount(open, entry);
+    if (skontoOpen != open) IndexAmount(skontoOpen, entry);
+}
+
+void OpenInvoiceTable::UpdateInvoice(const CZulauf& z) {
+    auto it = m_entryById.find(z.m_id);
+    if (it == m_entryById.end()) return;
+    const Figures f = FiguresOf(z);
+    SetFigures(it->second, f.open, f.skontoOpen);
+    if (f.paid && m_paid.insert(z.m_id).second) PaidInvoiceIds.Add(z.m_id);
+    if (!f.paid && m_paid.erase(z.m_id)) {
+        for (INT_PTR i = PaidInvoiceIds.GetSize() - 1; i >= 0; --i)
+            if (PaidInvoiceIds[i] == z.m_id) PaidInvoiceIds.RemoveAt(i);
+    }
+}
+
+int OpenInvoiceTable::FindMatchingInvoices(const CBankingItem2& t, CMyDWordArray& ids) const {
+    return FindMatchingInvoices(t.GetBetrag(), t.GetZweck(), ids);
+}
+
+int OpenInvoiceTable::FindMatchingInvoices(int amount, const CString& purpose, CMyDWordArray& ids) const {
+    ids.RemoveAll();
+    if (amount == 0) return 0;
+    auto it = m_byAmount.find(Minus(0, amount));
+    if (it == m_byAmount.end()) return 0;
+    return Resolve(it->second, purpose, ids);
+}
+
+int OpenInvoiceTable::FindMatchingInvoicesByScan(int amount, const CString& purpose,
+                                                 CMyDWordArray& ids) const {
+    ids.RemoveAll();
+    if (amount == 0) return 0;
+    const DWORD wanted = DWORD(Minus(0, amount));
+    std::vector<int> candidates;
+    for (INT_PTR i = 0; i < InvoiceIds.GetSize(); ++i)
+        if (InvoiceIds[i] != 0 && (OpenAmounts[i] == wanted || SkontoOpenAmounts[i] == wanted))
+            candidates.push_back(int(i));
+    return Resolve(candidates, purpose, ids);
+}
+
+int OpenInvoiceTable::Resolve(const std::vector<int>& candidates, const CString& purpose,
+                              CMyDWordArray& ids) const {
+    if (candidates.size() == 1) ids.Add(InvoiceIds[candidates[0]]);
+    if (candidates.size() <= 1) return int(ids.GetSize());
+    thread_local std::string text;
+    thread_local std::vector<char> hit;
+    Fold(purpose.str(), PurposeFold(), text);
+    hit.assign(candidates.size(), 0);
+    int hits = 0;
+    bool unpaidHit = false;
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        const std::string& number = NormalisedNumbers[candidates[k]].str();
+        if (number.empty() || text.find(number) == std::string::npos) continue;
+        hit[k] = 1;
+        ++hits;
+        unpaidHit = unpaidHit || !IsPaidInvoice(InvoiceIds[candidates[k]]);
+    }
+    const bool dropPaid = hits >= 2 && unpaidHit;
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        const DWORD id = InvoiceIds[candidates[k]];
+        if (dropPaid && IsPaidInvoice(id)) continue;
+        if (hits == 0 || hit[k]) ids.Add(id);
+    }
+    return int(ids.GetSize());
+}
+
+bool OpenInvoiceTable::GetInvoiceText(DWORD id, CString& text) const {
+    auto it = m_textById.find(id);
+    if (it == m_textById.end()) return false;
+    text = InvoiceTexts.m_names[it->second];
+    return true;
+}
+
+CString OpenInvoiceTable::GetRecognitionText(const CMyDWordArray& results) const {
+    if (results.GetSize() > 1) return "<green>" + StoreText(324, "mehrere Rechnungen");
+    CString text;
+    if (results.GetSize() == 0 || !GetInvoiceText(results[0], text)) return CString();
+    return (IsPaidInvoice(results[0]) ? "<red>" : "<green>") + text;
+}
+
+CString OpenInvoiceTable::GetBookedRecognitionText(DWORD invoiceId) const {
+    CString text;
+    if (invoiceId == 0 || !GetInvoiceText(invoiceId, text)) return CString();
+    return "<green>" + text;
+}
+
+CString OpenInvoiceTable::NormaliseNumber(const CString& number) {
+    std::string out;
+    Fold(number.str(), NumberFold(), out);
+    return CString(out.c_str(), int(out.size()));
+}
+
+CString OpenInvoiceTable::NormalisePurpose(const CString& purpose) {
+    std::string out;
+    Fold(purpose.str(), PurposeFold(), out);
+    return CString(out.c_str(), int(out.size()));
+}
