@@ -228,8 +228,12 @@ void FrameWidget::changeEvent(QEvent* e) {
 }
 
 bool FrameWidget::event(QEvent* e) {
-    if (m_hwnd && (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate))
-        NoteActivation(m_hwnd, e->type() == QEvent::WindowActivate);
+    // Qt tells every widget of a window about its activation; only the top-level frame speaks
+    // for the window, and a WS_EX_NOACTIVATE window (a drop-down list) never becomes active.
+    if (m_hwnd && isWindow() &&
+        (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate))
+        if (WindowRecord* rec = Lookup(m_hwnd); rec && !(rec->exStyle & WS_EX_NOACTIVATE))
+            NoteActivation(m_hwnd, e->type() == QEvent::WindowActivate);
     return QWidget::event(e);
 }
 

@@ -14,9 +14,17 @@ namespace {
 // One entry per standard class file; each register function registers its class by name.
 using RegisterFn = void (*)();
 const RegisterFn kRegisterFunctions[] = {
-    RegisterButtonClass,   RegisterStaticClass,   RegisterScrollBarClass,
-    RegisterProgressClass, RegisterMonthCalClass, RegisterToolTipClass,
+    RegisterButtonClass,
+    RegisterStaticClass,
+    RegisterScrollBarClass,
+    RegisterProgressClass,
+    RegisterMonthCalClass,
+    RegisterToolTipClass,
     RegisterDialogClass,
+    nullptr, // placeholder so the table is never empty
+    controls::RegisterEditClass,
+    controls::RegisterListBoxClass,
+    controls::RegisterComboBoxClass,
 };
 
 } // namespace

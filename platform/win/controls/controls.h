@@ -11,5 +11,10 @@ void RegisterStandardControls();
 
 // The dialog class "#32770" (dialog.cpp).
 void RegisterDialogClass();
+namespace controls {
+void RegisterEditClass();
+void RegisterListBoxClass();
+void RegisterComboBoxClass();
+} // namespace controls
 
 } // namespace platform::win
