@@ -150,3 +150,15 @@ int CStammdaten::GetXRechnungGroup() {
 int CStammdaten::GetUseFundixVersion() {
     return GetGlobalIntOr("UseFundixVersion", 0);
 }
+
+CString CStammdaten::GetImapAccount() {
+    return GetGlobal("imapaccount", "");
+}
+
+BOOL CStammdaten::SetImapAccount(const char* json) {
+    return SetGlobal("imapaccount", json);
+}
+
+CString CStammdaten::GetXRechnungService() {
+    return GetGlobal("XRechnungService", "");
+}

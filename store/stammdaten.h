@@ -31,6 +31,12 @@ public:
     int GetXRechnungGroup();
     // The banking product's variant: 0 detect, 1, 2 or 3.
     int GetUseFundixVersion();
+    // The mail account as its JSON text ("imapaccount"; empty when none is set).
+    CString GetImapAccount();
+    BOOL SetImapAccount(const char* json);
+    // The e-invoice service's host address ("XRechnungService", e.g. "https://host"; empty
+    // when none is set: the program ships without one).
+    CString GetXRechnungService();
 
     // Forgets the locale defaults taken so far (tests change the locale).
     static void ResetLocaleDefaultsForTest();

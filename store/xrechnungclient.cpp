@@ -2,13 +2,74 @@
 
 #include "core/bytearray.h"
 #include "core/myhttp.h"
+#include "core/programfolders.h"
+
+#include <cstdio>
+#include <mutex>
 
 namespace {
 XRechnungClientFactory& Factory() {
     static XRechnungClientFactory factory;
     return factory;
 }
+
+std::mutex g_addressMutex;
+CString g_serviceAddress;
+std::mutex g_logMutex;
+
+// Replaces the string value of every member named key.
+void MaskMember(CString& text, const char* key) {
+    CString pattern;
+    pattern.Format("\"%s\"", key);
+    int from = 0;
+    for (int at = text.Find(pattern, from); at >= 0; at = text.Find(pattern, from)) {
+        int i = at + pattern.GetLength();
+        while (i < text.GetLength() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        if (i >= text.GetLength() || text[i] != ':') {
+            from = i;
+            continue;
+        }
+        ++i;
+        while (i < text.GetLength() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        if (i >= text.GetLength() || text[i] != '"') {
+            from = i;
+            continue;
+        }
+        int end = text.Find('"', i + 1);
+        if (end < 0) end = text.GetLength();
+        CString mask;
+        mask.Format("...(%d Bytes)...", end - i - 1);
+        text = text.Left(i + 1) + mask + text.Mid(end);
+        from = i + 1 + mask.GetLength();
+    }
+}
 } // namespace
+
+CString MaskXRechnungLogEntry(const char* entry) {
+    CString text(entry ? entry : "");
+    MaskMember(text, "data64");
+    MaskMember(text, "pdf");
+    return text;
+}
+
+void SetXRechnungServiceHost(const char* host) {
+    CString address(host ? host : "");
+    address.Trim();
+    while (!address.IsEmpty() && address[address.GetLength() - 1] == '/')
+        address = address.Left(address.GetLength() - 1);
+    std::lock_guard<std::mutex> lock(g_addressMutex);
+    g_serviceAddress = address.IsEmpty() ? CString() : address + "/rest";
+}
+
+CString GetXRechnungServiceAddress() {
+    std::lock_guard<std::mutex> lock(g_addressMutex);
+    return g_serviceAddress;
+}
+
+CString GetParseUrl() {
+    CString address = GetXRechnungServiceAddress();
+    return address.IsEmpty() ? CString() : address + "/parse";
+}
 
 XRechnungClientFactory SetXRechnungClientFactory(XRechnungClientFactory factory) {
     XRechnungClientFactory previous = Factory();
@@ -20,12 +81,14 @@ std::unique_ptr<IXRechnungClient> CreateXRechnungClient() {
     return Factory() ? Factory()() : nullptr;
 }
 
+XRechnungClient::XRechnungClient() : m_url(GetXRechnungServiceAddress()) {}
+
 bool XRechnungClient::ParseFile(const char* path) {
+    m_answer.Clear();
     ByteArray bytes;
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone) || !bytes.ReadFile(file)) {
         m_error.Format("Datei nicht lesbar: %s", path);
-        m_answer.Clear();
         return false;
     }
     return Post(bytes.Base64Encode(), true);
@@ -38,27 +101,95 @@ bool XRechnungClient::ParseXmlText(const char* xml) {
 }
 
 bool XRechnungClient::Post(const CString& data64, bool pdf) {
-    m_answer.Clear();
-    m_error.Empty();
     CString url = m_url;
     while (url.GetLength() > 0 && url[url.GetLength() - 1] == '/') url = url.Left(url.GetLength() - 1);
-    url += "/parse";
-    CString body = "{\"data64\":\"" + data64 + "\",\"pdf\":" + (pdf ? "true" : "false") + "}";
-    MyHttp http;
-    const bool secure = url.Left(8).CompareNoCase("https://") == 0;
-    if (!http.Open(secure) || !http.Request(url, body, "POST", "application/json", "")) {
-        m_error.Format("Keine Antwort vom Dienst (Status %lu, Fehler %lu)", (unsigned long)http.GetStatus(),
-                       (unsigned long)http.GetLastErrorCode());
-        return false;
-    }
-    if (http.GetStatus() != 200) {
-        m_error.Format("Dienst antwortet mit Status %lu", (unsigned long)http.GetStatus());
-        return false;
-    }
-    if (!m_answer.ParseUtf8(http.GetResponseText())) {
+    if (url.IsEmpty()) {
         m_answer.Clear();
-        m_error = "Antwort des Dienstes ist kein JSON";
+        m_status = 0;
+        m_error = "Keine Adresse des E-Rechnungsdienstes eingestellt";
         return false;
     }
-    return true;
+    XJsonValue request;
+    request.AddString("data64", data64);
+    request.AddBool("pdf", pdf);
+    bool ok = PostJson(url + "/parse", request);
+    if (ok)
+        m_answer = std::move(request);
+    else
+        m_answer.Clear();
+    return ok;
+}
+
+bool XRechnungClient::PostJson(const char* address, XJsonValue& value) {
+    m_error.Empty();
+    m_status = 0;
+    CString url(address ? address : "");
+    CString lower = url;
+    lower.MakeLower();
+    if (url.IsEmpty()) {
+        m_error = "Keine Adresse des E-Rechnungsdienstes eingestellt";
+        value.Clear();
+        return false;
+    }
+    if (lower.Left(8) != "https://") {
+        m_error = "Die Adresse des E-Rechnungsdienstes muss mit https:// beginnen";
+        value.Clear();
+        return false;
+    }
+    CString header;
+    if (!m_apiKey.IsEmpty()) header = "apikey:" + m_apiKey;
+    MyHttp http;
+    if (!http.Open(TRUE)) {
+        m_status = 500;
+        m_error = "open http failed";
+        WriteLog("-- http-service: failed to open http-service");
+        value.Clear();
+        return false;
+    }
+    CString body;
+    if (value.GetType() != 0 && value.GetType() != 8) body = value.ToJsonUtf8();
+    CString entry;
+    entry.Format(">> %s %s", "POST", (const char*)lower);
+    if (!body.IsEmpty()) entry += "\n   " + body;
+    WriteLog(entry);
+    http.Request(url, body, "POST", "application/json", header);
+    if (http.GetStatus() == 0) {
+        // Nothing came back: the service cannot be reached.
+        m_status = 500;
+        m_error = "open http failed";
+        WriteLog("-- http-service: failed to open http-service");
+        value.Clear();
+        return false;
+    }
+    m_status = int(http.GetStatus());
+    CString answer = http.GetResponseText();
+    CString answerEntry;
+    answerEntry.Format("<< %d %s\n", m_status, (const char*)answer);
+    WriteLog(answerEntry);
+    value.Clear();
+    if (!answer.IsEmpty() && !value.ParseUtf8(answer)) value.Clear();
+    if (m_status == 200) return true;
+    m_error = value.Has("error") ? value.Get("error").ToString() : CString();
+    return false;
+}
+
+void XRechnungClient::WriteLog(const char* entry) {
+    CString text = MaskXRechnungLogEntry(entry) + "\n";
+    CString path = GetBasePath("xrechnung.log.txt");
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    CFileStatus status;
+    if (CFile::GetStatus(path, status) && ULONGLONG(status.m_size) > kLogLimit) {
+        CString old = GetBasePath("xrechnung.log.old.txt");
+        std::remove(old);
+        std::rename(path, old);
+    }
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyNone))
+        return;
+    try {
+        file.SeekToEnd();
+        file.Write(text.GetString(), UINT(text.GetLength()));
+    } catch (CException* e) {
+        e->Delete();
+    }
 }

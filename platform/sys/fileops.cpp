@@ -147,4 +147,38 @@ bool CreateNewFile(const std::string& path) {
     return true;
 }
 
+bool WriteNewFile(const std::string& path, const std::string& bytes, bool replace) {
+    std::string p = path.empty() ? std::string() : ToFsPath(path);
+    size_t slash = p.rfind('/');
+    if (p.empty() || slash == p.size() - 1) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    if (slash != std::string::npos && slash > 0) MakeFolders(p.substr(0, slash));
+    std::string temp = (slash == std::string::npos ? std::string() : p.substr(0, slash + 1)) + ".part-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        SetLastError(ErrnoToWinError(errno));
+        return false;
+    }
+    ::fchmod(fd, 0644);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    int error = done == bytes.size() ? 0 : (errno ? errno : EIO);
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && (replace ? ::rename(temp.c_str(), p.c_str()) : ::link(temp.c_str(), p.c_str())) != 0)
+        error = errno;
+    if (error || !replace) ::unlink(temp.c_str());
+    if (error) {
+        SetLastError(error == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrnoToWinError(error));
+        return false;
+    }
+    return true;
+}
+
 } // namespace platform

@@ -6,6 +6,10 @@
 //    files of the same name never overwrite each other's entries.
 // 2. CreateNewFile creates an empty file only when no entry of that name exists (exclusive
 //    create); a name taken meanwhile by another program copy is reported, never truncated.
+// 3. WriteNewFile writes into a fresh temporary file beside the target and only then gives it
+//    the target's name: a reader never sees a torn file, and a link planted under the target's
+//    name is never followed (without replace the name must be free; with it the entry itself
+//    is replaced, never the file a link points to).
 #pragma once
 
 #include <string>
@@ -19,5 +23,8 @@ std::string TrashFolder();
 // Creates an empty file exclusively; false with ERROR_FILE_EXISTS when the name is taken,
 // another code for every other failure.
 bool CreateNewFile(const std::string& path);
+// Writes bytes as the file path (see 3); creates the folder when it is missing. False (last
+// error set) when the name is taken (without replace) or writing fails; nothing is left behind.
+bool WriteNewFile(const std::string& path, const std::string& bytes, bool replace);
 
 } // namespace platform

@@ -199,7 +199,9 @@ private:
         s.Get("/redirect/loop", [this, secure](const httplib::Request&, httplib::Response& r) {
             r.set_redirect(Url(secure, "127.0.0.1", "/redirect/loop"), 302);
         });
-        s.Post("/parse", [this](const httplib::Request& q, httplib::Response& r) { Parse(q, r); });
+        // The service answers under its "/rest" address; "/parse" stays for older callers.
+        for (const char* path : {"/parse", "/rest/parse"})
+            s.Post(path, [this](const httplib::Request& q, httplib::Response& r) { Parse(q, r); });
     }
 
     std::string Url(bool secure, const char* host, const char* path) const {

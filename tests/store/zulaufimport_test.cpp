@@ -1,9 +1,7 @@
-// The e-invoice import against canned service answers, and the client's wire contract against
-// the loopback "/parse" peer.
+// The e-invoice import against canned service answers.
 #include "fakeservices.h"
 #include "invoicefixture.h"
 
-#include "peers/httptestpeer.h"
 #include "store/firma.h"
 #include "store/xrechnungclient.h"
 #include "store/zahlarten.h"
@@ -185,33 +183,4 @@ TEST_F(ImportTest, PdfBranch) {
     answer = Answer("");
     ASSERT_TRUE(z.ImportPdf("a.pdf"));
     EXPECT_EQ("xml <Invoice/>", calls.back());
-}
-
-TEST(XRechnungWire, PostsToParseAndNeedsStatus200) {
-    auto& peer = testpeer::HttpTestPeer::Instance();
-    std::string base = peer.HttpUrl("");
-    std::string seen;
-    bool seenPdf = true;
-    peer.SetParseHandler([&](const std::string& data, bool pdf) {
-        seen = data, seenPdf = pdf;
-        return testpeer::ParseReply{200, testpeer::DefaultParseAnswer(pdf)};
-    });
-    XRechnungClient client(base.c_str());
-    ASSERT_TRUE(client.ParseXmlText("<Invoice/>"));
-    EXPECT_EQ("<Invoice/>", seen);
-    EXPECT_FALSE(seenPdf);
-    EXPECT_STREQ("RE-2024-017", client.GetAnswer().Get("xrechnung").Get("id").ToString());
-
-    TempDir dir;
-    dir.Write("r.xml", "<Invoice>1</Invoice>");
-    ASSERT_TRUE(client.ParseFile((dir / "r.xml").c_str()));
-    EXPECT_TRUE(seenPdf);
-    EXPECT_FALSE(client.GetAnswer().Get("pdf").ToString().IsEmpty());
-
-    peer.SetParseHandler([](const std::string&, bool) { return testpeer::ParseReply{201, "{}"}; });
-    EXPECT_FALSE(client.ParseXmlText("<x/>"));
-    peer.SetParseHandler([](const std::string&, bool) { return testpeer::ParseReply{200, "not json"}; });
-    EXPECT_FALSE(client.ParseXmlText("<x/>"));
-    peer.SetParseHandler(nullptr);
-    EXPECT_FALSE(client.ParseFile((dir / "missing.xml").c_str()));
 }

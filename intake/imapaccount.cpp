@@ -1,0 +1,337 @@
+#include "intake/imapaccount.h"
+
+#include "core/messageboxsink.h"
+#include "core/textscrambler.h"
+#include "core/translationtable.h"
+#include "intake/mailattachmentfile.h"
+#include "intake/mymail.h"
+#include "platform/mail/imapclient.h"
+#include "platform/mail/mimemail.h"
+#include "platform/sys/codepage.h"
+#include "store/stammdaten.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+constexpr int kHeaderBatch = 500;
+constexpr UINT kMbOk = 0x00000000;
+
+std::string Utf8(const CString& text) {
+    return cp1252::ToUtf8(text.view());
+}
+
+CString Ansi(const std::string& utf8) {
+    return CString(cp1252::FromUtf8(utf8).c_str());
+}
+
+// An integer member that may also come as a text holding the integer; fallback when missing.
+int IntMember(const XJsonValue& value, const char* name, int fallback) {
+    if (!value.Has(name)) return fallback;
+    const XJsonValue& member = value.Get(name);
+    if (member.GetType() == 4) return std::atoi(member.GetText());
+    return member.GetInt();
+}
+
+struct HeaderInfo {
+    uint32_t uid = 0;
+    platform::MimeMail header;
+    std::vector<CString> attachmentNames; // every named part, as the mail names it
+};
+} // namespace
+
+CString GetFolderDisplayName(const char* folder) {
+    CString name(folder ? folder : "");
+    if (name.CompareNoCase("inbox") != 0) return name;
+    CString text = "Postzulauf";
+    LoadText(text, 146);
+    return text;
+}
+
+BOOL IsInvoiceAttachmentName(const CString& name) {
+    CString ext = name.Right(4);
+    return ext.CompareNoCase(".pdf") == 0 || ext.CompareNoCase(".xml") == 0;
+}
+
+CString MakeAttachmentFileName(uint32_t uid, const CString& name) {
+    int cut = -1;
+    for (int i = 0; i < name.GetLength(); ++i)
+        if (name[i] == '\\' || name[i] == '/' || name[i] == ':') cut = i;
+    CString clean;
+    for (int i = cut + 1; i < name.GetLength(); ++i) {
+        unsigned char c = (unsigned char)name[i];
+        if (c >= 0x20 && c != 0x7F) clean += char(c);
+    }
+    CString prefix;
+    prefix.Format("%u_", unsigned(uid));
+    const int room = 255 - prefix.GetLength();
+    if (clean.GetLength() > room) {
+        int dot = clean.ReverseFind('.');
+        CString ext = dot >= 0 && clean.GetLength() - dot <= 16 ? clean.Mid(dot) : CString();
+        clean = clean.Left(room - ext.GetLength()) + ext;
+    }
+    if (clean == "." || clean == "..") clean.Empty();
+    return clean;
+}
+
+CImapAccount::CImapAccount() : m_connection(std::make_shared<platform::ImapClient>()) {
+    Reset();
+}
+
+CImapAccount::CImapAccount(const CImapAccount& other)
+    : m_mail(other.m_mail), m_url(other.m_url), m_port(other.m_port), m_tls(other.m_tls), m_ssl(other.m_ssl),
+      m_user(other.m_user), m_pw(other.m_pw), m_folder(other.m_folder),
+      m_connection(std::make_shared<platform::ImapClient>()) {}
+
+CImapAccount::~CImapAccount() {
+    Disconnect();
+}
+
+void CImapAccount::Reset() {
+    m_mail.Empty();
+    m_url.Empty();
+    m_port = 993;
+    m_tls = FALSE;
+    m_ssl = TRUE;
+    m_user.Empty();
+    m_pw.Empty();
+    m_folder = "inbox";
+}
+
+void CImapAccount::ToJson(XJsonValue& value) const {
+    value.Clear();
+    value.AddString("mail", m_mail);
+    value.AddString("url", m_url);
+    value.AddInt("port", m_port);
+    value.AddInt("ssl", m_ssl ? 1 : 0);
+    value.AddInt("tls", m_tls ? 1 : 0);
+    value.AddString("user", m_user);
+    value.AddString("pw", EncodeScrambled(m_pw, 0));
+    value.AddString("folder", m_folder);
+}
+
+void CImapAccount::FromJson(const XJsonValue& value) {
+    Reset();
+    m_mail = value.Get("mail").ToString();
+    m_url = value.Get("url").ToString();
+    m_port = IntMember(value, "port", 993);
+    if (m_port <= 0) m_port = 993;
+    m_ssl = IntMember(value, "ssl", 1) == 1;
+    m_tls = IntMember(value, "tls", 0) == 1;
+    m_user = value.Get("user").ToString();
+    m_pw = DecodeScrambledAlt(value.Get("pw").ToString());
+    m_folder = value.Get("folder").ToString();
+    if (m_folder.IsEmpty()) m_folder = "inbox";
+}
+
+CString CImapAccount::ToJsonText() const {
+    XJsonValue value;
+    ToJson(value);
+    return value.ToJson();
+}
+
+BOOL CImapAccount::FromJsonText(const char* text) {
+    XJsonValue value;
+    if (value.Parse(text ? text : "") && value.GetType() == 7)
+        FromJson(value);
+    else
+        Reset();
+    return TRUE;
+}
+
+BOOL CImapAccount::Load() {
+    Reset();
+    CString text = CStammdaten().GetImapAccount();
+    if (!text.IsEmpty()) FromJsonText(text);
+    return TRUE;
+}
+
+BOOL CImapAccount::Save() {
+    CStammdaten().SetImapAccount(ToJsonText());
+    return TRUE;
+}
+
+BOOL CImapAccount::Fail(BOOL showBox) {
+    m_lastError = Ansi(m_connection->GetLastError());
+    if (showBox) ShowMessageBoxThroughSink(m_lastError, kMbOk);
+    return FALSE;
+}
+
+BOOL CImapAccount::Connect() {
+    if (m_connection->IsLoggedIn()) return TRUE;
+    platform::ImapSecurity security = m_ssl   ? platform::ImapSecurity::ImplicitTls
+                                      : m_tls ? platform::ImapSecurity::StartTls
+                                              : platform::ImapSecurity::Plain;
+    m_selected.Empty();
+    if (!m_connection->Connect(Utf8(m_url), unsigned(m_port), security) ||
+        !m_connection->Login(Utf8(m_user), Utf8(m_pw))) {
+        Fail(TRUE);
+        m_connection->Close();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CImapAccount::Disconnect() {
+    if (!m_connection->IsConnected()) {
+        m_connection->Close();
+        return TRUE;
+    }
+    m_selected.Empty();
+    return m_connection->Logout();
+}
+
+void CImapAccount::Cancel() {
+    m_connection->Shutdown();
+}
+
+uint64_t CImapAccount::GetBytesReceived() const {
+    return m_connection->BytesReceived();
+}
+
+void CImapAccount::HandOverConnection(CImapAccount& to) {
+    to.m_connection = m_connection;
+    to.m_selected = m_selected;
+    to.m_uidValidity = m_uidValidity;
+    to.m_exists = m_exists;
+    m_connection = std::make_shared<platform::ImapClient>();
+    m_selected.Empty();
+}
+
+BOOL CImapAccount::ListFolders(CStringArray& names) {
+    names.RemoveAll();
+    if (!Connect()) return FALSE;
+    std::vector<std::string> list;
+    if (!m_connection->List(list)) return Fail(TRUE);
+    for (const std::string& name : list) names.Add(Ansi(name));
+    return TRUE;
+}
+
+BOOL CImapAccount::SelectFolder(const char* folder) {
+    if (!Connect()) return FALSE;
+    platform::ImapMailboxInfo info;
+    if (!m_connection->Examine(Utf8(CString(folder)), info)) {
+        m_selected.Empty();
+        return Fail(TRUE);
+    }
+    m_folder = folder;
+    m_selected = folder;
+    m_uidValidity = info.uidValidity;
+    m_exists = info.exists;
+    return TRUE;
+}
+
+CString CImapAccount::OwnerText() const {
+    CString owner;
+    owner.Format("%s\n%d\n%s\n%s\n%u", (const char*)m_url, m_port, (const char*)m_user,
+                 (const char*)m_selected, unsigned(m_uidValidity));
+    return owner;
+}
+
+namespace {
+bool ReadHeaders(platform::ImapClient& client, uint32_t exists, std::vector<HeaderInfo>& out,
+                 const std::atomic<bool>* stop, bool& complete) {
+    complete = true;
+    for (uint32_t first = 1; first <= exists; first += kHeaderBatch) {
+        if (stop && *stop) return false;
+        uint32_t last = std::min<uint64_t>(uint64_t(first) + kHeaderBatch - 1, exists);
+        std::vector<platform::ImapFetched> batch;
+        if (!client.Fetch(std::to_string(first) + ":" + std::to_string(last), false,
+                          "(UID BODYSTRUCTURE BODY.PEEK[HEADER.FIELDS (DATE FROM SUBJECT)])", batch))
+            return false;
+        uint32_t got = 0;
+        for (const platform::ImapFetched& f : batch) {
+            const platform::ImapValue* structure = f.Find("BODYSTRUCTURE");
+            const platform::ImapValue* header = f.Find("BODY[HEADER");
+            HeaderInfo info;
+            info.uid = f.Uid();
+            if (!info.uid || !structure || !header) continue; // an unsolicited flag update
+            ++got;
+            info.header = platform::ParseMimeMail(header->text, false);
+            for (const platform::ImapPartInfo& part : platform::ListBodyParts(*structure)) {
+                std::string name = platform::DecodeAttachmentName(part.typeParams, part.dispositionParams);
+                if (!name.empty()) info.attachmentNames.push_back(Ansi(name));
+            }
+            out.push_back(std::move(info));
+        }
+        if (got != last - first + 1) complete = false;
+    }
+    return true;
+}
+
+// The attachment of the downloaded mail that the header's attachment index names.
+const platform::MimeAttachment* FindAttachment(const platform::MimeMail& mail, size_t index,
+                                               const CString& name) {
+    if (index < mail.attachments.size() && Ansi(mail.attachments[index].name) == name)
+        return &mail.attachments[index];
+    for (const platform::MimeAttachment& a : mail.attachments)
+        if (Ansi(a.name) == name) return &a;
+    return nullptr;
+}
+} // namespace
+
+BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
+                                 const std::atomic<bool>* stop) {
+    m_listingComplete = FALSE;
+    if (stop && *stop) return FALSE;
+    if (!Connect()) return FALSE;
+    if (m_selected.IsEmpty() || m_selected != m_folder) {
+        if (!SelectFolder(m_folder)) return FALSE;
+    }
+    std::vector<HeaderInfo> headers;
+    bool complete = false;
+    if (!ReadHeaders(*m_connection, m_exists, headers, stop, complete)) {
+        if ((stop && *stop) || !m_connection->IsConnected()) return FALSE;
+        return TRUE; // the server refused the listing: nothing new, nothing vanished
+    }
+    if (progress) progress->SetRange(int(headers.size()));
+    const CString owner = OwnerText();
+    for (size_t i = 0; i < headers.size(); ++i) {
+        if (stop && *stop) return FALSE;
+        if (progress) progress->SetPos(int(i));
+        const HeaderInfo& h = headers[i];
+        bool downloaded = false, haveWhole = false;
+        platform::MimeMail whole;
+        for (size_t j = 0; j < h.attachmentNames.size(); ++j) {
+            CString name = MakeAttachmentFileName(h.uid, h.attachmentNames[j]);
+            if (!IsInvoiceAttachmentName(name)) continue;
+            CString key;
+            key.Format("%u", unsigned(h.uid));
+            XJsonValue& entry = result.AddMember(key, XJsonValue());
+            entry.AddInt("id", int(h.uid));
+            CString target = GetMailAttachmentPath(h.uid, name);
+            if (!CMailAttachmentFile::IsCurrent(target, owner)) {
+                if (!downloaded) {
+                    downloaded = true;
+                    std::vector<platform::ImapFetched> body;
+                    if (m_connection->Fetch(std::to_string(h.uid), true, "(UID BODY.PEEK[])", body) &&
+                        !body.empty()) {
+                        if (const platform::ImapValue* bytes = body[0].Find("BODY[]")) {
+                            whole = platform::ParseMimeMail(bytes->text, true);
+                            haveWhole = true;
+                        }
+                    } else if (stop && *stop) {
+                        return FALSE;
+                    }
+                }
+                const platform::MimeAttachment* a =
+                    haveWhole ? FindAttachment(whole, j, h.attachmentNames[j]) : nullptr;
+                if (a) CMailAttachmentFile::Write(target, a->content, owner);
+            }
+            if (h.header.date.valid) {
+                CString date, time;
+                date.Format("%04d-%02d-%02d", h.header.date.year, h.header.date.month, h.header.date.day);
+                time.Format("%02d:%02d", h.header.date.hour, h.header.date.minute);
+                entry.AddString("date", date);
+                entry.AddString("time", time);
+            }
+            entry.AddString("from", Ansi(h.header.fromAddress));
+            entry.AddString("subject", Ansi(h.header.subject));
+            entry.AddString("message", haveWhole ? Ansi(whole.plainText) : CString());
+            entry.AddString("filename", name);
+            entry.AddString("folder", m_folder);
+        }
+    }
+    m_listingComplete = complete && headers.size() == m_exists;
+    return TRUE;
+}

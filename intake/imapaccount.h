@@ -1,0 +1,103 @@
+// CImapAccount: the one IMAP mailbox the program takes invoices from, kept as JSON under
+// "imapaccount" in the shared settings, and the fetch of its PDF and XML attachments.
+// Invariants:
+// 1. Stored members in this order: "mail", "url", "port", "ssl", "tls", "user", "pw" (the
+//    password in the program's scrambled form, because every program copy on the data folder
+//    reads the same mailbox), "folder". Reading starts from the defaults: a port at or below 0
+//    gives 993, a missing "ssl" means on, otherwise ssl and tls are on only for the value 1, an
+//    empty folder gives "inbox"; integers may come as texts.
+// 2. The connection is TLS from the first byte (ssl), STARTTLS (tls), or plain only when both
+//    are off; the certificate and the host name are always checked.
+// 3. The fetch only reads: the mailbox is examined and bodies are fetched with BODY.PEEK, so
+//    the server's \Seen flags stay untouched. Headers and body structures come first; a whole
+//    message is downloaded at most once per fetch and only when one of its attachment files is
+//    missing or was written for another mailbox.
+// 4. An attachment file is reused only when it was written for the same server, user, folder
+//    and UIDVALIDITY; otherwise it is fetched again and replaced.
+// 5. The listing is complete only when every message's header and body structure were read;
+//    only then may a merge treat missing UIDs as vanished.
+// 6. The password never appears in an error text, a message box or a log.
+// 7. Cancel may be called from any thread: it shuts the socket down, so a blocked read ends at
+//    once.
+#pragma once
+
+#include "core/xjsonvalue.h"
+#include "platform/mfc/afx.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+class ImapClient;
+}
+
+// How a fetch reports its progress (the progress dialog fills it); called on the worker.
+class IFetchProgress {
+public:
+    virtual ~IFetchProgress() = default;
+    virtual void SetRange(int count) = 0;
+    virtual void SetPos(int position) = 0;
+};
+
+class CImapAccount {
+public:
+    CImapAccount();
+    ~CImapAccount();
+    // A copy of the settings with a connection of its own (not connected).
+    CImapAccount(const CImapAccount& other);
+    CImapAccount& operator=(const CImapAccount&) = delete;
+
+    void Reset();
+    void ToJson(XJsonValue& value) const;
+    void FromJson(const XJsonValue& value);
+    CString ToJsonText() const;
+    BOOL FromJsonText(const char* text);
+    BOOL Load();
+    BOOL Save();
+
+    BOOL Connect();
+    BOOL Disconnect();
+    BOOL ListFolders(CStringArray& names);
+    BOOL SelectFolder(const char* folder);
+    BOOL FetchMessages(XJsonValue& result, IFetchProgress* progress, const std::atomic<bool>* stop);
+    void Cancel();
+
+    // Whether the last fetch read every header of the listing.
+    BOOL IsListingComplete() const { return m_listingComplete; }
+    // Bytes received from the server by this account's connection so far.
+    uint64_t GetBytesReceived() const;
+    CString GetLastError() const { return m_lastError; }
+    // Hands the connection over to another account object (the fetch's worker); this one keeps
+    // a fresh, unconnected one.
+    void HandOverConnection(CImapAccount& to);
+
+    CString m_mail;
+    CString m_url;
+    int m_port = 993;
+    BOOL m_tls = FALSE;
+    BOOL m_ssl = TRUE;
+    CString m_user;
+    CString m_pw;
+    CString m_folder;
+
+private:
+    BOOL Fail(BOOL showBox);
+    CString OwnerText() const;
+
+    std::shared_ptr<platform::ImapClient> m_connection;
+    CString m_selected;
+    uint32_t m_uidValidity = 0;
+    uint32_t m_exists = 0;
+    BOOL m_listingComplete = FALSE;
+    CString m_lastError;
+};
+
+// "Postzulauf" for the inbox (any case), else the name unchanged.
+CString GetFolderDisplayName(const char* folder);
+// An attachment name made safe as a file name: the part after the last "\", "/" or ":",
+// without control characters, cut so that "<uid>_" plus the name fit into 255 bytes (the
+// extension kept).
+CString MakeAttachmentFileName(uint32_t uid, const CString& name);
+// Whether a name ends in ".pdf" or ".xml" (any case).
+BOOL IsInvoiceAttachmentName(const CString& name);

@@ -1,0 +1,80 @@
+#include "intake/imapfetchjob.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+struct CImapFetchJob::State {
+    explicit State(const CImapAccount& source) : account(source) {}
+    CImapAccount account;
+    XJsonValue result;
+    std::atomic<bool> stop{false};
+    std::shared_ptr<IFetchProgress> progress;
+    std::function<void(BOOL)> onDone;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    BOOL ok = FALSE;
+    BOOL complete = FALSE;
+};
+
+CImapFetchJob::~CImapFetchJob() {
+    Cancel();
+}
+
+BOOL CImapFetchJob::IsRunning() const {
+    if (!m_state) return FALSE;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return !m_state->done;
+}
+
+BOOL CImapFetchJob::Start(CImapAccount& account, std::shared_ptr<IFetchProgress> progress,
+                          std::function<void(BOOL ok)> onDone) {
+    if (IsRunning()) return FALSE;
+    auto state = std::make_shared<State>(account);
+    account.HandOverConnection(state->account);
+    state->progress = std::move(progress);
+    state->onDone = std::move(onDone);
+    try {
+        std::thread([state] {
+            BOOL ok = state->account.FetchMessages(state->result, state->progress.get(), &state->stop);
+            if (state->stop) ok = FALSE;
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->ok = ok;
+                state->complete = state->account.IsListingComplete();
+                state->done = true;
+            }
+            state->ended.notify_all();
+            if (!state->stop && state->onDone) state->onDone(ok);
+        }).detach();
+    } catch (...) {
+        return FALSE;
+    }
+    m_state = std::move(state);
+    return TRUE;
+}
+
+void CImapFetchJob::Cancel() {
+    if (!m_state) return;
+    m_state->stop = true;
+    m_state->account.Cancel();
+}
+
+BOOL CImapFetchJob::Wait(DWORD timeoutMs) {
+    if (!m_state) return TRUE;
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    return m_state->ended.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                   [this] { return m_state->done; });
+}
+
+BOOL CImapFetchJob::TakeResult(XJsonValue& result, BOOL& listingComplete) {
+    listingComplete = FALSE;
+    if (!m_state) return FALSE;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (!m_state->done || !m_state->ok || m_state->stop) return FALSE;
+    result = std::move(m_state->result);
+    listingComplete = m_state->complete;
+    return TRUE;
+}

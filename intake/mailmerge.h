@@ -1,0 +1,21 @@
+// Merging a fetch result into the mail store, as the inbox page does after a fetch.
+// Invariants:
+// 1. Known UIDs are those of the records of the folder in both tabs (deleted ones too), so a
+//    mail removed or taken over is not fetched again.
+// 2. A known UID missing from the result counts as vanished (record and file removed) only
+//    when the fetch read every header of the listing and the result is not empty.
+// 3. Every other record of the folder that is marked new loses the mark; new UIDs become new
+//    records, one per result entry, in result order.
+#pragma once
+
+#include "core/xjsonvalue.h"
+
+#include <cstdint>
+#include <vector>
+
+struct MailMergeOutcome {
+    std::vector<uint32_t> removedIds; // object ids of the records removed as vanished
+    std::vector<uint32_t> addedIds;   // object ids of the new records
+};
+
+MailMergeOutcome MergeFetchResult(const XJsonValue& result, const CString& folder, BOOL listingComplete);

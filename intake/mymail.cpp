@@ -1,0 +1,104 @@
+#include "intake/mymail.h"
+
+#include "core/programfolders.h"
+#include "intake/mailattachmentfile.h"
+#include "store/varbase.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+CVarBase& GetMailStore() {
+    static CVarBase store;
+    // The data folder is fixed once the program runs; a test that moves it gets the file of
+    // its own folder on the next use.
+    CString path = GetDataFilePath("mails.vdt");
+    if (store.GetPath() != path) {
+        store.Close();
+        store.SetPath(path);
+    }
+    return store;
+}
+
+uint32_t ParseMailUid(const CString& text) {
+    const char* s = text;
+    if (!s || *s < '0' || *s > '9') return 0;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(s, &end, 10);
+    if (errno || value > 0xFFFFFFFFull) return 0;
+    return uint32_t(value);
+}
+
+CString GetMailAttachmentPath(uint32_t uid, const CString& name) {
+    CString file;
+    file.Format("%u_%s", unsigned(uid), (const char*)name);
+    return GetTempFolderPath(file);
+}
+
+void CMyMail::Clear() {
+    CVarData::Clear();
+    m_date.Clear();
+    m_time.m_hour = -1;
+    m_time.m_minute = 0;
+    m_uid.Empty();
+    m_senderName.Empty();
+    m_from.Empty();
+    m_subject.Empty();
+    m_message.Empty();
+    m_fileName.Empty();
+    m_folder.Empty();
+    m_deleted = m_new = 0;
+    m_label.Empty();
+    m_recognized.Clear();
+}
+
+CVarBase* CMyMail::GetStore() {
+    return &GetMailStore();
+}
+
+void CMyMail::Serialize(CVarArchive& ar) {
+    CVarData::Serialize(ar);
+    ar.SerializeDate(m_date);
+    ar.SerializeTime(m_time);
+    for (CString* text : {&m_uid, &m_senderName, &m_from, &m_subject, &m_message, &m_fileName})
+        ar.SerializeString(*text);
+    int extended = 1;
+    ar.SerializeFlags(&m_deleted, &m_new, &extended);
+    if (ar.IsStoring() || extended) {
+        ar.SerializeString(m_label);
+        ar.SerializeDateTime(m_recognized);
+        ar.SerializeString(m_folder);
+    } else {
+        m_label.Empty();
+        m_recognized.Clear();
+        m_folder = "inbox";
+    }
+}
+
+CString CMyMail::GetAttachmentPath() const {
+    return GetMailAttachmentPath(ParseMailUid(m_uid), m_fileName);
+}
+
+void CMyMail::RemoveAttachment() {
+    CMailAttachmentFile::Remove(GetAttachmentPath());
+    if (m_id == 0) return;
+    m_used = 0;
+    GetMailStore().Save(*this);
+}
+
+int CMyMail::FromJson(const XJsonValue& entry) {
+    Clear();
+    m_new = 1;
+    // The fetch keeps the UID's 32 bits in the JSON integer; read them back unsigned.
+    m_uid.Format("%u", unsigned(uint32_t(entry.Get("id").GetInt())));
+    CString date = entry.Get("date").ToString();
+    if (!date.IsEmpty()) m_date.Parse(date);
+    CString time = entry.Get("time").ToString();
+    if (!time.IsEmpty()) m_time.Parse(time);
+    m_from = entry.Get("from").ToString();
+    m_subject = entry.Get("subject").ToString();
+    m_message = entry.Get("message").ToString().Left(kMaxMessageChars);
+    m_fileName = entry.Get("filename").ToString();
+    m_folder = entry.Get("folder").ToString();
+    return GetMailStore().Insert(*this, TRUE) ? 1 : 0;
+}

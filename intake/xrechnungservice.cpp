@@ -1,0 +1,9 @@
+#include "intake/xrechnungservice.h"
+
+#include "store/stammdaten.h"
+#include "store/xrechnungclient.h"
+
+void RegisterXRechnungService() {
+    SetXRechnungServiceHost(CStammdaten().GetXRechnungService());
+    SetXRechnungClientFactory([] { return std::make_unique<XRechnungClient>(); });
+}

@@ -1,0 +1,489 @@
+#include "platform/mail/imapclient.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform {
+
+namespace {
+std::mutex g_optionsMutex;
+ImapOptions g_options;
+
+// Writes on a socket whose peer went away raise SIGPIPE; OpenSSL writes with write(), so
+// the signal is held back on this thread around every TLS call and a pending one taken.
+class SigpipeGuard {
+public:
+    SigpipeGuard() {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        sigpending(&m_pendingBefore);
+        pthread_sigmask(SIG_BLOCK, &pipe, &m_old);
+    }
+    ~SigpipeGuard() {
+        if (!sigismember(&m_pendingBefore, SIGPIPE)) {
+            sigset_t pending;
+            sigpending(&pending);
+            if (sigismember(&pending, SIGPIPE)) {
+                sigset_t pipe;
+                sigemptyset(&pipe);
+                sigaddset(&pipe, SIGPIPE);
+                timespec zero{0, 0};
+                sigtimedwait(&pipe, nullptr, &zero);
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+
+private:
+    sigset_t m_old{};
+    sigset_t m_pendingBefore{};
+};
+
+std::string OpenSslError(const char* what) {
+    unsigned long code = ERR_get_error();
+    char buffer[256] = {};
+    if (code) ERR_error_string_n(code, buffer, sizeof buffer);
+    ERR_clear_error();
+    // A dropped handshake leaves no error string at all.
+    return std::string(what) + ": " + (buffer[0] ? buffer : "Verbindung abgebrochen");
+}
+} // namespace
+
+ImapOptions GetDefaultImapOptions() {
+    std::lock_guard<std::mutex> lock(g_optionsMutex);
+    return g_options;
+}
+
+void SetDefaultImapOptions(const ImapOptions& options) {
+    std::lock_guard<std::mutex> lock(g_optionsMutex);
+    g_options = options;
+}
+
+struct ImapClient::Impl : ImapByteSource {
+    explicit Impl(size_t maxLiteral) : reader(*this, maxLiteral) {}
+    ~Impl() override { FreeTls(); }
+
+    long Read(char* buffer, size_t size) override {
+        if (fd < 0) return -1;
+        if (ssl) {
+            SigpipeGuard guard;
+            int n = SSL_read(ssl, buffer, int(std::min<size_t>(size, 1 << 30)));
+            if (n > 0) return n;
+            int e = SSL_get_error(ssl, n);
+            ERR_clear_error();
+            return e == SSL_ERROR_ZERO_RETURN ? 0 : -1;
+        }
+        for (;;) {
+            ssize_t n = ::recv(fd, buffer, size, 0);
+            if (n < 0 && errno == EINTR) continue;
+            return long(n);
+        }
+    }
+
+    bool Write(const char* data, size_t size) {
+        while (size > 0) {
+            long n;
+            if (ssl) {
+                SigpipeGuard guard;
+                n = SSL_write(ssl, data, int(std::min<size_t>(size, 1 << 30)));
+                if (n <= 0) {
+                    ERR_clear_error();
+                    return false;
+                }
+            } else {
+                n = ::send(fd, data, size, MSG_NOSIGNAL);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return false;
+            }
+            data += n, size -= size_t(n);
+        }
+        return true;
+    }
+
+    void FreeTls() {
+        if (ssl) {
+            SSL_free(ssl);
+            ssl = nullptr;
+        }
+        if (ctx) {
+            SSL_CTX_free(ctx);
+            ctx = nullptr;
+        }
+    }
+
+    int fd = -1;
+    SSL_CTX* ctx = nullptr;
+    SSL* ssl = nullptr;
+    ImapResponseReader reader;
+};
+
+const ImapValue* ImapFetched::Find(const char* name) const {
+    size_t n = std::strlen(name);
+    for (const auto& [key, value] : items)
+        if (key.compare(0, n, name) == 0) return &value;
+    return nullptr;
+}
+
+uint32_t ImapFetched::Uid() const {
+    const ImapValue* v = Find("UID");
+    if (!v || v->kind != ImapValue::Atom || v->text.empty() || v->text.size() > 10) return 0;
+    uint64_t n = 0;
+    for (char c : v->text) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + uint64_t(c - '0');
+    }
+    return n > 0xFFFFFFFFull ? 0 : uint32_t(n);
+}
+
+std::string ImapQuote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        unsigned char u = (unsigned char)c;
+        if (u == 0 || u == '\r' || u == '\n' || u > 127) return std::string();
+        if (c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+ImapClient::ImapClient() : m_options(GetDefaultImapOptions()) {
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+ImapClient::~ImapClient() {
+    Close();
+    if (m_wakeFd >= 0) ::close(m_wakeFd);
+}
+
+uint64_t ImapClient::BytesReceived() const {
+    return m_impl ? m_impl->reader.BytesRead() : 0;
+}
+
+bool ImapClient::SetError(const std::string& text) {
+    m_error = Mask(text);
+    return false;
+}
+
+std::string ImapClient::Mask(const std::string& text) const {
+    std::string out = text;
+    if (m_secret.size() >= 1) {
+        for (size_t at = out.find(m_secret); at != std::string::npos; at = out.find(m_secret, at + 3))
+            out.replace(at, m_secret.size(), "***");
+    }
+    return out;
+}
+
+void ImapClient::Shutdown() {
+    std::lock_guard<std::mutex> lock(m_fdMutex);
+    m_dead = true;
+    if (m_wakeFd >= 0) {
+        uint64_t one = 1;
+        (void)!::write(m_wakeFd, &one, sizeof one);
+    }
+    int fd = m_fd.load();
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}
+
+void ImapClient::Close() {
+    Release();
+    std::lock_guard<std::mutex> lock(m_fdMutex);
+    m_dead = false;
+    uint64_t drained;
+    while (m_wakeFd >= 0 && ::read(m_wakeFd, &drained, sizeof drained) > 0) {
+    }
+}
+
+void ImapClient::Release() {
+    int fd;
+    {
+        std::lock_guard<std::mutex> lock(m_fdMutex);
+        fd = m_fd.exchange(-1);
+    }
+    if (m_impl) {
+        if (m_impl->ssl && fd >= 0) {
+            SigpipeGuard guard;
+            SSL_shutdown(m_impl->ssl);
+            ERR_clear_error();
+        }
+        m_impl.reset();
+    }
+    if (fd >= 0) ::close(fd);
+    m_loggedIn = false;
+    m_secret.clear();
+}
+
+bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity security) {
+    if (m_dead) return SetError("Abgebrochen");
+    Release();
+    m_error.clear();
+    if (host.empty() || port == 0 || port > 65535) return SetError("Kein Server angegeben");
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list) != 0 || !list)
+        return SetError("Server nicht gefunden: " + host);
+    int fd = -1;
+    std::string why = "Verbindung fehlgeschlagen";
+    for (addrinfo* a = list; a && fd < 0; a = a->ai_next) {
+        int s = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (s < 0) continue;
+        {
+            std::lock_guard<std::mutex> lock(m_fdMutex);
+            if (m_dead) {
+                ::close(s);
+                break;
+            }
+            m_fd = s;
+        }
+        int rc = ::connect(s, a->ai_addr, a->ai_addrlen);
+        if (rc != 0 && errno == EINPROGRESS) {
+            pollfd p[2] = {{s, POLLOUT, 0}, {m_wakeFd, POLLIN, 0}};
+            rc = ::poll(p, 2, m_options.connectTimeoutMs) == 1 &&
+                         (p[0].revents & (POLLOUT | POLLERR | POLLHUP)) && !(p[1].revents & POLLIN)
+                     ? 0
+                     : -1;
+            int err = 0;
+            socklen_t len = sizeof err;
+            if (rc == 0 && (::getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0))
+                rc = -1, errno = err;
+        }
+        if (rc == 0 && !m_dead) {
+            fd = s;
+            break;
+        }
+        why = m_dead ? "Abgebrochen" : std::string("Verbindung fehlgeschlagen: ") + std::strerror(errno);
+        std::lock_guard<std::mutex> lock(m_fdMutex);
+        m_fd = -1;
+        ::close(s);
+    }
+    ::freeaddrinfo(list);
+    if (fd < 0) return SetError(m_dead ? "Abgebrochen" : why);
+    int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    timeval tv{m_options.ioTimeoutMs / 1000, (m_options.ioTimeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    m_impl = std::make_unique<Impl>(m_options.maxLiteralBytes);
+    m_impl->fd = fd;
+
+    bool ok = security == ImapSecurity::ImplicitTls ? StartTls(host) && ReadGreeting() : ReadGreeting();
+    if (ok && security == ImapSecurity::StartTls) {
+        std::vector<std::string> caps;
+        if (!Capabilities(caps)) return false;
+        if (std::find(caps.begin(), caps.end(), "STARTTLS") == caps.end())
+            return SetError("Der Server bietet keine verschl\xC3\xBCsselte Verbindung (STARTTLS) an");
+        ok = Command("STARTTLS", nullptr);
+        // Anything the server sent before the handshake could be injected: drop it.
+        if (ok) {
+            m_impl->reader.DiscardBuffered();
+            ok = StartTls(host);
+        }
+    }
+    if (!ok) {
+        std::string error = m_error;
+        Release();
+        m_error = error;
+    }
+    return ok;
+}
+
+bool ImapClient::StartTls(const std::string& host) {
+    Impl& d = *m_impl;
+    d.ctx = SSL_CTX_new(TLS_client_method());
+    if (!d.ctx) return SetError(OpenSslError("TLS"));
+    SSL_CTX_set_min_proto_version(d.ctx, TLS1_2_VERSION);
+    SSL_CTX_set_verify(d.ctx, SSL_VERIFY_PEER, nullptr);
+    bool loaded = m_options.caFile.empty()
+                      ? SSL_CTX_set_default_verify_paths(d.ctx) == 1
+                      : SSL_CTX_load_verify_locations(d.ctx, m_options.caFile.c_str(), nullptr) == 1;
+    if (!loaded) return SetError(OpenSslError("Zertifikate nicht lesbar"));
+    d.ssl = SSL_new(d.ctx);
+    if (!d.ssl || SSL_set_fd(d.ssl, d.fd) != 1) return SetError(OpenSslError("TLS"));
+    in6_addr address{};
+    bool isIp = ::inet_pton(AF_INET, host.c_str(), &address) == 1 ||
+                ::inet_pton(AF_INET6, host.c_str(), &address) == 1;
+    if (isIp) {
+        if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(d.ssl), host.c_str()) != 1) return SetError("TLS");
+    } else {
+        SSL_set_tlsext_host_name(d.ssl, host.c_str());
+        if (SSL_set1_host(d.ssl, host.c_str()) != 1) return SetError("TLS");
+    }
+    SigpipeGuard guard;
+    if (SSL_connect(d.ssl) != 1) {
+        long verify = SSL_get_verify_result(d.ssl);
+        if (verify != X509_V_OK) {
+            ERR_clear_error();
+            return SetError(std::string("Zertifikat des Servers abgelehnt: ") +
+                            X509_verify_cert_error_string(verify));
+        }
+        return SetError(m_dead ? "Abgebrochen" : OpenSslError("TLS-Verbindung fehlgeschlagen"));
+    }
+    return true;
+}
+
+bool ImapClient::ReadGreeting() {
+    ImapResponse r;
+    if (!m_impl->reader.Read(r))
+        return SetError(m_dead ? "Abgebrochen" : "Keine Antwort vom Server: " + m_impl->reader.Error());
+    if (r.tag != "*" || (r.kind != "OK" && r.kind != "PREAUTH"))
+        return SetError("Server lehnt ab: " + r.text);
+    return true;
+}
+
+bool ImapClient::SendAll(const std::string& bytes) {
+    if (!m_impl || !m_impl->Write(bytes.data(), bytes.size())) {
+        m_dead = true;
+        return SetError("Verbindung unterbrochen");
+    }
+    return true;
+}
+
+bool ImapClient::Command(const std::string& command, std::vector<ImapResponse>* untagged) {
+    if (!m_impl || m_dead) return SetError("Keine Verbindung");
+    std::string tag = "A" + std::to_string(++m_tag);
+    // Literals in the command ("{n}" at a line end) wait for the server's go-ahead.
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (size_t at = command.find("}\r\n"); at != std::string::npos; at = command.find("}\r\n", start)) {
+        size_t open = command.rfind('{', at);
+        if (open == std::string::npos || open < start) break;
+        size_t size = std::stoul(command.substr(open + 1, at - open - 1));
+        pieces.push_back(command.substr(start, at + 3 - start));
+        start = at + 3 + size;
+        if (start > command.size()) return SetError("Interner Fehler");
+        pieces.push_back(command.substr(at + 3, size));
+    }
+    pieces.push_back(command.substr(start) + "\r\n");
+    pieces[0] = tag + " " + pieces[0];
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!SendAll(pieces[i])) return false;
+        if (i % 2 == 0 && i + 1 < pieces.size()) {
+            ImapResponse r;
+            do {
+                if (!m_impl->reader.Read(r))
+                    return SetError(m_dead ? "Abgebrochen" : "Verbindung unterbrochen");
+            } while (r.tag == "*");
+            if (r.tag != "+") return SetError("Server lehnt ab: " + r.text);
+        }
+    }
+    for (;;) {
+        ImapResponse r;
+        if (!m_impl->reader.Read(r)) {
+            m_dead = true;
+            return SetError(std::string("Verbindung unterbrochen: ") + m_impl->reader.Error());
+        }
+        if (r.tag == tag) {
+            if (r.kind == "OK") return true;
+            return SetError("Server meldet: " + r.text);
+        }
+        if (r.tag == "*" && r.kind == "BYE" && command != "LOGOUT") {
+            m_dead = true;
+            return SetError("Server beendet die Verbindung: " + r.text);
+        }
+        if (untagged && r.tag == "*") untagged->push_back(std::move(r));
+    }
+}
+
+bool ImapClient::Capabilities(std::vector<std::string>& caps) {
+    std::vector<ImapResponse> untagged;
+    if (!Command("CAPABILITY", &untagged)) return false;
+    for (const ImapResponse& r : untagged)
+        if (r.kind == "CAPABILITY")
+            for (const ImapValue& v : r.values) {
+                std::string word = v.text;
+                for (char& c : word) c = char(std::toupper((unsigned char)c));
+                caps.push_back(word);
+            }
+    return true;
+}
+
+namespace {
+// A string argument: quoted when it can be, else a literal.
+std::string Argument(const std::string& text) {
+    std::string quoted = ImapQuote(text);
+    if (!quoted.empty()) return quoted;
+    return "{" + std::to_string(text.size()) + "}\r\n" + text;
+}
+} // namespace
+
+bool ImapClient::Login(const std::string& user, const std::string& password) {
+    std::vector<std::string> caps;
+    if (!Capabilities(caps)) return false;
+    if (std::find(caps.begin(), caps.end(), "LOGINDISABLED") != caps.end())
+        return SetError("Der Server erlaubt die Anmeldung nur \xC3\xBC"
+                        "ber eine verschl\xC3\xBCsselte Verbindung");
+    m_secret = password;
+    if (!Command("LOGIN " + Argument(user) + " " + Argument(password), nullptr)) return false;
+    m_loggedIn = true;
+    return true;
+}
+
+bool ImapClient::List(std::vector<std::string>& names) {
+    names.clear();
+    std::vector<ImapResponse> untagged;
+    if (!Command("LIST \"\" \"*\"", &untagged)) return false;
+    for (const ImapResponse& r : untagged)
+        if (r.kind == "LIST" && r.values.size() >= 3 && r.values[2].IsText())
+            names.push_back(r.values[2].text);
+    return true;
+}
+
+bool ImapClient::Examine(const std::string& mailbox, ImapMailboxInfo& info) {
+    info = ImapMailboxInfo();
+    std::vector<ImapResponse> untagged;
+    if (!Command("EXAMINE " + Argument(mailbox), &untagged)) return false;
+    for (const ImapResponse& r : untagged) {
+        if (r.kind == "EXISTS" && r.hasNumber) info.exists = r.number;
+        if (r.kind == "OK" && r.text.compare(0, 13, "[UIDVALIDITY ") == 0)
+            info.uidValidity = uint32_t(std::strtoul(r.text.c_str() + 13, nullptr, 10));
+    }
+    return true;
+}
+
+bool ImapClient::Fetch(const std::string& set, bool byUid, const std::string& items,
+                       std::vector<ImapFetched>& out) {
+    out.clear();
+    std::vector<ImapResponse> untagged;
+    if (!Command(std::string(byUid ? "UID " : "") + "FETCH " + set + " " + items, &untagged)) return false;
+    for (ImapResponse& r : untagged) {
+        if (r.kind != "FETCH" || !r.hasNumber || r.values.empty() || !r.values[0].IsList()) continue;
+        ImapFetched f;
+        f.sequence = r.number;
+        auto& list = r.values[0].items;
+        for (size_t i = 0; i + 1 < list.size(); i += 2) {
+            std::string name = list[i].text;
+            for (char& c : name) c = char(std::toupper((unsigned char)c));
+            f.items.emplace_back(std::move(name), std::move(list[i + 1]));
+        }
+        out.push_back(std::move(f));
+    }
+    return true;
+}
+
+bool ImapClient::Logout() {
+    bool ok = Command("LOGOUT", nullptr);
+    Close();
+    return ok;
+}
+
+} // namespace platform

@@ -1,0 +1,105 @@
+// Our small IMAP client: one connection over TCP, with implicit TLS, STARTTLS or plain text.
+// Invariants:
+// 1. TLS always verifies the certificate chain and the host name (or IP address); a test
+//    trusts its own CA only through ImapOptions::caFile. STARTTLS fails when the server does
+//    not offer it, and everything the server sent before the handshake is thrown away.
+// 2. Messages are only read: mailboxes are opened with EXAMINE and bodies fetched with
+//    BODY.PEEK, so the server's \Seen flags stay as they are.
+// 3. Shutdown may be called from any thread at any time: it wakes a connect in progress and
+//    shuts the socket down, so the owner's blocked call returns at once with an error. After
+//    it the connection is dead until the next Connect.
+// 4. The password goes to the server only inside LOGIN; it never enters an error text (a
+//    server text that repeats it is masked).
+// 5. Numbers from the server (counts, UIDs, UIDVALIDITY) are unsigned 32-bit values.
+#pragma once
+
+#include "platform/mail/imapparser.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class ImapSecurity { Plain, StartTls, ImplicitTls };
+
+struct ImapOptions {
+    std::string caFile; // PEM file of CAs to trust instead of the system's store (tests)
+    int connectTimeoutMs = 30000;
+    int ioTimeoutMs = 120000;                           // a read or write that stalls this long fails
+    size_t maxLiteralBytes = size_t(200) * 1024 * 1024; // the largest message we accept
+};
+ImapOptions GetDefaultImapOptions();
+void SetDefaultImapOptions(const ImapOptions& options);
+
+struct ImapMailboxInfo {
+    uint32_t exists = 0;
+    uint32_t uidValidity = 0;
+};
+
+// One message of a FETCH answer: the data items by name (upper case, e.g. "UID", "BODYSTRUCTURE",
+// "BODY[]", "BODY[HEADER.FIELDS (DATE FROM SUBJECT)]").
+struct ImapFetched {
+    uint32_t sequence = 0;
+    std::vector<std::pair<std::string, ImapValue>> items;
+    const ImapValue* Find(const char* name) const;
+    uint32_t Uid() const;
+};
+
+class ImapClient {
+public:
+    ImapClient();
+    ~ImapClient();
+    ImapClient(const ImapClient&) = delete;
+    ImapClient& operator=(const ImapClient&) = delete;
+
+    bool Connect(const std::string& host, unsigned port, ImapSecurity security);
+    // user and password as UTF-8.
+    bool Login(const std::string& user, const std::string& password);
+    bool List(std::vector<std::string>& names);
+    bool Examine(const std::string& mailbox, ImapMailboxInfo& info);
+    // FETCH of a sequence range (first..last) or, with byUid, a UID set; items as the
+    // parenthesised list to send.
+    bool Fetch(const std::string& set, bool byUid, const std::string& items, std::vector<ImapFetched>& out);
+    bool Logout();
+    void Close();
+    void Shutdown();
+
+    bool IsConnected() const { return m_fd.load() >= 0 && !m_dead; }
+    bool IsLoggedIn() const { return IsConnected() && m_loggedIn; }
+    const std::string& GetLastError() const { return m_error; }
+    uint64_t BytesReceived() const;
+    void SetOptions(const ImapOptions& options) { m_options = options; }
+
+    struct Impl;
+
+private:
+    bool Command(const std::string& command, std::vector<ImapResponse>* untagged);
+    bool SendAll(const std::string& bytes);
+    void Release(); // closes the socket and TLS; keeps a shutdown's mark
+    bool SetError(const std::string& text);
+    bool ReadGreeting();
+    bool StartTls(const std::string& host);
+    bool Capabilities(std::vector<std::string>& caps);
+    std::string Mask(const std::string& text) const;
+
+    std::unique_ptr<Impl> m_impl;
+    ImapOptions m_options;
+    std::atomic<int> m_fd{-1};
+    std::atomic<bool> m_dead{false};
+    std::mutex m_fdMutex;
+    int m_wakeFd = -1;
+    bool m_loggedIn = false;
+    unsigned m_tag = 0;
+    std::string m_error;
+    std::string m_secret; // the password of this session, only to mask it in texts
+};
+
+// "Name" as an IMAP quoted string, or an empty text when it must go as a literal (line breaks,
+// NUL or bytes above 127).
+std::string ImapQuote(const std::string& text);
+
+} // namespace platform
