@@ -203,14 +203,14 @@ BOOL CImapAccount::ListFolders(CStringArray& names) {
     if (!Connect()) return FALSE;
     std::vector<std::string> list;
     if (!m_connection->List(list)) return Fail(TRUE);
-    for (const std::string& name : list) names.Add(Ansi(name));
+    for (const std::string& name : list) names.Add(Ansi(platform::DecodeMailboxName(name)));
     return TRUE;
 }
 
 BOOL CImapAccount::SelectFolder(const char* folder) {
     if (!Connect()) return FALSE;
     platform::ImapMailboxInfo info;
-    if (!m_connection->Examine(Utf8(CString(folder)), info)) {
+    if (!m_connection->Examine(platform::EncodeMailboxName(Utf8(CString(folder))), info)) {
         m_selected.Empty();
         return Fail(TRUE);
     }

@@ -103,3 +103,10 @@ private:
 std::string ImapQuote(const std::string& text);
 
 } // namespace platform
+
+namespace platform {
+// Mailbox names travel in the protocol's modified UTF-7 ("Entw&APw-rfe"); the program shows
+// and stores them as UTF-8 text. Decoding keeps a name that is not valid modified UTF-7 as it is.
+std::string DecodeMailboxName(const std::string& wire);
+std::string EncodeMailboxName(const std::string& utf8);
+} // namespace platform

@@ -1,3 +1,4 @@
+#include "platform/mail/imapclient.h"
 #include "platform/mail/imapparser.h"
 #include "platform/mail/mimemail.h"
 
@@ -97,4 +98,21 @@ TEST(ImapParser, BodyStructureNamesAttachmentsInOrder) {
                                         "Gr\xC3\xB6\xC3\x9F"
                                         "e.xml"}),
               names);
+}
+
+TEST(ImapMailboxNames, ModifiedUtf7BothWays) {
+    struct Case {
+        const char* wire;
+        const char* utf8;
+    } cases[] = {
+        {"INBOX", "INBOX"},
+        {"Entw&APw-rfe", "Entw\xC3\xBCrfe"},
+        {"R&AOQ-ume &- B&APwA3w-ro", "R\xC3\xA4ume & B\xC3\xBC\xC3\x9Fro"},
+        {"&ZeVnLIqe-", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.utf8, platform::DecodeMailboxName(c.wire)) << c.wire;
+        EXPECT_EQ(c.wire, platform::EncodeMailboxName(c.utf8)) << c.wire;
+    }
+    EXPECT_EQ("Kaputt&AP", platform::DecodeMailboxName("Kaputt&AP")); // no end: kept as it is
 }
