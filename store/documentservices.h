@@ -5,14 +5,10 @@
 #pragma once
 
 #include "platform/mfc/afx.h"
+#include "store/pdftextresult.h"
 
 class CWnd;
 class CZulauf;
-
-struct PdfTextResult {
-    CString text;
-    CString embeddedXml; // the text of an embedded e-invoice XML, empty when none
-};
 
 // What the import needs of a recognition rule after applying it.
 struct PdfRuleOutcome {

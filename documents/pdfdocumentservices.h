@@ -1,0 +1,20 @@
+// CPdfDocumentServices: the document services the invoice model calls (store/documentservices.h),
+// over the PDF engine and the recognition rules. Invariants:
+// 1. One process-wide object, registered by RegisterPdfDocumentServices at start-up.
+// 2. Scanning belongs to the scanner's own services: until they exist, nothing is scanned.
+#pragma once
+
+#include "store/documentservices.h"
+
+class CPdfDocumentServices : public IDocumentServices {
+public:
+    bool PdfReadAllText(const char* path, PdfTextResult& result) override;
+    uint32_t FindMatchingPdfRule(const PdfTextResult& result) override;
+    bool ApplyPdfRule(uint32_t ruleId, CZulauf& invoice, const PdfTextResult& result,
+                      PdfRuleOutcome& outcome) override;
+    CString ScanToTempPdf(CWnd* parent) override;
+    bool PdfEmbedFileAndSave(const char* pdfPath, const char* filePath) override;
+};
+
+// Registers the process-wide services with the invoice model (called once at start-up).
+void RegisterPdfDocumentServices();

@@ -1,0 +1,38 @@
+// What the engine does through qpdf: the object walk of the e-invoice search, the list of
+// embedded files and embedding a file. Invariants:
+// 1. Stream data is decoded through a capped sink: a stream stops at 64 MiB, and all streams of
+//    one document together at 256 MiB (the walk then ends).
+// 4. This file is compiled as C++17: the qpdf headers of this system do not compile as C++20
+//    under clang, so it uses nothing of the program's own headers.
+// 2. Images, fonts and other streams that cannot hold an XML file are never decoded; a stream
+//    whose first bytes are not the start of an XML text is dropped after those bytes.
+// 3. Every qpdf failure is a result (empty, false), never an exception to the caller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pdf {
+
+// The source of a document: a file path (UTF-8 for the file system) or the bytes themselves.
+struct Source {
+    std::string fsPath;
+    std::string bytes;
+    bool inMemory = false;
+};
+
+struct QpdfEmbeddedFile {
+    std::string nameUtf8;
+    int64_t size = 0;
+};
+
+constexpr uint64_t kQpdfMaxStreamBytes = 64ull << 20;
+constexpr uint64_t kQpdfMaxDocumentBytes = 256ull << 20;
+
+std::string QpdfFindInvoiceXml(const Source& source);
+std::vector<QpdfEmbeddedFile> QpdfEmbeddedFiles(const Source& source);
+bool QpdfEmbedFileAndSave(const std::string& fsPdfPath, const std::string& fsFilePath,
+                          const std::string& titleUtf8);
+
+} // namespace pdf
