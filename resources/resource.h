@@ -4,6 +4,11 @@
 // Pictures
 #define IDB_CHECKS 24694
 
+// Icons and cursors
+#define IDI_DEMO 201
+// The hand pointer for controls when the system has none
+#define IDC_HANDPOINTER 24597
+
 // The demonstration dialog of the window layer, with every standard control class
 #define IDD_DEMO 100
 #define IDC_DEMO_TEXT 1001

@@ -10,6 +10,8 @@
 #include "platform/mfc/cedit.h"
 #include "platform/mfc/clistbox.h"
 #include "platform/mfc/cmdtarget.h"
+#include "platform/mfc/cfiledialog.h"
+#include "platform/mfc/cmenu.h"
 #include "platform/mfc/cmonthcalctrl.h"
 #include "platform/mfc/cobject.h"
 #include "platform/mfc/cprogressctrl.h"

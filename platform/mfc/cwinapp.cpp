@@ -49,7 +49,10 @@ BOOL CWinApp::OnIdle(LONG lCount) {
         }
         return TRUE;
     }
-    if (lCount == 1) CWnd::DeleteTempMap();
+    if (lCount == 1) {
+        CWnd::DeleteTempMap();
+        CMenu::DeleteTempMap();
+    }
     return FALSE;
 }
 

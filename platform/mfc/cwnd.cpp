@@ -301,6 +301,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         if (pResult) *pResult = result;
         return TRUE;
     }
+    // Owner-drawn menu items go to their menu object.
+    if ((message == WM_DRAWITEM || message == WM_MEASUREITEM) && AfxOwnerDrawMenu(message, lParam)) {
+        if (pResult) *pResult = TRUE;
+        return TRUE;
+    }
     // Without a handler of its own the parent hands owner drawing, colours and scrolling to the
     // control they concern.
     if (IsReflectable(message)) {
@@ -682,12 +687,18 @@ void CWnd::OnKillFocus(CWnd*) {
     Default();
 }
 void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+    if (lpDrawItemStruct && lpDrawItemStruct->CtlType == ODT_MENU &&
+        AfxOwnerDrawMenu(WM_DRAWITEM, reinterpret_cast<LPARAM>(lpDrawItemStruct)))
+        return;
     if (lpDrawItemStruct && lpDrawItemStruct->CtlType != ODT_MENU &&
         ReflectLastMsg(lpDrawItemStruct->hwndItem))
         return;
     Default();
 }
 void CWnd::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
+    if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType == ODT_MENU &&
+        AfxOwnerDrawMenu(WM_MEASUREITEM, reinterpret_cast<LPARAM>(lpMeasureItemStruct)))
+        return;
     if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType != ODT_MENU &&
         ReflectLastMsg(::GetDlgItem(m_hWnd, nIDCtl)))
         return;
@@ -766,6 +777,12 @@ void CWnd::OnDropFiles(HDROP) {
 
 void CCmdUI::Enable(BOOL bOn) {
     m_bEnableChanged = TRUE;
+    if (m_pMenu) {
+        // A popup item is never greyed by its first command's state.
+        if (!m_pSubMenu)
+            m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
+        return;
+    }
     if (!m_pOther) return;
     // A control that loses its enabling while it has the focus hands the focus on first.
     if (!bOn && ::GetFocus() == m_pOther->m_hWnd) ::SetFocus(::GetParent(m_pOther->m_hWnd));
@@ -773,15 +790,39 @@ void CCmdUI::Enable(BOOL bOn) {
 }
 
 void CCmdUI::SetCheck(int nCheck) {
+    if (m_pMenu) {
+        if (!m_pSubMenu)
+            m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
+        return;
+    }
     if (m_pOther) m_pOther->SendMessage(BM_SETCHECK, WPARAM(nCheck), 0);
 }
 
 void CCmdUI::SetRadio(BOOL bOn) {
+    if (m_pMenu) {
+        if (m_pSubMenu) return;
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE;
+        m_pMenu->GetMenuItemInfo(m_nIndex, &info, TRUE);
+        info.fType = bOn ? (info.fType | MFT_RADIOCHECK) : (info.fType & ~MFT_RADIOCHECK);
+        m_pMenu->SetMenuItemInfo(m_nIndex, &info, TRUE);
+    }
     SetCheck(bOn ? 1 : 0);
 }
 
 void CCmdUI::SetText(LPCTSTR lpszText) {
-    if (!m_pOther || !lpszText) return;
+    if (!lpszText) return;
+    if (m_pMenu) {
+        if (m_pSubMenu) return;
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_STRING;
+        info.dwTypeData = const_cast<LPSTR>(lpszText);
+        m_pMenu->SetMenuItemInfo(m_nIndex, &info, TRUE);
+        return;
+    }
+    if (!m_pOther) return;
     CString current;
     m_pOther->GetWindowText(current);
     if (current != lpszText) m_pOther->SetWindowText(lpszText);
@@ -796,4 +837,8 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
         Enable(pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info));
     }
     return handled;
+}
+
+void CWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
+    if (!bSysMenu) AfxUpdateMenuCommands(pPopupMenu, this, FALSE);
 }

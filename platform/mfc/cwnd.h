@@ -16,6 +16,7 @@
 #pragma once
 
 #include "platform/mfc/cmdtarget.h"
+#include "platform/mfc/cmenu.h"
 #include "platform/mfc/crect.h"
 #include "platform/mfc/cstring.h"
 #include "platform/win/winuser.h"
@@ -268,6 +269,9 @@ public:
     afx_msg void OnParentNotify(UINT message, LPARAM lParam);
     afx_msg void OnStyleChanged(int nStyleType, LPSTYLESTRUCT lpStyleStruct);
     afx_msg void OnDropFiles(HDROP hDropInfo);
+    // Runs this window's update handlers over the items of a popup about to open
+    // (ON_WM_INITMENUPOPUP); items without a handler keep their state.
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
 
 protected:
     WNDPROC m_pfnSuper = nullptr;
@@ -396,6 +400,10 @@ protected:
                  return 0;)
 #define ON_WM_DROPFILES()                                                                                    \
     AFX_WM_ENTRY(WM_DROPFILES, self->OnDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;)
+#define ON_WM_INITMENUPOPUP()                                                                                \
+    AFX_WM_ENTRY(WM_INITMENUPOPUP, self->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), \
+                                                         LOWORD(lParam), BOOL(HIWORD(lParam)));              \
+                 return 0;)
 // Reflected owner drawing: void DrawItem(LPDRAWITEMSTRUCT) / MeasureItem(LPMEASUREITEMSTRUCT).
 #define ON_WM_DRAWITEM_REFLECT()                                                                             \
     AFX_WM_ENTRY(WM_REFLECT_BASE + WM_DRAWITEM, self->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));  \

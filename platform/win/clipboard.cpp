@@ -5,17 +5,21 @@
 // 2. SetClipboardData takes the block over; CloseClipboard publishes everything set since
 //    EmptyClipboard as one QMimeData: CF_TEXT (1252, lines CR LF) and CF_UNICODETEXT (UTF-16)
 //    as text with LF lines, CF_HDROP (DROPFILES with file names) as file URLs, registered
-//    formats under a MIME type of their own.
+//    formats under a MIME type of their own, CF_BITMAP (an HBITMAP, which the clipboard takes
+//    over and deletes, as Windows does) as an image.
 // 3. GetClipboardData converts back into a block the clipboard owns until it is closed; text
-//    gets CR LF line ends, file URLs become a DROPFILES list of 1252 paths.
+//    gets CR LF line ends, file URLs become a DROPFILES list of 1252 paths, an image becomes a
+//    bitmap that the clipboard deletes on close.
 // 4. Bad input never reads past a block: texts end at the block's end when the NUL is missing,
 //    a DROPFILES whose offset lies outside its block yields no files.
 #include "platform/win/window.h"
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/lasterror.h"
+#include "platform/win/gdi/dc.h"
 
 #include <QClipboard>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
@@ -47,6 +51,8 @@ bool g_open = false;
 bool g_emptied = false;
 std::map<UINT, HANDLE> g_pending; // set since EmptyClipboard, published on close
 std::vector<HGLOBAL> g_handedOut; // answers of GetClipboardData, freed on close
+QImage g_pendingImage;            // CF_BITMAP set since EmptyClipboard
+std::vector<HBITMAP> g_handedOutBitmaps;
 std::map<std::string, UINT> g_formats;
 
 HGLOBAL BlockFromBytes(const void* bytes, size_t n) {
@@ -152,6 +158,8 @@ void Publish() {
         GlobalFree(h);
     }
     g_pending.clear();
+    if (!g_pendingImage.isNull()) mime->setImageData(g_pendingImage);
+    g_pendingImage = QImage();
     if (QClipboard* cb = QGuiApplication::clipboard())
         cb->setMimeData(mime);
     else
@@ -223,11 +231,22 @@ BOOL EmptyClipboard() {
     }
     for (auto& [f, h] : g_pending) GlobalFree(h);
     g_pending.clear();
+    g_pendingImage = QImage();
     g_emptied = true;
     return TRUE;
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
+    if (format == CF_BITMAP && g_open) {
+        QImage* image = gdi::BitmapImage(static_cast<HBITMAP>(data));
+        if (!image) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+        g_pendingImage = image->copy();
+        DeleteObject(static_cast<HBITMAP>(data));
+        return data;
+    }
     if (!g_open || !Block(data)) {
         SetLastError(g_open ? ERROR_INVALID_HANDLE : ERROR_CLIPBOARD_NOT_OPEN);
         return nullptr;
@@ -239,9 +258,11 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 
 BOOL CloseClipboard() {
     if (!g_open) return FALSE;
-    if (g_emptied || !g_pending.empty()) Publish();
+    if (g_emptied || !g_pending.empty() || !g_pendingImage.isNull()) Publish();
     for (HGLOBAL h : g_handedOut) GlobalFree(h);
     g_handedOut.clear();
+    for (HBITMAP b : g_handedOutBitmaps) DeleteObject(b);
+    g_handedOutBitmaps.clear();
     g_open = false;
     return TRUE;
 }
@@ -270,6 +291,12 @@ HANDLE GetClipboardData(UINT format) {
     }
     const QMimeData* m = Current();
     if (!m) return nullptr;
+    if (format == CF_BITMAP) {
+        QImage image = m->hasImage() ? qvariant_cast<QImage>(m->imageData()) : QImage();
+        HBITMAP b = image.isNull() ? nullptr : gdi::CreateBitmapFromImage(image);
+        if (b) g_handedOutBitmaps.push_back(b);
+        return b;
+    }
     HGLOBAL h = nullptr;
     if (format == CF_TEXT && m->hasText()) {
         std::string text = WithCrLf(cp1252::FromUtf16(m->text().toStdU16String()));

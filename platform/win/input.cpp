@@ -408,7 +408,8 @@ void MessageBeep(UINT) {
 
 BOOL DestroyIcon(HICON icon) {
     if (!icon) return FALSE;
-    // The shared system cursors are never freed.
+    // The shared system cursors and loaded resources are never freed.
+    if (icon->shared) return TRUE;
     for (size_t i = 0; i < std::size(kSystemCursors); ++i)
         if (icon == SystemCursor(MAKEINTRESOURCE(kSystemCursors[i].id))) return TRUE;
     delete icon;

@@ -8,7 +8,8 @@
 // 2. Keys: WM_KEYDOWN (WM_SYSKEYDOWN with Alt), then WM_CHAR (WM_SYSCHAR) for the typed text
 //    unless the pre-translate hook took the key-down. Qt's own Tab handling is switched off, so
 //    Tab reaches the window like any key. Auto-repeat releases are dropped: Windows repeats
-//    key-downs only.
+//    key-downs only. A menu window is a Qt popup and takes the keys while it is open: they reach
+//    its frame widget and become its messages the same way.
 // 3. Painting: a paint event of the client widget is one WM_PAINT; BeginPaint inside it paints
 //    on the widget and sends WM_ERASEBKGND when the area needs erasing (an InvalidateRect with
 //    erase, or an area the window system exposed). The frame widget sends WM_NCPAINT when the
@@ -156,6 +157,43 @@ bool HasMargins(const RECT& m) {
     return m.left || m.top || m.right || m.bottom;
 }
 
+// Key-down: WM_KEYDOWN, then the typed characters (rule 2).
+void DeliverKeyDown(HWND hwnd, QKeyEvent* e) {
+    Qt::KeyboardModifiers mods = e->modifiers();
+    bool alt = mods & Qt::AltModifier, ctrl = mods & Qt::ControlModifier;
+    NoteModifiers(mods & Qt::ShiftModifier, ctrl, alt);
+    int vk = VirtualKeyOfQtKey(e->key(), mods, mods & Qt::KeypadModifier);
+    if (vk) NoteKeyEvent(vk, true);
+    LPARAM lp = 1 | (LPARAM(e->nativeScanCode() & 0xFF) << 16);
+    if (alt) lp |= LPARAM(1) << 29;
+    if (e->isAutoRepeat()) lp |= LPARAM(1) << 30;
+    if (vk) {
+        if (!DispatchInput(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, WPARAM(vk), lp)) return;
+    }
+    // The typed characters, as TranslateMessage makes them.
+    std::u16string text = e->text().toStdU16String();
+    if (ctrl && !alt && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+        text = std::u16string(1, char16_t(e->key() - Qt::Key_A + 1));
+    for (char16_t ch : text) {
+        if (ch == 0x7F || !Lookup(hwnd)) continue; // Delete types nothing on Windows
+        bool ok = true;
+        unsigned char b = ch ? cp1252::FromUnicode(ch, &ok) : 0;
+        if (!ok || (!b && ch)) b = '?';
+        DispatchInput(hwnd, alt ? WM_SYSCHAR : WM_CHAR, WPARAM(b), lp);
+    }
+}
+
+void DeliverKeyUp(HWND hwnd, QKeyEvent* e) {
+    if (e->isAutoRepeat()) return;
+    Qt::KeyboardModifiers mods = e->modifiers();
+    int vk = VirtualKeyOfQtKey(e->key(), mods, mods & Qt::KeypadModifier);
+    if (!vk) return;
+    NoteKeyEvent(vk, false);
+    bool alt = mods & Qt::AltModifier;
+    LPARAM lp = 1 | (LPARAM(e->nativeScanCode() & 0xFF) << 16) | (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    DispatchInput(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, WPARAM(vk), lp);
+}
+
 } // namespace
 
 void SetScrollBarPainter(ScrollBarPainter painter) {
@@ -199,6 +237,17 @@ void FrameWidget::mouseMoveEvent(QMouseEvent* e) {
     NcMouse(e, WM_MOUSEMOVE);
 }
 
+// A frame widget sees keys only as a Qt popup (a menu), which takes the keyboard while it is open.
+void FrameWidget::keyPressEvent(QKeyEvent* e) {
+    e->accept();
+    if (m_hwnd) DeliverKeyDown(m_hwnd, e);
+}
+
+void FrameWidget::keyReleaseEvent(QKeyEvent* e) {
+    e->accept();
+    if (m_hwnd) DeliverKeyUp(m_hwnd, e);
+}
+
 void FrameWidget::closeEvent(QCloseEvent* e) {
     e->ignore();
     if (Lookup(m_hwnd)) SendMessage(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -229,8 +278,9 @@ void FrameWidget::changeEvent(QEvent* e) {
 
 bool FrameWidget::event(QEvent* e) {
     // Qt tells every widget of a window about its activation; only the top-level frame speaks
-    // for the window, and a WS_EX_NOACTIVATE window (a drop-down list) never becomes active.
-    if (m_hwnd && isWindow() &&
+    // for the window, and a WS_EX_NOACTIVATE window (a drop-down list) or a menu never becomes
+    // active.
+    if (m_hwnd && isWindow() && windowType() != Qt::Popup &&
         (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate))
         if (WindowRecord* rec = Lookup(m_hwnd); rec && !(rec->exStyle & WS_EX_NOACTIVATE))
             NoteActivation(m_hwnd, e->type() == QEvent::WindowActivate);
@@ -299,42 +349,12 @@ void ClientWidget::wheelEvent(QWheelEvent* e) {
 
 void ClientWidget::keyPressEvent(QKeyEvent* e) {
     e->accept();
-    HWND hwnd = m_hwnd;
-    if (!hwnd) return;
-    Qt::KeyboardModifiers mods = e->modifiers();
-    bool alt = mods & Qt::AltModifier, ctrl = mods & Qt::ControlModifier;
-    NoteModifiers(mods & Qt::ShiftModifier, ctrl, alt);
-    int vk = VirtualKeyOfQtKey(e->key(), mods, mods & Qt::KeypadModifier);
-    if (vk) NoteKeyEvent(vk, true);
-    LPARAM lp = 1 | (LPARAM(e->nativeScanCode() & 0xFF) << 16);
-    if (alt) lp |= LPARAM(1) << 29;
-    if (e->isAutoRepeat()) lp |= LPARAM(1) << 30;
-    if (vk) {
-        if (!DispatchInput(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, WPARAM(vk), lp)) return;
-    }
-    // The typed characters, as TranslateMessage makes them.
-    std::u16string text = e->text().toStdU16String();
-    if (ctrl && !alt && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
-        text = std::u16string(1, char16_t(e->key() - Qt::Key_A + 1));
-    for (char16_t ch : text) {
-        if (ch == 0x7F || !Lookup(hwnd)) continue; // Delete types nothing on Windows
-        bool ok = true;
-        unsigned char b = ch ? cp1252::FromUnicode(ch, &ok) : 0;
-        if (!ok || (!b && ch)) b = '?';
-        DispatchInput(hwnd, alt ? WM_SYSCHAR : WM_CHAR, WPARAM(b), lp);
-    }
+    if (m_hwnd) DeliverKeyDown(m_hwnd, e);
 }
 
 void ClientWidget::keyReleaseEvent(QKeyEvent* e) {
     e->accept();
-    if (!m_hwnd || e->isAutoRepeat()) return;
-    Qt::KeyboardModifiers mods = e->modifiers();
-    int vk = VirtualKeyOfQtKey(e->key(), mods, mods & Qt::KeypadModifier);
-    if (!vk) return;
-    NoteKeyEvent(vk, false);
-    bool alt = mods & Qt::AltModifier;
-    LPARAM lp = 1 | (LPARAM(e->nativeScanCode() & 0xFF) << 16) | (LPARAM(1) << 30) | (LPARAM(1) << 31);
-    DispatchInput(m_hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, WPARAM(vk), lp);
+    if (m_hwnd) DeliverKeyUp(m_hwnd, e);
 }
 
 void ClientWidget::leaveEvent(QEvent*) {
@@ -368,6 +388,8 @@ bool ClientWidget::event(QEvent* e) {
 // ---- Widgets of a record ----------------------------------------------------------------------
 
 static Qt::WindowFlags TopLevelFlags(const WindowRecord* rec) {
+    // The menu class's windows are Qt popups: they take the keyboard and every click while open.
+    if (rec->cls && rec->cls->name == "#32768") return Qt::Popup | Qt::FramelessWindowHint;
     Qt::WindowFlags f = Qt::Window;
     bool decorated = ((rec->style & WS_CAPTION) == WS_CAPTION) || (rec->style & WS_THICKFRAME);
     if (!decorated) f |= Qt::FramelessWindowHint;

@@ -53,7 +53,7 @@ int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax);
 #define LoadStringA LoadString
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 #define LoadBitmapA LoadBitmap
-// IMAGE_BITMAP only (icons and cursors go through LoadIcon/LoadCursor); cx/cy other than 0
-// scale the picture.
+// Bitmaps, icons and cursors; cx/cy other than 0 scale a bitmap or pick and scale the icon
+// size. Icons and cursors are new records the caller destroys, except with LR_SHARED.
 HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
 #define LoadImageA LoadImage

@@ -218,6 +218,63 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 
+// ---- Menus (menu.cpp) ---------------------------------------------------------------------------
+// Menus belong to the user-interface thread. A menu handle is a serial number that is never
+// reused, so a destroyed menu's handle fails softly.
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem);
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFO info);
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFO info);
+BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFO info);
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int position);
+HMENU GetSubMenu(HMENU menu, int position);
+int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int maxChars, UINT flags);
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
+UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT flags);
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params);
+BOOL EndMenu();
+#define LoadMenuA LoadMenu
+#define AppendMenuA AppendMenu
+#define InsertMenuA InsertMenu
+#define ModifyMenuA ModifyMenu
+
+// ---- Icons and cursors (resources.cpp, icon.cpp) ---------------------------------------------
+// Icons and cursors from the resources (ICON and CURSOR statements) or, with a null instance
+// and an IDI_/IDC_ id, the system's. Both hand out shared records that are never destroyed.
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+#define LoadIconA LoadIcon
+#define LoadCursorA LoadCursor
+HICON CopyIcon(HICON icon);
+// Draws an icon or cursor picture into a DC (DI_NORMAL: blended by its transparency); cx and cy
+// 0 take the picture's size, or the system icon size with DI_DEFAULTSIZE.
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH background, UINT flags);
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
+BOOL DestroyIcon(HICON icon);
+BOOL DestroyCursor(HCURSOR cursor);
+
+// ---- File open and save dialogs (filedialog.cpp) ------------------------------------------------
+BOOL GetOpenFileName(LPOPENFILENAME ofn);
+BOOL GetSaveFileName(LPOPENFILENAME ofn);
+DWORD CommDlgExtendedError();
+#define GetOpenFileNameA GetOpenFileName
+#define GetSaveFileNameA GetSaveFileName
+
 // ---- The layer's own services (no Win32 counterpart) ----------------------------------------
 namespace platform::win {
 
