@@ -392,6 +392,39 @@ TEST_F(TrackTest, OwnerReceivesTheMenuMessagesInOrder) {
     EXPECT_FALSE(draws.empty());
 }
 
+TEST_F(TrackTest, ItemsArePaintedInTheMenuColours) {
+    HMENU bar = LoadMenu(nullptr, MAKEINTRESOURCE(IDR_DEMO_MENU));
+    SetMenuDefaultItem(GetSubMenu(bar, 0), ID_DEMO_OPEN, FALSE);
+    QImage shot;
+    QPoint hot, plain;
+    Track(
+        TPM_RETURNCMD,
+        [&] {
+            Key(Qt::Key_Down);
+            Pump();
+            HWND popup = OpenMenuWindows().front();
+            shot = Client(popup)->grab().toImage();
+            RECT r0{}, r1{};
+            GetMenuItemRect(owner, GetSubMenu(bar, 0), 0, &r0);
+            GetMenuItemRect(owner, GetSubMenu(bar, 0), 1, &r1);
+            POINT origin{0, 0};
+            ClientToScreen(popup, &origin);
+            hot = QPoint(r0.right - 3 - origin.x, r0.top + 2 - origin.y);
+            plain = QPoint(r1.right - 3 - origin.x, r1.top + 2 - origin.y);
+            Key(Qt::Key_Escape);
+        },
+        GetSubMenu(bar, 0));
+    // For people to look at: the popup as it was shown, in the test's working folder (the build).
+    shot.save("menu_popup.png");
+    auto colour = [&](QPoint p) {
+        QRgb c = shot.pixel(p);
+        return RGB(qRed(c), qGreen(c), qBlue(c));
+    };
+    EXPECT_EQ(colour(hot), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(colour(plain), GetSysColor(COLOR_MENU));
+    DestroyMenu(bar);
+}
+
 TEST_F(TrackTest, SubmenusAnnounceThemselvesWithTheirPosition) {
     std::vector<std::pair<HMENU, LPARAM>> inits;
     SetHandler(owner, [&](HWND, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
