@@ -24,6 +24,7 @@ constexpr int kMaxClickAreas = 20;
 constexpr int kAnsweringAreas = 10;
 constexpr COLORREF kGreen = 0x006400;
 constexpr COLORREF kYellowLine = 0xC0FFFF;
+constexpr COLORREF kImageKey = 0x800080;
 
 enum Font { kNormal = 0, kBold = 1, kLinkFont = 2, kHeading = 3 };
 
@@ -347,7 +348,9 @@ void CNewHtmlCtrl::Paint(CDC* dc, int offsetY, int visibleTop, int visibleBottom
             dc->FillSolidRect(&rc, item.color);
             break;
         case Item::Image:
-            break; // the image list is not supplied by any caller yet
+            if (m_images.GetSafeHandle())
+                m_images.Draw(dc, item.font, POINT{rc.left, rc.top}, ILD_TRANSPARENT);
+            break;
         }
     }
     dc->RestoreDC(saved);
@@ -399,6 +402,36 @@ int CNewHtmlCtrl::MeasureHeight(const CString& text, RECT rect) {
     m_items = std::move(items);
     dc.SelectObject(old);
     return bottom;
+}
+
+BOOL CNewHtmlCtrl::SetImageList(UINT bitmapId) {
+    m_images.DeleteImageList();
+    return AddImage(bitmapId);
+}
+
+BOOL CNewHtmlCtrl::AddImage(UINT bitmapId) {
+    CBitmap strip;
+    if (!strip.LoadBitmap(bitmapId)) return FALSE;
+    BITMAP info{};
+    strip.GetBitmap(&info);
+    if (info.bmHeight <= 0) return FALSE;
+    int size = m_imageSize > 0 ? m_imageSize : info.bmHeight;
+    if (!m_images.GetSafeHandle() && !m_images.Create(size, size, ILC_COLOR24 | ILC_MASK, 8, 8)) return FALSE;
+    if (info.bmHeight == size) return m_images.Add(&strip, kImageKey) >= 0;
+    // Another resolution: the strip is scaled to the image height first, key pixels kept.
+    int width = MulDiv(info.bmWidth, size, info.bmHeight);
+    CDC src, dst;
+    src.CreateCompatibleDC(nullptr);
+    dst.CreateCompatibleDC(nullptr);
+    CBitmap scaled;
+    scaled.CreateCompatibleBitmap(&src, width, size);
+    CBitmap* oldSrc = src.SelectObject(&strip);
+    CBitmap* oldDst = dst.SelectObject(&scaled);
+    dst.SetStretchBltMode(COLORONCOLOR);
+    dst.StretchBlt(0, 0, width, size, &src, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    src.SelectObject(oldSrc);
+    dst.SelectObject(oldDst);
+    return m_images.Add(&scaled, kImageKey) >= 0;
 }
 
 int CNewHtmlCtrl::GetTextHeight() {

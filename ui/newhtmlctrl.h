@@ -17,6 +17,7 @@
 #include "core/rectlist.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/cdc.h"
+#include "platform/mfc/cimagelist.h"
 
 #include <memory>
 #include <vector>
@@ -62,6 +63,12 @@ public:
     void Wheel(int delta);
     void ScrollTo(int position);
 
+    // The pictures of "<imgN>": square images of m_imageSize from a bitmap strip (key colour
+    // 0x800080). SetImageList replaces the list, AddImage appends the strip's pictures to it.
+    BOOL SetImageList(UINT bitmapId);
+    BOOL AddImage(UINT bitmapId);
+    CImageList& GetImageList() { return m_images; }
+
     const std::vector<ClickArea>& GetClickAreas() const { return m_clickAreas; }
     const std::vector<Item>& GetItems() const { return m_items; }
     const CRectList& GetWordRects() const { return m_wordRects; }
@@ -104,6 +111,7 @@ private:
     std::vector<Item> m_items;
     CRectList m_wordRects;
     std::unique_ptr<CFont> m_fonts[4];
+    CImageList m_images;
     int m_scrollPos = 0;
     int m_scrollMax = 0;
     int m_layoutHeight = 0;

@@ -1,0 +1,67 @@
+// Reading the recording DC's log in the user-interface tests.
+#pragma once
+
+#include "markup_fixture.h"
+#include "platform/win/gdi/dc.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct RecordingCanvas {
+    HDC hdc;
+    CDC* dc;
+    RecordingCanvas(int w, int h) {
+        EnsureMarkupGuiApp();
+        hdc = gdi::CreateRecordingDC(w, h);
+        dc = CDC::FromHandle(hdc);
+    }
+    ~RecordingCanvas() { DeleteDC(hdc); }
+    std::vector<std::string> Calls() const { return gdi::RecordedCalls(hdc); }
+    void Clear() { gdi::ClearRecordedCalls(hdc); }
+    // The calls that start with `prefix`.
+    std::vector<std::string> Calls(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const std::string& c : Calls())
+            if (c.rfind(prefix, 0) == 0) out.push_back(c);
+        return out;
+    }
+};
+
+// One drawn text with the font weight and text colour in effect when it was drawn.
+struct DrawnText {
+    std::string call; // the DrawText line
+    int weight = 0;   // from the last SelectFont
+    int height = 0;
+    std::string color; // from the last SetTextColor, "0x......"
+};
+
+inline std::vector<DrawnText> DrawnTexts(const std::vector<std::string>& calls) {
+    std::vector<DrawnText> out;
+    int weight = 0, height = 0;
+    std::string color;
+    for (const std::string& c : calls) {
+        if (c.rfind("SelectFont(", 0) == 0) {
+            // SelectFont(face,height,weight...)
+            size_t a = c.find(','), b = c.find(',', a + 1);
+            height = std::stoi(c.substr(a + 1, b - a - 1));
+            weight = std::stoi(c.substr(b + 1));
+        } else if (c.rfind("SetTextColor(", 0) == 0) {
+            color = c.substr(13, 8);
+        } else if (c.rfind("DrawText(", 0) == 0) {
+            out.push_back({c, weight, height, color});
+        }
+    }
+    return out;
+}
+
+inline std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+inline std::string Format(const char* fmt, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    return buf;
+}
