@@ -5,6 +5,7 @@
 #include "platform/win/window.h"
 #include "recorded.h"
 #include "resources/resource.h"
+#include "core/translationtable.h"
 #include "ui/choicemenu.h"
 #include "ui/metromenu.h"
 #include "ui/theme.h"
@@ -92,6 +93,25 @@ TEST(MetroMenu, ItemDataAndMeasuring) {
     EXPECT_LT(sep.itemWidth, item.itemWidth);
     EXPECT_GT(longer.itemWidth, item.itemWidth); // the accelerator counts
     EXPECT_GE(f.menu.m_iconWidth, 20);
+}
+
+TEST(MetroMenu, ItemsAreTranslatedAndCutAt199Characters) {
+    InitTranslationTable();
+    CTranslationTable& table = GetTranslationTable();
+    CString longDutch(std::string(300, 'x').c_str());
+    CString rows[][2] = {{"&Neu\tStrg+N", "&Nieuw\tCtrl+N"}, {"Gesperrt", longDutch}};
+    for (auto& row : rows) {
+        CString texts[kLanguageCount] = {row[0], row[1]};
+        table.AddEntry(texts);
+    }
+    table.m_loaded = 1;
+    SetCurrentLanguage(1);
+    MenuFixture f;
+    SetCurrentLanguage(0);
+    InitTranslationTable();
+    EXPECT_EQ(f.menu.GetItemText(100), CString("&Nieuw\tCtrl+N"));
+    EXPECT_EQ(f.menu.GetItemText(101).GetLength(), 199);
+    EXPECT_EQ(f.menu.GetItemText(102), CString("Markiert")); // no translation: kept
 }
 
 TEST(MetroMenu, DrawingByItemState) {

@@ -6,7 +6,11 @@
 #include "ui/singlelineedit.h"
 #include "ui/textwnd.h"
 
+#include "platform/win/menu.h"
+#include <QTimer>
+
 #include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +68,43 @@ TEST(TextWnd, IconAtTheMarginAndTextNineteenPixelsRight) {
               Format("DrawText(\"Hinweis\",3,1,197,23,0x%X)", DT_WORDBREAK | DT_NOPREFIX));
     panel.DestroyWindow();
     parent.DestroyWindow();
+}
+
+// The text panel's context menu opens the first popup of its menu resource; the command goes
+// to the top-level window.
+TEST(TextWnd, ContextMenuCommandsGoToTheTopLevelWindow) {
+    EnsureMarkupGuiApp();
+    struct Top : CWnd {
+        std::vector<int> commands;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } top;
+    ASSERT_TRUE(top.CreateEx(0, AfxRegisterWndClass(0), "p", WS_POPUP | WS_VISIBLE, 0, 0, 300, 100, nullptr,
+                             nullptr));
+    CWnd inner;
+    ASSERT_TRUE(
+        inner.CreateEx(0, AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 100), &top, 3));
+    CTextWnd panel;
+    ASSERT_TRUE(
+        panel.Create("Hinweis", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 200, 24), &inner, 9));
+    bool opened = false;
+    panel.m_contextMenu = IDR_DEMO_MENU;
+    QTimer::singleShot(0, [&] {
+        opened = !platform::win::OpenMenuWindows().empty();
+        QWidget* popup = platform::win::FrameWidgetOf(platform::win::OpenMenuWindows().back());
+        QTest::keyClick(popup, Qt::Key_N); // "&Neu": a plain menu keeps its mnemonics
+    });
+    QTimer::singleShot(4000, [] { EndMenu(); });
+    panel.SendMessage(WM_CONTEXTMENU, WPARAM(panel.m_hWnd), MAKELPARAM(20, 20));
+    EXPECT_TRUE(opened);
+    MSG msg{};
+    while (::PeekMessage(&msg, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE)) ::DispatchMessage(&msg);
+    EXPECT_EQ(top.commands, std::vector<int>{ID_DEMO_NEW});
+    panel.DestroyWindow();
+    inner.DestroyWindow();
+    top.DestroyWindow();
 }
 
 // The edit's client area is one text line high and centred, however often the frame is
