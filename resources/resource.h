@@ -2,7 +2,10 @@
 #pragma once
 
 // Pictures
-#define IDB_CHECKS 24694
+#define IDB_CHECKS 24694     // check boxes: 0-2 list, 3-5 disabled, 6-8 enabled (empty, checked, third)
+#define IDB_DROPARROWS 24675 // two 16 x 8 drop arrows, white on black
+#define IDB_SPINARROWS 24691 // two 32-pixel arrows (left, right), white on black
+#define IDB_SYMBOLS16 24605  // 16-pixel symbols on the key colour
 #define IDB_BARARROWS 24579
 #define IDB_HELPICONS 24660
 #define IDB_BOXICONS_TINTED 24671

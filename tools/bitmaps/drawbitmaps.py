@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Draws the picture strips of the owner-drawn controls into resources/bitmaps/.
+
+Run by hand after changing a picture: python3 tools/bitmaps/drawbitmaps.py
+The pictures are ours; the key colour 0x800080 (purple) marks transparent pixels. Strips that
+the program recolours by grey level are drawn white on black.
+"""
+import math
+import os
+import struct
+import zlib
+
+KEY = (0x80, 0x00, 0x80)
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "..", "resources", "bitmaps")
+
+
+class Canvas:
+    def __init__(self, w, h, fill):
+        self.w, self.h = w, h
+        self.px = [[fill for _ in range(w)] for _ in range(h)]
+
+    def set(self, x, y, c):
+        if 0 <= x < self.w and 0 <= y < self.h:
+            self.px[y][x] = c
+
+    def get(self, x, y):
+        return self.px[y][x]
+
+    def rect(self, x0, y0, x1, y1, c):
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                self.set(x, y, c)
+
+    def frame(self, x0, y0, x1, y1, c):
+        for x in range(x0, x1):
+            self.set(x, y0, c)
+            self.set(x, y1 - 1, c)
+        for y in range(y0, y1):
+            self.set(x0, y, c)
+            self.set(x1 - 1, y, c)
+
+    def shape(self, inside, c, smooth=False, box=None):
+        """Fills the pixels whose 4x4 samples satisfy inside(x, y); smooth blends by coverage
+        with the pixel's colour, otherwise a pixel is taken when half its samples are in."""
+        x0, y0, x1, y1 = box or (0, 0, self.w, self.h)
+        for y in range(max(0, y0), min(self.h, y1)):
+            for x in range(max(0, x0), min(self.w, x1)):
+                n = sum(inside(x + (i + 0.5) / 4, y + (j + 0.5) / 4) for i in range(4) for j in range(4))
+                if n == 0:
+                    continue
+                if smooth:
+                    t = n / 16
+                    old = self.get(x, y)
+                    self.set(x, y, tuple(int(round(o * (1 - t) + v * t)) for o, v in zip(old, c)))
+                elif n >= 8:
+                    self.set(x, y, c)
+
+    def polygon(self, pts, c, smooth=False):
+        def inside(px, py):
+            odd = False
+            for i in range(len(pts)):
+                (ax, ay), (bx, by) = pts[i], pts[i - 1]
+                if (ay > py) != (by > py) and px < (bx - ax) * (py - ay) / (by - ay) + ax:
+                    odd = not odd
+            return odd
+
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        self.shape(inside, c, smooth, (int(min(xs)) - 1, int(min(ys)) - 1, int(max(xs)) + 2, int(max(ys)) + 2))
+
+    def line(self, ax, ay, bx, by, width, c, smooth=False):
+        dx, dy = bx - ax, by - ay
+        length = math.hypot(dx, dy) or 1
+        nx, ny = -dy / length * width / 2, dx / length * width / 2
+        self.polygon([(ax + nx, ay + ny), (bx + nx, by + ny), (bx - nx, by - ny), (ax - nx, ay - ny)], c, smooth)
+
+    def disc(self, cx, cy, r, c, smooth=False):
+        self.shape(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r, c, smooth,
+                   (int(cx - r) - 1, int(cy - r) - 1, int(cx + r) + 2, int(cy + r) + 2))
+
+    def save(self, name):
+        raw = b"".join(b"\0" + b"".join(struct.pack("BBB", *p) for p in row) for row in self.px)
+
+        def chunk(tag, data):
+            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+
+        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 2, 0, 0, 0))
+        png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+        with open(os.path.join(OUT, name), "wb") as f:
+            f.write(png)
+
+
+def check_box(c, x, state, frame, fill, mark):
+    """One 16x16 check box at x: 0 empty, 1 checked, 2 third state."""
+    c.rect(x + 1, 1, x + 15, 15, fill)
+    c.frame(x + 1, 1, x + 15, 15, frame)
+    if state == 1:
+        c.polygon([(x + 3.5, 8.0), (x + 6.5, 11.0), (x + 12.5, 4.5), (x + 12.5, 6.8), (x + 6.5, 13.2),
+                   (x + 3.5, 10.2)], mark, smooth=True)
+    elif state == 2:
+        c.rect(x + 4, 4, x + 12, 12, mark)
+
+
+def checks():
+    # 0-2: list check boxes, 3-5: disabled, 6-8: enabled (empty, checked, third state).
+    c = Canvas(144, 16, KEY)
+    for state in range(3):
+        check_box(c, state * 16, state, (0x70, 0x70, 0x70), (0xFF, 0xFF, 0xFF), (0x20, 0x20, 0x20))
+        check_box(c, 48 + state * 16, state, (0xC0, 0xC0, 0xC0), (0xF4, 0xF4, 0xF4), (0xB0, 0xB0, 0xB0))
+        check_box(c, 96 + state * 16, state, (0x82, 0x5A, 0x3C)[::-1], (0xFF, 0xFF, 0xFF), (0x3C, 0x5A, 0x82))
+    c.save("checks.png")
+
+
+def drop_arrows():
+    # Two 16 x 8 arrows, white on black: 0 a filled triangle, 1 a narrower one.
+    c = Canvas(32, 8, (0, 0, 0))
+    white = (0xFF, 0xFF, 0xFF)
+    c.polygon([(4, 2), (12, 2), (8, 6.5)], white, smooth=True)
+    c.polygon([(16 + 5, 2), (16 + 11, 2), (16 + 8, 6)], white, smooth=True)
+    c.save("droparrows.png")
+
+
+def spin_arrows():
+    # Two 32-pixel arrows in circles, white on black: 0 left, 1 right.
+    c = Canvas(64, 32, (0, 0, 0))
+    white = (0xFF, 0xFF, 0xFF)
+    for i, direction in enumerate((-1, 1)):
+        cx = i * 32 + 16
+        c.disc(cx, 16, 13.5, white, smooth=True)
+        c.disc(cx, 16, 12.0, (0, 0, 0), smooth=True)
+        c.polygon([(cx + 5 * direction, 16), (cx - 4 * direction, 9), (cx - 4 * direction, 23)], white, smooth=True)
+    c.save("spinarrows.png")
+
+
+def symbols():
+    # 16-pixel symbols on the key: 0 information, 1 tick, 2 cross, 3 plus, 4 arrow right,
+    # 5 star, 6 warning, 7 question.
+    c = Canvas(128, 16, KEY)
+    blue, green, red, amber = (0x2A, 0x6E, 0xC8), (0x28, 0xA0, 0x46), (0xD2, 0x32, 0x32), (0xF0, 0xB4, 0x1E)
+    white, dark = (0xFF, 0xFF, 0xFF), (0x28, 0x28, 0x28)
+    c.disc(8, 8, 7.2, blue)
+    c.rect(7, 7, 9, 12, white)
+    c.rect(7, 4, 9, 6, white)
+    c.line(16 + 2.5, 8.5, 16 + 6.5, 12.5, 2.6, green)
+    c.line(16 + 6.5, 12.5, 16 + 13.5, 3.5, 2.6, green)
+    c.line(32 + 3, 3, 32 + 13, 13, 2.6, red)
+    c.line(32 + 13, 3, 32 + 3, 13, 2.6, red)
+    c.rect(48 + 7, 2, 48 + 9, 14, green)
+    c.rect(48 + 2, 7, 48 + 14, 9, green)
+    c.polygon([(64 + 2, 6.5), (64 + 9, 6.5), (64 + 9, 3), (64 + 14.5, 8), (64 + 9, 13), (64 + 9, 9.5),
+               (64 + 2, 9.5)], blue)
+    star = []
+    for k in range(10):
+        r = 7.2 if k % 2 == 0 else 3.0
+        a = -math.pi / 2 + k * math.pi / 5
+        star.append((80 + 8 + r * math.cos(a), 8.5 + r * math.sin(a)))
+    c.polygon(star, amber)
+    c.polygon([(96 + 8, 1.5), (96 + 15, 14.5), (96 + 1, 14.5)], amber)
+    c.rect(96 + 7, 5, 96 + 9, 10, dark)
+    c.rect(96 + 7, 11, 96 + 9, 13, dark)
+    c.disc(112 + 8, 8, 7.2, blue)
+    c.rect(112 + 7, 11, 112 + 9, 13, white)
+    c.rect(112 + 7, 8, 112 + 9, 10, white)
+    c.rect(112 + 7, 4, 112 + 11, 6, white)
+    c.rect(112 + 5, 5, 112 + 7, 6, white)
+    c.rect(112 + 9, 4, 112 + 11, 9, white)
+    c.save("symbols16.png")
+
+
+if __name__ == "__main__":
+    checks()
+    drop_arrows()
+    spin_arrows()
+    symbols()
