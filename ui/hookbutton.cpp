@@ -1,6 +1,6 @@
 #include "ui/hookbutton.h"
 
-#include "platform/win/systemcursor.h"
+#include "ui/theme.h"
 
 namespace {
 
@@ -118,6 +118,11 @@ LRESULT HookButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HCURSOR LoadHandCursor() {
-    static HCURSOR hand = platform::win::SystemCursor(IDC_HAND);
+    // Loaded once for all controls; the program's own hand (theme value 0) stands in when the
+    // system has none.
+    static HCURSOR hand = [] {
+        HCURSOR system = ::LoadCursor(nullptr, IDC_HAND);
+        return system ? system : ::LoadCursor(nullptr, MAKEINTRESOURCE(GetThemeValueA(0)));
+    }();
     return hand;
 }

@@ -39,8 +39,8 @@ bool RemoveMouseHookWnd(CWnd* wnd);
 bool RemoveMouseHookWnd(HWND hwnd);
 LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM lParam);
 
-// The hand cursor of the hover controls: the system's IDC_HAND (loaded once), null when the
-// system has none.
+// The hand cursor of the hover controls: the system's IDC_HAND, else the program's cursor
+// resource named by theme value 0; loaded once.
 HCURSOR LoadHandCursor();
 
 // For tests and diagnostics: the registry and whether a hook is installed.

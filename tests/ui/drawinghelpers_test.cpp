@@ -220,6 +220,34 @@ TEST(NewBitmapX, CopyRectMakesATargetOfTheRectangleSize) {
     EXPECT_EQ(target.PixelAt(1, 1), 0x0000FFu);
 }
 
+TEST(NewBitmapX, CopyToTakesThePartOnlyWhenItFits) {
+    EnsureMarkupGuiApp();
+    QImage image = TestBitmaps::Plain(8, 8, 0x0000FF);
+    SetPixelColor(image, 0, 0, kKeyColor);
+    SetPixelColor(image, 5, 5, 0x00FF00);
+    CNewBitmapX source;
+    source.Replace(BitmapOf(image));
+    struct Case {
+        COLORREF key;
+        int sx, sy, w, h;
+        POINT probe;
+        COLORREF want;
+    } cases[] = {
+        {0, 5, 5, 2, 2, {0, 0}, 0x00FF00},         // the part at (5, 5) lands at the target point
+        {0, 5, 5, 4, 4, {0, 0}, kKeyColor},        // does not fit: the whole bitmap
+        {0, 0, 0, 0, 3, {5, 5}, 0x00FF00},         // one side missing: the whole bitmap
+        {kKeyColor, 0, 0, 8, 8, {0, 0}, 0xFFFFFF}, // keyed: the key pixel leaves the target as it was
+    };
+    for (const Case& c : cases) {
+        CNewBitmapX target;
+        target.Replace(BitmapOf(TestBitmaps::Plain(10, 10, 0xFFFFFF)));
+        ASSERT_TRUE(source.CopyTo(&target, c.key, c.sx, c.sy, c.w, c.h, 0, 0));
+        EXPECT_EQ(target.PixelAt(c.probe.x, c.probe.y), c.want) << c.sx << "," << c.w;
+    }
+    CNewBitmapX empty;
+    EXPECT_FALSE(source.CopyTo(&empty, 0, 0, 0, 0, 0, 0, 0)); // CopyTo needs a target bitmap
+}
+
 // Composite strips and two-variant bitmaps come from resources; the tests install their own.
 class LoadColoredTest : public ::testing::Test {
 protected:

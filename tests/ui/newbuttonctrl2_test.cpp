@@ -2,6 +2,7 @@
 // rules that matter), hover tracking and the drop zone driven by Qt mouse events.
 #include "platform/win/gdi/dc.h"
 #include "ui/buttoncaption.h"
+#include "ui/hookbutton.h"
 #include "ui/newbuttonctrl2.h"
 #include "ui/theme.h"
 #include "window_fixture.h"
@@ -177,9 +178,12 @@ protected:
 
 TEST_F(ButtonInputTest, HoverCapturesTheMouseAndLeavingReleasesIt) {
     MessageLog log;
+    ::SetCursor(nullptr);
     MoveTo(hwnd, {20, 10});
     EXPECT_EQ(button.m_hot, 1);
     EXPECT_EQ(::GetCapture(), hwnd);
+    ASSERT_NE(LoadHandCursor(), nullptr);
+    EXPECT_EQ(::GetCursor(), LoadHandCursor());
     // Painted at once while the move was handled.
     EXPECT_FALSE(log.Of(parent.m_hWnd, {WM_DRAWITEM}).empty());
     size_t painted = log.Of(parent.m_hWnd, {WM_DRAWITEM}).size();
