@@ -55,3 +55,24 @@
 #define IDC_UNIBOX_BUTTON2 49160
 #define IDC_UNIBOX_BUTTON3 3
 #define IDC_UNIBOX_COUNTDOWN 49415
+
+// Test dialogs of the dialog framework: the base dialog's special controls and the converter
+#define IDD_TEST_BASEDLG 110
+#define IDD_TEST_CONVERT 111
+#define IDC_TEST_NAME 1990
+#define IDC_TEST_GROUP 1991
+#define IDC_TEST_MEMO 1992
+#define IDC_TEST_CHECK 1993
+#define IDC_TEST_LABEL 1994
+#define IDC_TEST_TALL 1995
+#define IDC_TEST_OUTSIDE 1996
+#define IDC_TEST_HTEXT 1997
+#define IDC_TEST_HEAD 1998
+#define IDC_TEST_HTML 1999
+#define IDC_TEST_TEXT 1980
+#define IDC_TEST_STEXT 1981
+#define IDC_TEST_LIST 1982
+#define IDC_TEST_BUTTON 1983
+#define IDC_LAYOUTFRAME 20480
+#define IDC_HELPLINE 49321
+#define IDC_BOTTOMBAND 49238

@@ -1,0 +1,330 @@
+#include "ui/convertdialogcontrols.h"
+
+#include "core/filehelpers.h"
+#include "core/texthelpers.h"
+#include "core/translationtable.h"
+#include "platform/mfc/windowdcs.h"
+#include "ui/drawmarkuptext.h"
+#include "ui/htmltextctrl.h"
+#include "ui/newhtmlctrl.h"
+#include "ui/newtextctrl.h"
+#include "ui/theme.h"
+
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kPolish = 6;
+constexpr DWORD kBsOwnerDraw = 0xB;
+
+struct MarkerRule {
+    ButtonRule rule;
+    const char* marker;
+    int length; // characters compared; 0 = the marker's length
+};
+
+// Tried in this order after the check-box rule; the first match wins.
+const MarkerRule kMarkerRules[] = {
+    {kRuleGroupList, "<group>", 0},   {kRuleOptionCtrl, "<optionctrl>", 0},
+    {kRuleHtml, "<html>", 0},         {kRuleText, "<text>", 0},
+    {kRuleColored, "<colored>", 0},   {kRuleToggle, "<xtoggle>", 0},
+    {kRuleHtmlText, "<htext>", 7},    {kRuleHtmlText, "<btext>", 7},
+    {kRuleHtmlText, "<ctext>", 7},    {kRuleHtmlText, "<itext>", 7},
+    {kRuleHtmlText, "<stext>", 7},    {kRuleHtmlText, "<xtext>", 7},
+    {kRuleHtmlText, "<ptext>", 7},    {kRuleColumnWnd, "<colwnd>", 8},
+    {kRuleColumnWnd, "<colwnd2>", 9}, {kRuleHead, "<head>", 0},
+    {kRuleTextWnd, "<textwnd>", 9},   {kRuleTextWnd, "<bluewnd>", 9},
+    {kRuleHeadWnd, "<headwnd>", 0},   {kRuleButtonBar, "<buttonbar>", 0},
+    {kRuleLine, "<line>", 0},         {kRuleGrayLine, "<grayline>", 0},
+    {kRuleImage, "<img>", 0},         {kRuleImageButton, "<imgbt>", 0},
+    {kRuleSpin, "<spin>", 7},         {kRuleDropDown, "<dropdown>", 0},
+};
+
+// strnicmp over the 1252 case table: the terminating zero takes part in the comparison.
+bool MatchesMarker(const CString& caption, const char* marker, int n) {
+    const char* c = caption;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char a = static_cast<unsigned char>(c[i]);
+        const unsigned char b = static_cast<unsigned char>(marker[i]);
+        if (std::tolower(a) != std::tolower(b)) return false;
+        if (a == 0) return true;
+    }
+    return true;
+}
+
+struct Child {
+    CWnd* wnd;
+    int id;
+    DWORD style;
+    COLORREF back, text;
+    bool inside;
+};
+
+class Converter {
+public:
+    Converter(CWnd* dialog, CDialogSkin& skin) : m_dialog(dialog), m_skin(skin) { Prepare(); }
+    int Run();
+
+private:
+    void Prepare();
+    bool ConvertButton(Child& c);
+    void ConvertEdit(Child& c);
+    void ConvertListBox(Child& c);
+    void ConvertCombo(Child& c);
+    void ConvertStatic(Child& c);
+    void ConvertListView(Child& c);
+    bool MakeHtml(Child& c, const CString& rest);
+    bool MakeText(Child& c, const CString& rest, bool heading);
+    bool MakeHtmlText(Child& c, const char* marker, const CString& rest);
+
+    CWnd* m_dialog;
+    CDialogSkin& m_skin;
+    LOGFONT m_font{};
+    int m_textHeight = 0;
+    int m_editHeight = 14;
+    int m_comboItemHeight = 12;
+};
+
+void Converter::Prepare() {
+    CDC screen; // measures like the screen
+    screen.CreateCompatibleDC(nullptr);
+    m_font = m_skin.m_font ? *m_skin.m_font : UiPointLogFont(&screen, 90);
+    LOGFONT measured = m_font;
+    if (GetCurrentLanguage() == kPolish) measured.lfCharSet = EASTEUROPE_CHARSET;
+    CFont font;
+    font.CreateFontIndirect(&measured);
+    CFont* old = screen.SelectObject(&font);
+    TEXTMETRIC tm{};
+    screen.GetTextMetrics(&tm);
+    screen.SelectObject(old);
+    m_textHeight = tm.tmHeight;
+    const int ch = m_skin.m_charHeight;
+    m_editHeight = ch ? MulDiv(14, ch, 8) : 14;
+    m_comboItemHeight = (ch ? MulDiv(12, ch, 8) : 12) - GetSystemMetrics(SM_CYEDGE);
+}
+
+int Converter::Run() {
+    std::vector<HWND> children;
+    for (HWND h = ::GetTopWindow(m_dialog->m_hWnd); h; h = ::GetWindow(h, GW_HWNDNEXT)) children.push_back(h);
+    for (HWND h : children) {
+        if (!::IsWindow(h)) continue;
+        char name[200] = {};
+        if (!::GetClassName(h, name, 199)) continue;
+        CWnd* wnd = CWnd::FromHandle(h);
+        Child c{wnd, ::GetDlgCtrlID(h), wnd->GetStyle(), m_skin.m_insideBack, m_skin.m_insideText, true};
+        if (m_skin.m_groups.GetSize() > 0) {
+            CRect r;
+            wnd->GetWindowRect(&r);
+            m_dialog->ScreenToClient(&r);
+            c.inside = m_skin.m_groups.HitTest(r.left, r.top) >= 0;
+            if (!c.inside) c.back = m_skin.m_outsideBack, c.text = m_skin.m_outsideText;
+        }
+        const CString cls = name;
+        if (cls.CompareNoCase("Button") == 0) {
+            if (c.id == -1 || c.id == 0xFFFF) continue;
+            if (!ConvertButton(c)) return 0;
+        } else if (cls.CompareNoCase("Edit") == 0) {
+            ConvertEdit(c);
+        } else if (cls.CompareNoCase("ListBox") == 0) {
+            ConvertListBox(c);
+        } else if (cls.CompareNoCase("ComboBox") == 0) {
+            ConvertCombo(c);
+        } else if (cls.CompareNoCase("Static") == 0) {
+            ConvertStatic(c);
+        } else if (cls.CompareNoCase("SysListView32") == 0) {
+            ConvertListView(c);
+        }
+    }
+    return 1;
+}
+
+// ---- Buttons ----------------------------------------------------------------------------------
+
+bool Converter::ConvertButton(Child& c) {
+    CString caption;
+    c.wnd->GetWindowText(caption);
+    const ButtonMatch m = FindButtonRule(caption, c.style, m_skin.m_convertButtons);
+    switch (m.rule) {
+    case kRuleHtml:
+        return MakeHtml(c, m.rest);
+    case kRuleText:
+        return MakeText(c, m.rest, false);
+    case kRuleHead:
+        return MakeText(c, m.rest, true);
+    case kRuleHtmlText:
+        return MakeHtmlText(c, m.marker, m.rest);
+    default:
+        // The other rules' controls are not part of this program yet: the button keeps its
+        // resource form.
+        return true;
+    }
+}
+
+bool Converter::MakeHtml(Child& c, const CString& rest) {
+    auto* ctrl = new (std::nothrow) CNewHtmlCtrl;
+    if (!ctrl) return false;
+    ctrl->m_font = m_font;
+    ctrl->m_selfDelete = 1;
+    if (!ctrl->SubclassDlgItem(UINT(c.id), m_dialog)) {
+        delete ctrl;
+        return true;
+    }
+    ctrl->ModifyStyle(0, WS_VSCROLL);
+    ctrl->m_backColor = c.back;
+    ctrl->m_textColor = c.text;
+    ctrl->m_layoutValid = FALSE;
+    ctrl->SetWindowText(rest);
+    return true;
+}
+
+bool Converter::MakeText(Child& c, const CString& rest, bool heading) {
+    auto* ctrl = new (std::nothrow) CNewTextCtrl;
+    if (!ctrl) return false;
+    ctrl->m_font = m_font;
+    ctrl->m_autoDelete = 1;
+    CString text = rest;
+    if (heading) {
+        ctrl->m_backColor = m_skin.m_headingBack;
+        ctrl->m_textColor = m_skin.m_headingText;
+        ctrl->m_leftIndent = 10;
+        if (text.Find('<') < 0) text = "<big>" + text;
+    } else {
+        ctrl->m_backColor = c.inside ? c.back : kParentPaintsColor;
+        ctrl->m_textColor = c.text;
+    }
+    if (!ctrl->SubclassDlgItem(UINT(c.id), m_dialog)) {
+        delete ctrl;
+        return true;
+    }
+    ctrl->SetWindowText(text);
+    return true;
+}
+
+bool Converter::MakeHtmlText(Child& c, const char* marker, const CString& rest) {
+    auto* ctrl = new (std::nothrow) CHtmlTextCtrl;
+    if (!ctrl) return false;
+    ctrl->m_font = m_font;
+    ctrl->m_backColor = c.inside ? c.back : kParentPaintsColor;
+    ctrl->m_textColor = c.text;
+    ctrl->m_gray = m_skin.m_grey;
+    ctrl->m_autoDelete = 1;
+    const struct {
+        const char* marker;
+        int valueA; // theme value of the symbol strip, -1 none
+        int size;   // symbol size, 0 unchanged
+    } kinds[] = {{"<itext>", 8, 0}, {"<stext>", 3, 16}, {"<xtext>", 6, 16}, {"<ptext>", 15, 24}};
+    if (!std::strcmp(marker, "<btext>")) ctrl->m_bottomAlign = 1;
+    if (!std::strcmp(marker, "<ctext>")) ctrl->m_vCenter = 1;
+    for (const auto& k : kinds) {
+        if (std::strcmp(marker, k.marker)) continue;
+        ctrl->m_symbolBitmap = UINT(GetThemeValueA(unsigned(k.valueA)));
+        if (k.size) ctrl->m_symbolSize = k.size;
+        ctrl->m_symbolAlign = 4;
+    }
+    if (!ctrl->SubclassDlgItem(UINT(c.id), m_dialog)) {
+        delete ctrl;
+        return true;
+    }
+    CString text = rest;
+    if (text.Left(4).CompareNoCase("sym:") == 0) {
+        int digits = 0;
+        while (4 + digits < text.GetLength() && std::isdigit(static_cast<unsigned char>(text[4 + digits])))
+            ++digits;
+        if (digits > 0) ctrl->m_symbolIndex = std::atoi(text.Mid(4, digits));
+        text = text.Mid(4 + digits);
+    }
+    ctrl->SetWindowText(text);
+    return true;
+}
+
+// ---- Other classes ----------------------------------------------------------------------------
+
+void Converter::ConvertEdit(Child& c) {
+    if (GetWindowsVersionCode() < 6) SetFlatBorder(c.wnd, WS_BORDER);
+    if (c.style & ES_MULTILINE) return;
+    // The design style's edit is not part of this program; single-line edits stay plain edits.
+    CRect r;
+    c.wnd->GetWindowRect(&r);
+    m_dialog->ScreenToClient(&r);
+    if (r.Height() != m_editHeight) c.wnd->MoveWindow(r.left, r.top, r.Width(), m_editHeight, TRUE);
+    RECT format{};
+    c.wnd->SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    ::InflateRect(&format, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+    c.wnd->SendMessage(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&format));
+}
+
+void Converter::ConvertListBox(Child& c) {
+    SetFlatBorder(c.wnd, WS_BORDER);
+    // The owner-drawn bitmap list is not part of this program yet.
+}
+
+void Converter::ConvertCombo(Child& c) {
+    c.wnd->SendMessage(CB_SETITEMHEIGHT, WPARAM(-1), ScaleForDpi(4).cx + m_textHeight);
+    if (m_skin.m_ownerDrawCombos && (c.style & CBS_OWNERDRAWFIXED))
+        c.wnd->SendMessage(CB_SETITEMHEIGHT, WPARAM(-1), m_comboItemHeight);
+    // The owner-drawn combo boxes are not part of this program yet.
+}
+
+void Converter::ConvertStatic(Child& c) {
+    switch (c.style & 0xF) {
+    case SS_LEFT:
+    case SS_CENTER:
+    case SS_RIGHT:
+    case SS_SIMPLE:
+    case SS_LEFTNOWORDWRAP:
+        ::SetWindowLong(c.wnd->m_hWnd, GWL_STYLE, LONG((c.style & ~0xFu) | SS_OWNERDRAW));
+        c.wnd->Invalidate();
+        break;
+    default:
+        break;
+    }
+}
+
+void Converter::ConvertListView(Child& c) {
+    SetFlatBorder(c.wnd, WS_BORDER);
+    // The owner-drawn list classes are not part of this program yet: the list keeps its
+    // resource form and no id is reported.
+}
+
+} // namespace
+
+ButtonMatch FindButtonRule(const CString& caption, DWORD style, int convertButtons) {
+    ButtonMatch m;
+    const DWORD type = style & 0xF;
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE) {
+        m.rule = kRuleCheckBox;
+        return m;
+    }
+    for (const MarkerRule& r : kMarkerRules) {
+        const int n = r.length ? r.length : int(std::strlen(r.marker));
+        if (!MatchesMarker(caption, r.marker, n)) continue;
+        m.rule = r.rule;
+        m.marker = r.marker;
+        m.rest = caption.GetLength() > n ? caption.Mid(n) : CString();
+        return m;
+    }
+    if (type == BS_GROUPBOX)
+        m.rule = kRuleGroupBox;
+    else if (convertButtons && !caption.IsEmpty() && (style & kBsOwnerDraw) != kBsOwnerDraw)
+        m.rule = kRulePlainButton;
+    return m;
+}
+
+int ConvertDialogControls(CWnd* dialog, CDialogSkin& skin) {
+    if (!dialog || !dialog->GetSafeHwnd()) return 1;
+    return Converter(dialog, skin).Run();
+}
+
+void SetFlatBorder(CWnd* wnd, DWORD styleBits) {
+    HWND h = wnd->GetSafeHwnd();
+    if (!h) return;
+    const DWORD style = DWORD(::GetWindowLong(h, GWL_STYLE));
+    ::SetWindowLong(h, GWL_STYLE, LONG((style & ~DWORD(WS_BORDER)) | styleBits));
+    const DWORD ex = DWORD(::GetWindowLong(h, GWL_EXSTYLE));
+    ::SetWindowLong(h, GWL_EXSTYLE, LONG(ex & ~DWORD(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)));
+    ::SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
