@@ -9,6 +9,8 @@
 #include "platform/mfc/ccombobox.h"
 #include "platform/mfc/cedit.h"
 #include "platform/mfc/clistbox.h"
+#include "platform/mfc/cheaderctrl.h"
+#include "platform/mfc/clistctrl.h"
 #include "platform/mfc/cmdtarget.h"
 #include "platform/mfc/cfiledialog.h"
 #include "platform/mfc/cmenu.h"

@@ -1554,3 +1554,6 @@ typedef OPENFILENAMEA* LPOPENFILENAME;
 #define DI_NORMAL 0x0003
 #define DI_COMPAT 0x0004
 #define DI_DEFAULTSIZE 0x0008
+
+// The list view and header definitions.
+#include "platform/win/listview_types.h"

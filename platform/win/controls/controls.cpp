@@ -25,6 +25,8 @@ const RegisterFn kRegisterFunctions[] = {
     controls::RegisterEditClass,
     controls::RegisterListBoxClass,
     controls::RegisterComboBoxClass,
+    RegisterHeaderClass,
+    RegisterListViewClass,
 };
 
 } // namespace

@@ -16,5 +16,8 @@ void RegisterEditClass();
 void RegisterListBoxClass();
 void RegisterComboBoxClass();
 } // namespace controls
+// The register functions of the classes (one per file in this folder).
+void RegisterHeaderClass();
+void RegisterListViewClass();
 
 } // namespace platform::win
