@@ -16,12 +16,6 @@
 
 class CWnd;
 
-#ifndef ZULAUF_POSITION_DEFINED
-#define ZULAUF_POSITION_DEFINED
-struct POSITION__;
-typedef POSITION__* POSITION;
-#endif
-
 class CFileDialog : public CObject {
     DECLARE_DYNAMIC(CFileDialog)
 public:

@@ -8,9 +8,6 @@
 
 // An iterator over the selected rows (GetFirstSelectedItemPosition / GetNextSelectedItem):
 // the row index + 1, null at the end.
-struct __POSITION {};
-typedef __POSITION* POSITION;
-
 class CListCtrl : public CWnd {
     DECLARE_DYNAMIC(CListCtrl)
 public:

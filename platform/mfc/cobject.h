@@ -10,6 +10,10 @@
 
 class CObject;
 
+// The opaque position of the class library's iterations (selected list rows, chosen files).
+struct __POSITION {};
+typedef __POSITION* POSITION;
+
 struct CRuntimeClass {
     const char* m_lpszClassName;
     int m_nObjectSize;
