@@ -41,7 +41,7 @@ std::function<void(CUniBoxDlg*)>& CUniBoxDlg::InitHook() {
 }
 
 CUniBoxDlg::CUniBoxDlg(const CString& text, UINT style, int seconds)
-    : CDialog(kUniBoxTemplate, nullptr), m_text(text), m_style(style), m_seconds(seconds) {}
+    : CNewDialog(kUniBoxTemplate, nullptr), m_text(text), m_style(style), m_seconds(seconds) {}
 
 CUniBoxDlg::~CUniBoxDlg() = default;
 
@@ -64,12 +64,6 @@ int CUniBoxDlg::GetButtonResult(int id) const {
     for (int i = 0; i < 3; ++i)
         if (kButtonIds[i] == id) return m_result[i];
     return 0;
-}
-
-int CUniBoxDlg::DialogUnitsX(int units) const {
-    RECT r{0, 0, units, 0};
-    ::MapDialogRect(m_hWnd, &r);
-    return r.right > 0 ? r.right : units;
 }
 
 void CUniBoxDlg::AttachControls() {
@@ -112,7 +106,7 @@ void CUniBoxDlg::ChooseButtons() {
 }
 
 BOOL CUniBoxDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
+    CNewDialog::OnInitDialog();
     AttachControls();
     ChooseButtons();
     for (int i = 0; i < 3; ++i) SetButtonCaption(kButtonIds[i], m_captions[i]);
@@ -143,8 +137,7 @@ void CUniBoxDlg::SetBoxText() {
     if (!m_html) return;
     m_html->m_imageSize = Scaled(kIconSize);
     int look = GetThemeValueB(6);
-    COLORREF frame = m_html->m_backColor;
-    if (look < 1 || frame == 0xFFFFFF) {
+    if (look < 1 || m_crFrameBack == 0xFFFFFF) {
         int themed = GetThemeValueA(19);
         m_html->SetImageList(look == 2 && themed ? UINT(themed) : kBoxIcons);
     } else {
@@ -162,7 +155,7 @@ void CUniBoxDlg::SetButtonCaption(int id, const CString& caption) {
     CClientDC dc(this);
     CFont* old = nullptr;
     if (HFONT font = GetFontHandle()) old = dc.SelectObject(CFont::FromHandle(font));
-    int needed = dc.GetTextExtent(caption).cx + DialogUnitsX(12);
+    int needed = dc.GetTextExtent(caption).cx + (m_nCharWidth ? MulDiv(12, m_nCharWidth, 4) : 12);
     if (old) dc.SelectObject(old);
     RECT r = ChildRect(this, id);
     if (r.right - r.left < needed) button->MoveWindow(r.left, r.top, needed, r.bottom - r.top, TRUE);
@@ -216,6 +209,7 @@ void CUniBoxDlg::FitText() {
     if (height < needed) {
         int d = std::min(needed - height, Scaled(250));
         m_html->MoveWindow(text.left, text.top, text.right - text.left, height + d, TRUE);
+        if (!::IsRectEmpty(&m_rcLayout)) m_rcLayout.bottom += d;
         for (int id : kButtonIds) MoveBy(id, d);
         window.bottom += d;
     }
@@ -229,6 +223,15 @@ void CUniBoxDlg::FitText() {
     }
     SetWindowPos(nullptr, 0, 0, window.right - window.left, window.bottom - window.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Laid out once now, so the text's scroll bar is already hidden when the box first shows.
+    RECT area{};
+    m_html->GetClientRect(&area);
+    CString markup;
+    m_html->GetWindowText(markup);
+    markup.Replace('\n', ' ');
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    m_html->Render(&memory, markup, area);
 }
 
 void CUniBoxDlg::UpdateCountdown() {
@@ -276,7 +279,7 @@ BOOL CUniBoxDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             EndDialog(m_result[i]);
             return TRUE;
         }
-    return CDialog::OnCommand(wParam, lParam);
+    return CNewDialog::OnCommand(wParam, lParam);
 }
 
 void CUniBoxDlg::OnOK() {
@@ -297,5 +300,5 @@ LRESULT CUniBoxDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         KillTimer(kCountdownTimer);
         m_timerId = 0;
     }
-    return CDialog::WindowProc(message, wParam, lParam);
+    return CNewDialog::WindowProc(message, wParam, lParam);
 }

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "platform/mfc/afxwin.h"
-#include "platform/mfc/cdialog.h"
+#include "ui/newdialog.h"
 
 #include <functional>
 
@@ -30,7 +30,7 @@ constexpr int kUniBoxButton2 = 49160;
 constexpr int kUniBoxButton3 = 3;
 constexpr int kUniBoxCountdown = 49415;
 
-class CUniBoxDlg : public CDialog {
+class CUniBoxDlg : public CNewDialog {
 public:
     CUniBoxDlg(const CString& text, UINT style, int seconds);
     ~CUniBoxDlg() override;
@@ -71,8 +71,6 @@ private:
     void SetBoxText();
     void OnTimer();
     void MoveBy(int id, int dy);
-    // A dialog measure in pixels (x dialog units).
-    int DialogUnitsX(int units) const;
 
     CNewHtmlCtrl* m_html = nullptr;
     CHtmlTextCtrl* m_countdown = nullptr;
