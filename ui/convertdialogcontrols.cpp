@@ -4,11 +4,20 @@
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
 #include "platform/mfc/windowdcs.h"
+#include "ui/buttonbar.h"
+#include "ui/columnwnd.h"
 #include "ui/drawmarkuptext.h"
+#include "ui/groupbuttonctrl.h"
 #include "ui/htmltextctrl.h"
+#include "ui/linectrl.h"
+#include "ui/newbuttonctrl2.h"
+#include "ui/newcheckbox.h"
 #include "ui/newhtmlctrl.h"
+#include "ui/newspinctrl.h"
 #include "ui/newtextctrl.h"
+#include "ui/textwnd.h"
 #include "ui/theme.h"
+#include "ui/xdesignbutton.h"
 
 #include <cctype>
 #include <cstring>
@@ -79,6 +88,15 @@ private:
     bool MakeHtml(Child& c, const CString& rest);
     bool MakeText(Child& c, const CString& rest, bool heading);
     bool MakeHtmlText(Child& c, const char* marker, const CString& rest);
+    bool MakeCheckBox(Child& c);
+    bool MakeColumnWnd(Child& c, const char* marker);
+    bool MakeTextWnd(Child& c, const char* marker, const CString& rest);
+    bool MakeHeadWnd(Child& c, const CString& rest);
+    bool MakeButtonBar(Child& c, const CString& rest);
+    bool MakeLine(Child& c, const CString& rest, bool gray);
+    bool MakeSpin(Child& c);
+    bool MakeGroupBox(Child& c);
+    bool MakePlainButton(Child& c);
 
     CWnd* m_dialog;
     CDialogSkin& m_skin;
@@ -86,7 +104,18 @@ private:
     int m_textHeight = 0;
     int m_editHeight = 14;
     int m_comboItemHeight = 12;
+    // Pairing of totals bands with lists, for one walk.
+    CColumnWnd* m_pendingBand = nullptr;
+    bool m_placeBelow = true;
 };
+
+// Subclasses the dialog's control `id` with `ctrl`; a failed subclass deletes the object and
+// leaves the control as it was.
+template <class T> bool Subclass(T* ctrl, int id, CWnd* dialog) {
+    if (ctrl->SubclassDlgItem(UINT(id), dialog)) return true;
+    delete ctrl;
+    return false;
+}
 
 void Converter::Prepare() {
     CDC screen; // measures like the screen
@@ -156,6 +185,25 @@ bool Converter::ConvertButton(Child& c) {
         return MakeText(c, m.rest, true);
     case kRuleHtmlText:
         return MakeHtmlText(c, m.marker, m.rest);
+    case kRuleCheckBox:
+        return MakeCheckBox(c);
+    case kRuleColumnWnd:
+        return MakeColumnWnd(c, m.marker);
+    case kRuleTextWnd:
+        return MakeTextWnd(c, m.marker, m.rest);
+    case kRuleHeadWnd:
+        return MakeHeadWnd(c, m.rest);
+    case kRuleButtonBar:
+        return MakeButtonBar(c, m.rest);
+    case kRuleLine:
+    case kRuleGrayLine:
+        return MakeLine(c, m.rest, m.rule == kRuleGrayLine);
+    case kRuleSpin:
+        return MakeSpin(c);
+    case kRuleGroupBox:
+        return MakeGroupBox(c);
+    case kRulePlainButton:
+        return MakePlainButton(c);
     default:
         // The other rules' controls are not part of this program yet: the button keeps its
         // resource form.
@@ -237,6 +285,134 @@ bool Converter::MakeHtmlText(Child& c, const char* marker, const CString& rest) 
         text = text.Mid(4 + digits);
     }
     ctrl->SetWindowText(text);
+    return true;
+}
+
+bool Converter::MakeCheckBox(Child& c) {
+    auto* ctrl = new (std::nothrow) CNewCheckBox;
+    if (!ctrl) return false;
+    const DWORD type = c.style & 0xF;
+    ctrl->m_threeState = type == BS_3STATE || type == BS_AUTO3STATE;
+    ctrl->m_textColor = c.text;
+    ctrl->m_backColor = c.back;
+    ctrl->m_autoDelete = 1;
+    c.wnd->SendMessage(BM_SETSTYLE, BS_OWNERDRAW, TRUE);
+    Subclass(ctrl, c.id, m_dialog);
+    return true;
+}
+
+bool Converter::MakeColumnWnd(Child& c, const char* marker) {
+    auto* band = new (std::nothrow) CColumnWnd;
+    if (!band) return false;
+    band->m_autoDelete = 1;
+    if (!Subclass(band, c.id, m_dialog)) return true;
+    band->SetWindowText("");
+    if (!std::strcmp(marker, "<colwnd2>")) m_placeBelow = false;
+    // The owner-drawn lists a band belongs to are not part of this program yet, so a band
+    // always waits for its list; a second band replaces the first.
+    m_pendingBand = band;
+    return true;
+}
+
+bool Converter::MakeTextWnd(Child& c, const char* marker, const CString& rest) {
+    auto* ctrl = new (std::nothrow) CTextWnd;
+    if (!ctrl) return false;
+    ctrl->m_selfDelete = 1;
+    if (!Subclass(ctrl, c.id, m_dialog)) return true;
+    ctrl->SetImageList(UINT(GetThemeValueA(3)));
+    if (!std::strcmp(marker, "<bluewnd>")) {
+        ctrl->m_backColor = 0xFFDCC0;
+        ctrl->m_textColor = 0x000000;
+    }
+    SetFlatBorder(ctrl, WS_BORDER);
+    ctrl->SetWindowText(rest);
+    return true;
+}
+
+bool Converter::MakeHeadWnd(Child& c, const CString& rest) {
+    auto* ctrl = new (std::nothrow) CTextWnd;
+    if (!ctrl) return false;
+    ctrl->m_selfDelete = 1;
+    ctrl->m_backColor = GetThemeColor(50);
+    ctrl->m_textColor = GetThemeColor(59);
+    if (!Subclass(ctrl, c.id, m_dialog)) return true;
+    ctrl->SetImageList(UINT(GetThemeValueA(3)));
+    CString text = rest;
+    if (text.Left(3).CompareNoCase("<b>") == 0) {
+        text = text.Mid(3);
+        ctrl->m_bold = 1;
+    }
+    SetFlatBorder(ctrl, 0);
+    ctrl->SetWindowText(text);
+    return true;
+}
+
+bool Converter::MakeButtonBar(Child& c, const CString& rest) {
+    auto* bar = new (std::nothrow) CButtonBar;
+    if (!bar) return false;
+    bar->m_selfDelete = 1;
+    if (!bar->Attach(UINT(c.id), m_dialog)) {
+        delete bar;
+        return true;
+    }
+    bar->m_frameOwner = m_skin.m_embedded;
+    bar->SetWindowText(rest);
+    if (!rest.IsEmpty()) bar->SetButtons();
+    return true;
+}
+
+bool Converter::MakeLine(Child& c, const CString& rest, bool gray) {
+    auto* line = new (std::nothrow) CLineCtrl;
+    if (!line) return false;
+    line->m_selfDelete = 1;
+    line->m_backColor = c.back;
+    if (gray) {
+        line->m_lineColor = 0xDCDCDC;
+        line->m_thickness = 1;
+    }
+    if (!rest.IsEmpty()) line->m_thickness = std::atoi(rest);
+    if (!Subclass(line, c.id, m_dialog)) return true;
+    line->SetWindowText("");
+    return true;
+}
+
+bool Converter::MakeSpin(Child& c) {
+    auto* spin = new (std::nothrow) CNewSpinCtrl;
+    if (!spin) return false;
+    spin->m_autoDelete = 1;
+    if (!Subclass(spin, c.id, m_dialog)) return true;
+    if (!m_skin.m_embedded)
+        spin->SetWindowPos(nullptr, 0, 0, 64, 32, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+}
+
+bool Converter::MakeGroupBox(Child& c) {
+    auto* group = new (std::nothrow) CGroupButtonCtrl;
+    if (!group) return false;
+    group->m_autoDelete = 1;
+    group->m_textColor = GetThemeColor(69);
+    group->m_font = m_font;
+    if (!Subclass(group, c.id, m_dialog)) return true;
+    group->SendMessage(BM_SETSTYLE, BS_OWNERDRAW, FALSE);
+    return true;
+}
+
+bool Converter::MakePlainButton(Child& c) {
+    c.wnd->SendMessage(BM_SETSTYLE, (c.style & 0xFFFF) | BS_OWNERDRAW, TRUE);
+    if (GetThemeValueB(14)) {
+        auto* button = new (std::nothrow) XDesignButton; // deletes itself by default
+        if (!button) return false;
+        if (!button->Attach(UINT(c.id), m_dialog)) {
+            delete button;
+            return true;
+        }
+        if (c.id == IDOK) button->m_colorIndex = 2;
+        return true;
+    }
+    auto* button = new (std::nothrow) CNewButtonCtrl2;
+    if (!button) return false;
+    button->m_autoDelete = 1;
+    Subclass(button, c.id, m_dialog);
     return true;
 }
 

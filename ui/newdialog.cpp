@@ -4,10 +4,16 @@
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
 #include "platform/mfc/windowdcs.h"
+#include "platform/win/resources.h"
 #include "ui/convertdialogcontrols.h"
 #include "ui/darkwndstack.h"
 #include "ui/dialogskin.h"
+#include "ui/bitmapdc.h"
 #include "ui/drawmarkuptext.h"
+#include "ui/gradient.h"
+#include "ui/metromenu.h"
+#include "ui/newbitmapx.h"
+#include "ui/singlelineedit.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -92,6 +98,7 @@ CNewDialog::~CNewDialog() {
 
 BOOL CNewDialog::OnInitDialog() {
     if (m_bDimParent && !m_bEmbedded) m_bPushedOverlay = CDarkWndStack::Push(m_pParentWnd) != 0;
+    if (m_bSingleLineEdits) SubclassSingleLineEdits();
     CDialog::OnInitDialog();
 
     const int language = GetCurrentLanguage();
@@ -118,13 +125,18 @@ BOOL CNewDialog::OnInitDialog() {
     return TRUE;
 }
 
+void CNewDialog::SubclassSingleLineEdits() {
+    for (HWND h = ::GetTopWindow(m_hWnd); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (ClassOf(h).CompareNoCase("Edit") != 0 || (::GetWindowLong(h, GWL_STYLE) & ES_MULTILINE)) continue;
+        auto* edit = new SingleLineEdit;
+        edit->m_selfDelete = 1;
+        if (!edit->SubclassDlgItem(UINT(::GetDlgCtrlID(h)), this)) delete edit;
+    }
+}
+
 void CNewDialog::TakeFont() {
     const bool keepTemplateFont = GetWindowsVersionCode() > 5 && GetCurrentLanguage() != kPolish;
-    if (!keepTemplateFont) {
-        CClientDC dc(this);
-        LOGFONT lf = UiPointLogFont(&dc, 90);
-        if (m_font.CreateFontIndirect(&lf)) SetFont(HFONT(m_font), FALSE);
-    }
+    if (!keepTemplateFont && m_font.CreateLangPointFont(90, GetUiFontName())) SetFont(HFONT(m_font), FALSE);
     HFONT font = GetFontHandle();
     if (!font || !::GetObject(font, sizeof(LOGFONT), &m_logFont)) {
         CClientDC dc(this);
@@ -196,8 +208,31 @@ void CNewDialog::PrepareChild(CWnd* child) {
         if ((style & SS_TYPEMASK) == SS_WHITEFRAME && IsStaticId(id)) {
             m_frames.Add(ChildRect(this, child));
             child->ShowWindow(SW_HIDE);
+        } else if ((style & SS_TYPEMASK) == SS_BITMAP && m_nDpi > 100) {
+            ScaleBitmapStatic(child);
         }
     }
+}
+
+// Pictures are drawn for 96 DPI; above 100 DPI they grow with the resolution.
+void CNewDialog::ScaleBitmapStatic(CWnd* child) {
+    HBITMAP shown = reinterpret_cast<HBITMAP>(child->SendMessage(STM_GETIMAGE, IMAGE_BITMAP, 0));
+    BITMAP info{};
+    if (!shown || !::GetObject(shown, sizeof info, &info) || info.bmHeight <= 0) return;
+    CDC source, target;
+    source.CreateCompatibleDC(nullptr);
+    target.CreateCompatibleDC(nullptr);
+    HGDIOBJ oldSource = source.SelectObject(HGDIOBJ(shown));
+    CNewBitmapX copy;
+    copy.Replace(::CreateCompatibleBitmap(source.m_hDC, info.bmWidth, info.bmHeight));
+    HGDIOBJ oldTarget = target.SelectObject(HGDIOBJ(copy.m_hObject));
+    target.BitBlt(0, 0, info.bmWidth, info.bmHeight, &source, 0, 0, SRCCOPY);
+    target.SelectObject(oldTarget);
+    source.SelectObject(oldSource);
+    if (!copy.Resize(0x800080, -1, info.bmHeight * m_nDpi / 96)) return;
+    HGDIOBJ old =
+        reinterpret_cast<HGDIOBJ>(child->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, LPARAM(copy.Detach())));
+    if (old) ::DeleteObject(old);
 }
 
 void CNewDialog::WidenChild(CWnd* child, const CString& text, bool checkBox) {
@@ -274,11 +309,7 @@ void CNewDialog::PaintClassic(CDC* dc, const CRect& client) {
     hole.DeflateRect(kLayoutInset, kLayoutInset);
     dc->ExcludeClipRect(&hole);
     if (m_bGradient && !m_bEmbedded) {
-        TRIVERTEX v[2] = {{client.left, client.top, WORD(GetRValue(m_crOuterBack) << 8),
-                           WORD(GetGValue(m_crOuterBack) << 8), WORD(GetBValue(m_crOuterBack) << 8), 0},
-                          {client.right, client.bottom, 0xFF00, 0xFF00, 0xFF00, 0}};
-        GRADIENT_RECT g = {0, 1};
-        dc->GradientFill(v, 2, &g, 1, GRADIENT_FILL_RECT_V);
+        FillGradient(dc, m_crOuterBack, 0xFFFFFF, 0, client.left, client.top, client.right, client.bottom);
     } else {
         dc->FillSolidRect(&client, m_crOuterBack);
     }
@@ -288,24 +319,17 @@ void CNewDialog::PaintClassic(CDC* dc, const CRect& client) {
 
 void CNewDialog::PaintMetro(CDC* dc, const CRect& client) {
     if (m_frames.GetSize() > 0) {
-        CDC mem;
-        CBitmap bitmap;
-        mem.CreateCompatibleDC(dc);
-        bitmap.CreateCompatibleBitmap(dc, client.Width(), client.Height());
-        CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+        CBitmapDC mem(dc, client.Width(), client.Height());
         mem.FillSolidRect(&client, m_crOuterBack);
         CPen pen(PS_SOLID, 1, m_crFrameBorder);
         CBrush brush(m_crFrameBack);
-        CPen* oldPen = mem.SelectObject(&pen);
-        CBrush* oldBrush = mem.SelectObject(&brush);
+        mem.SelectObject(&pen);
+        mem.SelectObject(&brush);
         for (INT_PTR i = 0; i < m_frames.GetSize(); ++i) {
             const RECT& r = m_frames.GetRect(int(i));
             mem.RoundRect(r.left, r.top, r.right, r.bottom, 5, 5);
         }
-        dc->BitBlt(client.left, client.top, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-        mem.SelectObject(oldPen);
-        mem.SelectObject(oldBrush);
-        mem.SelectObject(oldBitmap);
+        mem.BlitTo(dc, client.left, client.top);
     } else {
         dc->FillSolidRect(&client, m_crFrameBack);
     }
@@ -374,6 +398,10 @@ HBRUSH CNewDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT) {
 }
 
 void CNewDialog::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT dis) {
+    if (dis && dis->CtlType == ODT_MENU && ActiveMetroMenu) {
+        MetroMenuOwnerDraw(WM_DRAWITEM, reinterpret_cast<LPARAM>(dis));
+        return;
+    }
     if (!dis || dis->CtlType != ODT_STATIC) {
         CDialog::OnDrawItem(nIDCtl, dis);
         return;
@@ -391,6 +419,8 @@ void CNewDialog::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT dis) {
 }
 
 void CNewDialog::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT mis) {
+    if (mis && mis->CtlType == ODT_MENU && ActiveMetroMenu)
+        MetroMenuOwnerDraw(WM_MEASUREITEM, reinterpret_cast<LPARAM>(mis));
     if (mis && mis->CtlType == ODT_LISTVIEW && m_bOwnerDrawLists && GetThemeValueB(1) != 0) {
         mis->itemHeight = UINT(GetThemeValueB(1) == 2 ? CalcListRowHeight() : GetListRowHeight());
         return;
@@ -423,7 +453,7 @@ void CNewDialog::OnToggleHelp() {
 void CNewDialog::LayoutHelpPanel() {
     if (!m_bHasHelpLine || !m_helpCtrl.m_hWnd) return;
     const bool collapsed = !g_bHelpPanelShown;
-    m_bHelpCollapsed = collapsed;
+    m_helpCtrl.m_collapsed = collapsed;
     const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE;
     CRect help, dialog;
     m_helpCtrl.GetWindowRect(&help);

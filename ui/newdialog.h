@@ -22,6 +22,8 @@
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cdialog.h"
 #include "platform/mfc/gdiobjects.h"
+#include "ui/newhelpctrl.h"
+#include "ui/xfont.h"
 
 class XJsonValue;
 
@@ -56,7 +58,7 @@ public:
     bool IsOutsideFrames(POINT point) const;
     void LayoutHelpPanel();
 
-    CFont m_font;
+    CXFont m_font;
     COLORREF m_crOuterBack;
     COLORREF m_crOuterText;
     COLORREF m_crFrameBack;
@@ -76,8 +78,7 @@ public:
     int m_nListCtrlId = 0;
     int m_bEmbedded = 0;
     int m_bInitialised = 0;
-    CButton m_helpCtrl;
-    int m_bHelpCollapsed = 0; // what the help line was last told
+    CNewHelpCtrl m_helpCtrl;
     int m_nHelpWidth = 0;
     int m_nDialogWidth = 0;
     int m_nCharWidth = 0;
@@ -111,6 +112,8 @@ private:
     void PrepareChild(CWnd* child);
     void WidenChild(CWnd* child, const CString& text, bool checkBox);
     void RunConverter();
+    void SubclassSingleLineEdits();
+    void ScaleBitmapStatic(CWnd* child);
     void PaintClassic(CDC* dc, const CRect& client);
     void PaintMetro(CDC* dc, const CRect& client);
 };

@@ -6,10 +6,19 @@
 #include "resources/resource.h"
 #include "ui/convertdialogcontrols.h"
 #include "ui/drawmarkuptext.h"
+#include "ui/buttonbar.h"
+#include "ui/columnwnd.h"
+#include "ui/groupbuttonctrl.h"
 #include "ui/htmltextctrl.h"
+#include "ui/linectrl.h"
+#include "ui/newbuttonctrl2.h"
+#include "ui/newcheckbox.h"
 #include "ui/newdialog.h"
 #include "ui/newhtmlctrl.h"
+#include "ui/newspinctrl.h"
 #include "ui/newtextctrl.h"
+#include "ui/textwnd.h"
+#include "ui/xdesignbutton.h"
 
 #include <QImage>
 #include <QWidget>
@@ -65,6 +74,15 @@ const char* KindOf(HWND hwnd) {
     if (dynamic_cast<CHtmlTextCtrl*>(wnd)) return "CHtmlTextCtrl";
     if (dynamic_cast<CNewHtmlCtrl*>(wnd)) return "CNewHtmlCtrl";
     if (dynamic_cast<CNewTextCtrl*>(wnd)) return "CNewTextCtrl";
+    if (dynamic_cast<CNewCheckBox*>(wnd)) return "CNewCheckBox";
+    if (dynamic_cast<CColumnWnd*>(wnd)) return "CColumnWnd";
+    if (dynamic_cast<CTextWnd*>(wnd)) return "CTextWnd";
+    if (dynamic_cast<CButtonBar*>(wnd)) return "CButtonBar";
+    if (dynamic_cast<CLineCtrl*>(wnd)) return "CLineCtrl";
+    if (dynamic_cast<CNewSpinCtrl*>(wnd)) return "CNewSpinCtrl";
+    if (dynamic_cast<CGroupButtonCtrl*>(wnd)) return "CGroupButtonCtrl";
+    if (dynamic_cast<XDesignButton*>(wnd)) return "XDesignButton";
+    if (dynamic_cast<CNewButtonCtrl2*>(wnd)) return "CNewButtonCtrl2";
     return wnd ? "other" : "";
 }
 
@@ -93,21 +111,32 @@ TEST_F(ConverterTest, MarkedButtonsBecomeTextControlsWithTheMarkerCut) {
         const char* caption;
         const char* kind;
         const char* text;
-        int symbol;
+        int symbol = 0;
+        DWORD style = kOwnerDraw;
     } cases[] = {
         {"<htext>sym:12 Wort", "CHtmlTextCtrl", " Wort", 12},
         {"<htext>sym:Wort", "CHtmlTextCtrl", "Wort", -1},
         {"<htext>Symbol", "CHtmlTextCtrl", "Symbol", -1},
-        {"<HTML>", "CNewHtmlCtrl", "", 0},
-        {"<html>Absatz", "CNewHtmlCtrl", "Absatz", 0},
-        {"<head>Titel", "CNewTextCtrl", "<big>Titel", 0},
-        {"<head><b>Titel", "CNewTextCtrl", "<b>Titel", 0},
-        {"<Text>Hallo", "CNewTextCtrl", "Hallo", 0},
-        {"<colored><red>Rot", "", "<colored><red>Rot", 0}, // no such control yet: resource form
+        {"<HTML>", "CNewHtmlCtrl", ""},
+        {"<html>Absatz", "CNewHtmlCtrl", "Absatz"},
+        {"<head>Titel", "CNewTextCtrl", "<big>Titel"},
+        {"<head><b>Titel", "CNewTextCtrl", "<b>Titel"},
+        {"<Text>Hallo", "CNewTextCtrl", "Hallo"},
+        {"<b>Bezahlt", "CNewCheckBox", "<b>Bezahlt", 0, BS_AUTOCHECKBOX},
+        {"<colwnd>", "CColumnWnd", ""},
+        {"<textwnd>Hinweis", "CTextWnd", "Hinweis"},
+        {"<headwnd><b>Kopf", "CTextWnd", "Kopf"},
+        {"<buttonbar>", "CButtonBar", ""},
+        {"<line>3", "CLineCtrl", ""},
+        {"<grayline>", "CLineCtrl", ""},
+        {"<spin>", "CNewSpinCtrl", "<spin>", 0, BS_PUSHBUTTON},
+        {"Gruppe", "CGroupButtonCtrl", "Gruppe", 0, BS_GROUPBOX},
+        {"Speichern", "CNewButtonCtrl2", "Speichern", 0, BS_PUSHBUTTON},
+        {"<colored><red>Rot", "", "<colored><red>Rot"}, // no such control yet: resource form
     };
     std::vector<HWND> buttons;
     int id = 300;
-    for (const Case& c : cases) buttons.push_back(AddButton(c.caption, kOwnerDraw, id++));
+    for (const Case& c : cases) buttons.push_back(AddButton(c.caption, c.style, id++));
     HWND untouched = AddButton("<text>Nie", kOwnerDraw, -1);
     CDialogSkin skin;
     EXPECT_EQ(ConvertDialogControls(&host, skin), 1);
@@ -122,6 +151,29 @@ TEST_F(ConverterTest, MarkedButtonsBecomeTextControlsWithTheMarkerCut) {
     EXPECT_STREQ(KindOf(untouched), "");
     EXPECT_EQ(Text(untouched), "<text>Nie");
     EXPECT_TRUE(CWnd::FromHandle(buttons[3])->GetStyle() & WS_VSCROLL);
+    auto at = [&](int i) { return CWnd::FromHandlePermanent(buttons[size_t(i)]); };
+    EXPECT_EQ(dynamic_cast<CTextWnd*>(at(11))->m_bold, 1);
+    EXPECT_EQ(dynamic_cast<CLineCtrl*>(at(13))->m_thickness, 3);
+    EXPECT_EQ(dynamic_cast<CLineCtrl*>(at(14))->m_thickness, 1);
+    EXPECT_EQ(dynamic_cast<CLineCtrl*>(at(14))->m_lineColor, 0xDCDCDCu);
+    CRect spin;
+    at(15)->GetWindowRect(&spin);
+    EXPECT_EQ(spin.Size(), CSize(64, 32));
+    EXPECT_EQ(at(17)->GetStyle() & 0xF, DWORD(BS_OWNERDRAW));
+}
+
+TEST_F(ConverterTest, DesignStyleMakesDesignButtons) {
+    MakeHost();
+    g_themeSwitches[14] = 1;
+    HWND ok = AddButton("OK", BS_DEFPUSHBUTTON, IDOK);
+    HWND other = AddButton("Weiter", BS_PUSHBUTTON, 600, {10, 40, 100, 60});
+    CDialogSkin skin;
+    ConvertDialogControls(&host, skin);
+    auto* okButton = dynamic_cast<XDesignButton*>(CWnd::FromHandlePermanent(ok));
+    auto* otherButton = dynamic_cast<XDesignButton*>(CWnd::FromHandlePermanent(other));
+    ASSERT_TRUE(okButton && otherButton);
+    EXPECT_EQ(okButton->m_colorIndex, 2);
+    EXPECT_NE(otherButton->m_colorIndex, 2);
 }
 
 TEST_F(ConverterTest, MarkupBlocksTakeTheirMarkersLook) {

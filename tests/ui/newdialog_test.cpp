@@ -190,7 +190,7 @@ TEST_F(NewDialogTest, HelpLineCollapsesForEveryDialogAndComesBack) {
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_HELPLINE, BN_CLICKED), LPARAM(dlg.m_helpCtrl.m_hWnd));
     EXPECT_EQ(g_bHelpPanelShown, 0);
     EXPECT_EQ(widths(dlg), std::make_pair(20, dialogWidth - helpWidth + 20));
-    EXPECT_EQ(dlg.m_bHelpCollapsed, 1);
+    EXPECT_EQ(dlg.m_helpCtrl.m_collapsed, 1);
 
     CNewDialog second(IDD_TEST_BASEDLG, &mainWnd);
     Open(second, IDD_TEST_BASEDLG);
