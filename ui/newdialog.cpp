@@ -173,7 +173,8 @@ void CNewDialog::PrepareChild(CWnd* child) {
         m_rcLayout = r;
         child->ShowWindow(SW_HIDE);
     } else if (UINT(id) == kHelpLineId) {
-        if (!m_helpCtrl.m_hWnd) m_helpCtrl.SubclassDlgItem(kHelpLineId, this);
+        // Subclassing replaces the temporary object of the window: go on with the help line's.
+        if (!m_helpCtrl.m_hWnd && m_helpCtrl.SubclassDlgItem(kHelpLineId, this)) child = &m_helpCtrl;
         CString text;
         child->GetWindowText(text);
         if (text.Find("<help>") >= 0) {

@@ -8,6 +8,7 @@
 #include "platform/mfc/windowdcs.h"
 #include "platform/sys/screen.h"
 #include "platform/win/gdi/dc.h"
+#include "platform/win/resource_data.h"
 #include "resources/resource.h"
 #include "ui/darkwndstack.h"
 #include "ui/newdialog.h"
@@ -333,6 +334,87 @@ TEST_F(NewDialogTest, FrameNotificationsReachVisibleOwnedDialogs) {
     EXPECT_TRUE(top.RouteToOwnedDialogs(8, nullptr));
     EXPECT_TRUE(top.RouteToOwnedDialogs(9, nullptr)); // passed down through the owned dialog
     EXPECT_GT(grandchild.m_calls, 0);
+}
+
+} // namespace
+
+namespace {
+
+const DWORD kChild = WS_CHILD | WS_VISIBLE;
+const platform::res::DialogItem kFixedHelpItems[] = {
+    {"Edit", "", 0, IDC_TEST_NAME, kChild | WS_TABSTOP | WS_BORDER, 0, 5, 5, 80, 12, 0},
+    {"Static", "Hinweis", 0, -1, kChild | SS_OWNERDRAW, 0, 5, 25, 60, 8, 0},
+    {"Button", "<help>Feste Hilfe", 0, int(IDC_HELPLINE), kChild | BS_OWNERDRAW, 0, 100, 5, 60, 60, 0},
+};
+const platform::res::DialogTemplate kFixedHelp = {9201,
+                                                  true,
+                                                  DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION,
+                                                  0,
+                                                  10,
+                                                  10,
+                                                  170,
+                                                  80,
+                                                  "Hilfe",
+                                                  "",
+                                                  0,
+                                                  9,
+                                                  400,
+                                                  false,
+                                                  0,
+                                                  "Segoe UI",
+                                                  kFixedHelpItems,
+                                                  int(std::size(kFixedHelpItems))};
+
+TEST_F(NewDialogTest, AHelpLineWithItsOwnTextKeepsIt) {
+    CNewDialog dlg(0, &mainWnd);
+    ASSERT_TRUE(dlg.CreateIndirect(&kFixedHelp, &mainWnd));
+    EXPECT_EQ(dlg.m_bFixedHelpText, 1);
+    EXPECT_EQ(ItemText(dlg, IDC_HELPLINE), "Feste Hilfe");
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TEST_NAME, EN_SETFOCUS),
+                    LPARAM(dlg.GetDlgItem(IDC_TEST_NAME)->m_hWnd));
+    EXPECT_EQ(ItemText(dlg, IDC_HELPLINE), "Feste Hilfe");
+}
+
+TEST_F(NewDialogTest, PolishGetsTheUserInterfaceFontWithItsCharacterSet) {
+    SetCurrentLanguage(6);
+    CNewDialog dlg(IDD_TEST_BASEDLG, &mainWnd);
+    Open(dlg, IDD_TEST_BASEDLG);
+    ASSERT_TRUE(dlg.m_font.GetSafeHandle());
+    LOGFONT lf{};
+    dlg.m_font.GetLogFont(&lf);
+    EXPECT_EQ(lf.lfCharSet, EASTEUROPE_CHARSET);
+    EXPECT_EQ(dlg.GetFontHandle(), HFONT(dlg.m_font));
+    EXPECT_EQ(dlg.GetDlgItem(IDC_TEST_LABEL)->GetFontHandle(), HFONT(dlg.m_font));
+}
+
+TEST_F(NewDialogTest, OwnerDrawnStaticsTakeTheColoursOfWhereTheyStand) {
+    g_themeColors[3] = 0xE0D0C0; // outside
+    g_themeColors[4] = 0xFCFCFC; // inside the layout frame
+    const COLORREF kUntouched = 0x00FF00;
+    struct Case {
+        int id;
+        int gradient;
+        COLORREF back;
+    } cases[] = {
+        {IDC_TEST_LABEL, 0, 0xFCFCFC},
+        {IDC_TEST_OUTSIDE, 0, 0xE0D0C0},
+        {IDC_TEST_OUTSIDE, 1, kUntouched},
+        {IDC_TEST_LABEL, 1, 0xFCFCFC}, // the gradient shows through outside the frames only
+    };
+    CNewDialog dlg(IDD_TEST_BASEDLG, &mainWnd);
+    Open(dlg, IDD_TEST_BASEDLG);
+    for (const Case& c : cases) {
+        dlg.m_bGradient = c.gradient;
+        CWnd* item = dlg.GetDlgItem(c.id);
+        EXPECT_EQ(item->GetStyle() & SS_TYPEMASK, DWORD(SS_OWNERDRAW));
+        CRect r;
+        item->GetClientRect(&r);
+        MarkupCanvas canvas(r.Width(), r.Height());
+        canvas.dc.FillSolidRect(&r, kUntouched);
+        DRAWITEMSTRUCT dis{ODT_STATIC, UINT(c.id), 0, ODA_DRAWENTIRE, 0, item->m_hWnd, canvas.dc.m_hDC, r, 0};
+        dlg.SendMessage(WM_DRAWITEM, WPARAM(c.id), LPARAM(&dis));
+        EXPECT_EQ(Pixel(canvas, r.right - 1, r.bottom - 1), c.back) << c.id << "/" << c.gradient;
+    }
 }
 
 } // namespace
