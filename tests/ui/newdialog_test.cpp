@@ -9,6 +9,7 @@
 #include "platform/sys/screen.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/resource_data.h"
+#include "platform/win/resources.h"
 #include "resources/resource.h"
 #include "ui/darkwndstack.h"
 #include "ui/newdialog.h"
@@ -415,6 +416,32 @@ TEST_F(NewDialogTest, OwnerDrawnStaticsTakeTheColoursOfWhereTheyStand) {
         dlg.SendMessage(WM_DRAWITEM, WPARAM(c.id), LPARAM(&dis));
         EXPECT_EQ(Pixel(canvas, r.right - 1, r.bottom - 1), c.back) << c.id << "/" << c.gradient;
     }
+}
+
+} // namespace
+
+namespace {
+
+int BitmapHeight(HBITMAP bitmap) {
+    BITMAP info{};
+    return bitmap && ::GetObject(bitmap, sizeof info, &info) ? int(info.bmHeight) : 0;
+}
+
+TEST_F(NewDialogTest, PicturesGrowWithTheResolutionAbove100Dpi) {
+    HBITMAP original = ::LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_CHECKS));
+    const int height = BitmapHeight(original);
+    ::DeleteObject(original);
+    ASSERT_GT(height, 0);
+    for (int dpi : {96, 144}) {
+        platform::SetScreenDpiForTest(dpi);
+        CNewDialog dlg(IDD_DEMO, &mainWnd);
+        Open(dlg, IDD_DEMO);
+        HBITMAP shown = reinterpret_cast<HBITMAP>(
+            dlg.SendDlgItemMessage(IDC_DEMO_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
+        EXPECT_EQ(BitmapHeight(shown), height * dpi / 96) << dpi;
+        dlg.DestroyWindow();
+    }
+    platform::SetScreenDpiForTest(0);
 }
 
 } // namespace
