@@ -10,6 +10,7 @@
 #define IDB_HELPICONS 24660
 #define IDB_BOXICONS_TINTED 24671
 #define IDB_BOXICONS 24676
+#define IDB_MARKUPPICTURES 24695 // three 32-pixel pictures of the markup text, white on black
 
 // Icons and cursors
 #define IDI_DEMO 201
@@ -76,3 +77,7 @@
 #define IDC_LAYOUTFRAME 20480
 #define IDC_HELPLINE 49321
 #define IDC_BOTTOMBAND 49238
+
+// The context menu of selectable markup text
+#define IDR_COPYTEXT_MENU 24640
+#define ID_COPY_TEXT 53286

@@ -4,8 +4,12 @@
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
 #include "ui/markupescape.h"
-#include "platform/win/systemcursor.h"
 #include "ui/theme.h"
+#include "ui/xfont.h"
+#include "ui/gradient.h"
+#include "core/filehelpers.h"
+#include "platform/mfc/cmenu.h"
+#include "ui/metromenu.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,20 +73,11 @@ enum Tag {
     kStrikeEnd
 };
 
-constexpr BYTE kEastEuropeCharset = 238;
-constexpr int kPolish = 6;
-constexpr const char* kUiFace = "Segoe UI";
-
-// Fonts follow the language: Polish texts are in the Central European code page.
-void ApplyLanguageCharset(LOGFONT& lf) {
-    if (GetCurrentLanguage() == kPolish) lf.lfCharSet = kEastEuropeCharset;
-}
-
+// The LOGFONT of a point font of `face` made for `dc`, in the language's character set.
 LOGFONT PointLogFont(int tenths, const char* face, CDC* dc) {
-    CFont f;
+    CXFont f;
     LOGFONT lf{};
-    if (f.CreatePointFont(tenths, face, dc)) f.GetLogFont(&lf);
-    ApplyLanguageCharset(lf);
+    if (f.CreateLangPointFont(tenths, face, dc)) f.GetLogFont(&lf);
     return lf;
 }
 
@@ -116,7 +111,9 @@ struct CHtmlTextCtrl::Layout {
 CHtmlTextCtrl::CHtmlTextCtrl()
     : m_imageBackground(0xFFFFFF), m_blue(GetThemeColor(67)), m_blueDisabled(GetThemeColor(77)),
       m_red(GetThemeColor(74)), m_linkColor(GetThemeColor(44)), m_ruleColor(GetThemeColor(58)),
-      m_headingSize(GetThemeValueB(2) > 0 ? GetThemeValueB(2) : 120), m_arrowTint(GetThemeColor(76)) {}
+      m_headingSize(GetThemeValueB(2) > 0 ? GetThemeValueB(2) : 120), m_arrowTint(GetThemeColor(76)) {
+    DialogUnitsToPixels(m_highlightMargins);
+}
 
 CHtmlTextCtrl::~CHtmlTextCtrl() = default;
 
@@ -163,13 +160,12 @@ int CHtmlTextCtrl::HitTestLink(POINT point) const {
 }
 
 void CHtmlTextCtrl::SetFont(Layout& l, const LOGFONT& lf) {
-    auto font = std::make_unique<CFont>();
-    LOGFONT copy = lf;
-    ApplyLanguageCharset(copy);
-    font->CreateFontIndirect(&copy);
+    auto font = std::make_unique<CXFont>();
+    font->CreateLangFontIndirect(&lf);
     l.dc->SelectObject(font.get());
     l.font = std::move(font); // the previous font is deleted only after it is deselected
-    l.curLf = copy;
+    l.curLf = lf;
+    ApplyLangCharSet(l.curLf);
 }
 
 void CHtmlTextCtrl::SetPointFont(Layout& l, int size) {
@@ -273,7 +269,8 @@ void CHtmlTextCtrl::LayoutPicture(Layout& l, int picture) {
     out.kind = MarkupRun::Picture;
     out.rect = RECT{l.x, top + offset, l.x + s, top + offset + s};
     out.weight = picture;
-    // The picture strip is drawn by the image list once the control has loaded it (paint path).
+    if (l.draw && m_pictures.GetSafeHandle())
+        m_pictures.DrawStretched(l.dc, picture, m_backColor, s, out.rect.left, out.rect.top);
     m_runs.push_back(out);
     l.x += advance;
 }
@@ -437,7 +434,7 @@ void CHtmlTextCtrl::ApplyTag(Layout& l, int tag) {
 }
 
 int CHtmlTextCtrl::LayoutText(CDC* dc, int mode, const CString& text, RECT rect) {
-    if (m_font.lfFaceName[0] == 0) m_font = PointLogFont(90, kUiFace, dc);
+    if (m_font.lfFaceName[0] == 0) m_font = PointLogFont(90, GetUiFontName(), dc);
     CString source = text;
     if (source.IsEmpty() && m_hWnd) GetWindowText(source);
     Layout l;
@@ -450,7 +447,7 @@ int CHtmlTextCtrl::LayoutText(CDC* dc, int mode, const CString& text, RECT rect)
     int saved = dc->SaveDC();
 
     l.baseLf = m_font;
-    ApplyLanguageCharset(l.baseLf);
+    ApplyLangCharSet(l.baseLf);
     l.headingSize = ScaleFontSize(m_headingSize);
     l.bigSize = ScaleFontSize(m_bigSize);
     SetPointFont(l, l.headingSize);
@@ -504,26 +501,48 @@ constexpr UINT kMsgPaintParentRect = 0x468; // WM_USER + 104: the parent paints 
 constexpr UINT_PTR kFirstDelayTimer = 97, kRepeatTimer = 96;
 // The desktop offers no keyboard repeat settings here: the usual delay (1) and speed (31).
 constexpr int kKeyboardDelay = 1, kKeyboardSpeed = 31;
+constexpr int kPictureSize = 32;
 
-void DrawArrow(CDC* dc, const RECT& r, bool forward, COLORREF color) {
-    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, h = (r.bottom - r.top) / 4;
-    POINT pts[3] = {{forward ? cx - h / 2 : cx + h / 2, cy - h},
-                    {forward ? cx + h / 2 : cx - h / 2, cy},
-                    {forward ? cx - h / 2 : cx + h / 2, cy + h}};
-    CPen pen(PS_SOLID, 1, color);
-    CBrush brush(color);
-    CPen* oldPen = dc->SelectObject(&pen);
-    CBrush* oldBrush = dc->SelectObject(&brush);
-    ::Polygon(dc->m_hDC, pts, 3);
-    dc->SelectObject(oldPen);
-    dc->SelectObject(oldBrush);
+// Pictures are drawn light on dark backgrounds and dark on light ones.
+COLORREF PictureTint(COLORREF background) {
+    return GetColorLuminance(background) < 151 ? 0xFFFFFF : 0x141414;
 }
 
 } // namespace
 
+void CHtmlTextCtrl::LoadPictures() {
+    if (m_imageBackground == m_backColor && m_pictures.GetSafeHandle()) return;
+    m_imageBackground = m_backColor;
+    m_pictures.LoadBitmapTinted(kPictureBitmap, m_backColor, PictureTint(m_backColor), kPictureSize);
+}
+
+void CHtmlTextCtrl::LoadArrowLists(bool parentPaints) {
+    if (m_arrowImages.GetSafeHandle() && m_arrowFaded.GetSafeHandle()) return;
+    UINT id = parentPaints ? kParentArrowBitmap : UINT(GetThemeValueA(21));
+    COLORREF faded = AddToColor(m_backColor, GetColorLuminance(m_backColor) > 220 ? -30 : 30);
+    m_arrowImages.LoadBitmapTinted(id, m_backColor, m_arrowTint, m_naturalArrowSize);
+    m_arrowFaded.LoadBitmapTinted(id, m_backColor, faded, m_naturalArrowSize);
+}
+
+void CHtmlTextCtrl::DrawArrows(CDC* dc, int x, int y, int size) {
+    DeletePtrArrayElements(m_arrowAreas);
+    CNewImageList& list = m_arrowsEnabled ? m_arrowImages : m_arrowFaded;
+    for (int i = 0; i < 2; ++i) {
+        int left = x + i * size;
+        if (!list.GetSafeHandle())
+            ; // no picture: the areas still answer the mouse
+        else if (size == m_naturalArrowSize)
+            list.Draw(dc, i, POINT{left, y}, ILD_TRANSPARENT);
+        else
+            list.DrawStretched(dc, i, m_backColor == kParentPaints ? 0xFFFFFF : m_backColor, size, left, y);
+        m_arrowAreas.Add(RECT{left, y, left + size, y + size});
+    }
+}
+
 void CHtmlTextCtrl::PlaceArrows(CDC* dc, RECT& text, RECT client, bool parentPaints) {
     DeletePtrArrayElements(m_arrowAreas);
     if (!m_arrows) return;
+    LoadArrowLists(parentPaints);
     int height = client.bottom - client.top;
     int size = std::min(m_naturalArrowSize, std::max(16, height));
     m_arrowSize = size;
@@ -532,34 +551,50 @@ void CHtmlTextCtrl::PlaceArrows(CDC* dc, RECT& text, RECT client, bool parentPai
     int y = client.top;
     if (height > m_naturalArrowSize && (m_symbolAlign & 4)) y += (height - size) / 2;
     if (height > m_naturalArrowSize && (m_symbolAlign & 8)) y = client.bottom - size;
-    COLORREF faded = AddToColor(m_backColor, GetColorLuminance(m_backColor) > 220 ? -30 : 30);
-    COLORREF color = m_arrowsEnabled ? m_arrowTint : faded;
-    for (int i = 0; i < 2; ++i) {
-        RECT r{x + i * size, y, x + (i + 1) * size, y + size};
-        DrawArrow(dc, r, i == 1, color);
-        m_arrowAreas.Add(r);
-    }
+    DrawArrows(dc, x, y, size);
     TEXTMETRIC tm{};
-    dc->GetTextMetrics(&tm);
+    GetUiFontMetrics(&tm, ScaleFontSize(m_headingSize));
     if (right)
         text.right -= 2 * size + tm.tmAveCharWidth;
     else
         text.left += 2 * size + tm.tmAveCharWidth;
 }
 
+// Draws the leading symbol at x; the room it takes (0 when none is shown).
+int CHtmlTextCtrl::DrawSymbol(CDC* dc, int x, RECT client) {
+    if (!m_symbols.GetSafeHandle() || m_symbolIndex < 0) return 0;
+    int size = m_symbols.GetImageSize().cy;
+    int height = client.bottom - client.top;
+    int y = client.top;
+    if (height > size && (m_symbolAlign & 4)) y += (height - size) / 2;
+    if (height > size && (m_symbolAlign & 8)) y = client.bottom - size;
+    m_symbols.Draw(dc, m_symbolIndex, POINT{x, y}, ILD_TRANSPARENT);
+    return size + size / 5;
+}
+
 void CHtmlTextCtrl::PaintContent(CDC* dc, RECT client, bool opaque, bool focused) {
     if (opaque) {
-        if (m_gradient) {
-            TRIVERTEX v[2] = {{client.left, client.top, COLOR16(GetRValue(m_backColor) << 8),
-                               COLOR16(GetGValue(m_backColor) << 8), COLOR16(GetBValue(m_backColor) << 8), 0},
-                              {client.right, client.bottom, 0xFF00, 0xFF00, 0xFF00, 0}};
-            GRADIENT_RECT gr{0, 1};
-            dc->GradientFill(v, 2, &gr, 1, GRADIENT_FILL_RECT_V);
-        } else {
+        if (m_gradient)
+            FillGradientV(dc, m_backColor, client, 0xFFFFFF);
+        else
             dc->FillSolidRect(&client, m_backColor);
-        }
+    }
+    TEXTMETRIC tm{};
+    GetUiFontMetrics(&tm, ScaleFontSize(m_headingSize));
+    m_naturalArrowSize = std::max(32, int(tm.tmHeight));
+    if (m_symbolBitmap && !m_symbols.GetSafeHandle()) {
+        int height = client.bottom - client.top;
+        if (m_autoSymbolSize && opaque)
+            m_symbolSize = std::min(m_naturalArrowSize, std::max(16, height / 8 * 8));
+        m_symbols.LoadBitmapColored(m_symbolBitmap, opaque ? m_backColor : 0xFFFFFF, m_symbolSize);
     }
     RECT text = client;
+    // Over the parent the symbol comes first and the arrows follow it.
+    if (!opaque && m_symbols.GetSafeHandle()) {
+        int size = m_symbols.GetImageSize().cy;
+        DrawSymbol(dc, client.left + 1, client);
+        text.left += size + size / 5;
+    }
     PlaceArrows(dc, text, client, !opaque);
     CString windowText;
     if (m_hWnd) GetWindowText(windowText);
@@ -568,15 +603,20 @@ void CHtmlTextCtrl::PaintContent(CDC* dc, RECT client, bool opaque, bool focused
         m_measuredText = windowText;
     }
     int height = m_measuredTextHeight;
+    bool symbolShown = opaque && m_symbols.GetSafeHandle() && m_symbolIndex >= 0;
+    int symbolRoom = symbolShown ? m_symbols.GetImageSize().cy + m_symbols.GetImageSize().cy / 5 : 0;
     if (m_hWnd && (GetStyle() & BS_RIGHT) == BS_RIGHT) {
-        int width = LayoutText(dc, MeasureWidth, windowText, text);
+        int width = LayoutText(dc, MeasureWidth, windowText, text) + symbolRoom;
         text.left = std::max(int(text.left), int(text.right) - 2 * m_margin - width);
     }
     if (m_hCenter) text.left += std::max(0, int(text.right - m_measuredWidth - text.left) / 2 - m_margin);
     if (opaque && m_buttonMode && focused) {
-        RECT hl{text.left - 8, text.top - 3, text.left + m_measuredWidth + 8, text.top + height + 3};
+        const RECT& m = m_highlightMargins;
+        RECT hl{text.left - m.left, text.top - m.top, text.left + m_measuredWidth + m.right,
+                text.top + height + m.bottom};
         dc->FillSolidRect(&hl, 0xE6E6E6);
     }
+    if (symbolShown) text.left += DrawSymbol(dc, text.left, client);
     if (m_bottomAlign && height < text.bottom - text.top)
         text.top = text.bottom - height - 1;
     else if (m_vCenter)
@@ -607,6 +647,7 @@ void CHtmlTextCtrl::Paint(CDC* dc, RECT client, bool focused) {
         PaintContent(dc, client, false, focused);
         return;
     }
+    LoadPictures();
     // Off screen, then one copy to the screen.
     CDC mem;
     mem.CreateCompatibleDC(dc);
@@ -643,6 +684,31 @@ POINT CHtmlTextCtrl::GetLinkScreenPos(BOOL rightEdge) const {
 
 // ---- Mouse and keys ---------------------------------------------------------------------------
 
+bool CHtmlTextCtrl::OpenLinkMenu(int link) {
+    if (link < 0 || size_t(link) >= m_linkMenus.size() || m_linkMenus[size_t(link)] == 0) return false;
+    const RECT& area = m_linkAreas.GetRect(link);
+    bool right = m_hWnd && (GetStyle() & BS_RIGHT) == BS_RIGHT;
+    POINT at{right ? area.right : area.left, area.bottom + 3};
+    if (m_hWnd) ::ClientToScreen(m_hWnd, &at);
+    CWnd* parent = m_hWnd ? GetParent() : nullptr;
+    CWnd* owner = m_menuOwner ? m_menuOwner : parent;
+    UINT flags = TPM_LEFTBUTTON | (right ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
+    if (GetThemeValueB(6) <= 0) {
+        CMenu plain;
+        if (!plain.LoadMenu(m_linkMenus[size_t(link)]) || !plain.GetSubMenu(0)) return false;
+        plain.GetSubMenu(0)->TrackPopupMenu(flags, at.x, at.y, owner);
+        return true;
+    }
+    CMetroMenu menu;
+    if (!menu.LoadMenu(m_linkMenus[size_t(link)]) || !menu.GetSubMenu(0)) return false;
+    CMetroMenu::TranslateItems(&menu, 1);
+    menu.UpdateCommandStates(parent);
+    menu.SetZoom(100);
+    ActiveMetroMenuScope active(&menu);
+    menu.GetSubMenu(0)->TrackPopupMenu(flags, at.x, at.y, owner);
+    return true;
+}
+
 int CHtmlTextCtrl::ArrowAt(POINT pt) const {
     if (!m_arrows || !m_arrowsEnabled) return -1;
     return m_arrowAreas.HitTest(pt.x, pt.y);
@@ -656,7 +722,7 @@ void CHtmlTextCtrl::PostCommand() {
 void CHtmlTextCtrl::ArrowStep(POINT pt) {
     m_pressedArrow = ArrowAt(pt);
     if (m_pressedArrow < 0) return;
-    ::SetCursor(platform::win::SystemCursor(IDC_HAND));
+    ::SetCursor(LoadHandCursor());
     PostCommand();
 }
 
@@ -672,6 +738,8 @@ void CHtmlTextCtrl::StopRepeat() {
 void CHtmlTextCtrl::OnLButtonDown(POINT pt) {
     m_pressedArrow = ArrowAt(pt);
     m_clickedLink = HitTestLink(pt);
+    m_menuOpened = false;
+    if (m_pressedArrow < 0 && m_clickedLink >= 0) m_menuOpened = OpenLinkMenu(m_clickedLink);
     if (m_pressedArrow >= 0) {
         ArrowStep(pt);
         ::SetCapture(m_hWnd);
@@ -686,6 +754,7 @@ void CHtmlTextCtrl::OnLButtonUp(POINT pt) {
         StopRepeat();
         return;
     }
+    if (m_menuOpened) return; // the menu's command is the answer to this click
     int link = HitTestLink(pt);
     RECT client{};
     ::GetClientRect(m_hWnd, &client);
@@ -722,7 +791,7 @@ LRESULT CHtmlTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
     case WM_MOUSEMOVE:
-        if (ArrowAt(pt) >= 0 || HitTestLink(pt) >= 0) ::SetCursor(platform::win::SystemCursor(IDC_HAND));
+        if (ArrowAt(pt) >= 0 || HitTestLink(pt) >= 0) ::SetCursor(LoadHandCursor());
         break;
     case WM_ERASEBKGND:
         return 1;
@@ -746,11 +815,17 @@ LRESULT CHtmlTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_SIZE:
         m_measuredTextHeight = 0;
+        m_symbols.DeleteImageList();
         break;
+    case WM_DESTROY: {
+        LRESULT result = HookButton::WindowProc(message, wParam, lParam);
+        m_symbols.DeleteImageList();
+        return result;
+    }
     default:
         break;
     }
-    return CButton::WindowProc(message, wParam, lParam);
+    return HookButton::WindowProc(message, wParam, lParam);
 }
 
 void CHtmlTextCtrl::PostNcDestroy() {

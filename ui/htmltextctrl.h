@@ -12,11 +12,19 @@
 //    as it came in and never becomes a tag.
 // 6. The device context is left as it was found (SaveDC/RestoreDC around every layout).
 // 7. Bold, underline and strike-out inside "<big>" or "<h1>" keep the larger size.
+// 8. The picture list always matches the cached background: a paint on another background
+//    reloads it first. The symbol list is rebuilt after every size change.
+// 9. A press on a link with a menu opens the menu and posts no command of its own; the owner
+//    gets the menu's command instead.
+// 10. The window is registered with the shared mouse hook while it is attached (HookButton),
+//    and leaves it in its WM_DESTROY.
 #pragma once
 
 #include "core/rectlist.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/cdc.h"
+#include "ui/hookbutton.h"
+#include "ui/newimagelist.h"
 
 #include <vector>
 
@@ -34,10 +42,12 @@ struct MarkupRun {
     bool rightAligned = false;
 };
 
-class CHtmlTextCtrl : public CButton {
+class CHtmlTextCtrl : public HookButton {
 public:
     enum Mode { Draw = 0, MeasureHeight = 1, MeasureWidth = 2 };
     static constexpr COLORREF kParentPaints = 0x010101;
+    static constexpr UINT kPictureBitmap = 24695;     // "<iview>", "<igear>", "<itablet>"
+    static constexpr UINT kParentArrowBitmap = 24691; // the arrows drawn over the parent
 
     CHtmlTextCtrl();
     ~CHtmlTextCtrl() override;
@@ -57,6 +67,11 @@ public:
     // A screen point 4 pixels below the first link area (its right or left edge).
     POINT GetLinkScreenPos(BOOL rightEdge) const;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // The two arrows from the active or the faded list; stores their squares as arrow areas.
+    void DrawArrows(CDC* dc, int x, int y, int size);
+    // Opens the menu of link `link` under it; false when the link has no menu.
+    bool OpenLinkMenu(int link);
 
     const CRectList& GetLinkAreas() const { return m_linkAreas; }
     const std::vector<MarkupRun>& GetLastRuns() const { return m_runs; }
@@ -99,6 +114,11 @@ public:
     int m_naturalArrowSize = 32;
     BYTE m_buttonMode = 0;
     int m_measuredWidth = 0, m_measuredHeight = 0;
+    RECT m_highlightMargins{5, 2, 5, 2}; // dialog units until construction converts them
+
+    CNewImageList m_pictures; // "<iview>", "<igear>", "<itablet>", tinted for the background
+    CNewImageList m_symbols;  // the leading symbols
+    CNewImageList m_arrowImages, m_arrowFaded;
 
     static const char* const kTags[43];
     static const COLORREF kBoxColors[8];
@@ -110,6 +130,9 @@ protected:
 private:
     struct Layout;
     void PaintContent(CDC* dc, RECT client, bool opaque, bool focused);
+    void LoadPictures();
+    void LoadArrowLists(bool parentPaints);
+    int DrawSymbol(CDC* dc, int x, RECT client);
     void PlaceArrows(CDC* dc, RECT& text, RECT client, bool parentPaints);
     int ArrowAt(POINT client) const;
     void ArrowStep(POINT client);
@@ -120,7 +143,8 @@ private:
     void PostCommand();
 
     bool m_repeatCapture = false;
-    int m_repeatPhase = 0; // 0 idle, 1 first delay, 2 repeating
+    bool m_menuOpened = false; // the last press opened a link menu
+    int m_repeatPhase = 0;     // 0 idle, 1 first delay, 2 repeating
     void ApplyTag(Layout& l, int tag);
     void LayoutRun(Layout& l, const CString& run);
     void LayoutBox(Layout& l, int colorIndex);

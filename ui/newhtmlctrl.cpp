@@ -5,8 +5,11 @@
 #include "core/translationtable.h"
 #include "ui/linkopen.h"
 #include "ui/markupescape.h"
-#include "platform/win/systemcursor.h"
+#include "platform/mfc/cmenu.h"
+#include "ui/hookbutton.h"
+#include "ui/newbitmapx.h"
 #include "ui/theme.h"
+#include "ui/xfont.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,9 +70,15 @@ struct CNewHtmlCtrl::Layout {
     bool buttonOpen = false;
     RECT button{};
     TEXTMETRIC tm[4]{};
+    int printScale = 72;
+    bool printBold = false;
+    COLORREF printColor = 0;
+    int word = 0;
 };
 
-CNewHtmlCtrl::CNewHtmlCtrl() : m_lineColor(GetThemeColor(58)) {}
+CNewHtmlCtrl::CNewHtmlCtrl()
+    : m_lineColor(GetThemeColor(58)), m_darkCheckPending(GetThemeValueB(6) > 0),
+      m_highlightBack(GetThemeColor(33)), m_highlightText(GetContrastTextColor(GetThemeColor(33))) {}
 
 CNewHtmlCtrl::~CNewHtmlCtrl() = default;
 
@@ -104,26 +113,24 @@ int CNewHtmlCtrl::HtmlTagKind(const CString& token, int& value) {
 
 void CNewHtmlCtrl::MakeFonts(CDC* dc) {
     if (m_font.lfFaceName[0] == 0) {
-        CFont ui;
-        if (ui.CreatePointFont(90, "Segoe UI", dc)) ui.GetLogFont(&m_font);
+        CXFont ui;
+        if (ui.CreateLangPointFont(90, GetUiFontName(), dc)) ui.GetLogFont(&m_font);
     }
     LOGFONT lf = m_font;
-    if (GetCurrentLanguage() == 6) lf.lfCharSet = 238; // Polish texts: Central European set
+    ApplyLangCharSet(lf);
     LOGFONT bold = lf, link = lf;
     bold.lfWeight = 700;
     link.lfWeight = 400;
     link.lfUnderline = 1;
     const LOGFONT* faces[3] = {&lf, &bold, &link};
     for (int i = 0; i < 3; ++i) {
-        m_fonts[i] = std::make_unique<CFont>();
-        m_fonts[i]->CreateFontIndirect(faces[i]);
+        auto font = std::make_unique<CXFont>();
+        font->CreateLangFontIndirect(faces[i]);
+        m_fonts[i] = std::move(font);
     }
-    LOGFONT heading{};
-    heading.lfHeight = 120;
-    heading.lfCharSet = lf.lfCharSet;
-    std::copy(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), heading.lfFaceName);
-    m_fonts[kHeading] = std::make_unique<CFont>();
-    m_fonts[kHeading]->CreatePointFontIndirect(&heading, dc);
+    auto heading = std::make_unique<CXFont>();
+    heading->CreateLangPointFont(120, lf.lfFaceName, dc);
+    m_fonts[kHeading] = std::move(heading);
 }
 
 void CNewHtmlCtrl::NewLine(Layout& l) {
@@ -165,6 +172,20 @@ void CNewHtmlCtrl::PlaceWord(Layout& l, const CString& raw) {
     } else {
         item.rect = RECT{l.x, l.top, l.rightLimit, l.top + l.lineHeight};
         item.format = DT_SINGLELINE | DT_NOPREFIX;
+        item.word = l.word;
+        item.selected = m_selection && std::find(m_selectedWords.begin(), m_selectedWords.end(), l.word) !=
+                                           m_selectedWords.end();
+        if (item.selected) {
+            CString bare = word;
+            bare.Trim();
+            if (!m_markedText.IsEmpty()) m_markedText += ' ';
+            m_markedText += bare;
+        }
+        auto tenths = [&](LONG v) { return LONG(MulDiv(v, 254, l.printScale)); };
+        m_printMirror.push_back({word,
+                                 RECT{tenths(item.rect.left), tenths(item.rect.top), tenths(item.rect.right),
+                                      tenths(item.rect.bottom)},
+                                 DT_SINGLELINE | DT_NOPREFIX, 10, l.printBold, l.printColor});
     }
     m_items.push_back(item);
     if (kind && int(m_clickAreas.size()) < kMaxClickAreas) {
@@ -174,9 +195,28 @@ void CNewHtmlCtrl::PlaceWord(Layout& l, const CString& raw) {
         ++l.links;
     }
     m_wordRects.Add(RECT{l.x, l.top, l.x + ext.cx, l.top + l.lineHeight});
+    ++l.word;
     if (l.buttonOpen) l.button.right = std::max(l.button.right, l.x + ext.cx);
     l.x += ext.cx;
     l.dc->SelectObject(m_fonts[l.font].get());
+}
+
+// A bitmap resource (or the extra bitmap) at the position, at its size scaled for the screen;
+// the position stays. A missing bitmap draws nothing.
+void CNewHtmlCtrl::PlaceBitmap(Layout& l, UINT id, HBITMAP extra) {
+    BITMAP info{};
+    if (extra) {
+        if (!::GetObject(extra, sizeof info, &info)) return;
+    } else {
+        CBitmap bitmap;
+        if (!bitmap.LoadBitmap(id) || !bitmap.GetBitmap(&info)) return;
+    }
+    SIZE size = ScaleSizeForDpi(info.bmWidth, info.bmHeight);
+    Item item;
+    item.kind = Item::Bitmap;
+    item.rect = RECT{l.x, l.top, l.x + size.cx, l.top + size.cy};
+    item.font = int(id);
+    m_items.push_back(item);
 }
 
 void CNewHtmlCtrl::ApplyTag(Layout& l, int kind, int value) {
@@ -196,24 +236,27 @@ void CNewHtmlCtrl::ApplyTag(Layout& l, int kind, int value) {
     case 18: // bold
         l.font = kBold;
         l.lineHeight = std::max(l.lineHeight, int(l.tm[kBold].tmHeight) * 5 / 4);
+        l.printBold = true;
         break;
     case 2:
     case 19:
         l.font = kNormal;
+        l.printBold = false;
         break;
     case 3:
-        l.color = m_red;
+        l.color = l.printColor = m_red;
         break;
     case 20:
-        l.color = m_blue;
+        l.color = l.printColor = m_blue;
         break;
     case 22:
-        l.color = kGreen;
+        l.color = l.printColor = kGreen;
         break;
     case 4:
     case 21:
     case 23:
         l.color = m_textColor;
+        l.printColor = 0;
         break;
     case 5: // <hr>
         if (l.x != l.left) NewLine(l);
@@ -234,7 +277,11 @@ void CNewHtmlCtrl::ApplyTag(Layout& l, int kind, int value) {
         break;
     case 8: // image of the image list
         if (value < 0) break;
-        if (l.x + m_imageSize > l.rightLimit) NewLine(l);
+        if (l.x + m_imageSize > l.rightLimit) {
+            l.top += l.lineHeight;
+            l.lineHeight = l.normal;
+            l.x = l.left;
+        }
         {
             Item image;
             image.kind = Item::Image;
@@ -244,14 +291,22 @@ void CNewHtmlCtrl::ApplyTag(Layout& l, int kind, int value) {
         }
         l.x += m_imageSize + 4;
         break;
+    case 9: // bitmap resource
+        if (value >= 0) PlaceBitmap(l, UINT(value), nullptr);
+        break;
+    case 15: // the extra bitmap
+        PlaceBitmap(l, 0, m_extraBitmap);
+        break;
     case 10: // <h1>
         l.font = kHeading;
-        l.color = m_headingColor;
+        l.color = l.printColor = m_headingColor;
         l.lineHeight = std::max(l.lineHeight, int(l.tm[kHeading].tmHeight));
         break;
     case 11:
         l.color = m_textColor;
+        l.printColor = 0;
         l.font = kNormal;
+        l.printBold = false;
         break;
     case 12:
         l.rightTab = value > 0 ? ScaleSizeForDpi(value, value).cx : 0;
@@ -277,7 +332,7 @@ void CNewHtmlCtrl::ApplyTag(Layout& l, int kind, int value) {
         if (int(m_clickAreas.size()) < kMaxClickAreas) m_clickAreas.push_back({l.button, CString(), kButton});
         break;
     default:
-        break; // bitmaps and the extra bitmap: nothing in this program supplies them
+        break;
     }
     l.dc->SelectObject(m_fonts[l.font].get());
 }
@@ -286,6 +341,8 @@ int CNewHtmlCtrl::DrawHtml(CDC* dc, const CString& text, bool measuring, RECT re
     MakeFonts(dc);
     m_clickAreas.clear();
     m_items.clear();
+    m_printMirror.clear();
+    m_markedText.Empty();
     DeletePtrArrayElements(m_wordRects);
     int saved = dc->SaveDC();
     Layout l;
@@ -303,6 +360,12 @@ int CNewHtmlCtrl::DrawHtml(CDC* dc, const CString& text, bool measuring, RECT re
     l.top = rect.top + m_marginTop;
     l.rightLimit = rect.right - m_marginRight;
     l.color = m_textColor;
+    {
+        HDC screen = ::GetDC(nullptr);
+        l.printScale = std::min(72, ::GetDeviceCaps(screen, LOGPIXELSX));
+        ::ReleaseDC(nullptr, screen);
+        if (l.printScale <= 0) l.printScale = 72;
+    }
 
     CString rest = text;
     while (!rest.IsEmpty()) {
@@ -333,8 +396,15 @@ void CNewHtmlCtrl::Paint(CDC* dc, int offsetY, int visibleTop, int visibleBottom
         switch (item.kind) {
         case Item::Word:
             dc->SelectObject(m_fonts[item.font].get());
-            dc->SetTextColor(item.color);
+            dc->SetTextColor(item.selected ? m_highlightText : item.color);
+            if (item.selected) {
+                RECT fill{rc.left, rc.top, std::min(rc.right, rc.left + WordWidth(item)), rc.bottom};
+                dc->FillSolidRect(&fill, m_highlightBack);
+            }
             dc->DrawText(item.text, &rc, item.format);
+            break;
+        case Item::Bitmap:
+            DrawBitmapItem(dc, item, rc);
             break;
         case Item::Line: {
             CPen pen(PS_SOLID, 1, item.color);
@@ -354,6 +424,28 @@ void CNewHtmlCtrl::Paint(CDC* dc, int offsetY, int visibleTop, int visibleBottom
         }
     }
     dc->RestoreDC(saved);
+}
+
+int CNewHtmlCtrl::WordWidth(const Item& item) const {
+    if (item.word < 0 || item.word >= m_wordRects.GetSize()) return item.rect.right - item.rect.left;
+    const RECT& r = m_wordRects.GetRect(item.word);
+    return r.right - r.left;
+}
+
+void CNewHtmlCtrl::DrawBitmapItem(CDC* dc, const Item& item, const RECT& rc) {
+    CBitmap loaded;
+    HBITMAP bitmap =
+        item.font ? (loaded.LoadBitmap(UINT(item.font)) ? HBITMAP(loaded) : nullptr) : m_extraBitmap;
+    BITMAP info{};
+    if (!bitmap || !::GetObject(bitmap, sizeof info, &info)) return;
+    CDC source;
+    source.CreateCompatibleDC(dc);
+    HGDIOBJ old = ::SelectObject(source.m_hDC, bitmap);
+    int mode = dc->SetStretchBltMode(HALFTONE);
+    dc->StretchBlt(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, &source, 0, 0, info.bmWidth,
+                   info.bmHeight, SRCCOPY);
+    dc->SetStretchBltMode(mode);
+    ::SelectObject(source.m_hDC, old);
 }
 
 int CNewHtmlCtrl::ClientHeight() const {
@@ -397,16 +489,42 @@ int CNewHtmlCtrl::MeasureHeight(const CString& text, RECT rect) {
     // Measuring must not disturb the layout that is on screen.
     std::vector<ClickArea> areas = std::move(m_clickAreas);
     std::vector<Item> items = std::move(m_items);
+    std::vector<PrintText> mirror = std::move(m_printMirror);
+    CString marked = m_markedText;
+    CRectList words;
+    words.AddAll(m_wordRects);
     int bottom = DrawHtml(&dc, text, true, rect);
     m_clickAreas = std::move(areas);
     m_items = std::move(items);
+    m_printMirror = std::move(mirror);
+    m_markedText = marked;
+    DeletePtrArrayElements(m_wordRects);
+    m_wordRects.AddAll(words);
     dc.SelectObject(old);
     return bottom;
 }
 
 BOOL CNewHtmlCtrl::SetImageList(UINT bitmapId) {
     m_images.DeleteImageList();
-    return AddImage(bitmapId);
+    CNewBitmapX bitmap;
+    if (!bitmap.LoadBitmap(bitmapId)) return FALSE;
+    if (GetThemeValueB(6) > 0 && m_backColor != 0xFFFFFF) bitmap.Tint(m_backColor);
+    BITMAP info{};
+    bitmap.GetBitmap(&info);
+    if (info.bmHeight <= 0) return FALSE;
+    SIZE scaled = ScaleSizeForDpi(info.bmWidth, info.bmHeight);
+    if (scaled.cy > info.bmHeight && bitmap.ScaleTo(scaled.cx, scaled.cy)) bitmap.GetBitmap(&info);
+    m_imageSize = info.bmHeight;
+    UINT depth = info.bmBitsPixel > 23 ? ILC_COLOR24 : ILC_COLOR4;
+    if (!m_images.Create(m_imageSize, m_imageSize, depth | ILC_MASK, 8, 8)) return FALSE;
+    return m_images.Add(&bitmap, kImageKey) >= 0;
+}
+
+BOOL CNewHtmlCtrl::SetImageListTinted(UINT bitmapId) {
+    COLORREF tint = m_backColor == 0xFFFFFF ? GetThemeColor(20) : 0xFFFFFF;
+    if (!m_images.LoadBitmapTinted(bitmapId, m_backColor, tint, ScaleForDpi(32).cx)) return FALSE;
+    m_imageSize = m_images.GetImageSize().cy;
+    return TRUE;
 }
 
 BOOL CNewHtmlCtrl::AddImage(UINT bitmapId) {
@@ -465,6 +583,13 @@ void CNewHtmlCtrl::PaintVisible(CDC* dc, RECT client) {
     dc->FillSolidRect(&client, m_backColor);
     int h = client.bottom - client.top;
     Paint(dc, m_scrollPos, client.top + m_scrollPos, client.top + m_scrollPos + h);
+    if (m_leftLine) {
+        CPen pen(PS_SOLID, 1, m_lineColor);
+        CPen* old = dc->SelectObject(&pen);
+        dc->MoveTo(client.left, client.top);
+        dc->LineTo(client.left, client.bottom);
+        dc->SelectObject(old);
+    }
 }
 
 void CNewHtmlCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
@@ -491,7 +616,7 @@ bool CNewHtmlCtrl::ClickAt(POINT client) {
         if (::IsRectEmpty(&a.rect)) break;
         if (client.x < a.rect.left || client.x >= a.rect.right || y < a.rect.top || y >= a.rect.bottom)
             continue;
-        ::SetCursor(platform::win::SystemCursor(IDC_HAND));
+        ::SetCursor(LoadHandCursor());
         if (a.kind == kWeb) OpenWebLink(a.target);
         if (a.kind == kMail) OpenMailLink(a.target);
         if (a.kind == kButton) {
@@ -501,6 +626,55 @@ bool CNewHtmlCtrl::ClickAt(POINT client) {
         return true;
     }
     return false;
+}
+
+void CNewHtmlCtrl::OnLButtonDown(POINT client, bool& handled) {
+    handled = ClickAt(client);
+    if (handled || m_clickedButton >= 0 || !m_selection || IsOverClickArea(client)) return;
+    m_anchor = POINT{client.x, client.y + m_scrollPos};
+    if (!m_selectedWords.empty()) SelectTo(POINT{-1, -1 - m_scrollPos}); // clears the marks
+    if (m_hWnd) ::SetFocus(m_hWnd);
+    handled = true;
+}
+
+void CNewHtmlCtrl::SelectTo(POINT client) {
+    // The marks change only the colours: the placed words stay, so the view does not move.
+    m_selectedWords.clear();
+    POINT to{client.x, client.y + m_scrollPos};
+    if (to.x >= 0 && to.y >= 0) {
+        RECT band{std::min(m_anchor.x, to.x), std::min(m_anchor.y, to.y), std::max(m_anchor.x, to.x) + 1,
+                  std::max(m_anchor.y, to.y) + 1};
+        for (int i = 0; i < int(m_wordRects.GetSize()); ++i) {
+            RECT meet{};
+            if (::IntersectRect(&meet, &m_wordRects.GetRect(i), &band)) m_selectedWords.push_back(i);
+        }
+    }
+    m_markedText.Empty();
+    for (Item& item : m_items) {
+        if (item.kind != Item::Word || item.word < 0) continue;
+        item.selected =
+            std::find(m_selectedWords.begin(), m_selectedWords.end(), item.word) != m_selectedWords.end();
+        if (!item.selected) continue;
+        CString bare = item.text;
+        bare.Trim();
+        if (!m_markedText.IsEmpty()) m_markedText += ' ';
+        m_markedText += bare;
+    }
+    if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+bool CNewHtmlCtrl::CopyMarkedText() {
+    if (m_markedText.IsEmpty()) return false;
+    return CopyTextToClipboard(m_markedText) != FALSE;
+}
+
+void CNewHtmlCtrl::OnContextMenu() {
+    m_clickedButton = -1;
+    CMenu menu;
+    if (!menu.LoadMenu(kCopyMenu) || !menu.GetSubMenu(0)) return;
+    POINT at{};
+    ::GetCursorPos(&at);
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, this);
 }
 
 void CNewHtmlCtrl::ScrollTo(int position) {
@@ -523,12 +697,36 @@ void CNewHtmlCtrl::Wheel(int delta) {
 LRESULT CNewHtmlCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
-    case WM_LBUTTONDOWN:
-        if (ClickAt(pt)) return 0;
+    case WM_LBUTTONDOWN: {
+        bool handled = false;
+        OnLButtonDown(pt, handled);
+        if (handled) return 0;
         break;
+    }
     case WM_MOUSEMOVE:
-        if (IsOverClickArea(pt)) ::SetCursor(platform::win::SystemCursor(IDC_HAND));
+        if (m_selection && (wParam & MK_LBUTTON) && (m_anchor.x > 0 || m_anchor.y > 0))
+            SelectTo(pt);
+        else if (IsOverClickArea(pt))
+            ::SetCursor(LoadHandCursor());
         return 0;
+    case WM_RBUTTONDOWN:
+        if (m_selection) {
+            OnContextMenu();
+            return 0;
+        }
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kCopyCommand) {
+            CopyMarkedText();
+            return 0;
+        }
+        break;
+    case WM_KEYDOWN:
+        if (m_selection && (wParam == 'C' || wParam == VK_INSERT) && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+            CopyMarkedText();
+            return 0;
+        }
+        break;
     case WM_MOUSEWHEEL:
         Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
         break;
@@ -559,6 +757,10 @@ LRESULT CNewHtmlCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_ERASEBKGND:
         return 1;
+    case WM_DESTROY:
+        m_images.DeleteImageList();
+        m_items.clear();
+        break;
     default:
         break;
     }

@@ -12,12 +12,17 @@
 //    the wheel total belongs to each control, a full notch (120) scrolls by one line step.
 // 6. Words are drawn through UnescapeMarkup, so outside text escaped with EscapeMarkup shows as
 //    it came in.
+// 7. The click areas, the word rectangles, the print mirror and the marked text always describe
+//    the last layout; a measuring pass never replaces them.
+// 8. The marked text is the selected words of the last layout in word order, joined by single
+//    spaces; words placed at a right tab are never selected nor printed.
 #pragma once
 
 #include "core/rectlist.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cimagelist.h"
+#include "ui/newimagelist.h"
 
 #include <memory>
 #include <vector>
@@ -32,13 +37,26 @@ public:
     };
     // One placed element of the layout.
     struct Item {
-        enum Kind { Word, Line, Fill, Image } kind = Word;
+        enum Kind { Word, Line, Fill, Image, Bitmap } kind = Word;
         RECT rect{};
         CString text;
-        int font = 0; // 0 normal, 1 bold, 2 link, 3 heading
+        int font = 0; // 0 normal, 1 bold, 2 link, 3 heading; the image index; the bitmap id
         COLORREF color = 0;
         UINT format = 0;
+        bool selected = false;
+        int word = -1; // index among the selectable words
     };
+    // A drawn word for printing: its place in tenths of a millimetre.
+    struct PrintText {
+        CString text;
+        RECT rect{};
+        UINT format = 0;
+        int size = 10;
+        bool bold = false;
+        COLORREF color = 0;
+    };
+    static constexpr UINT kCopyMenu = 24640;
+    static constexpr UINT kCopyCommand = 53286;
 
     CNewHtmlCtrl();
     ~CNewHtmlCtrl() override;
@@ -67,11 +85,21 @@ public:
     // 0x800080). SetImageList replaces the list, AddImage appends the strip's pictures to it.
     BOOL SetImageList(UINT bitmapId);
     BOOL AddImage(UINT bitmapId);
+    // The pictures tinted for the background (accent colour on white, else white), 32 pixels
+    // scaled for the screen; for dark message boxes.
+    BOOL SetImageListTinted(UINT bitmapId);
+    // Selection: the words meeting the rectangle between the anchor and `client` are selected.
+    void SelectTo(POINT client);
+    // Puts the marked text on the clipboard; false when nothing is marked.
+    bool CopyMarkedText();
     CImageList& GetImageList() { return m_images; }
 
     const std::vector<ClickArea>& GetClickAreas() const { return m_clickAreas; }
     const std::vector<Item>& GetItems() const { return m_items; }
     const CRectList& GetWordRects() const { return m_wordRects; }
+    const std::vector<PrintText>& GetPrintMirror() const { return m_printMirror; }
+    const CString& GetMarkedText() const { return m_markedText; }
+    const std::vector<int>& GetSelectedWords() const { return m_selectedWords; }
     int GetScrollPos() const { return m_scrollPos; }
     int GetScrollMax() const { return m_scrollMax; }
     int GetLayoutHeight() const { return m_layoutHeight; }
@@ -91,7 +119,12 @@ public:
     COLORREF m_lineColor;
     CString m_lastText;
     int m_clickedButton = -1;
-    bool m_darkCheckPending = true;
+    bool m_darkCheckPending;
+    HBITMAP m_extraBitmap = nullptr; // drawn by "<hbmp>"; owned by whoever sets it
+    COLORREF m_highlightBack, m_highlightText;
+    int m_selection = 0;
+    POINT m_anchor{0, 0};
+    int m_leftLine = 0;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -107,11 +140,20 @@ private:
     void Paint(CDC* dc, int offsetY, int visibleTop, int visibleBottom);
     int ClientHeight() const;
 
+    void PlaceBitmap(Layout& l, UINT id, HBITMAP extra);
+    int WordWidth(const Item& item) const;
+    void DrawBitmapItem(CDC* dc, const Item& item, const RECT& rc);
+    void OnLButtonDown(POINT client, bool& handled);
+    void OnContextMenu();
+
     std::vector<ClickArea> m_clickAreas;
+    std::vector<PrintText> m_printMirror;
+    std::vector<int> m_selectedWords;
+    CString m_markedText;
     std::vector<Item> m_items;
     CRectList m_wordRects;
     std::unique_ptr<CFont> m_fonts[4];
-    CImageList m_images;
+    CNewImageList m_images;
     int m_scrollPos = 0;
     int m_scrollMax = 0;
     int m_layoutHeight = 0;

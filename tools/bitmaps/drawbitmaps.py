@@ -167,8 +167,31 @@ def symbols():
     c.save("symbols16.png")
 
 
+def markup_pictures():
+    # Three 32-pixel pictures of the markup text, white on black: 0 view (an eye), 1 gear,
+    # 2 tablet.
+    c = Canvas(96, 32, (0, 0, 0))
+    white, black = (0xFF, 0xFF, 0xFF), (0, 0, 0)
+    c.shape(lambda x, y: ((x - 16) / 14) ** 2 + ((y - 16) / 8.5) ** 2 <= 1, white, True, (0, 6, 32, 26))
+    c.shape(lambda x, y: ((x - 16) / 12) ** 2 + ((y - 16) / 6.8) ** 2 <= 1, black, True, (0, 6, 32, 26))
+    c.disc(16, 16, 6, white, smooth=True)
+    c.disc(16, 16, 2.5, black, smooth=True)
+    teeth = []
+    for k in range(16):
+        r = 14 if k % 4 in (0, 1) else 10.5
+        a = k * math.pi / 8
+        teeth.append((48 + r * math.cos(a), 16 + r * math.sin(a)))
+    c.polygon(teeth, white, smooth=True)
+    c.disc(48, 16, 4.5, black, smooth=True)
+    c.rect(64 + 7, 3, 64 + 25, 29, white)
+    c.rect(64 + 9, 5, 64 + 23, 24, black)
+    c.disc(64 + 16, 26.5, 1.3, black, smooth=True)
+    c.save("markuppictures.png")
+
+
 if __name__ == "__main__":
     checks()
     drop_arrows()
     spin_arrows()
     symbols()
+    markup_pictures()
