@@ -96,10 +96,14 @@ void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, const char* format,
     value = T(v);
 }
 
-void RangeFailure(CDataExchange* pDX, const CString& low, const CString& high) {
-    CString text;
-    text.Format("Bitte geben Sie einen Wert zwischen %s und %s ein.", static_cast<const char*>(low),
-                static_cast<const char*>(high));
+// Validation that `value` lies within [minVal, maxVal]; `format` shows a bound in the complaint.
+template <typename T> void CheckRange(CDataExchange* pDX, T value, T minVal, T maxVal, const char* format) {
+    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
+    CString lo, hi, text;
+    lo.Format(format, minVal);
+    hi.Format(format, maxVal);
+    text.Format("Bitte geben Sie einen Wert zwischen %s und %s ein.", static_cast<const char*>(lo),
+                static_cast<const char*>(hi));
     Complain(pDX, text);
 }
 
@@ -238,33 +242,17 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
 }
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
-    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
-    CString lo, hi;
-    lo.Format("%d", minVal);
-    hi.Format("%d", maxVal);
-    RangeFailure(pDX, lo, hi);
+    CheckRange(pDX, value, minVal, maxVal, "%d");
 }
 
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal) {
-    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
-    CString lo, hi;
-    lo.Format("%u", minVal);
-    hi.Format("%u", maxVal);
-    RangeFailure(pDX, lo, hi);
+    CheckRange(pDX, value, minVal, maxVal, "%u");
 }
 
 void DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal) {
-    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
-    CString lo, hi;
-    lo.Format("%ld", minVal);
-    hi.Format("%ld", maxVal);
-    RangeFailure(pDX, lo, hi);
+    CheckRange(pDX, value, minVal, maxVal, "%ld");
 }
 
 void DDV_MinMaxDouble(CDataExchange* pDX, const double& value, double minVal, double maxVal) {
-    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
-    CString lo, hi;
-    lo.Format("%g", minVal);
-    hi.Format("%g", maxVal);
-    RangeFailure(pDX, lo, hi);
+    CheckRange(pDX, value, minVal, maxVal, "%g");
 }
