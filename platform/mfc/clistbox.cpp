@@ -1,5 +1,7 @@
 #include "platform/mfc/clistbox.h"
 
+#include "platform/mfc/ownerdrawreflect.h"
+
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
@@ -34,22 +36,6 @@ int CListBox::CompareItem(LPCOMPAREITEMSTRUCT) {
 void CListBox::DeleteItem(LPDELETEITEMSTRUCT) {}
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    switch (message) {
-    case WM_DRAWITEM:
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        break;
-    case WM_MEASUREITEM:
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        break;
-    case WM_COMPAREITEM:
-        if (pResult) *pResult = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-        return TRUE;
-    case WM_DELETEITEM:
-        DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
-        break;
-    default:
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    }
-    if (pResult) *pResult = TRUE;
-    return TRUE;
+    if (AfxReflectOwnerDraw(*this, message, lParam, pResult)) return TRUE;
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
