@@ -109,161 +109,73 @@ private:
     return &messageMap;                                                                                      \
     }
 
+// ---- Entries ----------------------------------------------------------------------------------
+// The one shape of an entry: the message, the notification code, the id range, the kind, the
+// registered message's number (or nullptr) and the thunk's body. The body sees the map's class
+// as `self` and the call's arguments as `c`.
+#define AFX_MSGMAP_ENTRY_OF(message, code, id, idLast, sig, pRegistered, body)                               \
+    {UINT(message),                                                                                          \
+     UINT(code),                                                                                             \
+     UINT(id),                                                                                               \
+     UINT(idLast),                                                                                           \
+     sig,                                                                                                    \
+     pRegistered,                                                                                            \
+     [](CCmdTarget* t_, [[maybe_unused]] AfxCall& c) -> LRESULT {                                            \
+         [[maybe_unused]] auto* self = static_cast<ThisClass*>(t_);                                          \
+         body                                                                                                \
+     }},
+// The body of a handler that answers nothing: the message counts as handled.
+#define AFX_HANDLED(call)                                                                                    \
+    self->call;                                                                                              \
+    return TRUE;
+// The header and result slot of a WM_NOTIFY entry's call.
+#define AFX_NOTIFY_HDR (static_cast<AFX_NOTIFY*>(c.pExtra)->pNMHDR)
+#define AFX_NOTIFY_RESULT (static_cast<AFX_NOTIFY*>(c.pExtra)->pResult)
+#define AFX_CMD_UI (static_cast<CCmdUI*>(c.pExtra))
+
 // ---- Commands and notifications ---------------------------------------------------------------
 
 #define ON_COMMAND(id, memberFxn)                                                                            \
-    {WM_COMMAND,                                                                                             \
-     CN_COMMAND,                                                                                             \
-     UINT(id),                                                                                               \
-     UINT(id),                                                                                               \
-     AfxSig_cmd,                                                                                             \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall&) -> LRESULT {                                                                \
-         static_cast<ThisClass*>(t)->memberFxn();                                                            \
-         return TRUE;                                                                                        \
-     }},
+    AFX_MSGMAP_ENTRY_OF(WM_COMMAND, CN_COMMAND, id, id, AfxSig_cmd, nullptr, AFX_HANDLED(memberFxn()))
 #define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                              \
-    {WM_COMMAND,                                                                                             \
-     CN_COMMAND,                                                                                             \
-     UINT(id),                                                                                               \
-     UINT(idLast),                                                                                           \
-     AfxSig_cmd,                                                                                             \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall& c) -> LRESULT {                                                              \
-         static_cast<ThisClass*>(t)->memberFxn(c.nID);                                                       \
-         return TRUE;                                                                                        \
-     }},
+    AFX_MSGMAP_ENTRY_OF(WM_COMMAND, CN_COMMAND, id, idLast, AfxSig_cmd, nullptr,                             \
+                        AFX_HANDLED(memberFxn(c.nID)))
 #define ON_COMMAND_EX(id, memberFxn)                                                                         \
-    {WM_COMMAND,                                                                                             \
-     CN_COMMAND,                                                                                             \
-     UINT(id),                                                                                               \
-     UINT(id),                                                                                               \
-     AfxSig_cmdEx,                                                                                           \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall& c) -> LRESULT { return static_cast<ThisClass*>(t)->memberFxn(c.nID); }},
+    AFX_MSGMAP_ENTRY_OF(WM_COMMAND, CN_COMMAND, id, id, AfxSig_cmdEx, nullptr, return self->memberFxn(c.nID);)
 #define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                                  \
-    {WM_COMMAND,                                                                                             \
-     UINT(CN_UPDATE_COMMAND_UI),                                                                             \
-     UINT(id),                                                                                               \
-     UINT(id),                                                                                               \
-     AfxSig_cmdUI,                                                                                           \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall& c) -> LRESULT {                                                              \
-         static_cast<ThisClass*>(t)->memberFxn(static_cast<CCmdUI*>(c.pExtra));                              \
-         return TRUE;                                                                                        \
-     }},
+    AFX_MSGMAP_ENTRY_OF(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, id, AfxSig_cmdUI, nullptr,                     \
+                        AFX_HANDLED(memberFxn(AFX_CMD_UI)))
 #define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                                    \
-    {WM_COMMAND,                                                                                             \
-     UINT(CN_UPDATE_COMMAND_UI),                                                                             \
-     UINT(id),                                                                                               \
-     UINT(idLast),                                                                                           \
-     AfxSig_cmdUI,                                                                                           \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall& c) -> LRESULT {                                                              \
-         static_cast<ThisClass*>(t)->memberFxn(static_cast<CCmdUI*>(c.pExtra));                              \
-         return TRUE;                                                                                        \
-     }},
+    AFX_MSGMAP_ENTRY_OF(WM_COMMAND, CN_UPDATE_COMMAND_UI, id, idLast, AfxSig_cmdUI, nullptr,                 \
+                        AFX_HANDLED(memberFxn(AFX_CMD_UI)))
 #define ON_CONTROL(code, id, memberFxn)                                                                      \
-    {WM_COMMAND,                                                                                             \
-     UINT(WORD(code)),                                                                                       \
-     UINT(id),                                                                                               \
-     UINT(id),                                                                                               \
-     AfxSig_cmd,                                                                                             \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall&) -> LRESULT {                                                                \
-         static_cast<ThisClass*>(t)->memberFxn();                                                            \
-         return TRUE;                                                                                        \
-     }},
+    AFX_MSGMAP_ENTRY_OF(WM_COMMAND, WORD(code), id, id, AfxSig_cmd, nullptr, AFX_HANDLED(memberFxn()))
 #define ON_CONTROL_RANGE(code, id, idLast, memberFxn)                                                        \
-    {WM_COMMAND,                                                                                             \
-     UINT(WORD(code)),                                                                                       \
-     UINT(id),                                                                                               \
-     UINT(idLast),                                                                                           \
-     AfxSig_cmd,                                                                                             \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall& c) -> LRESULT {                                                              \
-         static_cast<ThisClass*>(t)->memberFxn(c.nID);                                                       \
-         return TRUE;                                                                                        \
-     }},
+    AFX_MSGMAP_ENTRY_OF(WM_COMMAND, WORD(code), id, idLast, AfxSig_cmd, nullptr,                             \
+                        AFX_HANDLED(memberFxn(c.nID)))
 #define ON_NOTIFY(code, id, memberFxn)                                                                       \
-    {WM_NOTIFY,                                                                                              \
-     UINT(WORD(code)),                                                                                       \
-     UINT(id),                                                                                               \
-     UINT(id),                                                                                               \
-     AfxSig_notify,                                                                                          \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall& c) -> LRESULT {                                                              \
-         auto* n = static_cast<AFX_NOTIFY*>(c.pExtra);                                                       \
-         static_cast<ThisClass*>(t)->memberFxn(n->pNMHDR, n->pResult);                                       \
-         return TRUE;                                                                                        \
-     }},
+    AFX_MSGMAP_ENTRY_OF(WM_NOTIFY, WORD(code), id, id, AfxSig_notify, nullptr,                               \
+                        AFX_HANDLED(memberFxn(AFX_NOTIFY_HDR, AFX_NOTIFY_RESULT)))
 #define ON_NOTIFY_RANGE(code, id, idLast, memberFxn)                                                         \
-    {WM_NOTIFY,                                                                                              \
-     UINT(WORD(code)),                                                                                       \
-     UINT(id),                                                                                               \
-     UINT(idLast),                                                                                           \
-     AfxSig_notify,                                                                                          \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall& c) -> LRESULT {                                                              \
-         auto* n = static_cast<AFX_NOTIFY*>(c.pExtra);                                                       \
-         static_cast<ThisClass*>(t)->memberFxn(c.nID, n->pNMHDR, n->pResult);                                \
-         return TRUE;                                                                                        \
-     }},
+    AFX_MSGMAP_ENTRY_OF(WM_NOTIFY, WORD(code), id, idLast, AfxSig_notify, nullptr,                           \
+                        AFX_HANDLED(memberFxn(c.nID, AFX_NOTIFY_HDR, AFX_NOTIFY_RESULT)))
 #define ON_NOTIFY_EX(code, id, memberFxn)                                                                    \
-    {WM_NOTIFY,                                                                                              \
-     UINT(WORD(code)),                                                                                       \
-     UINT(id),                                                                                               \
-     UINT(id),                                                                                               \
-     AfxSig_notifyEx,                                                                                        \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall& c) -> LRESULT {                                                              \
-         auto* n = static_cast<AFX_NOTIFY*>(c.pExtra);                                                       \
-         return static_cast<ThisClass*>(t)->memberFxn(c.nID, n->pNMHDR, n->pResult);                         \
-     }},
+    AFX_MSGMAP_ENTRY_OF(WM_NOTIFY, WORD(code), id, id, AfxSig_notifyEx, nullptr,                             \
+                        return self->memberFxn(c.nID, AFX_NOTIFY_HDR, AFX_NOTIFY_RESULT);)
 
 // Reflected notifications, handled by the control that sent them.
 #define ON_NOTIFY_REFLECT(code, memberFxn)                                                                   \
-    {WM_REFLECT_BASE + WM_NOTIFY,                                                                            \
-     UINT(WORD(code)),                                                                                       \
-     0,                                                                                                      \
-     0,                                                                                                      \
-     AfxSig_notify,                                                                                          \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall& c) -> LRESULT {                                                              \
-         auto* n = static_cast<AFX_NOTIFY*>(c.pExtra);                                                       \
-         static_cast<ThisClass*>(t)->memberFxn(n->pNMHDR, n->pResult);                                       \
-         return TRUE;                                                                                        \
-     }},
+    AFX_MSGMAP_ENTRY_OF(WM_REFLECT_BASE + WM_NOTIFY, WORD(code), 0, 0, AfxSig_notify, nullptr,               \
+                        AFX_HANDLED(memberFxn(AFX_NOTIFY_HDR, AFX_NOTIFY_RESULT)))
 #define ON_NOTIFY_REFLECT_EX(code, memberFxn)                                                                \
-    {WM_REFLECT_BASE + WM_NOTIFY,                                                                            \
-     UINT(WORD(code)),                                                                                       \
-     0,                                                                                                      \
-     0,                                                                                                      \
-     AfxSig_notifyEx,                                                                                        \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall& c) -> LRESULT {                                                              \
-         auto* n = static_cast<AFX_NOTIFY*>(c.pExtra);                                                       \
-         return static_cast<ThisClass*>(t)->memberFxn(n->pNMHDR, n->pResult);                                \
-     }},
+    AFX_MSGMAP_ENTRY_OF(WM_REFLECT_BASE + WM_NOTIFY, WORD(code), 0, 0, AfxSig_notifyEx, nullptr,             \
+                        return self->memberFxn(AFX_NOTIFY_HDR, AFX_NOTIFY_RESULT);)
 #define ON_CONTROL_REFLECT(code, memberFxn)                                                                  \
-    {WM_REFLECT_BASE + WM_COMMAND,                                                                           \
-     UINT(WORD(code)),                                                                                       \
-     0,                                                                                                      \
-     0,                                                                                                      \
-     AfxSig_cmd,                                                                                             \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall&) -> LRESULT {                                                                \
-         static_cast<ThisClass*>(t)->memberFxn();                                                            \
-         return TRUE;                                                                                        \
-     }},
+    AFX_MSGMAP_ENTRY_OF(WM_REFLECT_BASE + WM_COMMAND, WORD(code), 0, 0, AfxSig_cmd, nullptr,                 \
+                        AFX_HANDLED(memberFxn()))
 #define ON_CONTROL_REFLECT_EX(code, memberFxn)                                                               \
-    {WM_REFLECT_BASE + WM_COMMAND,                                                                           \
-     UINT(WORD(code)),                                                                                       \
-     0,                                                                                                      \
-     0,                                                                                                      \
-     AfxSig_cmdEx,                                                                                           \
-     nullptr,                                                                                                \
-     [](CCmdTarget* t, AfxCall&) -> LRESULT { return static_cast<ThisClass*>(t)->memberFxn(); }},
+    AFX_MSGMAP_ENTRY_OF(WM_REFLECT_BASE + WM_COMMAND, WORD(code), 0, 0, AfxSig_cmdEx, nullptr,               \
+                        return self->memberFxn();)
 
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_BN_DOUBLECLICKED(id, memberFxn) ON_CONTROL(BN_DOUBLECLICKED, id, memberFxn)
@@ -294,14 +206,11 @@ private:
 // ---- Private and registered messages ----------------------------------------------------------
 // Handlers: LRESULT memberFxn(WPARAM, LPARAM).
 #define ON_MESSAGE(message, memberFxn)                                                                       \
-    {UINT(message), 0, 0, 0, AfxSig_msg, nullptr, [](CCmdTarget* t, AfxCall& c) -> LRESULT {                 \
-         return static_cast<ThisClass*>(t)->memberFxn(c.wParam, c.lParam);                                   \
-     }},
+    AFX_MSGMAP_ENTRY_OF(message, 0, 0, 0, AfxSig_msg, nullptr, return self->memberFxn(c.wParam, c.lParam);)
 // `nMessageVariable` is a UINT holding the number RegisterWindowMessage gave.
 #define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)                                                   \
-    {0xC000, 0, 0, 0, AfxSig_registered, &nMessageVariable, [](CCmdTarget* t, AfxCall& c) -> LRESULT {       \
-         return static_cast<ThisClass*>(t)->memberFxn(c.wParam, c.lParam);                                   \
-     }},
+    AFX_MSGMAP_ENTRY_OF(0xC000, 0, 0, 0, AfxSig_registered, &nMessageVariable,                               \
+                        return self->memberFxn(c.wParam, c.lParam);)
 
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)

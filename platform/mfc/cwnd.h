@@ -287,12 +287,8 @@ protected:
 
 // ---- Window-message entries -------------------------------------------------------------------
 #define AFX_WM_ENTRY(message, body)                                                                          \
-    {UINT(message), 0, 0, 0, AfxSig_msg, nullptr, [](CCmdTarget* t_, AfxCall& c) -> LRESULT {                \
-         [[maybe_unused]] auto* self = static_cast<ThisClass*>(t_);                                          \
-         [[maybe_unused]] WPARAM wParam = c.wParam;                                                          \
-         [[maybe_unused]] LPARAM lParam = c.lParam;                                                          \
-         body                                                                                                \
-     }},
+    AFX_MSGMAP_ENTRY_OF(message, 0, 0, 0, AfxSig_msg, nullptr, [[maybe_unused]] WPARAM wParam = c.wParam;    \
+                        [[maybe_unused]] LPARAM lParam = c.lParam; body)
 
 #define ON_WM_CREATE()                                                                                       \
     AFX_WM_ENTRY(WM_CREATE, return LRESULT(self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)));)
