@@ -24,6 +24,7 @@
 //    (ODA_DRAWENTIRE, or ODA_SELECT/ODA_FOCUS when a press or the focus changed).
 #include "platform/win/controls/button.h"
 
+#include "platform/win/controls/labelcontrol.h"
 #include "platform/win/controls/paint3d.h"
 #include "platform/win/resources.h"
 #include "platform/win/window.h"
@@ -76,8 +77,7 @@ struct ButtonState {
     bool pressing = false; // a mouse press or the space key is under way
     bool spaceDown = false;
     HFONT font = nullptr;
-    HANDLE image = nullptr;
-    UINT imageType = IMAGE_BITMAP;
+    ctl::LabelPicture picture;
     UINT pendingAction = 0; // owner drawing: why the next paint happens
 };
 
@@ -139,8 +139,8 @@ RECT DrawCaption(HWND hwnd, HDC dc, RECT rc, DWORD style, Kind kind, const Butto
     // The text is placed here, so DrawText only lays it out from the top of `out`.
     out.bottom = std::min(rc.bottom, out.top + h);
     f &= ~(DT_VCENTER | DT_BOTTOM);
-    if ((style & (BS_BITMAP | BS_ICON)) && st->image)
-        return ctl::DrawImageCentred(dc, rc, st->image, st->imageType);
+    if ((style & (BS_BITMAP | BS_ICON)) && st->picture.image)
+        return ctl::DrawImageCentred(dc, rc, st->picture.image, st->picture.type);
     if (n > 0) DrawText(dc, text, n, &out, f);
     // The area the text took, for the focus rectangle.
     int left = (f & DT_CENTER)  ? rc.left + (rc.right - rc.left - w) / 2
@@ -177,8 +177,7 @@ void PaintPush(HWND hwnd, HDC dc, const RECT& rc, DWORD style, const ButtonState
 
 void PaintCheckOrRadio(HWND hwnd, HDC dc, const RECT& rc, DWORD style, Kind kind, const ButtonState* st,
                        bool enabled) {
-    HBRUSH brush = ctl::ControlColour(hwnd, WM_CTLCOLORSTATIC, dc);
-    FillRect(dc, &rc, brush);
+    ctl::FillParentBrush(hwnd, dc, rc, WM_CTLCOLORSTATIC);
     bool boxRight = style & BS_LEFTTEXT;
     int top = rc.top + (rc.bottom - rc.top - kCheckSize) / 2;
     if ((style & BS_VCENTER) == BS_TOP) top = rc.top;
@@ -250,19 +249,10 @@ void PaintGroup(HWND hwnd, HDC dc, const RECT& rc, DWORD style, const ButtonStat
     (void)st;
 }
 
-void Paint(HWND hwnd) {
-    ButtonState* st = State(hwnd);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (!st || !dc) {
-        EndPaint(hwnd, &ps);
-        return;
-    }
+// Called from the window procedure, which has made sure the state is there.
+void PaintContent(HWND hwnd, HDC dc, const RECT& rc, ButtonState* st) {
     DWORD style = Style(hwnd);
     bool enabled = IsWindowEnabled(hwnd);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    HGDIOBJ oldFont = SelectObject(dc, ctl::ControlFont(st->font));
     Kind kind = Info(style).kind;
     switch (kind) {
     case Kind::Owner: {
@@ -287,8 +277,10 @@ void Paint(HWND hwnd) {
     default:
         PaintPush(hwnd, dc, rc, style, st, enabled);
     }
-    if (IsWindow(hwnd)) SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
+}
+
+void Paint(HWND hwnd, ButtonState* st) {
+    ctl::PaintWithFont(hwnd, st->font, [&](HDC dc, const RECT& rc) { PaintContent(hwnd, dc, rc, st); });
 }
 
 // ---- Behaviour -----------------------------------------------------------------------------------
@@ -411,23 +403,12 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
         delete st;
         return DefWindowProc(hwnd, m, w, l);
     case WM_PAINT:
-        Paint(hwnd);
+        Paint(hwnd, st);
         return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_GETDLGCODE:
         return info.dlgCode;
-    case WM_SETFONT:
-        st->font = reinterpret_cast<HFONT>(w);
-        if (l) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st->font);
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, m, w, l);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return r;
-    }
     case WM_ENABLE:
     case WM_STYLECHANGED:
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -490,15 +471,15 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
         }
         return 0;
     case BM_SETIMAGE: {
-        HANDLE old = st->image;
-        st->image = reinterpret_cast<HANDLE>(l);
-        st->imageType = UINT(w);
+        HANDLE old = ctl::SwapPicture(st->picture, UINT(w), reinterpret_cast<HANDLE>(l));
         InvalidateRect(hwnd, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
     }
     case BM_GETIMAGE:
-        return UINT(w) == st->imageType ? reinterpret_cast<LRESULT>(st->image) : 0;
+        return ctl::PictureOfType(st->picture, UINT(w));
     }
+    LRESULT r = 0;
+    if (ctl::LabelTextMessage(hwnd, st->font, m, w, l, &r)) return r;
     return DefWindowProc(hwnd, m, w, l);
 }
 

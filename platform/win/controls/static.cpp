@@ -18,6 +18,7 @@
 //    window beneath); with it a click sends STN_CLICKED and a double click STN_DBLCLK.
 #include "platform/win/controls/static.h"
 
+#include "platform/win/controls/labelcontrol.h"
 #include "platform/win/controls/paint3d.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/icon.h"
@@ -33,8 +34,7 @@ namespace {
 
 struct StaticState {
     HFONT font = nullptr;
-    HANDLE image = nullptr;
-    UINT imageType = IMAGE_BITMAP;
+    ctl::LabelPicture picture;
     bool ownsImage = false; // loaded from the window text at creation
 };
 
@@ -117,13 +117,12 @@ void FillKind(HDC dc, const RECT& rc, DWORD kind) {
 }
 
 void PaintBitmap(HWND hwnd, HDC dc, const RECT& rc, DWORD style, const StaticState* st) {
-    HBRUSH brush = ctl::ControlColour(hwnd, WM_CTLCOLORSTATIC, dc);
-    FillRect(dc, &rc, brush);
-    if (!st->image) return;
+    ctl::FillParentBrush(hwnd, dc, rc, WM_CTLCOLORSTATIC);
+    if (!st->picture.image) return;
     BITMAP bm{};
-    if (!GetObject(st->image, sizeof bm, &bm)) return;
+    if (!GetObject(st->picture.image, sizeof bm, &bm)) return;
     HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, st->image);
+    HGDIOBJ old = SelectObject(mem, st->picture.image);
     if (style & SS_REALSIZECONTROL)
         StretchBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
     else if (style & SS_CENTERIMAGE)
@@ -136,23 +135,13 @@ void PaintBitmap(HWND hwnd, HDC dc, const RECT& rc, DWORD style, const StaticSta
 }
 
 void PaintIcon(HWND hwnd, HDC dc, const RECT& rc, const StaticState* st) {
-    HBRUSH brush = ctl::ControlColour(hwnd, WM_CTLCOLORSTATIC, dc);
-    FillRect(dc, &rc, brush);
-    ctl::DrawImageCentred(dc, rc, st->image, IMAGE_ICON);
+    ctl::FillParentBrush(hwnd, dc, rc, WM_CTLCOLORSTATIC);
+    ctl::DrawImageCentred(dc, rc, st->picture.image, IMAGE_ICON);
 }
 
-void Paint(HWND hwnd) {
-    StaticState* st = State(hwnd);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (!st || !dc) {
-        EndPaint(hwnd, &ps);
-        return;
-    }
+// Called from the window procedure, which has made sure the state is there.
+void PaintContent(HWND hwnd, HDC dc, const RECT& rc, const StaticState* st) {
     DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    HGDIOBJ oldFont = SelectObject(dc, ctl::ControlFont(st->font));
     DWORD kind = Kind(style);
     if (IsTextKind(kind)) {
         PaintText(hwnd, dc, rc, style);
@@ -168,8 +157,10 @@ void Paint(HWND hwnd) {
         FillKind(dc, rc, kind);
     }
     if (IsWindow(hwnd) && (style & SS_SUNKEN)) ctl::Edge1(dc, rc, COLOR_3DSHADOW, COLOR_3DHILIGHT);
-    if (IsWindow(hwnd)) SelectObject(dc, oldFont);
-    EndPaint(hwnd, &ps);
+}
+
+void Paint(HWND hwnd, const StaticState* st) {
+    ctl::PaintWithFont(hwnd, st->font, [&](HDC dc, const RECT& rc) { PaintContent(hwnd, dc, rc, st); });
 }
 
 // The resource id a bitmap or icon static names in its window text, or 0.
@@ -187,9 +178,10 @@ int ResourceIdOf(LPCSTR name) {
 // Sizes a bitmap static to its bitmap, as such statics do.
 void FitToImage(HWND hwnd, const StaticState* st) {
     DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
-    if (Kind(style) != SS_BITMAP || (style & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) || !st->image) return;
+    if (Kind(style) != SS_BITMAP || (style & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) || !st->picture.image)
+        return;
     BITMAP bm{};
-    if (!GetObject(st->image, sizeof bm, &bm)) return;
+    if (!GetObject(st->picture.image, sizeof bm, &bm)) return;
     RECT wr, cr;
     GetWindowRect(hwnd, &wr);
     GetClientRect(hwnd, &cr);
@@ -200,10 +192,8 @@ void FitToImage(HWND hwnd, const StaticState* st) {
 
 LRESULT SetImage(HWND hwnd, StaticState* st, UINT type, HANDLE image) {
     // The previous picture goes to the caller, also the one loaded at creation.
-    HANDLE old = st->image;
     st->ownsImage = false;
-    st->image = image;
-    st->imageType = type;
+    HANDLE old = ctl::SwapPicture(st->picture, type, image);
     FitToImage(hwnd, st);
     InvalidateRect(hwnd, nullptr, TRUE);
     return reinterpret_cast<LRESULT>(old);
@@ -215,8 +205,7 @@ void LoadTemplateImage(HWND hwnd, StaticState* st, const CREATESTRUCT* cs) {
     if (!id || (kind != SS_BITMAP && kind != SS_ICON)) return;
     if (kind == SS_BITMAP) {
         if (HBITMAP b = LoadBitmap(cs->hInstance, MAKEINTRESOURCE(id))) {
-            st->image = b;
-            st->imageType = IMAGE_BITMAP;
+            ctl::SwapPicture(st->picture, IMAGE_BITMAP, b);
             st->ownsImage = true;
             FitToImage(hwnd, st);
         }
@@ -240,12 +229,13 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
         LoadTemplateImage(hwnd, st, reinterpret_cast<CREATESTRUCT*>(l));
         return 0;
     case WM_NCDESTROY:
-        if (st->ownsImage && st->image && st->imageType == IMAGE_BITMAP) DeleteObject(st->image);
+        if (st->ownsImage && st->picture.image && st->picture.type == IMAGE_BITMAP)
+            DeleteObject(st->picture.image);
         SetWindowLongPtr(hwnd, 0, 0);
         delete st;
         return DefWindowProc(hwnd, m, w, l);
     case WM_PAINT:
-        Paint(hwnd);
+        Paint(hwnd, st);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -260,17 +250,6 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
         return 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
-    case WM_SETFONT:
-        st->font = reinterpret_cast<HFONT>(w);
-        if (l) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(st->font);
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, m, w, l);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return r;
-    }
     case WM_ENABLE:
         if (style & SS_NOTIFY) ctl::NotifyParent(hwnd, w ? STN_ENABLE : STN_DISABLE);
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -282,12 +261,14 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
         if (UINT(w) != IMAGE_BITMAP && UINT(w) != IMAGE_ICON && UINT(w) != IMAGE_CURSOR) return 0;
         return SetImage(hwnd, st, UINT(w), reinterpret_cast<HANDLE>(l));
     case STM_GETIMAGE:
-        return UINT(w) == st->imageType ? reinterpret_cast<LRESULT>(st->image) : 0;
+        return ctl::PictureOfType(st->picture, UINT(w));
     case STM_SETICON:
         return SetImage(hwnd, st, IMAGE_ICON, reinterpret_cast<HANDLE>(w));
     case STM_GETICON:
-        return st->imageType == IMAGE_ICON ? reinterpret_cast<LRESULT>(st->image) : 0;
+        return ctl::PictureOfType(st->picture, IMAGE_ICON);
     }
+    LRESULT r = 0;
+    if (ctl::LabelTextMessage(hwnd, st->font, m, w, l, &r)) return r;
     return DefWindowProc(hwnd, m, w, l);
 }
 
