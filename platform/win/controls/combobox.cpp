@@ -20,6 +20,7 @@
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/controls/listbox.h"
+#include "platform/win/controls/rowdraw.h"
 #include "platform/win/qtbridge.h"
 #include "platform/win/window.h"
 
@@ -180,31 +181,14 @@ void DrawField(ComboState* s, HDC dc, COLORREF text) {
     RECT f = FieldRect(s);
     int cur = CurSel(s);
     bool highlight = s->focused && !s->dropped;
-    if (s->OwnerDraw()) {
-        DRAWITEMSTRUCT d{};
-        d.CtlType = ODT_COMBOBOX;
-        d.CtlID = UINT(GetDlgCtrlID(s->hwnd));
-        d.itemID = UINT(cur);
-        d.itemAction = ODA_DRAWENTIRE;
-        d.itemState = ODS_COMBOBOXEDIT | (highlight ? ODS_SELECTED | ODS_FOCUS : 0) |
-                      (IsWindowEnabled(s->hwnd) ? 0 : ODS_DISABLED);
-        d.hwndItem = s->hwnd;
-        d.hDC = dc;
-        d.rcItem = f;
-        d.itemData = cur >= 0 ? ULONG_PTR(ToList(s, LB_GETITEMDATA, WPARAM(cur))) : 0;
-        int saved = SaveDC(dc);
-        SendMessage(GetParent(s->hwnd), WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
-        RestoreDC(dc, saved);
+    if (!s->OwnerDraw()) {
+        DrawTextRow(dc, f, ItemText(s, cur), highlight, highlight, text);
         return;
     }
-    if (highlight) FillRect(dc, &f, GetSysColorBrush(COLOR_HIGHLIGHT));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
-    std::string t = ItemText(s, cur);
-    RECT tr = f;
-    tr.left += 2;
-    DrawText(dc, t.c_str(), int(t.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    if (highlight) DrawFocusRect(dc, &f);
+    UINT state = ODS_COMBOBOXEDIT | (highlight ? ODS_SELECTED | ODS_FOCUS : 0) |
+                 (IsWindowEnabled(s->hwnd) ? 0 : ODS_DISABLED);
+    ULONG_PTR data = cur >= 0 ? ULONG_PTR(ToList(s, LB_GETITEMDATA, WPARAM(cur))) : 0;
+    SendRowDrawItem(GetParent(s->hwnd), dc, ODT_COMBOBOX, s->hwnd, cur, state, f, data);
 }
 
 void Paint(ComboState* s) {

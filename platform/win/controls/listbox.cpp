@@ -16,6 +16,7 @@
 //    (LB_DELETESTRING, LB_RESETCONTENT, destruction).
 // 6. Without LBS_NOINTEGRALHEIGHT the window's height is cut to whole rows.
 #include "platform/win/controls/listbox.h"
+#include "platform/win/controls/rowdraw.h"
 
 #include "platform/win/controls/common.h"
 #include "platform/win/gdi/gdi.h"
@@ -205,35 +206,16 @@ UINT ItemState(const ListState* s, int i) {
 }
 
 void DrawPlainRow(ListState* s, HDC dc, int i, const RECT& rc, COLORREF text) {
-    bool sel = IsSelected(s, i);
-    if (sel) FillRect(dc, &rc, GetSysColorBrush(COLOR_HIGHLIGHT));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, sel                        ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                     : IsWindowEnabled(s->hwnd) ? text
-                                                : GetSysColor(COLOR_GRAYTEXT));
-    RECT tr = rc;
-    tr.left += 2;
-    const std::string& t = s->items[size_t(i)].text;
-    DrawText(dc, t.c_str(), int(t.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    if (s->focused && i == s->caret && !s->combo) DrawFocusRect(dc, &rc);
+    COLORREF colour = IsWindowEnabled(s->hwnd) ? text : GetSysColor(COLOR_GRAYTEXT);
+    DrawTextRow(dc, rc, s->items[size_t(i)].text, IsSelected(s, i), s->focused && i == s->caret && !s->combo,
+                colour);
 }
 
 void DrawOwnerRow(ListState* s, HDC dc, int i, const RECT& rc) {
     HWND owner = Owner(s);
     if (!owner) return;
-    DRAWITEMSTRUCT d{};
-    d.CtlType = s->combo ? ODT_COMBOBOX : ODT_LISTBOX;
-    d.CtlID = UINT(GetDlgCtrlID(s->ItemWindow()));
-    d.itemID = UINT(i);
-    d.itemAction = ODA_DRAWENTIRE;
-    d.itemState = ItemState(s, i);
-    d.hwndItem = s->ItemWindow();
-    d.hDC = dc;
-    d.rcItem = rc;
-    d.itemData = s->items[size_t(i)].data;
-    int saved = SaveDC(dc);
-    SendMessage(owner, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
-    RestoreDC(dc, saved);
+    SendRowDrawItem(owner, dc, s->combo ? ODT_COMBOBOX : ODT_LISTBOX, s->ItemWindow(), i, ItemState(s, i), rc,
+                    s->items[size_t(i)].data);
 }
 
 void Paint(ListState* s) {
