@@ -1,5 +1,6 @@
 // The "ComboBox" class: the notification order of opening, picking and cancelling by mouse and
 // keys, the edit field of CBS_DROPDOWN, owner-drawn field and rows, heights and sorting.
+#include "listparent.h"
 #include "wintest.h"
 
 #include <QKeyEvent>
@@ -12,23 +13,14 @@ namespace {
 // The order this layer sends the combo box notifications in (mouse or Enter picks a row:
 // CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE; Escape or a click elsewhere: CBN_SELENDCANCEL,
 // CBN_CLOSEUP), checked against these tables.
-class ComboBoxTest : public WinTest {
+class ComboBoxTest : public ListParentTest {
 protected:
+    ComboBoxTest() {
+        fieldHeight = 22;
+        rowHeight = 18;
+    }
     void SetUp() override {
-        top = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {100, 100, 500, 500}, 0,
-                         [this](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
-                             if (m == WM_DRAWITEM) {
-                                 draws.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(l));
-                                 return TRUE;
-                             }
-                             if (m == WM_MEASUREITEM) {
-                                 auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
-                                 measures.push_back(*mi);
-                                 mi->itemHeight = mi->itemID == UINT(-1) ? 22 : 18;
-                                 return TRUE;
-                             }
-                             return std::nullopt;
-                         });
+        ListParentTest::SetUp();
         other = MakeWindow(WS_CHILD | WS_VISIBLE, top, {300, 300, 350, 350}, 9);
         Pump();
     }
@@ -45,20 +37,11 @@ protected:
         SendMessage(cb, CB_GETCOMBOBOXINFO, 0, LPARAM(&info));
         return info;
     }
-    std::vector<UINT> Codes(const Recorder& rec, HWND cb) const {
-        std::vector<UINT> out;
-        for (const Row& r : rec.Only({WM_COMMAND}))
-            if (r.hwnd == top && HWND(r.l) == cb) out.push_back(HIWORD(r.w));
-        return out;
-    }
     static int RowHeight(HWND cb) { return int(SendMessage(cb, CB_GETITEMHEIGHT, 0, 0)); }
     static void KeyTo(HWND target, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
         QTest::keyClick(Client(target), key, mods);
     }
-    HWND top = nullptr;
     HWND other = nullptr;
-    std::vector<DRAWITEMSTRUCT> draws;
-    std::vector<MEASUREITEMSTRUCT> measures;
 };
 
 TEST_F(ComboBoxTest, MousePickSendsSelEndOkCloseUpAndSelChange) {

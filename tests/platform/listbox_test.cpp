@@ -1,6 +1,7 @@
 // The "ListBox" class: items and sorting, owner-drawn rows (only visible ones, with the right
 // DRAWITEMSTRUCT), mouse and keyboard selection with their notifications, scrolling and
 // WM_DELETEITEM.
+#include "listparent.h"
 #include "wintest.h"
 
 #include <QMouseEvent>
@@ -10,29 +11,8 @@ using namespace wintest;
 
 namespace {
 
-class ListBoxTest : public WinTest {
+class ListBoxTest : public ListParentTest {
 protected:
-    void SetUp() override {
-        top = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {100, 100, 500, 500}, 0,
-                         [this](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
-                             if (m == WM_DRAWITEM) {
-                                 draws.push_back(*reinterpret_cast<DRAWITEMSTRUCT*>(l));
-                                 return TRUE;
-                             }
-                             if (m == WM_MEASUREITEM) {
-                                 auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
-                                 measures.push_back(*mi);
-                                 mi->itemHeight = 20;
-                                 return TRUE;
-                             }
-                             if (m == WM_DELETEITEM) {
-                                 deletes.push_back(*reinterpret_cast<DELETEITEMSTRUCT*>(l));
-                                 return TRUE;
-                             }
-                             return std::nullopt;
-                         });
-        Pump();
-    }
     HWND Make(DWORD style, int height = 100) {
         HWND h = CreateWindowEx(0, "ListBox", "", WS_CHILD | WS_VISIBLE | style, 10, 10, 150, height, top,
                                 reinterpret_cast<HMENU>(intptr_t(5)), nullptr, nullptr);
@@ -47,12 +27,6 @@ protected:
         SendMessage(lb, LB_GETTEXT, WPARAM(i), LPARAM(buf));
         return buf;
     }
-    std::vector<UINT> Codes(const Recorder& rec, HWND lb) const {
-        std::vector<UINT> out;
-        for (const Row& r : rec.Only({WM_COMMAND}))
-            if (r.hwnd == top && HWND(r.l) == lb) out.push_back(HIWORD(r.w));
-        return out;
-    }
     static void Click(HWND lb, QPoint p, bool dbl = false) {
         QWidget* w = Client(lb);
         QTest::mouseClick(w, Qt::LeftButton, {}, p);
@@ -63,10 +37,6 @@ protected:
             QTest::mouseRelease(w, Qt::LeftButton, {}, p);
         }
     }
-    HWND top = nullptr;
-    std::vector<DRAWITEMSTRUCT> draws;
-    std::vector<MEASUREITEMSTRUCT> measures;
-    std::vector<DELETEITEMSTRUCT> deletes;
 };
 
 TEST_F(ListBoxTest, SortedInsertionAndTheItemMessages) {
