@@ -348,14 +348,23 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
     return state;
 }
 
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
+namespace {
+
+// Puts the `mask` bits of `flags` into an item's state; the bits it had, or -1 for no such item.
+DWORD ReplaceItemState(HMENU menu, UINT item, UINT flags, UINT mask) {
     MenuRecord* owner = nullptr;
     int index = 0;
-    if (!Locate(menu, item, check & MF_BYPOSITION, &owner, &index)) return DWORD(-1);
+    if (!Locate(menu, item, flags & MF_BYPOSITION, &owner, &index)) return DWORD(-1);
     MenuItemRecord& it = owner->items[size_t(index)];
-    DWORD previous = it.state & MF_CHECKED;
-    it.state = (it.state & ~MF_CHECKED) | (check & MF_CHECKED);
+    DWORD previous = it.state & mask;
+    it.state = (it.state & ~mask) | (flags & mask);
     return previous;
+}
+
+} // namespace
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
+    return ReplaceItemState(menu, item, check, MF_CHECKED);
 }
 
 BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags) {
@@ -387,13 +396,7 @@ BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flag
 }
 
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable) {
-    MenuRecord* owner = nullptr;
-    int index = 0;
-    if (!Locate(menu, item, enable & MF_BYPOSITION, &owner, &index)) return BOOL(-1);
-    MenuItemRecord& it = owner->items[size_t(index)];
-    BOOL previous = BOOL(it.state & (MF_GRAYED | MF_DISABLED));
-    it.state = (it.state & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
-    return previous;
+    return BOOL(ReplaceItemState(menu, item, enable, MF_GRAYED | MF_DISABLED));
 }
 
 BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition) {
