@@ -494,30 +494,24 @@ int GetDeviceCaps(HDC hdc, int index) {
         return dc ? Type(dc->st.field) : Type(0);                                                            \
     }
 
-COLORREF SetTextColor(HDC hdc, COLORREF v) {
-    HDC__* dc = CheckDC(hdc);
-    if (!dc) return CLR_INVALID;
-    COLORREF old = dc->st.textColor;
-    dc->st.textColor = v & 0xFFFFFF;
-    Record(dc, "SetTextColor(0x%06X)", v);
-    return old;
-}
-COLORREF GetTextColor(HDC hdc) {
-    HDC__* dc = CheckDC(hdc);
-    return dc ? dc->st.textColor : CLR_INVALID;
-}
-COLORREF SetBkColor(HDC hdc, COLORREF v) {
-    HDC__* dc = CheckDC(hdc);
-    if (!dc) return CLR_INVALID;
-    COLORREF old = dc->st.bkColor;
-    dc->st.bkColor = v & 0xFFFFFF;
-    Record(dc, "SetBkColor(0x%06X)", v);
-    return old;
-}
-COLORREF GetBkColor(HDC hdc) {
-    HDC__* dc = CheckDC(hdc);
-    return dc ? dc->st.bkColor : CLR_INVALID;
-}
+// The text and background colours: only the RGB part is kept; CLR_INVALID for a bad DC.
+#define GDI_COLOUR_SETTER(Name, field)                                                                       \
+    COLORREF Set##Name(HDC hdc, COLORREF v) {                                                                \
+        HDC__* dc = CheckDC(hdc);                                                                            \
+        if (!dc) return CLR_INVALID;                                                                         \
+        COLORREF old = dc->st.field;                                                                         \
+        dc->st.field = v & 0xFFFFFF;                                                                         \
+        Record(dc, "Set" #Name "(0x%06X)", v);                                                               \
+        return old;                                                                                          \
+    }                                                                                                        \
+    COLORREF Get##Name(HDC hdc) {                                                                            \
+        HDC__* dc = CheckDC(hdc);                                                                            \
+        return dc ? dc->st.field : CLR_INVALID;                                                              \
+    }
+
+GDI_COLOUR_SETTER(TextColor, textColor)
+GDI_COLOUR_SETTER(BkColor, bkColor)
+
 int SetBkMode(HDC hdc, int mode) {
     HDC__* dc = CheckDC(hdc);
     if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
