@@ -24,6 +24,8 @@
 //    (ODA_DRAWENTIRE, or ODA_SELECT/ODA_FOCUS when a press or the focus changed).
 #include "platform/win/controls/button.h"
 
+#include "platform/win/controls/controls.h"
+
 #include "platform/win/controls/labelcontrol.h"
 #include "platform/win/controls/paint3d.h"
 #include "platform/win/resources.h"
@@ -486,12 +488,8 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
 } // namespace
 
 void RegisterButtonClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC | CS_GLOBALCLASS;
-    wc.lpfnWndProc = ButtonProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = "Button";
-    RegisterClass(&wc);
+    RegisterControlClass("Button", ButtonProc,
+                         CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW | CS_PARENTDC | CS_GLOBALCLASS);
 }
 
 } // namespace platform::win

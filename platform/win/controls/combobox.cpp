@@ -644,12 +644,7 @@ void OnComboListEvent(HWND combo, ComboListEvent event, int index) {
 }
 
 void RegisterComboBoxClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ComboProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = "ComboBox";
-    RegisterClass(&wc);
+    RegisterControlClass("ComboBox", ComboProc, CS_DBLCLKS);
 }
 
 } // namespace platform::win::controls

@@ -31,6 +31,16 @@ const RegisterFn kRegisterFunctions[] = {
 
 } // namespace
 
+void RegisterControlClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor) {
+    WNDCLASS wc{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = sizeof(void*);
+    wc.hCursor = cursor;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+}
+
 void RegisterStandardControls() {
     static bool done = false;
     if (done) return;

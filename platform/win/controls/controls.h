@@ -4,10 +4,15 @@
 // control never has to remember to register it.
 #pragma once
 
+#include "platform/win/winuser.h"
+
 namespace platform::win {
 
 // Registers every standard class that is not registered yet. Safe to call more than once.
 void RegisterStandardControls();
+
+// Registers one standard class: `proc` keeps its state pointer in the window's first extra bytes.
+void RegisterControlClass(const char* name, WNDPROC proc, UINT style, HCURSOR cursor = nullptr);
 
 // The dialog class "#32770" (dialog.cpp).
 void RegisterDialogClass();

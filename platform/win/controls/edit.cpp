@@ -943,13 +943,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
 } // namespace
 
 void RegisterEditClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = EditProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.hCursor = SystemCursor(IDC_IBEAM);
-    wc.lpszClassName = "Edit";
-    RegisterClass(&wc);
+    RegisterControlClass("Edit", EditProc, CS_DBLCLKS, SystemCursor(IDC_IBEAM));
 }
 
 } // namespace platform::win::controls

@@ -465,12 +465,7 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
 } // namespace
 
 void RegisterHeaderClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-    wc.lpfnWndProc = HeaderProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = WC_HEADER;
-    RegisterClass(&wc);
+    RegisterControlClass(WC_HEADER, HeaderProc, CS_DBLCLKS | CS_GLOBALCLASS);
 }
 
 } // namespace platform::win

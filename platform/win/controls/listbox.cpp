@@ -813,15 +813,8 @@ void SetComboListOpen(HWND list, bool open) {
 }
 
 void RegisterListBoxClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ListProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = "ListBox";
-    RegisterClass(&wc);
-    wc.lpszClassName = kComboListClass;
-    wc.style = CS_DBLCLKS | CS_SAVEBITS;
-    RegisterClass(&wc);
+    RegisterControlClass("ListBox", ListProc, CS_DBLCLKS);
+    RegisterControlClass(kComboListClass, ListProc, CS_DBLCLKS | CS_SAVEBITS);
 }
 
 } // namespace platform::win::controls

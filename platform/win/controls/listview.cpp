@@ -387,12 +387,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
 namespace platform::win {
 
 void RegisterListViewClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-    wc.lpfnWndProc = lv::ListViewProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = WC_LISTVIEW;
-    RegisterClass(&wc);
+    RegisterControlClass(WC_LISTVIEW, lv::ListViewProc, CS_DBLCLKS | CS_GLOBALCLASS);
 }
 
 } // namespace platform::win

@@ -13,6 +13,8 @@
 //    focus and closes on Escape.
 #include "platform/win/controls/monthcal.h"
 
+#include "platform/win/controls/controls.h"
+
 #include "platform/win/gdi/gdi_p.h"
 #include "platform/win/window.h"
 
@@ -248,12 +250,7 @@ LRESULT CALLBACK MonthCalProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
 } // namespace
 
 void RegisterMonthCalClass() {
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = MonthCalProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = MONTHCAL_CLASS;
-    RegisterClass(&wc);
+    RegisterControlClass(MONTHCAL_CLASS, MonthCalProc, CS_GLOBALCLASS);
 }
 
 } // namespace platform::win

@@ -11,6 +11,8 @@
 //    colour by default) as blocks, or as one bar with PBS_SMOOTH; PBS_VERTICAL fills upwards.
 #include "platform/win/controls/progress.h"
 
+#include "platform/win/controls/controls.h"
+
 #include "platform/win/controls/paint3d.h"
 #include "platform/win/window.h"
 
@@ -150,12 +152,7 @@ LRESULT CALLBACK ProgressProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
 } // namespace
 
 void RegisterProgressClass() {
-    WNDCLASS wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
-    wc.lpfnWndProc = ProgressProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = PROGRESS_CLASS;
-    RegisterClass(&wc);
+    RegisterControlClass(PROGRESS_CLASS, ProgressProc, CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS);
 }
 
 } // namespace platform::win

@@ -18,6 +18,8 @@
 //    window beneath); with it a click sends STN_CLICKED and a double click STN_DBLCLK.
 #include "platform/win/controls/static.h"
 
+#include "platform/win/controls/controls.h"
+
 #include "platform/win/controls/labelcontrol.h"
 #include "platform/win/controls/paint3d.h"
 #include "platform/win/gdi/dc.h"
@@ -275,12 +277,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
 } // namespace
 
 void RegisterStaticClass() {
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS;
-    wc.lpfnWndProc = StaticProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = "Static";
-    RegisterClass(&wc);
+    RegisterControlClass("Static", StaticProc, CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS);
 }
 
 } // namespace platform::win

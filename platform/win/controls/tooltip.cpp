@@ -15,6 +15,8 @@
 //    TTM_SETMAXTIPWIDTH when one is set.
 #include "platform/win/controls/tooltip.h"
 
+#include "platform/win/controls/controls.h"
+
 #include "platform/win/controls/paint3d.h"
 #include "platform/win/resources.h"
 #include "platform/win/window.h"
@@ -415,12 +417,7 @@ LRESULT CALLBACK ToolTipProc(HWND tip, UINT m, WPARAM w, LPARAM l) {
 } // namespace
 
 void RegisterToolTipClass() {
-    WNDCLASS wc{};
-    wc.style = CS_GLOBALCLASS | CS_SAVEBITS;
-    wc.lpfnWndProc = ToolTipProc;
-    wc.cbWndExtra = sizeof(void*);
-    wc.lpszClassName = TOOLTIPS_CLASS;
-    RegisterClass(&wc);
+    RegisterControlClass(TOOLTIPS_CLASS, ToolTipProc, CS_GLOBALCLASS | CS_SAVEBITS);
 }
 
 } // namespace platform::win
