@@ -42,7 +42,9 @@ LRESULT DefaultControlColor(UINT message, HDC dc) {
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_3DFACE));
     }
-    return reinterpret_cast<LRESULT>(GetSysColorBrush(window ? COLOR_WINDOW : COLOR_3DFACE));
+    // A scroll bar's track stands apart from the face colour of the buttons and the dialog.
+    int brush = message == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR : window ? COLOR_WINDOW : COLOR_3DFACE;
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(brush));
 }
 
 void SetRedraw(WindowRecord* rec, bool on) {

@@ -170,6 +170,17 @@ TEST_F(ButtonTest, AutoRadioButtonsUncheckTheirGroupOnly) {
     EXPECT_EQ(SendMessage(c, BM_GETCHECK, 0, 0), BST_UNCHECKED);
 }
 
+TEST_F(ButtonTest, TheCheckedRadioDotIsRound) {
+    HWND r = Button("", BS_AUTORADIOBUTTON, {10, 10, 110, 33}, 15); // the 13-pixel circle at 10, 15
+    SendMessage(r, BM_SETCHECK, BST_CHECKED, 0);
+    QImage img = Grab();
+    const QRgb mark = qRgb(0, 0, 0);
+    EXPECT_EQ(img.pixel(16, 21), mark) << "the centre";
+    EXPECT_EQ(img.pixel(13, 21), mark) << "the left edge of the dot";
+    EXPECT_NE(img.pixel(13, 18), mark) << "a corner of the dot's box stays clear";
+    EXPECT_NE(img.pixel(19, 24), mark) << "the opposite corner too";
+}
+
 TEST_F(ButtonTest, SpaceKeyClicksOnRelease) {
     HWND b = Button("OK", BS_PUSHBUTTON, {10, 10, 110, 30}, 21);
     SetFocus(b);

@@ -117,6 +117,17 @@ TEST_F(ScrollBarTest, ArrowsPagesAndKeysOfTheControl) {
     EXPECT_TRUE(got.empty());
 }
 
+TEST_F(ScrollBarTest, TheControlsTrackStandsApartFromTheFace) {
+    HWND bar = Bar(SBS_VERT, {10, 10, 30, 210});
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 100, 10, 0, 0};
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+    QImage img = platform::win::FrameWidgetOf(top)->grab().toImage();
+    QRgb track = img.pixel(20, 170); // below the thumb, above the lower arrow
+    EXPECT_EQ(track, qRgb(GetRValue(GetSysColor(COLOR_SCROLLBAR)), GetGValue(GetSysColor(COLOR_SCROLLBAR)),
+                          GetBValue(GetSysColor(COLOR_SCROLLBAR))));
+    EXPECT_NE(GetSysColor(COLOR_SCROLLBAR), GetSysColor(COLOR_3DFACE));
+}
+
 TEST_F(ScrollBarTest, HoldingAnArrowRepeats) {
     HWND bar = Bar(SBS_HORZ, {10, 10, 210, 30});
     SetScrollRange(bar, SB_CTL, 0, 50, TRUE);

@@ -197,7 +197,8 @@ void PaintCheckOrRadio(HWND hwnd, HDC dc, const RECT& rc, DWORD style, Kind kind
             HBRUSH dot = CreateSolidBrush(mark);
             SelectObject(dc, dot);
             SelectObject(dc, GetStockObject(NULL_PEN));
-            Ellipse(dc, box.left + 4, box.top + 4, box.right - 4, box.bottom - 4);
+            // Seven pixels across: smaller circles come out square without smoothing.
+            Ellipse(dc, box.left + 3, box.top + 3, box.right - 3, box.bottom - 3);
             SelectObject(dc, b);
             DeleteObject(dot);
         }
