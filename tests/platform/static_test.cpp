@@ -4,6 +4,7 @@
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/icon.h"
 #include "platform/win/resources.h"
+#include "resources/resource.h"
 #include "wintest.h"
 
 #include <QImage>
@@ -187,6 +188,16 @@ TEST_F(StaticTest, PicturesBySetImageAndByTemplateId) {
     HWND t = Static(text.c_str(), SS_BITMAP, {10, 50, 20, 60}, 7);
     EXPECT_NE(SendMessage(t, STM_GETIMAGE, IMAGE_BITMAP, 0), 0);
     EXPECT_EQ(GetWindowTextLength(t), 0);
+
+    // An icon static names its icon the same way.
+    std::string iconText = "#" + std::to_string(IDI_DEMO);
+    HWND i = Static(iconText.c_str(), SS_ICON, {60, 50, 92, 82}, 8);
+    HICON icon = reinterpret_cast<HICON>(SendMessage(i, STM_GETICON, 0, 0));
+    EXPECT_EQ(icon, LoadIcon(nullptr, MAKEINTRESOURCE(IDI_DEMO))) << "the shared resource icon";
+    EXPECT_EQ(GetWindowTextLength(i), 0);
+    DestroyWindow(i);
+    EXPECT_NE(LoadIcon(nullptr, MAKEINTRESOURCE(IDI_DEMO)), nullptr)
+        << "destroying the static keeps the icon";
 }
 
 } // namespace

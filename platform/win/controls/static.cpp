@@ -211,6 +211,9 @@ void LoadTemplateImage(HWND hwnd, StaticState* st, const CREATESTRUCT* cs) {
             st->ownsImage = true;
             FitToImage(hwnd, st);
         }
+    } else if (HICON icon = LoadIcon(cs->hInstance, MAKEINTRESOURCE(id))) {
+        // Resource icons are shared: the control shows the icon but never destroys it.
+        ctl::SwapPicture(st->picture, IMAGE_ICON, icon);
     }
     // The window text keeps no picture id: the control's text is empty, as it reads back.
     SetWindowText(hwnd, "");
