@@ -1,8 +1,9 @@
 // The mail fetch over loopback against a dovecot mailbox of 2,000 mails, 500 of them with a
 // PDF attachment: the first fetch (headers first, then the 500 messages), a second fetch
 // that finds every file in place (counter bytes_second: it must not download any message
-// again), and as the reference the naive download of every message whole in the same run
-// (counter vs_whole: first fetch time divided by the reference's).
+// again: it receives no more than the header listing alone plus less than one message), and
+// as the reference the naive download of every message whole in the same run (counter
+// vs_whole: first fetch time divided by the reference's).
 #include "bench/benchtiming.h"
 #include "core/programfolders.h"
 #include "intake/imapaccount.h"
@@ -75,24 +76,35 @@ void BM_FetchMailbox2000(benchmark::State& state) {
     for (auto _ : state) fetch(true, bytesFirst);
     double first = bench::MinMs(3, [&] { fetch(true, bytesFirst); });
     double second = bench::MinMs(3, [&] { fetch(false, bytesSecond); });
-    double whole = bench::MinMs(3, [&] {
+    // The references: every message downloaded whole, and the header listing alone (what a
+    // fetch that finds every file in place cannot avoid).
+    auto reference = [&](const std::string& items, uint64_t& bytes) {
         platform::ImapClient client;
         platform::ImapMailboxInfo info;
         std::vector<platform::ImapFetched> all;
         if (!client.Connect("127.0.0.1", unsigned(testpeer::DovecotPeer::Instance().TlsPort()),
                             platform::ImapSecurity::ImplicitTls) ||
             !client.Login(box.user, testpeer::kImapPassword) || !client.Examine("INBOX", info) ||
-            !client.Fetch("1:*", false, "(UID BODY.PEEK[])", all) || all.size() != size_t(kMails))
+            !client.Fetch("1:*", false, items, all) || all.size() != size_t(kMails))
             state.SkipWithError("reference failed");
-    });
+        bytes = client.BytesReceived();
+    };
+    uint64_t bytesWhole = 0, bytesHeaders = 0;
+    double whole = bench::MinMs(3, [&] { reference("(UID BODY.PEEK[])", bytesWhole); });
+    reference("(UID BODYSTRUCTURE BODY.PEEK[HEADER.FIELDS (DATE FROM SUBJECT)])", bytesHeaders);
     if (entries != kWithAttachment) state.SkipWithError("wrong number of entries");
-    if (bytesSecond >= kPdfBytes * 10) state.SkipWithError("the second fetch downloaded messages again");
+    // One message with its attachment is larger than kPdfBytes: anything below the header
+    // listing plus that means no message came again.
+    if (bytesSecond >= bytesHeaders + kPdfBytes)
+        state.SkipWithError("the second fetch downloaded messages again");
     state.counters["ms_first"] = first;
     state.counters["ms_second"] = second;
     state.counters["ms_whole_reference"] = whole;
     state.counters["vs_whole"] = first / whole;
     state.counters["bytes_first"] = double(bytesFirst);
     state.counters["bytes_second"] = double(bytesSecond);
+    state.counters["bytes_headers_reference"] = double(bytesHeaders);
+    state.counters["bytes_whole_reference"] = double(bytesWhole);
 }
 BENCHMARK(BM_FetchMailbox2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
