@@ -80,8 +80,14 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
     return TRUE;
 }
 
+// The screen's DC: there is no screen to draw on here, but fonts and text measure as on any
+// display DC, which is what callers of GetDC(nullptr) want.
+static HDC ScreenDC() {
+    return CreateCompatibleDC(nullptr);
+}
+
 HDC GetDC(HWND hwnd) {
-    if (!hwnd) return WidgetDC(nullptr, nullptr);
+    if (!hwnd) return ScreenDC();
     WindowRecord* rec = Lookup(hwnd);
     if (!rec) return nullptr;
     const QRegion* clip = rec->client->Painting() ? &rec->client->PaintRegion() : nullptr;
@@ -89,6 +95,7 @@ HDC GetDC(HWND hwnd) {
 }
 
 HDC GetWindowDC(HWND hwnd) {
+    if (!hwnd) return ScreenDC();
     WindowRecord* rec = Lookup(hwnd);
     if (!rec) return nullptr;
     return WidgetDC(rec->frame, nullptr);

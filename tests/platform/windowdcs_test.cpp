@@ -47,4 +47,17 @@ TEST(WindowDCs, PaintHandlerGetsAPaintDcAndClientDcIsReleased) {
     w.DestroyWindow();
 }
 
+TEST(WindowDCs, TheScreensDcMeasuresText) {
+    for (HDC dc : {GetDC(nullptr), GetWindowDC(nullptr)}) {
+        ASSERT_NE(dc, nullptr);
+        TEXTMETRIC tm{};
+        EXPECT_TRUE(GetTextMetrics(dc, &tm));
+        EXPECT_GT(tm.tmHeight, 0);
+        SIZE size{};
+        EXPECT_TRUE(GetTextExtentPoint32(dc, "Rechnung", 8, &size));
+        EXPECT_GT(size.cx, 0);
+        EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
+    }
+}
+
 } // namespace
