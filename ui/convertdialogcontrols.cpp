@@ -272,7 +272,8 @@ bool Converter::MakeHtmlText(Child& c, const char* marker, const CString& rest) 
         if (k.size) ctrl->m_symbolSize = k.size;
         ctrl->m_symbolAlign = 4;
     }
-    if (!ctrl->SubclassDlgItem(UINT(c.id), m_dialog)) {
+    // Attach registers the block with the shared mouse hook, which its hover depends on.
+    if (!ctrl->Attach(UINT(c.id), m_dialog)) {
         delete ctrl;
         return true;
     }

@@ -3,12 +3,15 @@
 // panels, the other classes' adjustments, and a picture of a converted dialog.
 #include "dialog_fixture.h"
 
+#include <algorithm>
+
 #include "resources/resource.h"
 #include "ui/convertdialogcontrols.h"
 #include "ui/drawmarkuptext.h"
 #include "ui/buttonbar.h"
 #include "ui/columnwnd.h"
 #include "ui/groupbuttonctrl.h"
+#include "ui/hookbutton.h"
 #include "ui/htmltextctrl.h"
 #include "ui/linectrl.h"
 #include "ui/newbuttonctrl2.h"
@@ -203,6 +206,10 @@ TEST_F(ConverterTest, MarkupBlocksTakeTheirMarkersLook) {
         EXPECT_EQ(html->m_symbolBitmap, cases[i].strip) << cases[i].marker;
         EXPECT_EQ(html->m_gray, 0x808080u);
         EXPECT_EQ(html->m_autoDelete, 1);
+        const auto& hooked = GetMouseHookWnds();
+        EXPECT_TRUE(std::any_of(hooked.begin(), hooked.end(),
+                                [&](const MouseHookWnd& w) { return w.hwnd == blocks[i]; }))
+            << cases[i].marker << " hovers through the shared hook";
     }
 }
 
