@@ -1,5 +1,7 @@
 #include "core/backgroundcall.h"
 
+#include "platform/win/uithread.h"
+
 #include <chrono>
 #include <system_error>
 
@@ -10,8 +12,17 @@ void CBackgroundCall::ThreadProc(CBackgroundCall* call) {
     call->busy = false; // last: whoever sees it false finds the result
 }
 
+namespace {
+// One step of waiting for a worker: the messages it may be sending are served first.
+void WaitStep(int ms) {
+    platform::win::ServePendingSends();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+} // namespace
+
 CBackgroundCall::~CBackgroundCall() {
     if (busy) cancel = true;
+    while (busy) WaitStep(10);
     if (m_thread.joinable()) m_thread.join();
 }
 
@@ -37,7 +48,7 @@ void CBackgroundCall::CancelAndWait(DWORD timeoutMs) {
     cancel = true;
     auto start = std::chrono::steady_clock::now();
     while (busy && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(timeoutMs))
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        WaitStep(50);
     if (!busy) {
         cancel = false;
         if (m_thread.joinable()) m_thread.join();

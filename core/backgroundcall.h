@@ -9,6 +9,9 @@
 // 4. The helper never goes away under its job: the destructor raises cancel and waits for
 //    the job however long it takes. An owner therefore keeps everything the job touches
 //    alive until its helper is destroyed (declare the helper after that data).
+// 5. While the user-interface thread waits for the job, it serves the messages other threads
+//    send to its windows, so a job that waits for a window (a message box) cannot deadlock
+//    with its owner.
 #pragma once
 
 #include "platform/win/types.h"

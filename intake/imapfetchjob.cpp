@@ -1,5 +1,8 @@
 #include "intake/imapfetchjob.h"
 
+#include "platform/win/uithread.h"
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -64,9 +67,16 @@ void CImapFetchJob::Cancel() {
 
 BOOL CImapFetchJob::Wait(DWORD timeoutMs) {
     if (!m_state) return TRUE;
-    std::unique_lock<std::mutex> lock(m_state->mutex);
-    return m_state->ended.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                   [this] { return m_state->done; });
+    // In slices: between them the messages the worker's progress may be sending to a window
+    // are served, or a wait on the user-interface thread would hold the worker up.
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        platform::win::ServePendingSends();
+        std::unique_lock<std::mutex> lock(m_state->mutex);
+        auto slice = std::min(end, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+        if (m_state->ended.wait_until(lock, slice, [this] { return m_state->done; })) return TRUE;
+        if (std::chrono::steady_clock::now() >= end) return FALSE;
+    }
 }
 
 BOOL CImapFetchJob::TakeResult(XJsonValue& result, BOOL& listingComplete) {

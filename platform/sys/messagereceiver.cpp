@@ -4,8 +4,10 @@
 #include <QObject>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -56,7 +58,30 @@ struct MessageReceiver::Impl : public MessageReceiver::Link, public std::enable_
             if (send) send->Finish(false, 0);
             if (impl->dropper) impl->dropper(message, wParam, lParam);
         }
+
+        // Runs the handler once: a waiting sender may have it served before its queued call.
+        void Deliver() {
+            if (delivered) return;
+            delivered = true;
+            LRESULT value = impl->handler(message, wParam, lParam);
+            if (send) send->Finish(true, value);
+        }
     };
+
+    // The sends of every receiver that wait for their receiver's thread, so that thread can
+    // serve them while it waits for a worker (ServePendingSends).
+    static std::mutex& PendingLock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::vector<std::shared_ptr<Delivery>>& Pending() {
+        static std::vector<std::shared_ptr<Delivery>> pending;
+        return pending;
+    }
+    static void Forget(const std::shared_ptr<Delivery>& delivery) {
+        std::lock_guard<std::mutex> lock(PendingLock());
+        std::erase(Pending(), delivery);
+    }
 
     // Queues the message; when that is not possible it is dropped at once (so whatever lParam
     // owns is freed either way) and the result is false.
@@ -69,15 +94,19 @@ struct MessageReceiver::Impl : public MessageReceiver::Link, public std::enable_
         delivery->send = std::move(send);
         std::lock_guard<std::mutex> lock(mutex);
         if (!context) return false; // delivery drops the message when it goes out of scope
-        return QMetaObject::invokeMethod(
+        if (delivery->send) {
+            std::lock_guard<std::mutex> pendingLock(PendingLock());
+            Pending().push_back(delivery);
+        }
+        bool queued = QMetaObject::invokeMethod(
             context,
             [delivery] {
-                delivery->delivered = true;
-                LRESULT value =
-                    delivery->impl->handler(delivery->message, delivery->wParam, delivery->lParam);
-                if (delivery->send) delivery->send->Finish(true, value);
+                Forget(delivery);
+                delivery->Deliver();
             },
             Qt::QueuedConnection);
+        if (!queued) Forget(delivery);
+        return queued;
     }
 
     bool Post(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -124,7 +153,27 @@ MessageReceiver::~MessageReceiver() {
     }
     // Deleting the context drops its queued deliveries: waiting senders fail, posted
     // messages go to the drop function.
+    {
+        std::lock_guard<std::mutex> lock(Impl::PendingLock());
+        std::erase_if(Impl::Pending(), [this](const auto& d) { return d->impl == m_impl; });
+    }
     delete context;
+}
+
+void MessageReceiver::ServePendingSends() {
+    for (;;) {
+        std::shared_ptr<Impl::Delivery> next;
+        {
+            std::lock_guard<std::mutex> lock(Impl::PendingLock());
+            auto& pending = Impl::Pending();
+            auto it = std::find_if(pending.begin(), pending.end(),
+                                   [](const auto& d) { return d->impl->thread == QThread::currentThread(); });
+            if (it == pending.end()) return;
+            next = *it;
+            pending.erase(it);
+        }
+        next->Deliver();
+    }
 }
 
 std::shared_ptr<MessageReceiver::Link> MessageReceiver::GetLink() const {

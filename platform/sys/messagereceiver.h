@@ -9,6 +9,8 @@
 //    or goes away before handling it) goes to the drop function, so whatever lParam owns
 //    is freed exactly once; senders still waiting then fail.
 // 4. Links are shared pointers: a thread that holds one may call it after the receiver is gone.
+// 5. A message sent from another thread is handled exactly once: in its queued turn, or earlier
+//    when the receiver's thread serves waiting sends (ServePendingSends) while it waits.
 #pragma once
 
 #include "platform/win/types.h"
@@ -39,6 +41,10 @@ public:
     MessageReceiver& operator=(const MessageReceiver&) = delete;
 
     std::shared_ptr<Link> GetLink() const;
+
+    // On the calling thread, handles the messages other threads are sending to its receivers
+    // and waiting for, ahead of their queued turn (each is handled once).
+    static void ServePendingSends();
 
 private:
     struct Impl;

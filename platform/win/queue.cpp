@@ -18,6 +18,9 @@
 //    every loop and the main loop, which returns the exit code.
 #include "platform/win/window.h"
 
+#include "platform/sys/messagereceiver.h"
+#include "platform/win/uithread.h"
+
 #include "platform/sys/lasterror.h"
 
 #include <QAbstractEventDispatcher>
@@ -93,6 +96,15 @@ int g_quitCode = 0;
 void DeliverPosted(const MSG& m);
 void RunIdle();
 
+void Serve(CrossSend& send) {
+    WindowRecord* rec = Lookup(send.hwnd);
+    if (!rec) {
+        send.Finish(false, 0);
+        return;
+    }
+    send.Finish(true, Dispatch(rec, send.message, send.wParam, send.lParam, MessageKind::Sent));
+}
+
 class QueueObject : public QObject {
 public:
     bool event(QEvent* e) override {
@@ -111,15 +123,11 @@ public:
         if (e->type() == kSendEvent) {
             auto send = static_cast<SendEvent*>(e)->send;
             {
+                // Served already while the thread waited for a worker, or failed.
                 std::lock_guard guard(g_queueLock);
-                std::erase(g_pendingSends, send);
+                if (!std::erase(g_pendingSends, send)) return true;
             }
-            WindowRecord* rec = Lookup(send->hwnd);
-            if (!rec) {
-                send->Finish(false, 0);
-                return true;
-            }
-            send->Finish(true, Dispatch(rec, send->message, send->wParam, send->lParam, MessageKind::Sent));
+            Serve(*send);
             return true;
         }
         if (e->type() == kIdleEvent) return true; // only brings the loop round to idle again
@@ -247,6 +255,21 @@ void FailPendingSends(HWND hwnd) {
         }
     }
     for (auto& s : failed) s->Finish(false, 0);
+}
+
+void ServePendingSends() {
+    if (!IsUiThread()) return;
+    platform::MessageReceiver::ServePendingSends(); // the main window's hand-over
+    for (;;) {
+        std::shared_ptr<CrossSend> send;
+        {
+            std::lock_guard guard(g_queueLock);
+            if (g_pendingSends.empty()) return;
+            send = g_pendingSends.front();
+            g_pendingSends.erase(g_pendingSends.begin());
+        }
+        Serve(*send);
+    }
 }
 
 // ---- Modal loops ------------------------------------------------------------------------------

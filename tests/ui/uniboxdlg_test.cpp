@@ -2,6 +2,7 @@
 // icon and heading rule; growing for long texts; the auto-close countdown driven tick by tick;
 // requests from a worker thread answered on the user-interface thread; the file-error box
 // through the registered sink; and a picture of a box in the build folder.
+#include "core/backgroundcall.h"
 #include "core/fileerrorbox.h"
 #include "core/mainwndstandin.h"
 #include "core/xjsonvalue.h"
@@ -279,6 +280,26 @@ TEST(UniBox, CountdownTicksToTheDefaultButtonOrStopsOnAClick) {
     });
     EXPECT_EQ(HtmlMessageBox("Warten", 4, 2), IDYES);
     EXPECT_TRUE(hidden);
+}
+
+int AskingJob(void* answer, const std::atomic<bool>*) {
+    *static_cast<std::atomic<int>*>(answer) = HtmlQuestionBox("Vom Arbeiter", "Ja|Nein", 4);
+    return 0;
+}
+
+TEST(UniBox, AWorkersBoxIsShownWhileTheUserInterfaceWaitsForTheWorker) {
+    CUniMessageBoxSink sink;
+    BoxDriver driver(
+        [](CUniBoxDlg* box) { ::SendMessage(GetDlgItem(box->m_hWnd, kUniBoxButton1), BM_CLICK, 0, 0); });
+    CMainWndStandIn mainWnd(&sink, nullptr);
+    std::atomic<int> answer{0};
+    {
+        CBackgroundCall call;
+        ASSERT_TRUE(call.Start(AskingJob, &answer));
+    } // the owner goes away and waits for the job, which waits for its box
+    EXPECT_EQ(answer, IDYES);
+    ASSERT_EQ(driver.seen.size(), 1u);
+    EXPECT_TRUE(driver.seen[0].onUiThread);
 }
 
 TEST(UniBox, WorkerRequestsAreAnsweredOnTheUserInterfaceThread) {
