@@ -1,6 +1,7 @@
 #include "core/filehelpers.h"
 #include "core/amounttext.h"
 #include "core/shellui.h"
+#include "core/texthelpers.h"
 #include "core/translationtable.h"
 
 #include "platform/sys/codepage.h"
@@ -129,6 +130,23 @@ CString ClaimUniqueFileName(const char* folder, const char* fileName) {
 BOOL FileExists(const char* path) {
     CFileStatus status;
     return CFile::GetStatus(path, status);
+}
+
+bool CopyFileBytes(const char* from, const char* to) {
+    CFile in, out;
+    if (!in.Open(from, CFile::modeRead | CFile::shareDenyNone)) return false;
+    if (!out.Open(to, CFile::modeCreate | CFile::modeWrite)) return false;
+    try {
+        char buffer[65536];
+        for (UINT got; (got = in.Read(buffer, sizeof buffer)) > 0;) out.Write(buffer, got);
+        out.Close();
+    } catch (CException* e) {
+        e->Delete();
+        out.Abort();
+        DeleteFileQuiet(to);
+        return false;
+    }
+    return true;
 }
 
 BOOL DeleteToRecycleBin(const char* path) {

@@ -1,5 +1,7 @@
 #include "documents/pdfregel.h"
 
+#include "core/filehelpers.h"
+
 #include "core/datetime.h"
 #include "core/programfolders.h"
 #include "core/singleentryzip.h"
@@ -14,7 +16,6 @@
 #include "store/zulauf.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -22,19 +23,7 @@ namespace {
 // failed copy leaves the old target as it was. Last error set on failure.
 bool CopyOver(const CString& from, const CString& to) {
     CString temp = to + ".tmp";
-    CFile in, out;
-    if (!in.Open(from, CFile::modeRead | CFile::shareDenyNone)) return false;
-    if (!out.Open(temp, CFile::modeCreate | CFile::modeWrite)) return false;
-    try {
-        char buffer[65536];
-        for (UINT got; (got = in.Read(buffer, sizeof buffer)) > 0;) out.Write(buffer, got);
-        out.Close();
-    } catch (CException* e) {
-        e->Delete();
-        out.Abort();
-        std::remove(platform::ToFsPath(temp.str()).c_str());
-        return false;
-    }
+    if (!CopyFileBytes(from, temp)) return false;
     if (platform::ReplaceFileWith(to.str(), temp.str())) return true;
     std::remove(platform::ToFsPath(temp.str()).c_str());
     return false;

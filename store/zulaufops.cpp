@@ -45,23 +45,6 @@ CString AutomaticPaymentText() {
     return StoreText(236, "Automatische Zahlung");
 }
 
-bool CopyFileBytes(const char* from, const char* to) {
-    CFile in, out;
-    if (!in.Open(from, CFile::modeRead | CFile::shareDenyNone)) return false;
-    if (!out.Open(to, CFile::modeCreate | CFile::modeWrite)) return false;
-    try {
-        char buffer[65536];
-        for (UINT got; (got = in.Read(buffer, sizeof buffer)) > 0;) out.Write(buffer, got);
-        out.Close();
-    } catch (CException* e) {
-        e->Delete();
-        out.Abort();
-        DeleteFileQuiet(to);
-        return false;
-    }
-    return true;
-}
-
 void LogIgnoredName(const CString& name) {
     CString line;
     line.Format("Dokumentname ignoriert (kein einfacher Dateiname): %s", name);
