@@ -1,4 +1,5 @@
-// One QApplication for the whole test binary (the window layer needs it on the main thread).
+// One QApplication for the whole test binary (the window layer and rendering need it on the
+// main thread); linked into each test binary that needs one.
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ public:
     void SetUp() override {
         if (QCoreApplication::instance()) return;
         static int argc = 1;
-        static char name[] = "test_platform";
+        static char name[] = "zulauf-tests";
         static char* argv[] = {name, nullptr};
         qputenv("QT_QPA_PLATFORM",
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
