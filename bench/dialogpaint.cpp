@@ -4,10 +4,10 @@
 // dialog's time per paint divided by the reference's). Each paint renders the window and its children through
 // the window layer's WM_ERASEBKGND/WM_PAINT path into a picture.
 #include "bench/benchtiming.h"
+#include "bench/qtbenchmain.h"
 #include "platform/win/resource_data.h"
 #include "platform/win/window.h"
 
-#include <QApplication>
 #include <QPixmap>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -127,10 +127,5 @@ BENCHMARK(BM_PaintDialogOf50Controls)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithQtApplication(argc, argv);
 }

@@ -2,10 +2,10 @@
 // same texts into a QImage of the same size measured in the same run (counter vs_qpainter: our
 // time divided by the reference's).
 #include "bench/benchtiming.h"
+#include "bench/qtbenchmain.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/gdi.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -82,10 +82,5 @@ BENCHMARK(BM_DrawText1000Cells)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithQtApplication(argc, argv);
 }

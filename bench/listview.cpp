@@ -3,10 +3,10 @@
 // LVN_GETDISPINFO, equally long in both lists). The list asks only for the rows it shows, so the
 // two cost about the same: counter ratio = million / hundred, which should stay at most 1.5.
 #include "bench/benchtiming.h"
+#include "bench/qtbenchmain.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/winuser.h"
 
-#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -21,8 +21,8 @@ LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         auto* di = reinterpret_cast<NMLVDISPINFOA*>(l);
         ++g_asked;
         if (di->item.mask & LVIF_TEXT)
-            snprintf(di->item.pszText, size_t(di->item.cchTextMax), "Rechnung %07d, Spalte %d", di->item.iItem,
-                     di->item.iSubItem);
+            snprintf(di->item.pszText, size_t(di->item.cchTextMax), "Rechnung %07d, Spalte %d",
+                     di->item.iItem, di->item.iSubItem);
         if (di->item.mask & LVIF_IMAGE) di->item.iImage = -1;
         return 0;
     }
@@ -72,10 +72,5 @@ BENCHMARK(BM_OwnerDataListSetUpAndPaint)->Iterations(1)->Unit(benchmark::kMillis
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithQtApplication(argc, argv);
 }

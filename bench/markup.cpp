@@ -2,12 +2,12 @@
 // the markup text block and the HTML control. Counter per_line_ratio: the 200-line time per
 // line divided by the 100-line time per line (about 1 when the work grows linearly).
 #include "bench/benchtiming.h"
+#include "bench/qtbenchmain.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/cdc.h"
 #include "ui/htmltextctrl.h"
 #include "ui/newhtmlctrl.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -74,10 +74,5 @@ BENCHMARK(BM_HtmlCtrlLayoutAndPaint)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithQtApplication(argc, argv);
 }

@@ -1,9 +1,9 @@
 // The cost of one SendMessage to a window procedure, and to a class-library window through its
 // message map, against a direct virtual call measured in the same run (counter vs_virtual: our
 // time per call divided by the reference's).
+#include "bench/qtbenchmain.h"
 #include "platform/mfc/afxwin.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -106,10 +106,5 @@ BENCHMARK(BM_SendMessageThroughMessageMap);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithQtApplication(argc, argv);
 }
