@@ -5,6 +5,7 @@
 #include "core/translationtable.h"
 #include "platform/mfc/windowdcs.h"
 #include "ui/buttonbar.h"
+#include "ui/coloredbutton.h"
 #include "ui/columnwnd.h"
 #include "ui/drawmarkuptext.h"
 #include "ui/groupbuttonctrl.h"
@@ -18,6 +19,7 @@
 #include "ui/textwnd.h"
 #include "ui/theme.h"
 #include "ui/xdesignbutton.h"
+#include "ui/xtogglectrl.h"
 
 #include <cctype>
 #include <cstring>
@@ -89,6 +91,8 @@ private:
     bool MakeText(Child& c, const CString& rest, bool heading);
     bool MakeHtmlText(Child& c, const char* marker, const CString& rest);
     bool MakeCheckBox(Child& c);
+    bool MakeColored(Child& c, const CString& rest);
+    bool MakeToggle(Child& c, const CString& rest);
     bool MakeColumnWnd(Child& c, const char* marker);
     bool MakeTextWnd(Child& c, const char* marker, const CString& rest);
     bool MakeHeadWnd(Child& c, const CString& rest);
@@ -187,6 +191,10 @@ bool Converter::ConvertButton(Child& c) {
         return MakeHtmlText(c, m.marker, m.rest);
     case kRuleCheckBox:
         return MakeCheckBox(c);
+    case kRuleColored:
+        return MakeColored(c, m.rest);
+    case kRuleToggle:
+        return MakeToggle(c, m.rest);
     case kRuleColumnWnd:
         return MakeColumnWnd(c, m.marker);
     case kRuleTextWnd:
@@ -299,6 +307,38 @@ bool Converter::MakeCheckBox(Child& c) {
     ctrl->m_autoDelete = 1;
     c.wnd->SendMessage(BM_SETSTYLE, BS_OWNERDRAW, TRUE);
     Subclass(ctrl, c.id, m_dialog);
+    return true;
+}
+
+// Both controls paint themselves; a template button without the owner-draw type is given it,
+// keeping its alignment bits.
+void MakeOwnerDrawn(Child& c) {
+    if ((c.style & 0xF) != kBsOwnerDraw)
+        c.wnd->SendMessage(BM_SETSTYLE, (c.style & 0xFFF0) | kBsOwnerDraw, TRUE);
+}
+
+bool Converter::MakeColored(Child& c, const CString& rest) {
+    auto* button = new (std::nothrow) CColoredButton;
+    if (!button) return false;
+    button->m_selfDelete = 1;
+    MakeOwnerDrawn(c);
+    if (!Subclass(button, c.id, m_dialog)) return true;
+    button->SetWindowText(rest);
+    ApplyColorTag(button);
+    return true;
+}
+
+bool Converter::MakeToggle(Child& c, const CString& rest) {
+    c.wnd->SetWindowText(rest);
+    auto* toggle = new (std::nothrow) XToggleCtrl; // deletes itself by default
+    if (!toggle) return false;
+    MakeOwnerDrawn(c);
+    if (!toggle->Attach(UINT(c.id), m_dialog)) {
+        delete toggle;
+        return true;
+    }
+    toggle->m_backColor = c.back;
+    toggle->m_textColor = c.text;
     return true;
 }
 

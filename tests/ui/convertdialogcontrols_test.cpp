@@ -21,7 +21,9 @@
 #include "ui/newspinctrl.h"
 #include "ui/newtextctrl.h"
 #include "ui/textwnd.h"
+#include "ui/coloredbutton.h"
 #include "ui/xdesignbutton.h"
+#include "ui/xtogglectrl.h"
 
 #include <QImage>
 #include <QWidget>
@@ -85,6 +87,8 @@ const char* KindOf(HWND hwnd) {
     if (dynamic_cast<CNewSpinCtrl*>(wnd)) return "CNewSpinCtrl";
     if (dynamic_cast<CGroupButtonCtrl*>(wnd)) return "CGroupButtonCtrl";
     if (dynamic_cast<XDesignButton*>(wnd)) return "XDesignButton";
+    if (dynamic_cast<CColoredButton*>(wnd)) return "CColoredButton";
+    if (dynamic_cast<XToggleCtrl*>(wnd)) return "XToggleCtrl";
     if (dynamic_cast<CNewButtonCtrl2*>(wnd)) return "CNewButtonCtrl2";
     return wnd ? "other" : "";
 }
@@ -135,7 +139,8 @@ TEST_F(ConverterTest, MarkedButtonsBecomeTextControlsWithTheMarkerCut) {
         {"<spin>", "CNewSpinCtrl", "<spin>", 0, BS_PUSHBUTTON},
         {"Gruppe", "CGroupButtonCtrl", "Gruppe", 0, BS_GROUPBOX},
         {"Speichern", "CNewButtonCtrl2", "Speichern", 0, BS_PUSHBUTTON},
-        {"<colored><red>Rot", "", "<colored><red>Rot"}, // no such control yet: resource form
+        {"<colored><red>Rot", "CColoredButton", "Rot"},
+        {"<xtoggle>Ja|Nein", "XToggleCtrl", "false"},
     };
     std::vector<HWND> buttons;
     int id = 300;
