@@ -1,0 +1,358 @@
+// The report list: sort kinds on real cell texts, the column layout, the selection messages,
+// keys posted as commands, sums and the totals band.
+#include "ui/columnwnd.h"
+#include "ui/listsortkey.h"
+#include "ui/newlistctrl2.h"
+#include "window_fixture.h"
+
+#include <QTest>
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ListTest : public WindowTest {
+protected:
+    CNewListCtrl2 list;
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 1800));
+    }
+    void TearDown() override {
+        if (list.m_hWnd) list.DestroyWindow();
+        WindowTest::TearDown();
+    }
+    void Fill(const std::vector<std::string>& cells) {
+        list.DeleteAllItems();
+        for (const std::string& c : cells) list.AddItem(c.c_str());
+    }
+    std::vector<std::string> Column0() {
+        std::vector<std::string> out;
+        for (int i = 0; i < list.GetItemCount(); ++i) out.push_back(std::string(list.GetCellText(i, 0)));
+        return out;
+    }
+};
+
+TEST_F(ListTest, EachSortKindOrdersRealCellTexts) {
+    struct Case {
+        int kind;
+        std::vector<std::string> cells, sorted;
+    } cases[] = {
+        {0,
+         {"\xD6"
+          "l",
+          "Ofen", "apfel",
+          "\xC4"
+          "rger"},
+         {"\xC4"
+          "rger",
+          "apfel",
+          "\xD6"
+          "l",
+          "Ofen"}},
+        // Amounts: separators ignored, so 1.234,56 and 1234,56 tie and keep their order.
+        {1,
+         {"12,00 EUR", "1.234,56", "-5,00", "1234,56", "9,99"},
+         {"-5,00", "9,99", "12,00 EUR", "1.234,56", "1234,56"}},
+        // Descending: largest first, of equal amounts the lower row first.
+        {5, {"1234,56 a", "3,00", "1.234,56 b", "x"}, {"1.234,56 b", "1234,56 a", "3,00", "x"}},
+        {2,
+         {"03.02.2024", "", "31.12.2023", "kein Datum", "01.02.2024"},
+         {"", "kein Datum", "31.12.2023", "01.02.2024", "03.02.2024"}},
+        {6, {"03.02.2024", "31.12.2023", ""}, {"03.02.2024", "31.12.2023", ""}},
+        {3, {"10:05", "", "09:30", "23:59"}, {"", "09:30", "10:05", "23:59"}},
+        {11, {"10:05", "", "23:59"}, {"23:59", "10:05", ""}},
+        // Day in the year: the year does not count.
+        {4, {"15.03.2020", "01.01.2025", "14.03.2030"}, {"01.01.2025", "14.03.2030", "15.03.2020"}},
+        // Trailing numbers; equal numbers by the texts, byte-wise.
+        {7, {"RE-10", "RE-9", "AB-10", "ohne"}, {"ohne", "RE-9", "AB-10", "RE-10"}},
+        {8, {"RE-10", "RE-9", "AB-10"}, {"AB-10", "RE-10", "RE-9"}},
+        // Date and time: empty cells last (9) or first (10).
+        {9,
+         {"", "02.01.2024 08:00", "01.01.2024 09:15", "01.01.2024 07:00"},
+         {"01.01.2024 07:00", "01.01.2024 09:15", "02.01.2024 08:00", ""}},
+        {10, {"01.01.2024 07:00", "", "02.01.2024 08:00"}, {"", "02.01.2024 08:00", "01.01.2024 07:00"}},
+        // Kind 12 and above: every pair is equal, the order stays.
+        {12, {"b", "a", "c"}, {"b", "a", "c"}},
+    };
+    list.SetColumnCount(1);
+    for (const Case& c : cases) {
+        list.SetColumn(0, "Spalte", LVCFMT_LEFT, c.kind);
+        Fill(c.cells);
+        ASSERT_TRUE(list.SortByColumn(0));
+        EXPECT_EQ(Column0(), c.sorted) << "kind " << c.kind;
+        // The comparator others use directly gives the same order as the keyed sort.
+        Fill(c.cells);
+        list.SortItemsEx(CompareListItems, DWORD_PTR(&list));
+        EXPECT_EQ(Column0(), c.sorted) << "kind " << c.kind << " through CompareListItems";
+    }
+}
+
+TEST_F(ListTest, SortDetails) {
+    list.SetColumnCount(2);
+    list.SetColumn(1, "Betrag", LVCFMT_RIGHT, 5);
+    for (const char* row : {"a", "b", "c"}) list.SetCellText(list.AddItem(row), 1, "5,00");
+    list.SetCellText(list.AddItem("d"), 1, "9,00");
+    // A header click sorts by that column, the same way every time: the largest amount first
+    // and, among equal amounts, the row that stood lower first.
+    NMLISTVIEW click{};
+    click.hdr = {list.m_hWnd, 1800, UINT(LVN_COLUMNCLICK)};
+    click.iSubItem = 1;
+    parent.SendMessage(WM_NOTIFY, 1800, LPARAM(&click));
+    EXPECT_EQ(list.m_sortColumn, 1);
+    EXPECT_EQ(Column0(), (std::vector<std::string>{"d", "c", "b", "a"}));
+    parent.SendMessage(WM_NOTIFY, 1800, LPARAM(&click));
+    EXPECT_EQ(Column0(), (std::vector<std::string>{"d", "a", "b", "c"}));
+    list.DeleteItem(0);
+    // Without stable ties equal keys compare equal, so the stable merge sort keeps them.
+    list.m_stableTies = 0;
+    EXPECT_EQ(CompareListItems(0, 2, LPARAM(&list)), 0);
+    list.m_stableTies = 1;
+    EXPECT_EQ(CompareListItems(0, 2, LPARAM(&list)), 1); // descending: the later row first
+    // A date-time cell with only a date equals everything.
+    ListSortKey dateOnly = MakeListSortKey(9, "01.01.2024");
+    ListSortKey full = MakeListSortKey(9, "02.01.2024 10:00");
+    EXPECT_EQ(CompareListSortKeys(9, dateOnly, full, 0, 1, true), 0);
+    EXPECT_EQ(CompareListSortKeys(9, full, dateOnly, 0, 1, true), 0);
+    EXPECT_FALSE(list.SortByColumn(2));
+}
+
+TEST(ListAmountKey, ReadsAmountTextsIn64Bits) {
+    struct Case {
+        const char* text;
+        long long key;
+    } cases[] = {
+        {"1.234,56", 123456},
+        {"1234,56", 123456},
+        {"12,00 EUR", 1200},
+        {"  -7,5", -75},
+        {"EUR 12", 0},
+        {"", 0},
+        {"+3", 3},
+        {"-.5", -5},
+        {"99.999.999.999,99", 9999999999999LL},
+        {"99999999999999999999999", LLONG_MAX},
+        {"-99999999999999999999999", LLONG_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ListAmountKey(c.text), c.key) << c.text;
+}
+
+TEST_F(ListTest, SumsAreNotWrappedBeyondTheIntRange) {
+    list.SetColumnCount(2);
+    EXPECT_EQ(list.SumColumn(1), 0);
+    for (int i = 0; i < 3; ++i) list.SetCellText(list.AddItem("x"), 1, "15.000.000,00 EUR");
+    EXPECT_EQ(list.SumColumn(1), 4500000000LL); // 3 x 1.5 billion cents
+    EXPECT_EQ(list.SumColumn(2), 0);            // not a column of the list
+}
+
+TEST_F(ListTest, LayoutRules) {
+    list.SetColumnCount(3);
+    RECT client{};
+    list.GetClientRect(&client);
+    const int available = client.right - ::GetSystemMetrics(SM_CXHSCROLL);
+    const int perChar = list.GetStringWidth("0000") / 4;
+    ASSERT_GT(perChar, 0);
+    enum Rule { kNatural, kStretch, kProportional };
+    struct Case {
+        const char* name;
+        int counts[3]; // characters per column
+        int stretch;
+        int checkBoxColumn;
+        Rule rule;
+    } cases[] = {
+        {"wider than the list keeps the natural widths", {40, 30, 30}, -1, 0, kNatural},
+        {"a stretch column takes the free width minus 2", {2, 3, 4}, 1, 0, kStretch},
+        {"without a stretch column all columns grow", {2, 3, 4}, -1, 0, kProportional},
+        {"the check-box column is 20 wider", {2, 3, 4}, 2, 1, kStretch},
+    };
+    for (const Case& c : cases) {
+        CColumnWnd band;
+        list.m_totals = &band;
+        list.m_checkBoxColumn = c.checkBoxColumn;
+        list.SetColumnWidthsInChars(c.stretch, c.counts);
+        int natural[3], sum = 0;
+        for (int i = 0; i < 3; ++i) {
+            natural[i] = perChar * c.counts[i] + (i == 0 ? 30 : 14) + (i == 0 && c.checkBoxColumn ? 20 : 0);
+            EXPECT_EQ(list.GetNaturalWidth(i), natural[i]) << c.name;
+            sum += natural[i];
+        }
+        int total = 0;
+        for (int i = 0; i < 3; ++i) {
+            int want = natural[i];
+            if (c.rule == kProportional) want = int(natural[i] * (double(available) / sum));
+            if (c.rule == kStretch && i == c.stretch) want = natural[i] + available - sum - 2;
+            EXPECT_EQ(list.GetColumnWidth(i), want) << c.name << ", column " << i;
+            EXPECT_EQ(band.m_cellWidth[i], want) << c.name << ", band cell " << i;
+            total += want;
+        }
+        if (c.rule == kProportional) {
+            EXPECT_GE(total, available - 3) << c.name; // truncation only
+        }
+        list.m_totals = nullptr;
+    }
+}
+
+TEST_F(ListTest, ResizingLaysOutAgainUntilTheUserDragsADivider) {
+    list.SetColumnCount(2);
+    const int counts[2] = {2, 2};
+    list.SetColumnWidthsInChars(-1, counts);
+    const int before = list.GetColumnWidth(1);
+    list.MoveWindow(0, 0, 500, 200);
+    Pump(); // the layout runs from the message the list posted to itself
+    const int wider = list.GetColumnWidth(1);
+    EXPECT_GT(wider, before);
+    // A divider drag switches the automatic layout off for good.
+    NMHEADER track{};
+    track.hdr = {list.GetHeaderCtrl()->m_hWnd, 0, UINT(HDN_BEGINTRACKA)};
+    list.SendMessage(WM_NOTIFY, 0, LPARAM(&track));
+    EXPECT_EQ(list.m_userResized, 1);
+    list.MoveWindow(0, 0, 250, 200);
+    Pump();
+    EXPECT_EQ(list.GetColumnWidth(1), wider);
+    list.LayoutColumns(-1, -1);
+    EXPECT_EQ(list.GetColumnWidth(1), wider);
+}
+
+TEST_F(ListTest, ColumnCountKeepsTheBandInStep) {
+    CColumnWnd band;
+    list.m_totals = &band;
+    band.m_cellText[0] = "alt";
+    list.SetColumnCount(3);
+    EXPECT_EQ(band.m_cellCount, 3);
+    EXPECT_EQ(band.m_cellText[0], "");
+    list.SetColumn(1, "Betrag", LVCFMT_RIGHT, 1);
+    list.SetColumn(2, "Mitte", LVCFMT_CENTER, 0);
+    EXPECT_EQ(band.m_cellAlign[1], 2);
+    EXPECT_EQ(band.m_cellAlign[2], 1);
+    EXPECT_EQ(list.GetColumnCaption(1), "Betrag");
+    EXPECT_EQ(list.GetColumnFormat(1), LVCFMT_RIGHT);
+    EXPECT_EQ(list.GetSortKind(1), 1);
+    band.m_cellText[1] = "12,00";
+    list.SetColumnCount(1);
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemCount(), 1);
+    EXPECT_EQ(band.m_cellCount, 1);
+    EXPECT_EQ(list.GetSortKind(0), 0); // a new count starts every column as text
+    EXPECT_FALSE(list.SetColumn(1, "weg", LVCFMT_LEFT, 0));
+    list.m_totals = nullptr;
+}
+
+TEST_F(ListTest, SelectionOperations) {
+    list.SetColumnCount(1);
+    for (const char* row : {"a", "b", "c", "d"}) list.AddItem(row);
+    list.SetItemData(2, 77);
+    EXPECT_EQ(list.FindItemData(77), 2);
+    EXPECT_EQ(list.FindItemData(78), -1);
+    list.SelectOnly(1);
+    list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+    int pos = -1;
+    EXPECT_EQ(list.GetNextSelected(&pos), 1);
+    EXPECT_EQ(list.GetNextSelected(&pos), 3);
+    EXPECT_EQ(pos, 3);
+    EXPECT_EQ(list.GetNextSelected(&pos), -1); // at the last row: -1, position kept
+    EXPECT_EQ(pos, 3);
+    EXPECT_EQ(list.GetNextSelected(nullptr), 1);
+    list.SelectOnly(2);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
+    list.SelectOnly(9); // past the rows: nothing changes
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+    list.SelectOnly(-1);
+    EXPECT_EQ(list.GetSelectedCount(), 0u);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), -1);
+}
+
+TEST_F(ListTest, SelectionMessagesArePostedToTheParent) {
+    list.SetColumnCount(1);
+    for (const char* row : {"a", "b", "c"}) list.AddItem(row);
+    Pump();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::pair<UINT, int>> posted; // message, wParam
+    } steps[] = {
+        {"select row 1",
+         [&] { list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED); },
+         {{WM_LIST_SELCHANGED, 1}, {WM_LIST_STATECHANGED, 1}}},
+        {"focus only",
+         [&] { list.SetItemState(1, LVIS_FOCUSED, LVIS_FOCUSED); },
+         {{WM_LIST_STATECHANGED, 1}}},
+        {"select another",
+         [&] { list.SelectOnly(2); },
+         {{WM_LIST_SELCHANGED, -1},
+          {WM_LIST_STATECHANGED, 1},
+          {WM_LIST_SELCHANGED, 2},
+          {WM_LIST_STATECHANGED, 2}}},
+        {"check box",
+         [&] { list.SetItemState(0, INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK); },
+         {{WM_LIST_STATECHANGED, 0}}},
+        {"no change", [&] { list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED); }, {}},
+    };
+    for (const Step& s : steps) {
+        MessageLog log;
+        s.act();
+        Pump();
+        std::vector<std::pair<UINT, int>> got;
+        for (const RecordedMessage& m : log.Of(parent.m_hWnd, {WM_LIST_SELCHANGED, WM_LIST_STATECHANGED})) {
+            EXPECT_EQ(m.lParam, 1800) << s.name;
+            EXPECT_EQ(m.kind, platform::win::MessageKind::Posted) << s.name;
+            got.push_back({m.message, int(m.wParam)});
+        }
+        EXPECT_EQ(got, s.posted) << s.name;
+    }
+}
+
+TEST_F(ListTest, KeysArePostedAsCommands) {
+    list.m_deleteCommand = 100;
+    list.m_enterCommand = 101;
+    list.m_copyCommand = 102;
+    list.m_pasteCommand = 103;
+    list.m_keyMap.keys.Add(VK_F5);
+    list.m_keyMap.commands.Add(104);
+    list.m_keyMap.keys.Add('N');
+    list.m_keyMap.commands.Add(0); // a key with command 0 is not taken
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int command; // 0: none posted
+    } cases[] = {
+        {Qt::Key_Delete, Qt::NoModifier, 100}, {Qt::Key_Return, Qt::NoModifier, 101},
+        {Qt::Key_C, Qt::ControlModifier, 102}, {Qt::Key_Insert, Qt::ControlModifier, 102},
+        {Qt::Key_V, Qt::ControlModifier, 103}, {Qt::Key_Insert, Qt::ShiftModifier, 103},
+        {Qt::Key_F5, Qt::NoModifier, 104},     {Qt::Key_F5, Qt::NoModifier, 104},
+        {Qt::Key_N, Qt::NoModifier, 0},        {Qt::Key_X, Qt::ControlModifier, 0},
+    };
+    list.SetFocus();
+    for (const Case& c : cases) {
+        MessageLog log;
+        QTest::keyClick(platform::win::ClientWidgetOf(list.m_hWnd), c.key, c.mods);
+        Pump();
+        auto posted = log.Of(parent.m_hWnd, {WM_COMMAND});
+        if (c.command == 0) {
+            EXPECT_TRUE(posted.empty()) << c.key;
+        } else {
+            ASSERT_EQ(posted.size(), 1u) << c.key;
+            EXPECT_EQ(int(posted[0].wParam), c.command) << c.key;
+            EXPECT_EQ(posted[0].lParam, 0);
+        }
+    }
+}
+
+TEST_F(ListTest, StringTableColumnsAndImages) {
+    list.SetColumnCount(2);
+    // Ids without a string leave the column as it was.
+    list.SetColumn(0, "bleibt", LVCFMT_RIGHT, 3);
+    EXPECT_EQ(list.SetColumnsFromStrings(1818), 1);
+    EXPECT_EQ(list.GetColumnCaption(0), "bleibt");
+    EXPECT_EQ(list.GetSortKind(0), 3);
+    int row = list.AddItem("Bild", 2);
+    EXPECT_EQ(list.GetItemImage(row), 2);
+    EXPECT_EQ(list.AddItem("vorn", -1, 0), 0);
+    EXPECT_EQ(std::string(list.GetCellText(0, 0)), "vorn");
+    std::string longText(3000, 'x');
+    list.SetCellText(0, 1, longText.c_str());
+    EXPECT_EQ(list.GetCellText(0, 1).GetLength(), 3000); // whole, not cut
+}
+
+} // namespace

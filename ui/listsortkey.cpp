@@ -1,0 +1,160 @@
+#include "ui/listsortkey.h"
+
+#include "core/texthelpers.h"
+#include "core/translationtable.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+int Sign(long long a, long long b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// Equal keys: by position, the later row first in the descending kinds.
+int ByPosition(LPARAM pos1, LPARAM pos2, bool descending, bool stableTies) {
+    if (!stableTies || pos1 == pos2) return 0;
+    int ascending = pos1 < pos2 ? -1 : 1;
+    return descending ? -ascending : ascending;
+}
+
+int CompareBytes(const CString& a, const CString& b) {
+    int c = std::strcmp(a, b); // unsigned bytes, as the 1252 texts want
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int CompareDateTime(int kind, const ListSortKey& a, const ListSortKey& b) {
+    const bool desc = kind == kListSortDateTimeDesc;
+    if (a.empty) return desc ? -1 : 1;
+    if (b.empty) return desc ? 1 : -1;
+    if (!a.twoTokens || !b.twoTokens) return 0;
+    int c = 0;
+    if (a.date.IsLess(b.date))
+        c = -1;
+    else if (!a.date.IsEqual(b.date))
+        c = 1;
+    else if (a.time.IsLess(b.time))
+        c = -1;
+    else if (a.time.IsGreater(b.time))
+        c = 1;
+    return desc ? -c : c;
+}
+
+} // namespace
+
+long long ListAmountKey(const char* text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    // The "," and "." of an amount are skipped wherever they stand, so "1.234,56" reads 123456.
+    auto skipMarks = [&p] {
+        while (*p == ',' || *p == '.') ++p;
+    };
+    skipMarks();
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
+        ++p;
+        skipMarks();
+    }
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    unsigned long long value = 0;
+    const unsigned long long limit = negative ? 0x8000000000000000ULL : LLONG_MAX;
+    for (;; ++p) {
+        skipMarks();
+        if (*p < '0' || *p > '9') break;
+        unsigned digit = *p - '0';
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+    }
+    if (negative) return value >= 0x8000000000000000ULL ? LLONG_MIN : -static_cast<long long>(value);
+    return static_cast<long long>(value);
+}
+
+ListSortKey MakeListSortKey(int kind, const CString& text) {
+    ListSortKey key;
+    switch (kind) {
+    case kListSortText:
+        key.text = text;
+        TransliterateText(key.text);
+        key.text.MakeUpper();
+        break;
+    case kListSortAmount:
+    case kListSortAmountDesc:
+        key.number = ListAmountKey(text);
+        break;
+    case kListSortDate:
+    case kListSortDateDesc: {
+        CDate date;
+        if (!date.ParseLocalized(text)) date.Clear();
+        key.number = static_cast<unsigned>(date.ToYmdNumber());
+        break;
+    }
+    case kListSortTime:
+    case kListSortTimeDesc: {
+        CTimeOfDay time;
+        if (!time.Parse(text)) time = CTimeOfDay();
+        key.number = time.m_hour * 60LL + time.m_minute; // no time: -60, before 00:00
+        break;
+    }
+    case kListSortDayOfYear: {
+        CDate date;
+        if (!date.Parse(text)) date = CDate();
+        key.number = date.GetMonth() * 100LL + date.GetDay();
+        break;
+    }
+    case kListSortTrailing:
+    case kListSortTrailingDesc:
+        key.number = ParseTrailingNumber(text);
+        key.text = text;
+        break;
+    case kListSortDateTime:
+    case kListSortDateTimeDesc: {
+        key.empty = text.IsEmpty();
+        int blank = text.Find(' ');
+        key.twoTokens = blank >= 0;
+        if (key.twoTokens) {
+            int next = text.Find(' ', blank + 1);
+            CString first = text.Left(blank);
+            CString second = next < 0 ? text.Mid(blank + 1) : text.Mid(blank + 1, next - blank - 1);
+            if (!key.date.Parse(first)) key.date = CDate();
+            if (!key.time.Parse(second)) key.time = CTimeOfDay();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return key;
+}
+
+int CompareListSortKeys(int kind, const ListSortKey& a, const ListSortKey& b, LPARAM pos1, LPARAM pos2,
+                        bool stableTies) {
+    switch (kind) {
+    case kListSortText:
+        return CompareBytes(a.text, b.text);
+    case kListSortAmount:
+    case kListSortDate:
+    case kListSortTime:
+    case kListSortDayOfYear: {
+        int c = Sign(a.number, b.number);
+        return c ? c : ByPosition(pos1, pos2, false, stableTies);
+    }
+    case kListSortAmountDesc:
+    case kListSortDateDesc:
+    case kListSortTimeDesc: {
+        int c = Sign(b.number, a.number);
+        return c ? c : ByPosition(pos1, pos2, true, stableTies);
+    }
+    case kListSortTrailing:
+    case kListSortTrailingDesc: {
+        int c = kind == kListSortTrailing ? Sign(a.number, b.number) : Sign(b.number, a.number);
+        return c ? c : CompareBytes(a.text, b.text);
+    }
+    case kListSortDateTime:
+    case kListSortDateTimeDesc:
+        return CompareDateTime(kind, a, b);
+    default:
+        return 0;
+    }
+}
