@@ -81,3 +81,18 @@
 // The context menu of selectable markup text
 #define IDR_COPYTEXT_MENU 24640
 #define ID_COPY_TEXT 53286
+
+// Test dialog of the data exchanges and the converted selectors (ids 1860-1879)
+#define IDD_TEST_DDX 1860
+#define IDC_TEST_DATE 1861
+#define IDC_TEST_UNIT 1862
+#define IDC_TEST_PERCENT 1863
+#define IDC_TEST_AMOUNT 1864
+#define IDC_TEST_DROPDOWN 1865
+#define IDC_TEST_CHOICE 1866
+#define IDC_TEST_IMG 1867
+#define IDC_TEST_IMGBT 1868
+#define IDC_TEST_BITMAPCOMBO 1869
+#define IDC_TEST_XCOMBO 1871
+#define IDC_TEST_DAYS 1133
+#define IDC_TEST_ITEMDATA 1013

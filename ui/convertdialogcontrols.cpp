@@ -10,6 +10,7 @@
 #include "ui/drawmarkuptext.h"
 #include "ui/groupbuttonctrl.h"
 #include "ui/htmltextctrl.h"
+#include "ui/imagelistbutton.h"
 #include "ui/linectrl.h"
 #include "ui/newbuttonctrl2.h"
 #include "ui/newcheckbox.h"
@@ -20,6 +21,7 @@
 #include "ui/theme.h"
 #include "ui/xdesignbutton.h"
 #include "ui/xtogglectrl.h"
+#include "ui/xdropdownctrl.h"
 
 #include <cctype>
 #include <cstring>
@@ -99,6 +101,8 @@ private:
     bool MakeButtonBar(Child& c, const CString& rest);
     bool MakeLine(Child& c, const CString& rest, bool gray);
     bool MakeSpin(Child& c);
+    bool MakeImageButton(Child& c, bool command);
+    bool MakeDropDown(Child& c, const CString& rest);
     bool MakeGroupBox(Child& c);
     bool MakePlainButton(Child& c);
 
@@ -208,6 +212,12 @@ bool Converter::ConvertButton(Child& c) {
         return MakeLine(c, m.rest, m.rule == kRuleGrayLine);
     case kRuleSpin:
         return MakeSpin(c);
+    case kRuleImage:
+        return MakeImageButton(c, false);
+    case kRuleImageButton:
+        return MakeImageButton(c, true);
+    case kRuleDropDown:
+        return MakeDropDown(c, m.rest);
     case kRuleGroupBox:
         return MakeGroupBox(c);
     case kRulePlainButton:
@@ -424,6 +434,32 @@ bool Converter::MakeSpin(Child& c) {
     if (!Subclass(spin, c.id, m_dialog)) return true;
     if (!m_skin.m_embedded)
         spin->SetWindowPos(nullptr, 0, 0, 64, 32, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+}
+
+// "<img>" shows a 32-pixel picture of the symbol strip; "<imgbt>" a 24-pixel command picture,
+// centred vertically, with the hand cursor. Both keep their caption, marker included.
+bool Converter::MakeImageButton(Child& c, bool command) {
+    auto* button = new (std::nothrow) CImagelistButton;
+    if (!button) return false;
+    button->m_autoDelete = 1;
+    button->m_backColor = c.back;
+    if (command) {
+        button->m_bitmapId = GetThemeValueB(6) == 2 ? kLightCommandStrip : UINT(GetThemeValueA(7));
+        button->m_handCursor = 1;
+        button->m_alignment = kImageAlignCenter;
+        button->m_image = GetCommandImage(UINT(c.id));
+    }
+    if (!Subclass(button, c.id, m_dialog)) return true;
+    button->SetImageSize(ScaleForDpi(command ? 24 : 32).cx);
+    return true;
+}
+
+bool Converter::MakeDropDown(Child& c, const CString& rest) {
+    auto* dropDown = new (std::nothrow) XDropDownCtrl; // deletes itself by default
+    if (!dropDown) return false;
+    c.wnd->SetWindowText(rest);
+    if (!dropDown->SubclassDlgItem(UINT(c.id), m_dialog)) delete dropDown;
     return true;
 }
 
