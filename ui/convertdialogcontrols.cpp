@@ -15,6 +15,8 @@
 #include "ui/newbuttonctrl2.h"
 #include "ui/newcheckbox.h"
 #include "ui/newhtmlctrl.h"
+#include "ui/newlistctrl3.h"
+#include "ui/newlistctrl5.h"
 #include "ui/newspinctrl.h"
 #include "ui/newtextctrl.h"
 #include "ui/textwnd.h"
@@ -114,7 +116,9 @@ private:
     int m_comboItemHeight = 12;
     // Pairing of totals bands with lists, for one walk.
     CColumnWnd* m_pendingBand = nullptr;
+    CNewListCtrl2* m_pendingList = nullptr; // a markup or check-box list still without a band
     bool m_placeBelow = true;
+    void PairBand(CNewListCtrl2* list, CColumnWnd* band);
 };
 
 // Subclasses the dialog's control `id` with `ctrl`; a failed subclass deletes the object and
@@ -359,10 +363,20 @@ bool Converter::MakeColumnWnd(Child& c, const char* marker) {
     if (!Subclass(band, c.id, m_dialog)) return true;
     band->SetWindowText("");
     if (!std::strcmp(marker, "<colwnd2>")) m_placeBelow = false;
-    // The owner-drawn lists a band belongs to are not part of this program yet, so a band
-    // always waits for its list; a second band replaces the first.
-    m_pendingBand = band;
+    // A band pairs with the list that waits for one; else it waits itself (a second band
+    // replaces the first).
+    if (m_pendingList) {
+        PairBand(m_pendingList, band);
+        m_pendingList = nullptr;
+    } else {
+        m_pendingBand = band;
+    }
     return true;
+}
+
+void Converter::PairBand(CNewListCtrl2* list, CColumnWnd* band) {
+    list->m_totals = band;
+    if (m_placeBelow) band->PlaceBelow(list);
 }
 
 bool Converter::MakeTextWnd(Child& c, const char* marker, const CString& rest) {
@@ -538,8 +552,26 @@ void Converter::ConvertStatic(Child& c) {
 
 void Converter::ConvertListView(Child& c) {
     SetFlatBorder(c.wnd, WS_BORDER);
-    // The owner-drawn list classes are not part of this program yet: the list keeps its
-    // resource form and no id is reported.
+    if (!m_skin.m_ownerDrawLists) return;
+    // The owner-data (virtual) list of the newest style is made by its own row; until that
+    // class is part of the program such a list keeps its resource form.
+    if ((c.style & LVS_OWNERDATA) && GetThemeValueB(1) == 2) return;
+    CNewListCtrl3* list =
+        GetThemeValueB(1) != 0 ? new (std::nothrow) CNewListCtrl5 : new (std::nothrow) CNewListCtrl3;
+    if (!list) return; // the walk goes on; the list stays as it was
+    list->m_autoDelete = 1;
+    if (!Subclass(list, c.id, m_dialog)) return;
+    SetFullRowSelect(list);
+    list->LoadImageList(GetThemeValueA(3), 24);
+    // A list on an embedded page shows the frame's menu style.
+    list->m_frameMenu = m_skin.m_embedded;
+    if (m_pendingBand) {
+        PairBand(list, m_pendingBand);
+        m_pendingBand = nullptr;
+    } else {
+        m_pendingList = list;
+    }
+    if (m_skin.m_listIdOut) *m_skin.m_listIdOut = c.id;
 }
 
 } // namespace

@@ -14,6 +14,10 @@
 //    resource form (caption included).
 // 6. An allocation failure while converting a button stops the walk (answer 0); the controls
 //    converted so far stay.
+// 7. Totals bands ("<colwnd>", "<colwnd2>") and converted lists pair in walk order, whichever
+//    comes first waiting for the other; a later band replaces a waiting band. A paired band is
+//    moved directly below its list until a "<colwnd2>" band switches placing off for the rest
+//    of the walk.
 #pragma once
 
 #include "platform/mfc/afxwin.h"
