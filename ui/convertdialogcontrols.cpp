@@ -4,6 +4,7 @@
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
 #include "platform/mfc/windowdcs.h"
+#include "ui/bitmapcombo.h"
 #include "ui/buttonbar.h"
 #include "ui/coloredbutton.h"
 #include "ui/columnwnd.h"
@@ -21,6 +22,7 @@
 #include "ui/newtextctrl.h"
 #include "ui/textwnd.h"
 #include "ui/theme.h"
+#include "ui/xcombobox.h"
 #include "ui/xdesignbutton.h"
 #include "ui/xtogglectrl.h"
 #include "ui/xdropdownctrl.h"
@@ -530,9 +532,20 @@ void Converter::ConvertListBox(Child& c) {
 
 void Converter::ConvertCombo(Child& c) {
     c.wnd->SendMessage(CB_SETITEMHEIGHT, WPARAM(-1), ScaleForDpi(4).cx + m_textHeight);
-    if (m_skin.m_ownerDrawCombos && (c.style & CBS_OWNERDRAWFIXED))
+    if (!m_skin.m_ownerDrawCombos) return;
+    if (c.style & CBS_OWNERDRAWFIXED) {
         c.wnd->SendMessage(CB_SETITEMHEIGHT, WPARAM(-1), m_comboItemHeight);
-    // The owner-drawn combo boxes are not part of this program yet.
+        auto* combo = new (std::nothrow) CBitmapCombo;
+        if (!combo) return;
+        combo->m_autoDelete = 1;
+        if (Subclass(combo, c.id, m_dialog)) combo->SetItemHeight(UINT(GetThemeValueA(3)));
+    } else if ((c.style & 3) == CBS_DROPDOWNLIST && GetThemeValueB(13) > 1) {
+        auto* combo = new (std::nothrow) XComboBox;
+        if (!combo) return;
+        combo->m_autoDelete = 1;
+        combo->m_itemHeight = m_comboItemHeight;
+        if (Subclass(combo, c.id, m_dialog)) combo->SetItemHeights();
+    }
 }
 
 void Converter::ConvertStatic(Child& c) {
