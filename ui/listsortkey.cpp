@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -154,6 +155,91 @@ int CompareListSortKeys(int kind, const ListSortKey& a, const ListSortKey& b, LP
     case kListSortDateTime:
     case kListSortDateTimeDesc:
         return CompareDateTime(kind, a, b);
+    default:
+        return 0;
+    }
+}
+
+// ---- A column of keys ----------------------------------------------------------------------
+
+void ListSortColumn::Reserve(size_t rows) {
+    switch (m_kind) {
+    case kListSortText:
+        m_texts.reserve(rows);
+        break;
+    case kListSortTrailing:
+    case kListSortTrailingDesc:
+        m_texts.reserve(rows);
+        m_numbers.reserve(rows);
+        break;
+    case kListSortDateTime:
+    case kListSortDateTimeDesc:
+        m_dateTimes.reserve(rows);
+        break;
+    default:
+        m_numbers.reserve(rows);
+        break;
+    }
+}
+
+void ListSortColumn::Add(const CString& text) {
+    ListSortKey k = MakeListSortKey(m_kind, text);
+    switch (m_kind) {
+    case kListSortText:
+        m_texts.push_back(std::move(k.text));
+        break;
+    case kListSortTrailing:
+    case kListSortTrailingDesc:
+        m_texts.push_back(std::move(k.text));
+        m_numbers.push_back(k.number);
+        break;
+    case kListSortDateTime:
+    case kListSortDateTimeDesc:
+        m_dateTimes.push_back({k.empty, k.twoTokens, k.date.m_year, k.date.m_month, k.date.GetDay(),
+                               k.time.m_hour, k.time.m_minute});
+        break;
+    default:
+        m_numbers.push_back(k.number);
+        break;
+    }
+}
+
+int ListSortColumn::Compare(LPARAM a, LPARAM b) const {
+    const size_t i = size_t(a), j = size_t(b);
+    switch (m_kind) {
+    case kListSortText:
+        return CompareBytes(m_texts[i], m_texts[j]);
+    case kListSortAmount:
+    case kListSortDate:
+    case kListSortTime:
+    case kListSortDayOfYear: {
+        int c = Sign(m_numbers[i], m_numbers[j]);
+        return c ? c : ByPosition(a, b, false, m_stableTies);
+    }
+    case kListSortAmountDesc:
+    case kListSortDateDesc:
+    case kListSortTimeDesc: {
+        int c = Sign(m_numbers[j], m_numbers[i]);
+        return c ? c : ByPosition(a, b, true, m_stableTies);
+    }
+    case kListSortTrailing:
+    case kListSortTrailingDesc: {
+        int c =
+            m_kind == kListSortTrailing ? Sign(m_numbers[i], m_numbers[j]) : Sign(m_numbers[j], m_numbers[i]);
+        return c ? c : CompareBytes(m_texts[i], m_texts[j]);
+    }
+    case kListSortDateTime:
+    case kListSortDateTimeDesc: {
+        const DateTime &x = m_dateTimes[i], &y = m_dateTimes[j];
+        const bool desc = m_kind == kListSortDateTimeDesc;
+        if (x.empty) return desc ? -1 : 1;
+        if (y.empty) return desc ? 1 : -1;
+        if (!x.twoTokens || !y.twoTokens) return 0;
+        auto tx = std::make_tuple(x.year, x.month, x.day, x.hour, x.minute);
+        auto ty = std::make_tuple(y.year, y.month, y.day, y.hour, y.minute);
+        int c = tx < ty ? -1 : (ty < tx ? 1 : 0);
+        return desc ? -c : c;
+    }
     default:
         return 0;
     }

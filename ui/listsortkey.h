@@ -21,6 +21,8 @@
 #include "core/timeofday.h"
 #include "platform/mfc/afx.h"
 
+#include <vector>
+
 enum ListSortKind : int {
     kListSortText = 0,
     kListSortAmount = 1,
@@ -52,3 +54,26 @@ ListSortKey MakeListSortKey(int kind, const CString& text);
 // <0, 0 or >0; pos1 and pos2 are the rows' positions for the kinds that order ties by position.
 int CompareListSortKeys(int kind, const ListSortKey& a, const ListSortKey& b, LPARAM pos1, LPARAM pos2,
                         bool stableTies);
+
+// The keys of a whole column, laid out for a sort: numbers in one array, texts in another, so
+// that the comparisons of a large sort touch little memory. Compare(a, b) equals
+// CompareListSortKeys on the keys of rows a and b.
+class ListSortColumn {
+public:
+    ListSortColumn(int kind, bool stableTies) : m_kind(kind), m_stableTies(stableTies) {}
+    void Reserve(size_t rows);
+    // Throws std::bad_alloc when memory runs out.
+    void Add(const CString& text);
+    int Compare(LPARAM a, LPARAM b) const;
+
+private:
+    struct DateTime {
+        bool empty, twoTokens;
+        int year, month, day, hour, minute;
+    };
+    int m_kind;
+    bool m_stableTies;
+    std::vector<long long> m_numbers;
+    std::vector<CString> m_texts;
+    std::vector<DateTime> m_dateTimes;
+};

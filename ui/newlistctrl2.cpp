@@ -130,7 +130,16 @@ BOOL CNewListCtrl2::SetCellText(int item, int column, const char* text) {
 }
 
 CString CNewListCtrl2::GetCellText(int item, int column) const {
-    // Read whole: an export or a sort must see the same text the user typed, however long.
+    // Most cells fit the stack buffer; longer ones are read whole, so an export or a sort sees
+    // the text the user typed, however long.
+    char buffer[512];
+    buffer[0] = 0;
+    LVITEM lv{};
+    lv.iSubItem = column;
+    lv.pszText = buffer;
+    lv.cchTextMax = int(sizeof buffer);
+    const int n = int(::SendMessage(m_hWnd, LVM_GETITEMTEXT, WPARAM(item), reinterpret_cast<LPARAM>(&lv)));
+    if (n >= 0 && n < int(sizeof buffer) - 1) return CString(buffer, n);
     return CListCtrl::GetItemText(item, column);
 }
 
@@ -336,17 +345,8 @@ int CALLBACK CompareListItems(LPARAM index1, LPARAM index2, LPARAM list) {
 
 namespace {
 
-// The keys of one sort, taken from the cells before the list view starts comparing.
-struct KeyedSort {
-    int kind;
-    bool stableTies;
-    std::vector<ListSortKey> keys;
-};
-
 int CALLBACK CompareKeyed(LPARAM index1, LPARAM index2, LPARAM param) {
-    auto* s = reinterpret_cast<KeyedSort*>(param);
-    return CompareListSortKeys(s->kind, s->keys[size_t(index1)], s->keys[size_t(index2)], index1, index2,
-                               s->stableTies);
+    return reinterpret_cast<const ListSortColumn*>(param)->Compare(index1, index2);
 }
 
 } // namespace
@@ -357,15 +357,16 @@ bool CNewListCtrl2::SortByColumn(int column) {
     const int kind = GetSortKind(column);
     if (m_columnCount == 0 || kind < kListSortText || kind > kListSortTimeDesc)
         return SortItemsEx(CompareListItems, DWORD_PTR(this)) != FALSE;
-    KeyedSort sort{kind, m_stableTies != 0, {}};
-    const int n = GetItemCount();
+    // The keys are taken once per row instead of twice per comparison; the order is the same.
+    ListSortColumn keys(kind, m_stableTies != 0);
     try {
-        sort.keys.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) sort.keys.push_back(MakeListSortKey(kind, GetItemText(i, column)));
+        const int n = GetItemCount();
+        keys.Reserve(size_t(n));
+        for (int i = 0; i < n; ++i) keys.Add(GetItemText(i, column));
     } catch (const std::bad_alloc&) {
         return SortItemsEx(CompareListItems, DWORD_PTR(this)) != FALSE;
     }
-    return SortItemsEx(CompareKeyed, DWORD_PTR(&sort)) != FALSE;
+    return SortItemsEx(CompareKeyed, DWORD_PTR(&keys)) != FALSE;
 }
 
 void CNewListCtrl2::OnColumnClick(NMLISTVIEW* notify) {
