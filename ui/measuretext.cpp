@@ -1,9 +1,8 @@
 #include "ui/measuretext.h"
 
-#include "ui/xfont.h"
+#include "ui/textmeasurer.h"
 
 #include "platform/win/gdi/gdi.h"
-#include "platform/win/winuser.h"
 
 #include <algorithm>
 
@@ -39,22 +38,6 @@ int LinePoints(int size) {
     return size + size * 200 / 1000;
 }
 
-struct ScreenFactors {
-    double x = 0, y = 0;
-};
-
-// Tenths of a millimetre per screen pixel, read once (rule 3).
-const ScreenFactors& Factors(HDC screen) {
-    static ScreenFactors factors;
-    if (factors.x == 0) {
-        int dpiX = std::max(72, GetDeviceCaps(screen, LOGPIXELSX));
-        int dpiY = std::max(72, GetDeviceCaps(screen, LOGPIXELSY));
-        factors.x = 254.0 / dpiX;
-        factors.y = 254.0 / dpiY;
-    }
-    return factors;
-}
-
 } // namespace
 
 int BoldSansCharWidth(unsigned char c) {
@@ -86,25 +69,18 @@ CSize& MeasureTextTableMm(CSize& out, int size, const char* text) {
     return out;
 }
 
+void ScreenMmPerPixel(HDC screen, double* x, double* y) {
+    static double factorX = 0, factorY = 0;
+    if (factorX == 0) {
+        factorX = 254.0 / std::max(72, GetDeviceCaps(screen, LOGPIXELSX));
+        factorY = 254.0 / std::max(72, GetDeviceCaps(screen, LOGPIXELSY));
+    }
+    *x = factorX;
+    *y = factorY;
+}
+
 CSize& MeasureTextMm(CSize& out, const char* face, int size, int bold, const char* text) {
-    HDC screen = ::GetDC(nullptr);
-    if (!screen) return MeasureTextTableMm(out, size, text);
-    const ScreenFactors& f = Factors(screen);
-    CXFont font;
-    if (bold)
-        font.CreateLangBoldPointFont(size * 10, face);
-    else
-        font.CreateLangPointFont(size * 10, face);
-    HGDIOBJ old = SelectObject(screen, static_cast<HFONT>(font));
-    TEXTMETRIC tm{};
-    GetTextMetrics(screen, &tm);
-    SIZE extent{0, 0};
-    int length = 0;
-    while (text && text[length]) ++length;
-    if (length) GetTextExtentPoint32(screen, text, length, &extent);
-    out.cx = int(extent.cx * f.x * 1.03);
-    out.cy = int((tm.tmExternalLeading + tm.tmHeight) * f.y);
-    SelectObject(screen, old);
-    ::ReleaseDC(nullptr, screen);
+    CTextMeasurer measurer;
+    out = measurer.Measure(face, size, bold, text);
     return out;
 }

@@ -23,5 +23,8 @@ int MeasureTextLines(const char* text, RECT* rect, int size);
 // The extent of a one-line text in `face` at `size` points, measured on the screen.
 CSize& MeasureTextMm(CSize& out, const char* face, int size, int bold, const char* text);
 
+// Tenths of a millimetre per screen pixel in x and y, read from `screen` on the first call.
+void ScreenMmPerPixel(HDC screen, double* x, double* y);
+
 // The extent MeasureTextMm gives without a screen: the bold table whatever the face.
 CSize& MeasureTextTableMm(CSize& out, int size, const char* text);
