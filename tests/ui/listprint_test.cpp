@@ -67,8 +67,10 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string GoldenPath(const char* name) {
-    const char* source = std::getenv("ZULAUF_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/ui/golden/" + name;
+    if (const char* source = std::getenv("ZULAUF_SOURCE_DIR"))
+        return std::string(source) + "/tests/ui/golden/" + name;
+    // The test library tells where this folder is when the environment does not.
+    return std::string(QT_TESTCASE_SOURCEDIR) + "/golden/" + name;
 }
 
 // Compares with the golden file; a differing result is left in the build folder for review.
