@@ -9,8 +9,11 @@
 #include "platform/win/listview_types.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -19,9 +22,13 @@ constexpr UINT kPageTextId = 29000; // "Seite %d von %d"
 constexpr int kLargestSize = 12, kSmallestSize = 6, kTitleSize = 14;
 const char* const kFace = "Arial";
 
+// Tags are ASCII, so an ASCII comparison without regard to case is exact (and allocates
+// nothing: it runs for every cell at every font size tried).
 bool StartsWithTag(const CString& text, const char* tag) {
-    int n = int(std::strlen(tag));
-    return text.GetLength() >= n && text.Left(n).CompareNoCase(tag) == 0;
+    const char* p = text.GetString();
+    for (; *tag; ++p, ++tag)
+        if (!*p || std::tolower(static_cast<unsigned char>(*p)) != *tag) return false;
+    return true;
 }
 
 bool TakeTag(CString& text, const char* tag) {
@@ -94,13 +101,18 @@ void CListPrintLayout::FitColumns(Metrics& m, const RECT& content, int shrinkCol
     for (m.size = kLargestSize;; --m.size) {
         m.pad = Measure(m.size, 0, "0").cx;
         sum = 0;
+        // Lists repeat their texts (dates, companies, groups): each is measured once per size.
+        std::unordered_map<std::string_view, int> measured;
         for (int c = 0; c < columns; ++c) {
             int w = Measure(m.size, 1, m_captions[size_t(c)]).cx;
             for (int r = 0; r < m_rowCount; ++r) {
                 const Cell& cell = At(r, c);
                 if (StartsWithTag(cell.raw, "<group>")) continue;
-                const char* text = StartsWithTag(cell.raw, "<proz>") ? "XXXXXXXXXX" : cell.text.GetString();
-                w = std::max(w, int(Measure(m.size, 1, text).cx));
+                std::string_view text = StartsWithTag(cell.raw, "<proz>") ? std::string_view("XXXXXXXXXX")
+                                                                          : std::string_view(cell.text.str());
+                auto [found, added] = measured.try_emplace(text, 0);
+                if (added) found->second = Measure(m.size, 1, found->first.data()).cx;
+                w = std::max(w, found->second);
             }
             if (m_hasBand) w = std::max(w, int(Measure(m.size, 0, m_band[size_t(c)]).cx));
             m.widths[size_t(c)] = w + 2 * m.pad;
