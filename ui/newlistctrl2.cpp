@@ -168,11 +168,22 @@ long long CNewListCtrl2::SumColumn(int column) const {
 
 // ---- Images ------------------------------------------------------------------------------------
 
+void CNewListCtrl2::ReleaseOwnImages() {
+    // The list view must not keep a handle of a list that is about to be deleted.
+    HIMAGELIST own = m_ownImages.GetSafeHandle();
+    if (!own) return;
+    for (int slot : {LVSIL_NORMAL, LVSIL_SMALL})
+        if (CImageList* held = GetImageList(slot); held && held->GetSafeHandle() == own)
+            SetImageList(nullptr, slot);
+    m_ownImages.DeleteImageList();
+}
+
 CImageList* CNewListCtrl2::LoadImageList(int bitmapId, int colourDepth) {
     if (bitmapId == 0) return GetImageList(LVSIL_SMALL);
-    m_ownImages.DeleteImageList();
     CBitmap bitmap;
+    // A bitmap that can't be loaded leaves the images as they were.
     if (!bitmap.Attach(::LoadBitmap(nullptr, MAKEINTRESOURCE(bitmapId)))) return nullptr;
+    ReleaseOwnImages();
     BITMAP info{};
     bitmap.GetBitmap(&info);
     UINT flags = ILC_COLOR4;
@@ -187,15 +198,14 @@ CImageList* CNewListCtrl2::LoadImageList(int bitmapId, int colourDepth) {
 }
 
 void CNewListCtrl2::LoadImageListSized(int bitmapId, int cx, int cy) {
-    m_ownImages.DeleteImageList();
-    if (!m_ownImages.Create(cx, cy, ILC_COLOR24 | ILC_MASK, 4, 4)) return;
     CNewBitmapX bitmap;
     bitmap.Replace(::LoadBitmap(nullptr, MAKEINTRESOURCE(bitmapId)));
-    if (bitmap.GetSafeHandle()) {
-        SIZE size = bitmap.GetSize();
-        if (size.cy != cy && size.cy > 0) bitmap.ScaleTo(MulDiv(size.cx, cy, size.cy), cy);
-        m_ownImages.Add(&bitmap, kKeyColor);
-    }
+    if (!bitmap.GetSafeHandle()) return;
+    ReleaseOwnImages();
+    if (!m_ownImages.Create(cx, cy, ILC_COLOR24 | ILC_MASK, 4, 4)) return;
+    SIZE size = bitmap.GetSize();
+    if (size.cy != cy && size.cy > 0) bitmap.ScaleTo(MulDiv(size.cx, cy, size.cy), cy);
+    m_ownImages.Add(&bitmap, kKeyColor);
     SetImageList(&m_ownImages, LVSIL_NORMAL);
 }
 
@@ -494,7 +504,7 @@ BOOL CNewListCtrl2::PreTranslateMessage(MSG* msg) {
 // ---- Window messages ---------------------------------------------------------------------------
 
 void CNewListCtrl2::OnDestroy() {
-    m_ownImages.DeleteImageList();
+    ReleaseOwnImages();
 }
 
 LRESULT CNewListCtrl2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

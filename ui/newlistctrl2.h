@@ -140,6 +140,7 @@ protected:
 
 private:
     void SetColumnCountBase(int count);
+    void ReleaseOwnImages();
     void EmptyBandCells(int count);
     void FinishNaturalWidths(int stretchColumn);
     bool PostKeyCommand(UINT command);

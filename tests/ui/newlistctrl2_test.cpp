@@ -2,16 +2,23 @@
 // keys posted as commands, sums and the totals band.
 #include "ui/columnwnd.h"
 #include "ui/listsortkey.h"
+#include "platform/win/menu.h"
+#include "ui/metromenu.h"
 #include "ui/newlistctrl2.h"
+#include "ui/theme.h"
+#include "../../resources/resource.h"
 #include "window_fixture.h"
 
 #include <QTest>
+#include <QTimer>
 #include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
+
+using platform::win::OpenMenuWindows;
 
 class ListTest : public WindowTest {
 protected:
@@ -353,6 +360,131 @@ TEST_F(ListTest, StringTableColumnsAndImages) {
     std::string longText(3000, 'x');
     list.SetCellText(0, 1, longText.c_str());
     EXPECT_EQ(list.GetCellText(0, 1).GetLength(), 3000); // whole, not cut
+}
+
+// The window that receives the context menu's command.
+class CommandTarget : public CWnd {
+public:
+    std::vector<UINT> commands;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if ((message == WM_MEASUREITEM || message == WM_DRAWITEM) && MetroMenuOwnerDraw(message, lParam))
+            return TRUE;
+        if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(ListTest, RightClickShowsTheContextMenu) {
+    list.SetColumnCount(1);
+    list.SetColumnWidth(0, 120);
+    for (const char* row : {"a", "b", "c"}) list.AddItem(row);
+    list.SelectOnly(0);
+    CommandTarget target;
+    ASSERT_TRUE(target.CreateEx(0, AfxRegisterWndClass(0), "Ziel", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    list.m_commandTarget = &target;
+    const int savedStyle = g_themeSwitches[6];
+    CRect row2;
+    list.GetItemRect(2, &row2, LVIR_BOUNDS);
+    struct Case {
+        int menuId;
+        int style; // theme switch 6
+        POINT at;  // client point of the click
+        bool shown;
+        int mark;      // selection mark afterwards
+        UINT selected; // selected rows afterwards
+    } cases[] = {
+        {0, 1, {20, row2.top + 2}, false, 0, 2},
+        {IDR_DEMO_MENU, 1, {20, row2.top + 2}, true, 2, 2},
+        // Empty space below the rows: the list view clears the selection, the menu still shows.
+        {IDR_DEMO_MENU, 0, {20, 190}, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        list.m_contextMenuId = c.menuId;
+        // Rows 0 and 2 selected: a right click on a selected row leaves the selection alone.
+        list.SelectOnly(0);
+        list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+        list.SetSelectionMark(0);
+        g_themeSwitches[6] = c.style;
+        POINT screen = c.at;
+        list.ClientToScreen(&screen);
+        ::SetCursorPos(screen.x, screen.y);
+        POINT now{};
+        ::GetCursorPos(&now);
+        if (now.x != screen.x || now.y != screen.y) GTEST_SKIP() << "the platform cannot move the cursor";
+        bool open = false, metro = false;
+        target.commands.clear();
+        QTimer::singleShot(0, [&] {
+            open = !OpenMenuWindows().empty();
+            metro = ActiveMetroMenu != nullptr;
+            if (open) QTest::keyClick(platform::win::FrameWidgetOf(OpenMenuWindows().back()), Qt::Key_Down);
+            if (open) QTest::keyClick(platform::win::FrameWidgetOf(OpenMenuWindows().back()), Qt::Key_Return);
+        });
+        QTimer::singleShot(3000, [] { EndMenu(); });
+        list.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(c.at.x, c.at.y));
+        list.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(c.at.x, c.at.y));
+        Pump();
+        EXPECT_EQ(open, c.shown) << c.menuId;
+        EXPECT_EQ(metro, c.shown && c.style > 0);
+        EXPECT_EQ(ActiveMetroMenu, nullptr);
+        EXPECT_EQ(list.GetSelectionMark(), c.mark);
+        EXPECT_EQ(list.GetSelectedCount(), c.selected);
+        if (c.shown) {
+            EXPECT_EQ(target.commands, std::vector<UINT>{ID_DEMO_NEW});
+        }
+    }
+    g_themeSwitches[6] = savedStyle;
+    target.DestroyWindow();
+}
+
+TEST_F(ListTest, ScrollingMovesTheBandAndTheWheelOnlyOverTheList) {
+    CColumnWnd band;
+    ASSERT_TRUE(
+        band.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 200, 300, 220), &parent, 1805));
+    list.m_totals = &band;
+    list.SetColumnCount(2);
+    list.SetColumnWidth(0, 400);
+    list.SetColumnWidth(1, 400);
+    for (int i = 0; i < 60; ++i) list.AddItem("Zeile");
+    list.SendMessage(WM_HSCROLL, SB_LINERIGHT);
+    list.SendMessage(WM_HSCROLL, SB_LINERIGHT);
+    EXPECT_GT(::GetScrollPos(list.m_hWnd, SB_HORZ), 0);
+    EXPECT_EQ(band.m_scrollOffset, ::GetScrollPos(list.m_hWnd, SB_HORZ));
+    struct Case {
+        POINT client;
+        bool scrolls;
+    } cases[] = {{{50, 100}, true}, {{50, 400}, false}, {{-20, 100}, false}};
+    for (const Case& c : cases) {
+        list.EnsureVisible(0, FALSE);
+        POINT screen = c.client;
+        list.ClientToScreen(&screen);
+        list.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), MAKELPARAM(screen.x, screen.y));
+        EXPECT_EQ(list.GetTopIndex() > 0, c.scrolls) << c.client.x << "," << c.client.y;
+    }
+    list.m_totals = nullptr;
+    band.DestroyWindow();
+}
+
+TEST_F(ListTest, ImageListsFromBitmaps) {
+    CImageList* small = list.LoadImageList(IDB_SYMBOLS16, 24);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(list.GetImageList(LVSIL_SMALL)->GetSafeHandle(), small->GetSafeHandle());
+    EXPECT_GT(small->GetImageCount(), 1);
+    EXPECT_EQ(list.LoadImageList(0)->GetSafeHandle(), small->GetSafeHandle()); // 0 only asks
+    list.LoadImageListSized(IDB_MARKUPPICTURES, 48, 48);                       // 32-pixel pictures scaled up
+    CImageList* large = list.GetImageList(LVSIL_NORMAL);
+    ASSERT_NE(large, nullptr);
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(large->GetSafeHandle(), &cx, &cy);
+    EXPECT_EQ(cx, 48);
+    EXPECT_EQ(large->GetImageCount(), 3);
+    // A bitmap that does not exist changes nothing; a new small list takes the place of the
+    // large one, and the list view keeps no handle of the deleted one.
+    EXPECT_EQ(list.LoadImageList(1819), nullptr);
+    EXPECT_EQ(list.GetImageList(LVSIL_NORMAL)->GetSafeHandle(), list.m_ownImages.GetSafeHandle());
+    list.LoadImageList(IDB_SYMBOLS16, 24);
+    EXPECT_EQ(list.GetImageList(LVSIL_NORMAL), nullptr);
 }
 
 } // namespace
