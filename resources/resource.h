@@ -96,3 +96,10 @@
 #define IDC_TEST_XCOMBO 1871
 #define IDC_TEST_DAYS 1133
 #define IDC_TEST_ITEMDATA 1013
+
+// Test page of the page base and the page host: an edit, a combo box, a bitmap static and a list
+#define IDD_TEST_PAGE 1920
+#define IDC_TEST_PAGE_EDIT 1921
+#define IDC_TEST_PAGE_COMBO 1922
+#define IDC_TEST_PAGE_PICTURE 1923
+#define IDC_TEST_PAGE_LIST 1924

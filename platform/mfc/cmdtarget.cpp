@@ -45,7 +45,11 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
                 return TRUE;
             }
             AfxCall call{message, 0, 0, nID, pExtra};
+            auto* ui = e->nSig == AfxSig_cmdUI ? static_cast<CCmdUI*>(pExtra) : nullptr;
+            if (ui) ui->m_bContinueRouting = FALSE;
             LRESULT r = e->pfn(this, call);
+            // An update handler that calls ContinueRouting lets the next target decide.
+            if (ui && ui->m_bContinueRouting) return FALSE;
             if (e->nSig == AfxSig_cmdEx || e->nSig == AfxSig_notifyEx) return r ? TRUE : FALSE;
             return TRUE;
         }

@@ -4,6 +4,14 @@
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+ON_COMMAND(0xE141, OnAppExit)
+END_MESSAGE_MAP()
+
+void CWinApp::OnAppExit() {
+    if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
 namespace {
 
 CWinApp* g_app = nullptr;

@@ -37,6 +37,11 @@ public:
     int m_nCmdShow = SW_SHOWNORMAL;
     int m_nExitCode = 0;
 
+protected:
+    // ID_APP_EXIT (57665): closes the main window.
+    afx_msg void OnAppExit();
+    DECLARE_MESSAGE_MAP()
+
 private:
     CString m_strAppName;
     CString m_strRegistryKey;

@@ -773,6 +773,19 @@ void CWnd::OnDropFiles(HDROP) {
     Default();
 }
 
+void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
+    if (!m_hWnd || !pTarget) return;
+    CCmdUI state;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        UINT id = UINT(::GetDlgCtrlID(child));
+        if (id == 0) continue;
+        CWnd* wnd = FromHandle(child);
+        state.m_nID = id;
+        state.m_pOther = wnd;
+        state.DoUpdate(pTarget, bDisableIfNoHndler);
+    }
+}
+
 // ---- CCmdUI for controls ----------------------------------------------------------------------
 
 void CCmdUI::Enable(BOOL bOn) {

@@ -90,6 +90,10 @@ public:
     virtual void EndModalLoop(int nResult);
     virtual int RunModalLoop(DWORD dwFlags = 0);
 
+    // Asks `pTarget` for the command state of each child control (its id is the command);
+    // controls without an update handler are disabled only with bDisableIfNoHndler.
+    void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+
     BOOL ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     // Offers the message being handled to the permanent object of `hWndChild`.
     static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);

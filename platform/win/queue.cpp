@@ -316,6 +316,10 @@ int RunMessageLoop() {
     return code;
 }
 
+bool IsMainLoopRunning() {
+    return g_mainLoop != nullptr;
+}
+
 } // namespace platform::win
 
 using namespace platform::win;

@@ -280,6 +280,9 @@ namespace platform::win {
 
 // Runs the thread's message loop until WM_QUIT and returns its exit code.
 int RunMessageLoop();
+// Whether the thread's main message loop is running (a quit posted outside it would stop the
+// next modal loop instead).
+bool IsMainLoopRunning();
 // Runs a nested modal loop for `hwnd` until EndModalLoop(hwnd, result), the window's
 // destruction (-1) or WM_QUIT (-1, the quit is passed on to the outer loop).
 INT_PTR RunModalLoop(HWND hwnd);
