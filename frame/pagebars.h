@@ -32,4 +32,9 @@ public:
     virtual void UpdateTaskStates(CFrameWnd* target) = 0;
     // Rebuilds the bar's texts after a language change.
     virtual void Refresh() = 0;
+    // The text of the bar's search field.
+    virtual CString GetSearchText() { return CString(); }
+    // The manual's contents list (shown for the manual page, the task groups otherwise).
+    virtual bool IsContentsListShown() { return false; }
+    virtual void ShowContentsList(bool /*show*/) {}
 };

@@ -103,3 +103,14 @@
 #define IDC_TEST_PAGE_COMBO 1922
 #define IDC_TEST_PAGE_PICTURE 1923
 #define IDC_TEST_PAGE_LIST 1924
+
+// The page that stands for a page still to be built
+#define IDD_PLACEHOLDER_PAGE 1925
+#define IDC_PLACEHOLDER_TEXT 1926
+#define IDS_PAGE_PLACEHOLDER_NOTE 1927
+#define IDS_PAGE_NAME_FIRST 1930 // 1930 + page id, page ids 0 to 14
+
+// The basic start password prompt
+#define IDD_START_PASSWORD 1928
+#define IDC_START_PASSWORD_EDIT 1131
+#define IDS_START_PASSWORD_WRONG 1929

@@ -44,6 +44,27 @@ int CStammdaten::GetGlobalIntOr(const char* key, int defaultValue) {
     return text.IsEmpty() ? defaultValue : std::atoi(text);
 }
 
+int CStammdaten::GetChildID() {
+    return GetGlobalIntOr("ChildID", 1);
+}
+
+BOOL CStammdaten::SetChildID(int page) {
+    return SetGlobalInt("ChildID", page);
+}
+
+int CStammdaten::GetUebernahme2() {
+    return GetGlobalIntOr("Uebernahme2", 0);
+}
+
+int CStammdaten::GetListFontSize() {
+    CString text = GetLocal("ListFontSize", "");
+    return text.IsEmpty() ? 10 : std::atoi(text);
+}
+
+BOOL CStammdaten::SetListFontSize(int points) {
+    return SetLocalInt("ListFontSize", points);
+}
+
 CString CStammdaten::GetWaehrung() {
     if (!LocaleCurrency()) {
         CString currency = Locale()->m_strCurrency;

@@ -38,6 +38,17 @@ public:
     // when none is set: the program ships without one).
     CString GetXRechnungService();
 
+    // The start-up and exit keys: the page shown after start ("ChildID", default 1), the
+    // take-over hint switch ("Uebernahme2", default 0), the stored form of the start password
+    // ("Eingabe", empty = none) and the list font size in points ("ListFontSize", this
+    // computer's section, default 10).
+    int GetChildID();
+    BOOL SetChildID(int page);
+    int GetUebernahme2();
+    CString GetPassword() { return GetAccessPassword(); }
+    int GetListFontSize();
+    BOOL SetListFontSize(int points);
+
     // Forgets the locale defaults taken so far (tests change the locale).
     static void ResetLocaleDefaultsForTest();
 

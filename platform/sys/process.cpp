@@ -2,10 +2,12 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -55,3 +57,9 @@ void ReleaseProcess(ProcessId id) {
 }
 
 } // namespace platform
+
+std::string platform::ExecutablePath() {
+    std::vector<char> buf(4096);
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    return n > 0 ? std::string(buf.data(), size_t(n)) : std::string();
+}

@@ -19,6 +19,9 @@ ProcessId StartProcess(const std::vector<std::string>& argv, const std::string& 
 // process reaped; a killed process gives 128 + the signal), 0 while it still runs, -1 when
 // the id is not a child of ours.
 int WaitForProcess(ProcessId id, int timeoutMs, int* exitCode);
+// The absolute path of this program's executable as the file system names it; empty when it
+// cannot be read.
+std::string ExecutablePath();
 // Gives up a process that may still run; it is reaped in the background when it ends.
 void ReleaseProcess(ProcessId id);
 

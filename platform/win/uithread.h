@@ -2,6 +2,8 @@
 // window, and hands its request to the main window from any other thread.
 #pragma once
 
+#include "platform/win/types.h"
+
 namespace platform::win {
 // True on the application's user-interface (main) thread; false elsewhere and before the
 // application object exists.
@@ -11,4 +13,13 @@ bool IsUserInterfaceThread();
 // waiting for a window (a message box) cannot hold both up for ever. Does nothing on
 // other threads.
 void ServePendingSends();
+} // namespace platform::win
+
+namespace platform::win {
+// Makes the process's GUI application on the calling thread (which becomes the
+// user-interface thread); the program's main calls it once before anything shows a window.
+// Does nothing when the application exists already.
+void StartGuiApplication(int& argc, char** argv);
+// Writes what a window shows now as a PNG file; false when it cannot.
+bool SaveWindowPicture(HWND hwnd, const char* path);
 } // namespace platform::win

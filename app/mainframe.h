@@ -1,0 +1,62 @@
+// CMainFrame: the program's main window: the library frame with the program's side bar and
+// the page switch over the fifteen pages. Invariants:
+// 1. ShowPage(id, noHistory): another id with noHistory false is appended to the history
+//    first (also when the page then fails); an id outside 0..14 changes nothing else; a page
+//    object that the child frame does not take is deleted and the shown page stays.
+// 2. The pages 1, 2 and 3 set the list page mode (0, 1, 2) before their window is created.
+// 3. The side bar shows the manual's contents list exactly while page 14 is shown.
+// 4. At close, the page to show next time is stored in "ChildID": the search result (3), the
+//    invoice details (5), the print preview (7) and every id above 13 are stored as 1. A start
+//    that ended before the first page (a refused start password) stores nothing.
+// 5. The window title is one string (128) whatever page is shown.
+#pragma once
+
+#include "frame/newframe.h"
+
+constexpr UINT kMainTitleString = 128;
+constexpr int kPageCount = 15;
+
+// Dialogs of other parts that the frame runs; each stays empty (the command does nothing)
+// until its dialog is part of the program.
+struct MainFrameDialogs {
+    // The search dialog: preset with the text, true (and the new text) after OK.
+    bool (*search)(CWnd* parent, CString& text) = nullptr;
+    // The list font size dialog: preset with the size in points, true (and the new size) after OK.
+    bool (*listFontSize)(CWnd* parent, int& points) = nullptr;
+};
+MainFrameDialogs& GetMainFrameDialogs();
+
+// The list metrics for a font size in points: tenths of a point and extra row height.
+void ApplyListFontSize(int points);
+// The page id stored in "ChildID" for the page shown at close.
+UINT PageIdToStore(UINT pageId);
+
+class CMainFrame : public CNewFrame {
+    DECLARE_DYNAMIC(CMainFrame)
+public:
+    CMainFrame();
+
+    BOOL ShowPage(UINT nPageId, BOOL bNoHistory) override;
+    CMainChildDlg* CreatePage(UINT nPageId) override;
+
+    // The program's side bar (template 132, id 0xE805); null until it exists.
+    IPageSideBar* m_pSideBar = nullptr;
+    // Cleared when the start ended before the first page was shown.
+    bool m_bStoreChildId = false;
+
+protected:
+    // Makes the side bar; FALSE fails the window's creation.
+    virtual BOOL CreateSideBar();
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
+    afx_msg void OnPageCommand(UINT nID);
+    afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
+    afx_msg void OnSearch();
+    afx_msg void OnSideBarSearch();
+    afx_msg void OnUpdateSideBarSearch(CCmdUI* pCmdUI);
+    afx_msg void OnBankStatements();
+    afx_msg void OnChangeLanguageReload();
+    afx_msg void OnListFontSize();
+    DECLARE_MESSAGE_MAP()
+};

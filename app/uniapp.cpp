@@ -1,0 +1,166 @@
+#include "app/uniapp.h"
+
+#include "core/date.h"
+#include "core/languagefiles.h"
+#include "core/programfolders.h"
+#include "core/unilibsettings.h"
+#include "frame/newframe.h"
+#include "frame/productinfo.h"
+#include "platform/gdiplus/gdiplus.h"
+#include "platform/mfc/cstdiofile.h"
+#include "platform/sys/filepath.h"
+#include "platform/sys/process.h"
+#include "store/stammdaten.h"
+#include "ui/theme.h"
+
+#include "platform/win/uithread.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+IMPLEMENT_DYNAMIC(CUniApp, CWinApp)
+
+bool (*CUniApp::s_silentUpdate)(const char*, CWnd*) = nullptr;
+
+namespace {
+
+struct ImageBinding {
+    UINT command;
+    int image;
+};
+
+const ImageBinding kLibraryImages[] = {
+    {53262, 0}, {57664, 19}, {53294, 23}, {53296, 14}, {53290, 1}, {53292, 25}, {53288, 32}, {53301, 19},
+    {53329, 3}, {53325, 4},  {53327, 5},  {53342, 1},  {53343, 0}, {53345, 2},  {53347, 3},  {53349, 4},
+};
+
+const ImageBinding kCaptionBarImages[] = {
+    {53262, 25}, {57664, 2}, {53294, 13}, {53296, 51}, {53290, 14}, {53292, 41}, {53288, 9}, {53301, 2},
+};
+
+int StringAsInt(int id) {
+    CString text;
+    return text.LoadString(UINT(id)) ? std::atoi(text) : 0;
+}
+
+} // namespace
+
+CUniApp::CUniApp() = default;
+
+CUniApp::~CUniApp() {
+    if (m_gdiplusToken) Gdiplus::GdiplusShutdown(m_gdiplusToken);
+}
+
+BOOL CUniApp::InitInstance() {
+    CWinApp::InitInstance();
+    UniLibSettings& lib = GetUniLibSettings();
+    SetRegistryKey(lib.m_companyKey);
+    g_themeSwitches[0] = lib.m_gradient;
+    if (!lib.m_languageFile.IsEmpty()) LoadLanguageSettings(lib.m_languageFile);
+    const char* section = m_pszAppName ? m_pszAppName : "";
+    if (GetProfileString(section, "Path", "").IsEmpty())
+        WriteProfileString(section, "Path", CString(platform::CurrentDirectory().c_str()).Left(260));
+    for (const ImageBinding& b : kLibraryImages) SetCommandImage(b.command, b.image);
+    ProductInfo& info = GetProductInfo();
+    info.version = StringAsInt(lib.m_versionTextId);
+    info.programId = StringAsInt(lib.m_programIdTextId);
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
+    return TRUE;
+}
+
+BOOL CUniApp::StartUp() {
+    if (GetThemeValueB(6) > 0 && GetCommandImage(53288) == 32)
+        for (const ImageBinding& b : kCaptionBarImages) SetCommandImage(b.command, b.image);
+    g_nQuandorMessage = ::RegisterWindowMessage("MSG_QUANDOR");
+    StartExitListener();
+    UniLibSettings& lib = GetUniLibSettings();
+    if (s_silentUpdate && lib.m_autoUpdateService && !lib.m_updaterProgram.IsEmpty() && SilentUpdateDue() &&
+        s_silentUpdate(lib.m_updaterProgram, m_pMainWnd)) {
+        WriteErrorLog("SilentInternetUpdate failed");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool CUniApp::SilentUpdateDue() {
+    UniLibSettings& lib = GetUniLibSettings();
+    CStammdaten settings;
+    CString flag = settings.GetGlobal("AutoUpdateService", "");
+    if (!flag.IsEmpty()) lib.m_autoUpdateService = std::atoi(flag);
+    if (!lib.m_autoUpdateService || lib.m_updaterProgram.IsEmpty()) return false;
+    if (lib.m_edition >= 2) return true; // partner editions check at every start
+    CDate today;
+    today.SetToday();
+    CDate next = settings.GetGlobalDate("updatecheck", CDate());
+    if (next.IsSet() && today.IsLess(next)) return false;
+    CDate then = today;
+    then.AddDays(3);
+    settings.SetGlobalDate("updatecheck", then);
+    return true;
+}
+
+void CUniApp::StartExitListener() {
+    HWND main = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
+    UINT message = g_nQuandorMessage;
+    // The listener's thread only posts; the frame checks the id on the user-interface thread.
+    m_exitSocket.Listen(
+        [main, message](int programId) { ::PostMessage(main, message, WPARAM(programId), 0); });
+}
+
+void CUniApp::ReportFirstPaint() {
+    if (m_bPaintReported || !m_pMainWnd || !m_pMainWnd->m_hWnd || !m_pMainWnd->IsWindowVisible()) return;
+    m_bPaintReported = true;
+    // Diagnostics for the start-up test and benchmark: a picture and a line when asked for.
+    if (const char* picture = std::getenv("ZULAUF_SCREENSHOT"); picture && *picture)
+        platform::win::SaveWindowPicture(m_pMainWnd->m_hWnd, picture);
+    if (const char* report = std::getenv("ZULAUF_FIRST_PAINT_REPORT"); report && *report == '1') {
+        std::fputs("painted\n", stdout);
+        std::fflush(stdout);
+    }
+}
+
+BOOL CUniApp::OnIdle(LONG lCount) {
+    ReportFirstPaint();
+    auto* frame = dynamic_cast<CNewFrame*>(m_pMainWnd);
+    if (frame && frame->m_hWnd && frame->m_pChildFrame && frame->m_pChildFrame->m_hWnd)
+        frame->m_pChildFrame->OnIdle();
+    return CWinApp::OnIdle(lCount);
+}
+
+int CUniApp::ExitInstance() {
+    m_exitSocket.Close();
+    if (m_gdiplusToken) {
+        Gdiplus::GdiplusShutdown(m_gdiplusToken);
+        m_gdiplusToken = 0;
+    }
+    if (g_bRestartFlag) Restart();
+    int code = CWinApp::ExitInstance();
+    return m_nUniExitCode >= 0 ? m_nUniExitCode : code;
+}
+
+std::vector<std::string> CUniApp::RestartCommand(std::string& workDir) {
+    // The program runs on its data in the base folder; the new copy starts there too.
+    workDir = std::string(LPCTSTR(GetBaseFolder()));
+    std::string exe = platform::ExecutablePath();
+    if (exe.empty()) return {};
+    return {exe};
+}
+
+void CUniApp::Restart() {
+    std::string workDir;
+    std::vector<std::string> argv = RestartCommand(workDir);
+    if (argv.empty()) return;
+    if (platform::ProcessId id = platform::StartProcess(argv, workDir)) platform::ReleaseProcess(id);
+}
+
+int WriteErrorLog(const char* text) {
+    CStdioFile file;
+    if (!file.Open(GetBasePath("error-log.txt"),
+                   CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite))
+        return 0;
+    file.SeekToEnd();
+    file.WriteString(CString(text ? text : "") + "\n");
+    file.Close();
+    return 0;
+}

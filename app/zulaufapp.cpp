@@ -1,0 +1,192 @@
+#include "app/zulaufapp.h"
+
+#include "app/mainframe.h"
+#include "app/startpassword.h"
+#include "core/amounttext.h"
+#include "core/filehelpers.h"
+#include "core/programfolders.h"
+#include "core/registryvalues.h"
+#include "core/translationtable.h"
+#include "core/unilibsettings.h"
+#include "documents/pdfdocumentservices.h"
+#include "entry/listperiod.h"
+#include "intake/xrechnungservice.h"
+#include "store/firmencache.h"
+#include "store/stammdaten.h"
+#include "store/varbase.h"
+#include "ui/theme.h"
+
+#include <cstdio>
+
+IMPLEMENT_DYNAMIC(CzulaufApp, CUniApp)
+
+bool (*CzulaufApp::s_takeOverHint)(CWnd*, bool&) = nullptr;
+
+namespace {
+
+struct ColorEntry {
+    int index;
+    COLORREF color;
+};
+
+const ColorEntry kThemeColors[] = {
+    {0, 0xFFFFFF},  {2, 0xBEBEBE},  {3, 0xF8D6BF},  {4, 0xFFFFFF},  {5, 0x282828},  {6, 0xAAAAAA},
+    {7, 0xFFFFFF},  {9, 0xBEBEBE},  {11, 0xDAB8A1}, {12, 0x8A6850}, {13, 0x8A6850}, {14, 0x000000},
+    {16, 0x9E7C65}, {17, 0xFFFFFF}, {18, 0xFFFFFF}, {19, 0x1E1E1E}, {20, 0xAE7024}, {21, 0xFFFFFF},
+    {25, 0xA96004}, {26, 0xD6AE7E}, {27, 0xFFFFFF}, {37, 0xAAAAAA}, {39, 0xE0A256}, {40, 0xFFFFFF},
+    {42, 0xE6D2C8}, {43, 0x000000}, {50, 0xDBBEA3}, {51, 0xAE7024}, {52, 0xFFFFFF}, {53, 0xC6A48D},
+    {54, 0xAAAAAA}, {55, 0xFFFFFF}, {56, 0xFFFFFF}, {57, 0x1E1E1E}, {58, 0xAE7024}, {59, 0x000000},
+};
+
+const UINT kCommandImages[][2] = {
+    {57664, 2},  {53262, 25}, {32834, 9},  {32887, 9},  {53256, 32}, {32986, 53}, {32996, 36}, {32781, 31},
+    {32817, 14}, {32824, 33}, {32811, 43}, {32790, 14}, {32820, 63}, {32791, 57}, {32773, 19}, {32934, 41},
+    {32930, 39}, {32968, 56}, {32865, 6},  {32783, 7},  {32793, 15}, {32981, 15}, {32806, 17}, {32836, 63},
+    {32840, 60}, {32838, 63}, {32828, 18}, {32994, 13}, {32842, 33}, {32857, 10}, {32858, 12}, {32822, 13},
+    {32883, 14}, {32804, 42}, {32998, 8},  {32984, 15}, {32854, 13}, {32808, 7},  {32812, 15}, {32860, 17},
+    {32850, 15}, {32852, 17}, {32908, 13}, {32938, 53}, {32957, 53}, {32935, 13}, {32936, 17}, {32946, 59},
+    {32944, 17}, {32942, 59}, {32940, 55}, {32894, 55}, {32973, 14}, {32974, 76}, {32975, 19}, {32976, 19},
+    {32978, 48}, {32848, 18}, {32958, 19}, {32960, 69}, {32966, 56}, {32777, 19}, {32796, 45}, {32896, 63},
+    {32902, 40}, {32898, 48}, {32900, 47}, {32904, 26}, {32963, 43}, {32833, 20}, {32832, 41}, {33002, 19},
+    {33000, 42}, {33004, 19}, {33013, 46}, {33010, 96},
+};
+
+} // namespace
+
+CzulaufApp::CzulaufApp() = default;
+
+CzulaufApp::~CzulaufApp() {
+    if (m_servicesRegistered && GetShellUi() == &m_shellUi) SetShellUi(nullptr);
+}
+
+bool CzulaufApp::HasVersionSwitch(const char* commandLine) {
+    CString line(commandLine ? commandLine : "");
+    line.MakeLower();
+    return line.Find("/version") >= 0;
+}
+
+void CzulaufApp::WriteLibrarySettings() {
+    UniLibSettings& lib = GetUniLibSettings();
+    lib.m_aboutBitmap = 131;
+    lib.m_versionTextId = 100;
+    lib.m_programIdTextId = 101;
+    lib.m_languageFile = "lang_zulauf3_de.ini";
+    lib.m_programName = "zulauf";
+    lib.m_gradient = 1;
+    lib.m_autoUpdateService = 1;
+    lib.m_updaterProgram = "zulfix3.exe";
+}
+
+void CzulaufApp::SetTheme() {
+    g_themeValues[17] = 24713;
+    g_themeValues[18] = 24715;
+    g_themeValues[19] = 24714;
+    g_themeValues[20] = 24716;
+    g_themeValues[21] = 24717;
+    g_themeColors[76] = 0x414141;
+    g_themeSwitches[1] = 2;
+    g_themeSwitches[2] = 120;
+    g_listFontSize = 100;
+    g_listRowPadding = 11;
+    g_virtualListFontSize = 100;
+    g_virtualListRowPadding = 11;
+    for (const ColorEntry& e : kThemeColors) g_themeColors[e.index] = e.color;
+    for (const auto& binding : kCommandImages) SetCommandImage(binding[0], int(binding[1]));
+    InitThemeColors();
+    // The later writes win over what InitThemeColors derived.
+    g_themeSwitches[6] = 2;
+    g_themeValues[13] = 24700;
+    g_themeColors[26] = 0x1E140A;
+    g_themeColors[27] = 0xFFFFFF;
+    g_themeColors[58] = 0xEBDCD2;
+    g_themeSwitches[13] = 2;
+    g_themeValues[8] = 264;
+}
+
+void CzulaufApp::PrepareData() {
+    GetMainStore().SetPath(GetDataFilePath("zulauf3.vdt"));
+    CStammdaten settings;
+    ApplyListFontSize(settings.GetListFontSize());
+    GetDecimalSeparator(settings.GetKomma());
+    GetCurrencySymbol(settings.GetWaehrung());
+    CDate today;
+    today.SetToday();
+    SetListPeriodToMonth(today);
+    CFirmenCache::Load();
+}
+
+void CzulaufApp::RegisterServices() {
+    RegisterXRechnungService();
+    RegisterPdfDocumentServices();
+    m_boxSink.Register();
+    SetShellUi(&m_shellUi);
+    m_servicesRegistered = true;
+}
+
+BOOL CzulaufApp::BuildMainWindow() {
+    auto* frame = new CMainFrame;
+    m_pMainWnd = frame;
+    if (!frame->LoadFrame(kMainTitleString, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        // A frame whose window failed has deleted itself.
+        m_pMainWnd = nullptr;
+        return FALSE;
+    }
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->UpdateWindow();
+    CStammdaten settings;
+    int page = settings.GetChildID();
+    if (page < 0 || !frame->ShowPage(UINT(page), FALSE)) frame->ShowPage(1, FALSE);
+    return TRUE;
+}
+
+BOOL CzulaufApp::InitInstance() {
+    WriteLibrarySettings();
+    if (HasVersionSwitch(m_lpCmdLine)) {
+        CString version;
+        version.LoadString(100);
+        std::printf("Version %s\n", LPCTSTR(version));
+        std::fflush(stdout);
+        m_nUniExitCode = 0;
+        return FALSE;
+    }
+    CUniApp::InitInstance();
+    CTranslationTable& table = GetTranslationTable();
+    table.m_available[3] = 1; // French
+    table.m_available[4] = 1; // Spanish
+    GetBaseFolder();
+    SetTheme();
+    PrepareData();
+    RegisterServices();
+    if (CStammdaten().HasAccessPassword() && RunStartPasswordPrompt() != IDOK) return FALSE;
+    if (!BuildMainWindow()) return FALSE;
+    if (!StartUp()) return FALSE;
+    OfferTakeOver();
+    return TRUE;
+}
+
+void CzulaufApp::OfferTakeOver() {
+    CStammdaten settings;
+    if (GetMainStore().GetBlockCount() > 0 || settings.GetUebernahme2() != 0) return;
+    CString folder = ReadRegistryValue(
+        "HKEY_CURRENT_USER/Software/Quandor/Rechnungszulaufsbuch/Rechnungszulaufsbuch", "Path");
+    if (!folder.IsEmpty()) {
+        if (folder.Right(1) != "/" && folder.Right(1) != "\\") folder += "/";
+        if (!FileExists(folder + "zulauf.exe")) folder.Empty();
+    }
+    if (folder.IsEmpty() || !s_takeOverHint) return;
+    bool dontShowAgain = false;
+    if (s_takeOverHint(m_pMainWnd, dontShowAgain)) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->ShowPage(0, FALSE);
+        m_pMainWnd->PostMessage(WM_COMMAND, 33017, 0);
+    }
+    if (dontShowAgain) settings.SetGlobalInt("Uebernahme2", 1);
+}
+
+int CzulaufApp::ExitInstance() {
+    if (m_servicesRegistered) {
+        m_boxSink.Unregister();
+        if (GetShellUi() == &m_shellUi) SetShellUi(nullptr);
+        m_servicesRegistered = false;
+    }
+    return CUniApp::ExitInstance();
+}

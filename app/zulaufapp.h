@@ -1,0 +1,43 @@
+// CzulaufApp: the invoice book's application object. Invariants (the start-up order):
+// 1. The library settings record is written before anything of the library runs.
+// 2. "/version" anywhere in the command line, in any letter case, prints the version text and
+//    ends the start with exit code 0, before any window, setting or file is touched.
+// 3. The look (theme tables, command images) is set before any window exists.
+// 4. Settings, list metrics, number format, the list period (the current month) and the
+//    company caches are ready before the main window is built.
+// 5. A set start password is asked for before the main window and any page exist and before
+//    anything goes to the network; a refused prompt ends the start and writes nothing.
+// 6. The main window is shown maximised with the page stored in "ChildID" (page 1 when that
+//    page cannot be shown); then the library's start checks run.
+#pragma once
+
+#include "app/desktopshellui.h"
+#include "app/uniapp.h"
+#include "ui/unimessageboxsink.h"
+
+class CzulaufApp : public CUniApp {
+    DECLARE_DYNAMIC(CzulaufApp)
+public:
+    CzulaufApp();
+    ~CzulaufApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    // Whether a command line asks for the version text.
+    static bool HasVersionSwitch(const char* commandLine);
+    // The take-over hint dialog (true: start the take-over); empty until that dialog exists.
+    static bool (*s_takeOverHint)(CWnd* parent, bool& dontShowAgain);
+
+private:
+    void WriteLibrarySettings();
+    void SetTheme();
+    void PrepareData();
+    void RegisterServices();
+    BOOL BuildMainWindow();
+    void OfferTakeOver();
+
+    CUniMessageBoxSink m_boxSink;
+    CDesktopShellUi m_shellUi;
+    bool m_servicesRegistered = false;
+};

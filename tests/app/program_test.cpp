@@ -1,0 +1,141 @@
+// The real program as a child process: "/version", a start on a data folder of 1,000 invoices
+// with a picture of the main window, and the end request through the exit socket.
+#include "datafolder.h"
+#include "platform/sys/exitsocket.h"
+#include "tests/platform/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string ProgramPath() {
+    auto self = std::filesystem::canonical("/proc/self/exe");
+    return (self.parent_path().parent_path().parent_path() / "app" / "zulauf3").string();
+}
+
+std::string BuildFolder() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
+}
+
+struct Child {
+    pid_t pid = 0;
+    int out = -1;
+    std::string output;
+
+    // Reads the child's output until `text` shows or the time is up.
+    bool WaitFor(const std::string& text, int ms) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (output.find(text) == std::string::npos) {
+            int left = int(
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                    .count());
+            if (left <= 0) return false;
+            pollfd p{out, POLLIN, 0};
+            if (::poll(&p, 1, left) <= 0) return false;
+            char buf[256];
+            ssize_t n = ::read(out, buf, sizeof buf);
+            if (n <= 0) return false;
+            output.append(buf, size_t(n));
+        }
+        return true;
+    }
+    bool StillRunningAfter(int ms) {
+        for (int waited = 0; waited < ms; waited += 20) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = 0;
+                return false;
+            }
+            ::usleep(20000);
+        }
+        return true;
+    }
+    // The exit code, or -1 when the child did not end in time (it is killed then).
+    int WaitExit(int ms) {
+        for (int waited = 0; waited < ms; waited += 20) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            ::usleep(20000);
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+};
+
+Child Start(const std::vector<std::string>& args, const std::string& dir,
+            const std::vector<std::string>& env) {
+    Child child;
+    int fds[2];
+    if (::pipe(fds) != 0) return child;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    std::vector<std::string> envStrings = env;
+    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
+    std::vector<char*> envp, argv;
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStrings = args;
+    for (auto& s : argStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) child.pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    child.out = fds[0];
+    return child;
+}
+
+TEST(Program, VersionPrintsTheVersionTextAndWritesNothing) {
+    TempDir dir;
+    std::string registry = dir / "registry.ini";
+    Child child = Start({ProgramPath(), "/VERSION"}, dir.path(), {"ZULAUF_REGISTRY_FILE=" + registry});
+    ASSERT_GT(child.pid, 0);
+    child.WaitFor("\n", 10000);
+    EXPECT_EQ(child.WaitExit(10000), 0);
+    EXPECT_EQ(child.output, "Version 306\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a file was written";
+}
+
+TEST(Program, StartsOnADataFolderShowsTheMainWindowAndEndsOnItsOwnId) {
+    TempDir dir;
+    ASSERT_TRUE(MakeInvoiceDataFolder(dir.path(), 1000, 50));
+    std::string run = dir / "run";
+    std::filesystem::create_directories(run);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    std::string picture = BuildFolder() + "/zulauf3-main-window.png";
+    std::filesystem::remove(picture);
+    Child child = Start({ProgramPath()}, dir.path(),
+                        {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + run,
+                         "ZULAUF_REGISTRY_FILE=" + dir / "registry.ini", "ZULAUF_SCREENSHOT=" + picture,
+                         "ZULAUF_FIRST_PAINT_REPORT=1"});
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(child.WaitFor("painted\n", 60000)) << child.output;
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    std::string sockets = run + "/zulauf3";
+    // Another program's id is ignored; the own id ends the program like "Beenden".
+    EXPECT_EQ(platform::SendExitRequest(25, sockets), 1);
+    ASSERT_TRUE(child.StillRunningAfter(500)) << "ended on a foreign id";
+    EXPECT_EQ(platform::SendExitRequest(26, sockets), 1);
+    EXPECT_EQ(child.WaitExit(20000), 0);
+    std::ifstream ini(dir / "daten/data.ini");
+    std::string settings((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(settings.find("ChildID=1"), std::string::npos) << settings;
+}
+
+} // namespace

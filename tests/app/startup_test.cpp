@@ -1,0 +1,165 @@
+#include "app/mainframe.h"
+#include "app/startpassword.h"
+#include "app/zulaufapp.h"
+#include "core/programfolders.h"
+#include "store/firmencache.h"
+#include "store/stammdaten.h"
+#include "store/varbase.h"
+#include "tests/platform/tempdir.h"
+#include "ui/newdialog.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The entries the scripted prompt types, one per try; running out of entries is Cancel.
+std::vector<std::string> g_entries;
+int g_prompts = 0;
+bool g_promptHadMainWindow = false;
+
+int ScriptedPrompt() {
+    ++g_prompts;
+    g_promptHadMainWindow = AfxGetMainWnd() != nullptr;
+    int failed = 0;
+    for (const std::string& entry : g_entries) {
+        int result = CheckStartPasswordEntry(entry.c_str(), failed);
+        if (result > 0) return IDOK;
+        if (result < 0) return IDCANCEL;
+    }
+    return IDCANCEL;
+}
+
+class StartFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(m_dir / "daten");
+        m_registry = m_dir / "registry.ini";
+        setenv("ZULAUF_REGISTRY_FILE", m_registry.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", m_dir.path().c_str(), 1);
+        ASSERT_EQ(0, ::chdir(m_dir.path().c_str()));
+        ResetProgramFoldersForTest();
+        GetMainStore().Close();
+        CFirmenCache::Clear();
+        StartPasswordPromptHook() = ScriptedPrompt;
+        g_prompts = 0;
+    }
+    void TearDown() override {
+        StartPasswordPromptHook() = nullptr;
+        GetMainStore().Close();
+    }
+    TempDir m_dir;
+    std::string m_registry;
+};
+
+struct StartResult {
+    BOOL started = FALSE;
+    UINT page = 0;
+    std::vector<UINT> history;
+    bool maximised = false;
+    CString stored;
+};
+
+StartResult RunStart() {
+    StartResult r;
+    CzulaufApp app;
+    app.m_lpCmdLine = const_cast<char*>("");
+    r.started = app.InitInstance();
+    if (auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd)) {
+        r.page = frame->GetCurrentPage();
+        for (INT_PTR i = 0; i < frame->GetHistory().GetSize(); ++i)
+            r.history.push_back(frame->GetHistory()[i]);
+        r.maximised = frame->IsZoomed() != FALSE;
+        frame->DestroyWindow();
+    }
+    app.ExitInstance();
+    QCoreApplication::processEvents();
+    r.stored = CStammdaten().GetGlobal("ChildID", "-");
+    return r;
+}
+
+TEST_F(StartFolder, ChildIdPicksTheFirstPageAndCloseStoresTheNextOne) {
+    struct Case {
+        const char* childId;
+        UINT page;
+        const char* stored;
+    } cases[] = {
+        {"99", 1, "1"}, {"", 1, "1"},    {"3", 3, "1"}, {"5", 5, "1"},
+        {"7", 7, "1"},  {"14", 14, "1"}, {"8", 8, "8"}, {"0", 0, "0"},
+    };
+    for (const Case& c : cases) {
+        CStammdaten().SetGlobal("ChildID", c.childId);
+        StartResult r = RunStart();
+        EXPECT_TRUE(r.started) << c.childId;
+        EXPECT_TRUE(r.maximised) << c.childId;
+        EXPECT_EQ(r.page, c.page) << c.childId;
+        // Back leads to the options page; starting on it leaves nothing to go back to.
+        EXPECT_EQ(r.history.empty(), c.page == 0) << c.childId;
+        if (!r.history.empty()) EXPECT_EQ(r.history.front(), 0u) << c.childId;
+        EXPECT_EQ(r.stored, c.stored) << c.childId;
+        EXPECT_EQ(g_prompts, 0);
+    }
+}
+
+TEST_F(StartFolder, StartPasswordIsAskedBeforeTheMainWindowAndRefusalWritesNothing) {
+    struct Case {
+        std::vector<std::string> entries;
+        BOOL started;
+    } cases[] = {
+        {{"Geheim"}, TRUE},
+        {{"GEHEIM"}, TRUE}, // letter case does not matter
+        {{"a", "b", "c", "d", "geheim"}, TRUE},
+        {{"a", "b", "c", "d", "e", "geheim"}, FALSE}, // the fifth wrong entry ends the prompt
+        {{}, FALSE},                                  // cancelled
+    };
+    for (const Case& c : cases) {
+        CStammdaten settings;
+        ASSERT_TRUE(settings.SetAccessPassword("geheim"));
+        settings.SetGlobal("ChildID", "8");
+        g_entries = c.entries;
+        g_prompts = 0;
+        StartResult r = RunStart();
+        EXPECT_EQ(g_prompts, 1);
+        EXPECT_FALSE(g_promptHadMainWindow);
+        EXPECT_EQ(r.started, c.started) << c.entries.size();
+        EXPECT_EQ(r.page, c.started ? 8u : 0u);
+        EXPECT_EQ(r.stored, "8"); // a refused start leaves "ChildID" as it was
+    }
+}
+
+TEST_F(StartFolder, ListFontSizeSetsTheListMetrics) {
+    struct Case {
+        const char* size;
+        int font;
+        int padding;
+    } cases[] = {{"9", 90, 7}, {"10", 100, 9}, {"11", 110, 9}, {"", 100, 9}};
+    for (const Case& c : cases) {
+        CStammdaten().SetLocal("ListFontSize", c.size);
+        ASSERT_TRUE(RunStart().started);
+        EXPECT_EQ(g_listFontSize, c.font) << c.size;
+        EXPECT_EQ(g_listRowPadding, c.padding) << c.size;
+    }
+}
+
+TEST(StartSwitches, VersionSwitchIsFoundInAnyCaseAnywhere) {
+    EXPECT_TRUE(CzulaufApp::HasVersionSwitch("/version"));
+    EXPECT_TRUE(CzulaufApp::HasVersionSwitch("-x /VERSION -y"));
+    EXPECT_FALSE(CzulaufApp::HasVersionSwitch("version"));
+    EXPECT_FALSE(CzulaufApp::HasVersionSwitch(nullptr));
+}
+
+TEST_F(StartFolder, RestartRunsTheProgramsOwnPathInTheBaseFolder) {
+    std::string workDir;
+    std::vector<std::string> argv = CUniApp::RestartCommand(workDir);
+    ASSERT_EQ(argv.size(), 1u); // no parameters, no shell
+    EXPECT_EQ(argv[0], std::filesystem::canonical("/proc/self/exe").string());
+    EXPECT_EQ(workDir, std::string(LPCTSTR(GetBaseFolder())));
+}
+
+} // namespace
