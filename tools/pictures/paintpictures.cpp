@@ -138,6 +138,61 @@ void SmallCheck(QPainter& p, QRectF r) {
     p.drawPath(path);
 }
 
+// A flag of horizontal or vertical bands in the middle of its square (3:2, thin grey edge).
+void Flag(QPainter& p, QRectF r, std::vector<QColor> bands, bool vertical) {
+    QRectF f(r.left() + 0.5, r.center().y() - r.width() / 3 + 0.5, r.width() - 1, r.width() * 2 / 3 - 1);
+    p.setPen(Qt::NoPen);
+    for (size_t i = 0; i < bands.size(); ++i) {
+        double share = 1.0 / bands.size();
+        QRectF band = vertical ? QRectF(f.left() + f.width() * share * i, f.top(), f.width() * share, f.height())
+                               : QRectF(f.left(), f.top() + f.height() * share * i, f.width(), f.height() * share);
+        p.setBrush(bands[i]);
+        p.drawRect(band);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(150, 150, 150), 0.8));
+    p.drawRect(f);
+}
+
+void CrossFlag(QPainter& p, QRectF r) {
+    Flag(p, r, {QColor(1, 33, 105)}, false);
+    QRectF f(r.left() + 0.5, r.center().y() - r.width() / 3 + 0.5, r.width() - 1, r.width() * 2 / 3 - 1);
+    p.setPen(QPen(Qt::white, f.height() / 3.2));
+    p.drawLine(QPointF(f.center().x(), f.top() + 1), QPointF(f.center().x(), f.bottom() - 1));
+    p.drawLine(QPointF(f.left() + 1, f.center().y()), QPointF(f.right() - 1, f.center().y()));
+    p.setPen(QPen(QColor(200, 16, 46), f.height() / 6));
+    p.drawLine(QPointF(f.center().x(), f.top() + 1), QPointF(f.center().x(), f.bottom() - 1));
+    p.drawLine(QPointF(f.left() + 1, f.center().y()), QPointF(f.right() - 1, f.center().y()));
+}
+
+void Globe(QPainter& p, QRectF r) {
+    QRectF g = r.adjusted(3, 3, -3, -3);
+    Disc(p, g, QColor(80, 150, 230), QColor(30, 90, 180));
+    p.setPen(QPen(Qt::white, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(g.adjusted(g.width() * 0.3, 1, -g.width() * 0.3, -1));
+    p.drawLine(QPointF(g.center().x(), g.top() + 1), QPointF(g.center().x(), g.bottom() - 1));
+    p.drawLine(QPointF(g.left() + 1, g.center().y()), QPointF(g.right() - 1, g.center().y()));
+    p.drawLine(QPointF(g.left() + 4, g.top() + g.height() * 0.27), QPointF(g.right() - 4, g.top() + g.height() * 0.27));
+    p.drawLine(QPointF(g.left() + 4, g.bottom() - g.height() * 0.27),
+               QPointF(g.right() - 4, g.bottom() - g.height() * 0.27));
+}
+
+void Calendar(QPainter& p, QRectF r) {
+    QRectF c = r.adjusted(4, 5, -4, -3);
+    p.setPen(QPen(QColor(120, 120, 120), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(c, 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 50, 50));
+    p.drawRect(QRectF(c.left() + 0.5, c.top() + 0.5, c.width() - 1, c.height() * 0.28));
+    p.setBrush(QColor(90, 90, 90));
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col)
+            p.drawRect(QRectF(c.left() + 3 + col * (c.width() - 6) / 4, c.top() + c.height() * 0.4 + row * c.height() * 0.19,
+                              (c.width() - 6) / 4 - 2, c.height() * 0.12));
+}
+
 bool Save(const QImage& image, const QString& folder, const char* name) {
     return image.save(folder + "/" + name);
 }
@@ -158,5 +213,26 @@ int main(int argc, char** argv) {
                       {1, [](QPainter& p, QRectF r) { Arrow(p, r, false); }},
                       {2, SmallCheck}}),
                folder, "bararrows.png");
+    // The language dialog: a flag per language (German, Dutch, English, French, Spanish,
+    // Italian, Polish) and the pictures beside its two headings.
+    const QColor red(221, 0, 0), white(Qt::white), blue(0, 57, 166);
+    ok &= Save(Strip(16, 7,
+                     {{0, [](QPainter& p, QRectF r) { Flag(p, r, {Qt::black, QColor(221, 0, 0), QColor(255, 206, 0)}, false); }},
+                      {1, [=](QPainter& p, QRectF r) { Flag(p, r, {QColor(174, 28, 40), white, QColor(33, 70, 139)}, false); }},
+                      {2, CrossFlag},
+                      {3, [=](QPainter& p, QRectF r) { Flag(p, r, {blue, white, QColor(239, 65, 53)}, true); }},
+                      {4, [](QPainter& p, QRectF r) { Flag(p, r, {QColor(170, 21, 27), QColor(241, 191, 0), QColor(241, 191, 0), QColor(170, 21, 27)}, false); }},
+                      {5, [=](QPainter& p, QRectF r) { Flag(p, r, {QColor(0, 146, 70), white, QColor(206, 43, 55)}, true); }},
+                      {6, [=](QPainter& p, QRectF r) { Flag(p, r, {white, QColor(220, 20, 60)}, false); }}}),
+               folder, "flags.png");
+    // The heading pictures are shown by plain bitmap statics on white, which know no key colour.
+    auto onWhite = [](QImage image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == kKey) image.setPixelColor(x, y, Qt::white);
+        return image;
+    };
+    ok &= Save(onWhite(Strip(32, 1, {{0, Globe}})), folder, "language.png");
+    ok &= Save(onWhite(Strip(32, 1, {{0, Calendar}})), folder, "dateformat.png");
     return ok ? 0 : 1;
 }
