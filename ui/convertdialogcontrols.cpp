@@ -5,6 +5,7 @@
 #include "core/translationtable.h"
 #include "platform/mfc/windowdcs.h"
 #include "ui/bitmapcombo.h"
+#include "ui/bitmaplist.h"
 #include "ui/buttonbar.h"
 #include "ui/coloredbutton.h"
 #include "ui/columnwnd.h"
@@ -24,6 +25,7 @@
 #include "ui/theme.h"
 #include "ui/xcombobox.h"
 #include "ui/xdesignbutton.h"
+#include "ui/xeditctrl.h"
 #include "ui/xtogglectrl.h"
 #include "ui/xdropdownctrl.h"
 
@@ -514,7 +516,11 @@ bool Converter::MakePlainButton(Child& c) {
 void Converter::ConvertEdit(Child& c) {
     if (GetWindowsVersionCode() < 6) SetFlatBorder(c.wnd, WS_BORDER);
     if (c.style & ES_MULTILINE) return;
-    // The design style's edit is not part of this program; single-line edits stay plain edits.
+    if (GetThemeValueB(14)) {
+        auto* edit = new (std::nothrow) XEditCtrl; // deletes itself by default
+        if (edit && Subclass(edit, c.id, m_dialog)) edit->UpdateFont();
+        return;
+    }
     CRect r;
     c.wnd->GetWindowRect(&r);
     m_dialog->ScreenToClient(&r);
@@ -527,7 +533,11 @@ void Converter::ConvertEdit(Child& c) {
 
 void Converter::ConvertListBox(Child& c) {
     SetFlatBorder(c.wnd, WS_BORDER);
-    // The owner-drawn bitmap list is not part of this program yet.
+    if (!m_skin.m_ownerDrawLists || !(c.style & LBS_OWNERDRAWFIXED)) return;
+    auto* list = new (std::nothrow) CBitmapList;
+    if (!list) return;
+    list->m_autoDelete = 1;
+    if (Subclass(list, c.id, m_dialog)) list->SetImageList(UINT(GetThemeValueA(3)));
 }
 
 void Converter::ConvertCombo(Child& c) {

@@ -374,7 +374,11 @@ void CNewDialog::OnDestroy() {
 // ---- Colours and owner drawing ----------------------------------------------------------------
 
 HBRUSH CNewDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT) {
-    HBRUSH result = reinterpret_cast<HBRUSH>(Default());
+    // The class library's result: the control's own answer when it colours itself (the flat
+    // edit), else the default one.
+    LRESULT reflected = 0;
+    const bool answered = wnd && wnd->GetSafeHwnd() && ReflectLastMsg(wnd->m_hWnd, &reflected);
+    HBRUSH result = answered ? reinterpret_cast<HBRUSH>(reflected) : reinterpret_cast<HBRUSH>(Default());
     if (!wnd || !wnd->GetSafeHwnd()) return result;
     HWND focus = ::GetFocus();
     const int id = wnd->GetDlgCtrlID();

@@ -22,8 +22,12 @@
 //    widget's palette (disabled text stays grey).
 // 6. A multi-line edit's WS_VSCROLL/WS_HSCROLL bars are the Qt widget's own: the edit gives the
 //    non-client scroll-bar area back to its client area.
+// 7. A single-line edit may carry a completer (SetEditCompletions): after each typed character
+//    or backspace it is asked for the words beginning with the text before the caret and shows
+//    them; a chosen word replaces the text and is reported as a change.
 #include "platform/win/controls/common.h"
 #include "platform/win/controls/controls.h"
+#include "platform/win/editcompletion.h"
 #include "platform/win/icon.h"
 #include "platform/win/qtbridge.h"
 #include "platform/win/window.h"
@@ -31,7 +35,9 @@
 #include "platform/sys/codepage.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -39,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QTextBlock>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -418,8 +425,22 @@ void OnKeyDown(EditState* s, WPARAM vk, LPARAM l) {
     if (int key = QtKeyOfVirtualKey(vk)) ForwardKey(s, key, mods & (Qt::ShiftModifier | Qt::ControlModifier));
 }
 
+// Offers the completions of the text before the caret (rule 7).
+void Complete(EditState* s) {
+    QCompleter* completer = s->line ? s->line->completer() : nullptr;
+    if (!completer) return;
+    const QString prefix = s->line->text().left(s->line->cursorPosition());
+    completer->setCompletionPrefix(prefix);
+    if (prefix.isEmpty() || completer->completionCount() == 0) {
+        completer->popup()->hide();
+        return;
+    }
+    completer->complete();
+}
+
 void OnChar(EditState* s, WPARAM w) {
     auto ch = static_cast<unsigned char>(w);
+    HWND hwnd = s->hwnd;
     DWORD style = s->Style();
     switch (ch) {
     case 0x01: // Ctrl+A
@@ -440,7 +461,9 @@ void OnChar(EditState* s, WPARAM w) {
         Undo(s);
         return;
     case 0x08:
-        if (!(style & ES_READONLY)) ForwardKey(s, Qt::Key_Backspace, {});
+        if (style & ES_READONLY) return;
+        ForwardKey(s, Qt::Key_Backspace, {});
+        if ((s = State(hwnd))) Complete(s);
         return;
     }
     if (style & ES_READONLY) {
@@ -461,6 +484,7 @@ void OnChar(EditState* s, WPARAM w) {
         return;
     }
     ReplaceSelection(s, std::string(1, char(ch)));
+    if ((s = State(hwnd))) Complete(s);
 }
 
 // ---- The Qt widget -----------------------------------------------------------------------------
@@ -947,3 +971,27 @@ void RegisterEditClass() {
 }
 
 } // namespace platform::win::controls
+
+namespace platform::win {
+
+bool SetEditCompletions(HWND edit, const std::vector<std::string>& words) {
+    char name[16] = {};
+    if (!GetClassName(edit, name, sizeof name) || std::strcmp(name, "Edit") != 0) return false;
+    controls::EditState* s = controls::State(edit);
+    if (!s || !s->line) return false;
+    if (QCompleter* old = s->line->completer()) {
+        old->popup()->hide();
+        // The line edit deletes a completer it is the parent of.
+        s->line->setCompleter(nullptr);
+    }
+    if (words.empty()) return true;
+    QStringList list;
+    for (const std::string& w : words) list << controls::ToQt(w);
+    auto* completer = new QCompleter(list, s->line);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    s->line->setCompleter(completer);
+    return true;
+}
+
+} // namespace platform::win
