@@ -126,3 +126,7 @@
 #define IDC_DATUMSFORMAT 20484
 #define IDS_SPRACHE_DEUTSCH 29852
 #define IDS_DATUMSFORMAT_ERSTES 29500
+
+// Test menus of the side-bar command groups
+#define IDR_TEST_GROUPS 1880
+#define IDR_TEST_NINEGROUPS 1881

@@ -1,0 +1,409 @@
+#include "ui/groupctrl2.h"
+
+#include "core/filehelpers.h"
+#include "core/translationtable.h"
+#include "platform/mfc/windowdcs.h"
+#include "platform/win/resources.h"
+#include "ui/bitmapdc.h"
+#include "ui/buttoncaption.h"
+#include "ui/newbitmapx.h"
+#include "ui/theme.h"
+#include "ui/xfont.h"
+
+#include <algorithm>
+
+namespace {
+
+int Scaled(int value) {
+    return ScaleForDpi(value).cx;
+}
+
+constexpr COLORREF kRedText = 0x000ACD;
+constexpr COLORREF kGreenText = 0x006400;
+constexpr int kLastGroupColor = 7;
+
+// Texts of menu items go through the translation table only when a language other than German
+// is chosen and a table is there.
+CString Translated(const CString& text) {
+    int language = GetCurrentLanguage();
+    if (language == 0 || GetTranslationTable().GetRowCount() == 0) return text;
+    return TranslateText(GetTranslationTable(), text, language);
+}
+
+// The colour indexes whose own hover fill is used; the others take the control's hover fill.
+bool HasOwnHoverFill(int colorIndex) {
+    return (colorIndex >= 1 && colorIndex <= 5) || colorIndex == 7;
+}
+
+} // namespace
+
+void CGroupBtCmdUI::Enable(BOOL bOn) {
+    m_bEnableChanged = TRUE;
+    CGroupItem* record = m_control ? m_control->GetRecord(m_recordIndex) : nullptr;
+    if (!record) return;
+    int enabled = bOn ? 1 : 0;
+    if (record->m_enabled == enabled) return;
+    record->m_enabled = enabled;
+    m_changed = 1;
+}
+
+CGroupCtrl2::CGroupCtrl2() : m_headingTextColor(GetThemeColor(67)) {}
+
+void CGroupCtrl2::EnsureMetrics() const {
+    // Measured at first use, not at construction: the screen and its fonts may not exist yet
+    // when the owner of the control is built. A size set by the owner beforehand is kept.
+    auto fill = [](int& field, int value) {
+        if (field == 0) field = Scaled(value);
+    };
+    fill(m_iconSize, 20);
+    fill(m_smallIconSize, 16);
+    fill(m_entryHeight, 28);
+    fill(m_compactEntryHeight, 20);
+    fill(m_compactHeadingHeight, 30);
+    if (m_headingHeight == 0) {
+        TEXTMETRIC tm{};
+        GetUiFontMetrics(&tm, 120);
+        m_headingHeight = 2 * tm.tmHeight + tm.tmInternalLeading;
+    }
+}
+
+CGroupCtrl2::~CGroupCtrl2() = default;
+
+BOOL CGroupCtrl2::Attach(UINT id, CWnd* parent) {
+    return SubclassDlgItem(id, parent);
+}
+
+CGroupItem* CGroupCtrl2::GetRecord(int index) {
+    if (index < 0 || index >= GetRecordCount()) return nullptr;
+    return m_records[size_t(index)].get();
+}
+
+BOOL CGroupCtrl2::LoadFromMenu(UINT menuId, int color) {
+    m_hot = -1;
+    m_records.clear();
+    CMenu menu;
+    BOOL loaded = menu.LoadMenu(menuId);
+    int group = 1;
+    int count = loaded ? int(menu.GetMenuItemCount()) : 0;
+    for (int pos = 0; pos < count; ++pos) {
+        CMenu* popup = menu.GetSubMenu(pos);
+        if (menu.GetMenuItemID(pos) != UINT(-1) || !popup) continue;
+        CString caption;
+        menu.GetMenuString(UINT(pos), caption, MF_BYPOSITION);
+        auto heading = std::make_unique<CGroupItem>();
+        heading->m_text = Translated(caption);
+        m_records.push_back(std::move(heading));
+        int items = int(popup->GetMenuItemCount());
+        for (int i = 0; i < items; ++i) {
+            int id = int(popup->GetMenuItemID(i));
+            if (id <= 0) continue; // separators and nested popups
+            CString text;
+            popup->GetMenuString(UINT(i), text, MF_BYPOSITION);
+            auto entry = std::make_unique<CGroupItem>();
+            entry->m_text = Translated(text);
+            entry->m_commandId = UINT(id);
+            entry->m_imageIndex = GetCommandImage(UINT(id));
+            entry->m_colorIndex = color < 0 ? group : color;
+            m_records.push_back(std::move(entry));
+        }
+        if (group < kLastGroupColor) ++group;
+    }
+    if (m_hWnd) {
+        CRect own;
+        GetWindowRect(&own);
+        if (CWnd* parent = GetParent()) parent->ScreenToClient(&own);
+        ::SetWindowPos(m_hWnd, nullptr, own.left, own.top, own.Width(), GetHeight(),
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        Invalidate();
+        UpdateWindow();
+    }
+    return loaded;
+}
+
+int CGroupCtrl2::GetHeight() const {
+    EnsureMetrics();
+    int height = 2;
+    for (const auto& record : m_records) height += record->m_commandId ? m_entryHeight : m_headingHeight;
+    return height + 5;
+}
+
+void CGroupCtrl2::OnUpdateCmdUI(CCmdTarget* target) {
+    if (!m_update || !target) return;
+    bool changed = false;
+    for (int i = 0; i < GetRecordCount(); ++i) {
+        UINT id = m_records[size_t(i)]->m_commandId;
+        if (id == 0) continue;
+        CGroupBtCmdUI ui;
+        ui.m_control = this;
+        ui.m_recordIndex = i;
+        ui.m_nID = id;
+        ui.m_nIndex = UINT(i);
+        target->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        changed = changed || ui.m_changed;
+    }
+    if (changed && m_hWnd) {
+        Invalidate();
+        UpdateWindow();
+    }
+}
+
+void CGroupCtrl2::Layout(const RECT& client) {
+    EnsureMetrics();
+    int y = client.top;
+    for (auto& record : m_records) {
+        bool heading = record->m_commandId == 0;
+        int height = m_compact ? (heading ? m_compactHeadingHeight : m_compactEntryHeight)
+                               : (heading ? m_headingHeight : m_entryHeight);
+        record->m_rect = RECT{client.left + Scaled(5), y, client.right - Scaled(5), y + height};
+        y += height;
+    }
+}
+
+int CGroupCtrl2::HitTest(POINT pt) {
+    if (m_hWnd) {
+        CRect client;
+        GetClientRect(&client);
+        Layout(client);
+    }
+    for (int i = 0; i < GetRecordCount(); ++i) {
+        const CGroupItem& record = *m_records[size_t(i)];
+        if (::PtInRect(&record.m_rect, pt)) return record.m_commandId ? i : -1;
+    }
+    return -1;
+}
+
+void CGroupCtrl2::BuildImageLists() {
+    struct Target {
+        CImageList* list;
+        int size;
+        UINT classicBitmap;
+        bool wanted;
+    };
+    bool metro = g_themeSwitches[6] > 0;
+    Target targets[] = {
+        {&m_images, metro ? Scaled(18) : 18, UINT(GetThemeValueA(12)), true},
+        {&m_compactImages, metro ? Scaled(16) : 16, UINT(GetThemeValueA(6)),
+         !metro || GetThemeValueA(6) != 0},
+    };
+    for (const Target& t : targets) {
+        if (!t.wanted || t.list->GetSafeHandle()) continue;
+        CNewBitmapX strip;
+        if (metro) {
+            // The light strip adapted to the background, scaled to the icon height.
+            if (!strip.LoadColored(kLightCommandStrip, m_backColor, 1)) continue;
+            if (strip.GetSize().cy != t.size && !strip.Resize(m_backColor, -1, t.size)) continue;
+        } else {
+            if (t.classicBitmap == 0) continue;
+            strip.Replace(::LoadBitmap(nullptr, MAKEINTRESOURCE(t.classicBitmap)));
+            if (!strip.GetSafeHandle()) continue;
+        }
+        if (t.list->Create(t.size, t.size, ILC_COLOR24 | ILC_MASK, 4, 4)) t.list->Add(&strip, kKeyColor);
+    }
+}
+
+COLORREF CGroupCtrl2::FrameColorOf(int colorIndex) const {
+    if (colorIndex >= 1 && colorIndex <= 7) return GetMarkerColor(unsigned(colorIndex));
+    if (colorIndex >= 8) return 0xFFFFFF;
+    return m_frameColor;
+}
+
+void CGroupCtrl2::DrawItem(LPDRAWITEMSTRUCT dis) {
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    if (!dc) return;
+    CRect client;
+    GetClientRect(&client);
+    if (client.IsRectEmpty()) return;
+    CBitmapDC memory(dc, client.Width(), client.Height());
+    Paint(&memory, client);
+    memory.BlitTo(dc, 0, 0);
+}
+
+void CGroupCtrl2::Paint(CDC* dc, const RECT& client) {
+    BuildImageLists();
+    Layout(client);
+    dc->FillSolidRect(&client, m_backColor);
+    int entryHeight = m_compact ? m_compactEntryHeight : m_entryHeight;
+    CPen* oldPen = nullptr;
+    for (int i = 0; i < GetRecordCount(); ++i) {
+        const CGroupItem& heading = *m_records[size_t(i)];
+        if (heading.m_commandId != 0) continue;
+        int n = 0, k = -1;
+        for (int j = i + 1; j < GetRecordCount() && m_records[size_t(j)]->m_commandId; ++j, ++n)
+            k = m_records[size_t(j)]->m_colorIndex;
+        CRect box(client.left, heading.m_rect.bottom - Scaled(3), client.right,
+                  heading.m_rect.bottom + 3 + n * entryHeight);
+        COLORREF fill = k < 0 ? m_backColor : GetPaletteColor(k);
+        CPen pen(PS_SOLID, m_penWidth, FrameColorOf(k));
+        CPen* previous = dc->SelectObject(&pen);
+        if (!oldPen) oldPen = previous;
+        if (m_flatStyle) {
+            dc->FillSolidRect(&box, fill);
+            dc->MoveTo(box.left, box.top);
+            dc->LineTo(box.right, box.top);
+            dc->MoveTo(box.left, box.bottom);
+            dc->LineTo(box.right, box.bottom);
+        } else {
+            CBrush brush(fill);
+            CBrush* oldBrush = dc->SelectObject(&brush);
+            dc->RoundRect(box.left, box.top, box.right, box.bottom, 5, 5);
+            dc->SelectObject(oldBrush);
+        }
+        dc->SelectObject(oldPen);
+    }
+    for (int i = 0; i < GetRecordCount(); ++i) DrawRecord(dc, i);
+}
+
+void CGroupCtrl2::DrawRecord(CDC* dc, int index) {
+    CGroupItem* record = GetRecord(index);
+    if (!dc || !record) return;
+    EnsureMetrics();
+    const bool heading = record->m_commandId == 0;
+    CString text = record->m_text;
+    bool bold = RemoveWord(text, "<b>");
+    COLORREF textColor = m_textColor;
+    if (RemoveWord(text, "<red>")) textColor = kRedText;
+    if (RemoveWord(text, "<green>")) textColor = kGreenText;
+
+    int size =
+        heading ? (m_compact ? m_fontSize : m_fontSize + 10) : (m_compact ? m_fontSize - 10 : m_fontSize);
+    if (heading && m_boldHeadings) {
+        size = m_compact ? m_fontSize - 10 : m_fontSize;
+        bold = true;
+    }
+    CRect rect(record->m_rect);
+    const int fullRight = rect.right;
+    auto makeFont = [&](CXFont& font) {
+        return bold ? font.CreateLangBoldPointFont(size, GetUiFontName(), dc)
+                    : font.CreateLangPointFont(size, GetUiFontName(), dc);
+    };
+    CXFont font;
+    makeFont(font);
+    CFont* oldFont = dc->SelectObject(&font);
+    CXFont smaller;
+    // A text that does not fit is drawn one point smaller, once.
+    if (size > 80 && dc->GetTextExtent(text).cx + 36 >= rect.Width()) {
+        size -= 10;
+        makeFont(smaller);
+        dc->SelectObject(&smaller);
+    }
+
+    UINT format = DT_SINGLELINE | DT_NOPREFIX;
+    if (heading)
+        format |= m_largeText ? DT_BOTTOM : (DT_RIGHT | DT_BOTTOM);
+    else {
+        format |= DT_VCENTER;
+        rect.DeflateRect(0, 1);
+    }
+
+    const int colorIndex = record->m_colorIndex;
+    COLORREF fill = colorIndex >= 0 ? GetPaletteColor(colorIndex) : m_backColor;
+    if (heading)
+        textColor = m_headingTextColor;
+    else if (!record->m_enabled)
+        textColor = m_disabledTextColor;
+    else if (index == m_hot) {
+        bool own = HasOwnHoverFill(colorIndex);
+        fill = own ? GetPaletteColor2(colorIndex) : m_hoverColor;
+        textColor = own ? m_textColor : m_hoverTextColor;
+    }
+    if (!heading) dc->FillSolidRect(&rect, fill);
+
+    if (record->m_imageIndex >= 0) {
+        CImageList& list = m_compact ? m_compactImages : m_images;
+        int iconHeight = m_compact ? Scaled(16) : Scaled(18);
+        int rowHeight = m_compact ? m_compactEntryHeight : m_entryHeight;
+        if (list.GetSafeHandle())
+            list.Draw(dc, record->m_imageIndex,
+                      POINT{rect.left + Scaled(5), rect.top + (rowHeight - iconHeight) / 2 - 1}, ILD_NORMAL);
+    }
+
+    int textStart = rect.left;
+    if (!heading)
+        textStart = rect.left + (m_compact ? Scaled(28) : Scaled(33));
+    else if (m_largeText)
+        textStart = rect.left + Scaled(7);
+    rect.left = textStart;
+    rect.right -= Scaled(3);
+    if (heading) rect.bottom -= Scaled(6);
+
+    if (record->m_underline) {
+        CPen pen(PS_SOLID, m_penWidth, FrameColorOf(colorIndex));
+        CPen* oldPen = dc->SelectObject(&pen);
+        dc->MoveTo(textStart - Scaled(4), record->m_rect.bottom);
+        dc->LineTo(fullRight - Scaled(5), record->m_rect.bottom);
+        dc->SelectObject(oldPen);
+    }
+    if (!text.IsEmpty()) {
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(textColor);
+        dc->DrawText(text, &rect, format);
+    }
+    dc->SelectObject(oldFont);
+}
+
+void CGroupCtrl2::SetHot(int index) {
+    if (index == m_hot) return;
+    int old = m_hot;
+    m_hot = index;
+    if (!m_hWnd) return;
+    // Only the two records concerned, straight onto the window.
+    CClientDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    Layout(client);
+    DrawRecord(&dc, old);
+    DrawRecord(&dc, m_hot);
+}
+
+void CGroupCtrl2::OnMouse(POINT pt, bool click) {
+    int hit = HitTest(pt);
+    SetHot(hit);
+    if (!click) return;
+    CGroupItem* record = GetRecord(hit);
+    if (!record || !record->m_enabled) return;
+    HWND parent = ::GetParent(m_hWnd);
+    if (!parent) return;
+    UINT id = record->m_postControlId ? UINT(GetDlgCtrlID()) : record->m_commandId;
+    ::PostMessage(parent, WM_COMMAND, WPARAM(id), 0);
+}
+
+void CGroupCtrl2::RegisterWithHook() {
+    if (m_hooked || !m_hWnd) return;
+    m_hooked = AddMouseHookWnd(this) ? 1 : 0;
+}
+
+void CGroupCtrl2::PreSubclassWindow() {
+    HookButton::PreSubclassWindow();
+    RegisterWithHook();
+}
+
+LRESULT CGroupCtrl2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
+    switch (message) {
+    case WM_CREATE:
+        RegisterWithHook();
+        break;
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_MOUSEMOVE:
+        OnMouse(pt, false);
+        break;
+    case WM_LBUTTONDOWN:
+        OnMouse(pt, true);
+        break;
+    case WM_DESTROY:
+        m_hooked = 0; // the base unregisters
+        m_images.DeleteImageList();
+        m_compactImages.DeleteImageList();
+        m_hoverImages.DeleteImageList();
+        m_compactHoverImages.DeleteImageList();
+        break;
+    default:
+        break;
+    }
+    return HookButton::WindowProc(message, wParam, lParam);
+}
+
+void CGroupCtrl2::PostNcDestroy() {
+    if (m_autoDelete) delete this;
+}
