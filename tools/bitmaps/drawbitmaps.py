@@ -189,9 +189,38 @@ def markup_pictures():
     c.save("markuppictures.png")
 
 
+def calendar(c, x, header, lines):
+    """A 20 x 20 calendar sheet at x on white: a coloured header with two rings, day cells below."""
+    frame = (0x80, 0x80, 0x80)
+    c.rect(x + 2, 3, x + 18, 18, (0xFF, 0xFF, 0xFF))
+    c.rect(x + 2, 3, x + 18, 7, header)
+    c.frame(x + 2, 3, x + 18, 18, frame)
+    for rx in (x + 6, x + 13):
+        c.rect(rx, 1, rx + 2, 5, (0x50, 0x50, 0x50))
+    if lines:
+        for row in range(3):
+            c.rect(x + 5, 9 + row * 3, x + 15, 10 + row * 3, (0x70, 0x70, 0x70))
+        return
+    for row in range(3):
+        for col in range(4):
+            c.rect(x + 4 + col * 3, 9 + row * 3, x + 6 + col * 3, 11 + row * 3, (0x90, 0x90, 0x90))
+    c.rect(x + 10, 12, x + 12, 14, header)
+
+
+def period_pictures():
+    # The calendar buttons beside the from and to dates and the picture of the month menu.
+    blue, red = (0x00, 0x78, 0xD7), (0xC8, 0x3C, 0x32)
+    for name, header, lines in (("calendarfrom.png", blue, False), ("calendarto.png", red, False),
+                                ("monthmenu.png", blue, True)):
+        c = Canvas(20, 20, (0xFF, 0xFF, 0xFF))
+        calendar(c, 0, header, lines)
+        c.save(name)
+
+
 if __name__ == "__main__":
     checks()
     drop_arrows()
     spin_arrows()
     symbols()
     markup_pictures()
+    period_pictures()
