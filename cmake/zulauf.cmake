@@ -37,10 +37,13 @@ function(zulauf_test name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${ARG_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # zulauf_testenv names the source folder and the shared test files (a list-valued ENVIRONMENT
+  # property would be split by the test discovery, so they are compiled in).
+  target_link_libraries(${name} PRIVATE zulauf_testenv ${ARG_DEPS} GTest::gtest GTest::gmock
+                                        GTest::gtest_main)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZULAUF_SOURCE_DIR=${PROJECT_SOURCE_DIR};ZULAUF_TESTDATA=${PROJECT_SOURCE_DIR}/../shared/testdata"
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
