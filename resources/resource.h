@@ -148,3 +148,30 @@
 #define IDC_KALENDER_CALENDAR 49219
 #define ID_ZEITRAUM_FIRSTMONTH 53267 // eleven months before the current one
 #define ID_ZEITRAUM_LASTMONTH 53278  // the current month
+// The about box
+#define IDD_UNIINFO 24612
+#define IDC_INFO_PICTURE 49194
+#define IDC_INFO_TEXT 49170
+#define IDC_INFO_HINT 49165
+#define IDC_INFO_LINK 49197
+#define IDB_ABOUT 131
+#define IDB_ABOUT_LIBRARY 24589
+#define IDB_MAKERLOGO 24613
+
+// The start password dialogs
+#define IDD_KENNWORT 213
+#define IDD_KENNWORTABFRAGE 215
+#define IDB_KENNWORT 214
+#define IDC_KENNWORT1 1131
+#define IDC_KENNWORT2 1132
+#define IDC_KENNWORT_HEAD 1950
+
+// Test strings of the bars
+#define IDS_TEST_VERSION 1951
+#define IDS_TEST_JOURNAL 1952
+#define IDS_TEST_PRINT 1953
+
+// The metro bar: the items row and the hidden window-buttons row
+#define IDD_METROBAR 24670
+#define IDC_METRO_ITEMS 49353
+#define IDC_METRO_WINDOWBUTTONS 49354

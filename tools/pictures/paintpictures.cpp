@@ -191,6 +191,68 @@ void Calendar(QPainter& p, QRectF r) {
         for (int col = 0; col < 4; ++col)
             p.drawRect(QRectF(c.left() + 3 + col * (c.width() - 6) / 4, c.top() + c.height() * 0.4 + row * c.height() * 0.19,
                               (c.width() - 6) / 4 - 2, c.height() * 0.12));
+// The about picture: an open ledger with a blue cover.
+void Ledger(QPainter& p, QRectF r) {
+    QRectF book = r.adjusted(r.width() * 0.1, r.height() * 0.16, -r.width() * 0.1, -r.height() * 0.12);
+    p.setPen(QPen(QColor(30, 70, 140), r.width() / 20));
+    p.setBrush(QColor(60, 120, 200));
+    p.drawRoundedRect(book, 2, 2);
+    QRectF page = book.adjusted(book.width() * 0.12, book.height() * 0.1, -book.width() * 0.12, -book.height() * 0.1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(page);
+    p.setPen(QPen(QColor(120, 140, 170), r.width() / 28));
+    for (int i = 1; i <= 3; ++i) {
+        double y = page.top() + page.height() * i / 4.5;
+        p.drawLine(QPointF(page.left() + 2, y), QPointF(page.right() - 2, y));
+    }
+    p.setPen(QPen(QColor(200, 60, 40), r.width() / 22));
+    p.drawLine(QPointF(page.left() + 2, page.bottom() - 3), QPointF(page.right() - 2, page.bottom() - 3));
+}
+
+// The start password's picture: a padlock.
+void Padlock(QPainter& p, QRectF r) {
+    double w = r.width();
+    QRectF body(r.left() + w * 0.18, r.top() + w * 0.44, w * 0.64, w * 0.46);
+    p.setPen(QPen(QColor(110, 110, 120), w / 11, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(r.left() + w * 0.3, r.top() + w * 0.1, w * 0.4, w * 0.6), 0, 180 * 16);
+    p.drawLine(QPointF(r.left() + w * 0.3, r.top() + w * 0.4), QPointF(r.left() + w * 0.3, body.top()));
+    p.drawLine(QPointF(r.left() + w * 0.7, r.top() + w * 0.4), QPointF(r.left() + w * 0.7, body.top()));
+    QLinearGradient g(body.topLeft(), body.bottomLeft());
+    g.setColorAt(0, QColor(255, 205, 70));
+    g.setColorAt(1, QColor(220, 150, 20));
+    p.setPen(QPen(QColor(170, 110, 0), w / 24));
+    p.setBrush(g);
+    p.drawRoundedRect(body, w / 12, w / 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 50, 30));
+    p.drawEllipse(QPointF(body.center().x(), body.center().y() - w * 0.03), w * 0.06, w * 0.06);
+    p.drawRect(QRectF(body.center().x() - w * 0.025, body.center().y(), w * 0.05, w * 0.12));
+}
+
+// The maker's logo: a round mark and the name.
+void Logo(QPainter& p, QRectF r) {
+    QRectF mark(r.left() + 1, r.top() + 2, r.height() - 4, r.height() - 4);
+    Disc(p, mark, QColor(80, 150, 230), QColor(20, 80, 160));
+    Glyph(p, mark, "Q", Qt::white, 0.6);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(int(r.height() * 0.62));
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(20, 60, 130));
+    p.drawText(r.adjusted(r.height() + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, "Quandor");
+}
+
+QImage Picture(int width, int height, const Painter& paint) {
+    QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    paint(p, QRectF(0, 0, width, height));
+    p.end();
+    return Flatten(canvas.convertToFormat(QImage::Format_ARGB32));
 }
 
 bool Save(const QImage& image, const QString& folder, const char* name) {
@@ -234,5 +296,8 @@ int main(int argc, char** argv) {
     };
     ok &= Save(onWhite(Strip(32, 1, {{0, Globe}})), folder, "language.png");
     ok &= Save(onWhite(Strip(32, 1, {{0, Calendar}})), folder, "dateformat.png");
+    ok &= Save(Picture(32, 32, Ledger), folder, "about.png");
+    ok &= Save(Picture(48, 48, Padlock), folder, "padlock.png");
+    ok &= Save(Picture(170, 31, Logo), folder, "makerlogo.png");
     return ok ? 0 : 1;
 }
