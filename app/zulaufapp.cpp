@@ -14,6 +14,7 @@
 #include "store/firmencache.h"
 #include "store/stammdaten.h"
 #include "store/varbase.h"
+#include "ui/languagedialogui.h"
 #include "ui/theme.h"
 
 #include <cstdio>
@@ -56,7 +57,10 @@ const UINT kCommandImages[][2] = {
 CzulaufApp::CzulaufApp() = default;
 
 CzulaufApp::~CzulaufApp() {
-    if (m_servicesRegistered && GetShellUi() == &m_shellUi) SetShellUi(nullptr);
+    if (m_servicesRegistered) {
+        m_shellUi.Unregister();
+        m_periodUi.Unregister();
+    }
 }
 
 bool CzulaufApp::HasVersionSwitch(const char* commandLine) {
@@ -119,7 +123,9 @@ void CzulaufApp::RegisterServices() {
     RegisterXRechnungService();
     RegisterPdfDocumentServices();
     m_boxSink.Register();
-    SetShellUi(&m_shellUi);
+    m_shellUi.Register();
+    m_periodUi.Register();
+    InstallLanguageDialog();
     m_servicesRegistered = true;
 }
 
@@ -185,7 +191,8 @@ void CzulaufApp::OfferTakeOver() {
 int CzulaufApp::ExitInstance() {
     if (m_servicesRegistered) {
         m_boxSink.Unregister();
-        if (GetShellUi() == &m_shellUi) SetShellUi(nullptr);
+        m_shellUi.Unregister();
+        m_periodUi.Unregister();
         m_servicesRegistered = false;
     }
     return CUniApp::ExitInstance();

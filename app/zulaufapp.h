@@ -11,8 +11,9 @@
 //    page cannot be shown); then the library's start checks run.
 #pragma once
 
-#include "app/desktopshellui.h"
 #include "app/uniapp.h"
+#include "ui/desktopshellui.h"
+#include "ui/perioddialogui.h"
 #include "ui/unimessageboxsink.h"
 
 class CzulaufApp : public CUniApp {
@@ -39,5 +40,6 @@ private:
 
     CUniMessageBoxSink m_boxSink;
     CDesktopShellUi m_shellUi;
+    CPeriodDialogUi m_periodUi;
     bool m_servicesRegistered = false;
 };

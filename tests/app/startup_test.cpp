@@ -101,7 +101,9 @@ TEST_F(StartFolder, ChildIdPicksTheFirstPageAndCloseStoresTheNextOne) {
         EXPECT_EQ(r.page, c.page) << c.childId;
         // Back leads to the options page; starting on it leaves nothing to go back to.
         EXPECT_EQ(r.history.empty(), c.page == 0) << c.childId;
-        if (!r.history.empty()) EXPECT_EQ(r.history.front(), 0u) << c.childId;
+        if (!r.history.empty()) {
+            EXPECT_EQ(r.history.front(), 0u) << c.childId;
+        }
         EXPECT_EQ(r.stored, c.stored) << c.childId;
         EXPECT_EQ(g_prompts, 0);
     }
