@@ -3,17 +3,16 @@
 //    and before anything goes to the network.
 // 2. IDOK only for the right password (checked against the stored hash; a legacy value is
 //    migrated by the check); five wrong entries end it with IDCANCEL, as does Cancel.
-// 3. The prompt is one switchable call so that the program's own password dialog can take
-//    the place of the basic prompt here.
+// 3. The prompt is one switchable call (tests put a scripted prompt in its place).
 #pragma once
 
 using StartPasswordPrompt = int (*)();
 
-// The prompt in use (null: the basic prompt).
+// The prompt in use (null: the program's password dialog).
 StartPasswordPrompt& StartPasswordPromptHook();
 int RunStartPasswordPrompt();
 // One entry of the prompt: 1 when it is the start password; else the failed try is counted
 // and the result is 0, or -1 when it was the fifth.
 int CheckStartPasswordEntry(const char* typed, int& failedTries);
-// The basic prompt: a password field with OK and Cancel.
-int RunBasicPasswordPrompt();
+// The program's password dialog: IDOK for the right password, else IDCANCEL.
+int RunProgramPasswordPrompt();

@@ -1,5 +1,7 @@
 #include "frame/newframe.h"
 
+#include "frame/uniinfodlg.h"
+
 #include "core/languagefiles.h"
 #include "core/programfolders.h"
 #include "core/translationtable.h"
@@ -175,10 +177,8 @@ void CNewFrame::OnExit() {
 }
 
 void CNewFrame::OnAbout() {
-    CString text;
-    text.Format("<h1>%s</h1><br>Version %d", LPCTSTR(CString(GetUniLibSettings().m_programName)),
-                GetProductInfo().version);
-    HtmlMessageBox(text, 0x40, 0);
+    CUniInfoDlg dialog(this);
+    dialog.DoModal();
 }
 
 void CNewFrame::OnManual() {

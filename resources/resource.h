@@ -111,9 +111,6 @@
 #define IDS_PAGE_NAME_FIRST 1930 // 1930 + page id, page ids 0 to 14
 
 // The basic start password prompt
-#define IDD_START_PASSWORD 1928
-#define IDC_START_PASSWORD_EDIT 1131
-#define IDS_START_PASSWORD_WRONG 1929
 
 // The language and date-format dialog
 #define IDD_SPRACHE_WAEHLEN 24582
