@@ -172,3 +172,11 @@
 #define IDD_METROBAR 24670
 #define IDC_METRO_ITEMS 49353
 #define IDC_METRO_WINDOWBUTTONS 49354
+
+// The virtual list's symbol strip (image 0 normal, 1 greyed)
+#define IDB_LISTSYMBOLS 24710
+// The pick list of the drop-down selector
+#define IDD_UNISELECT 24718
+#define IDC_UNISELECT_LIST 49223
+#define IDC_UNISELECT_ADD 49224
+#define IDC_UNISELECT_UPDATE 49225

@@ -217,6 +217,20 @@ def period_pictures():
         c.save(name)
 
 
+def list_symbols():
+    # The symbols of a virtual list's symbol column, 16 pixels on the key colour: 0 a star in the
+    # list's accent colour, 1 the same star greyed.
+    c = Canvas(32, 16, KEY)
+    for index, colour in ((0, (0xE0, 0xA0, 0x20)), (1, (0xB4, 0xB4, 0xB4))):
+        pts = []
+        for k in range(10):
+            r = 7.5 if k % 2 == 0 else 3.2
+            a = -math.pi / 2 + k * math.pi / 5
+            pts.append((index * 16 + 8 + r * math.cos(a), 8.5 + r * math.sin(a)))
+        c.polygon(pts, colour, smooth=True)
+    c.save("listsymbols.png")
+
+
 if __name__ == "__main__":
     checks()
     drop_arrows()
@@ -224,3 +238,4 @@ if __name__ == "__main__":
     symbols()
     markup_pictures()
     period_pictures()
+    list_symbols()
