@@ -17,6 +17,7 @@
 #include "ui/newbuttonctrl2.h"
 #include "ui/newcheckbox.h"
 #include "ui/newhtmlctrl.h"
+#include "ui/newlistctrl6.h"
 #include "ui/newlistctrl3.h"
 #include "ui/newlistctrl5.h"
 #include "ui/newspinctrl.h"
@@ -95,6 +96,7 @@ private:
     void ConvertCombo(Child& c);
     void ConvertStatic(Child& c);
     void ConvertListView(Child& c);
+    void ConvertVirtualList(Child& c);
     bool MakeHtml(Child& c, const CString& rest);
     bool MakeText(Child& c, const CString& rest, bool heading);
     bool MakeHtmlText(Child& c, const char* marker, const CString& rest);
@@ -120,9 +122,11 @@ private:
     int m_comboItemHeight = 12;
     // Pairing of totals bands with lists, for one walk.
     CColumnWnd* m_pendingBand = nullptr;
-    CNewListCtrl2* m_pendingList = nullptr; // a markup or check-box list still without a band
+    CNewListCtrl2* m_pendingList = nullptr;        // a markup or check-box list still without a band
+    CNewListCtrl6* m_pendingVirtualList = nullptr; // a virtual list still without a band
     bool m_placeBelow = true;
     void PairBand(CNewListCtrl2* list, CColumnWnd* band);
+    void PairBand(CNewListCtrl6* list, CColumnWnd* band);
 };
 
 // Subclasses the dialog's control `id` with `ctrl`; a failed subclass deletes the object and
@@ -369,16 +373,26 @@ bool Converter::MakeColumnWnd(Child& c, const char* marker) {
     if (!std::strcmp(marker, "<colwnd2>")) m_placeBelow = false;
     // A band pairs with the list that waits for one; else it waits itself (a second band
     // replaces the first).
-    if (m_pendingList) {
+    // A waiting virtual list goes first.
+    if (m_pendingVirtualList)
+        PairBand(m_pendingVirtualList, band);
+    else if (m_pendingList)
         PairBand(m_pendingList, band);
-        m_pendingList = nullptr;
-    } else {
+    else
         m_pendingBand = band;
+    if (m_pendingBand != band) {
+        m_pendingVirtualList = nullptr;
+        m_pendingList = nullptr;
     }
     return true;
 }
 
 void Converter::PairBand(CNewListCtrl2* list, CColumnWnd* band) {
+    list->m_totals = band;
+    if (m_placeBelow) band->PlaceBelow(list);
+}
+
+void Converter::PairBand(CNewListCtrl6* list, CColumnWnd* band) {
     list->m_totals = band;
     if (m_placeBelow) band->PlaceBelow(list);
 }
@@ -576,9 +590,7 @@ void Converter::ConvertStatic(Child& c) {
 void Converter::ConvertListView(Child& c) {
     SetFlatBorder(c.wnd, WS_BORDER);
     if (!m_skin.m_ownerDrawLists) return;
-    // The owner-data (virtual) list of the newest style is made by its own row; until that
-    // class is part of the program such a list keeps its resource form.
-    if ((c.style & LVS_OWNERDATA) && GetThemeValueB(1) == 2) return;
+    if ((c.style & LVS_OWNERDATA) && GetThemeValueB(1) == 2) return ConvertVirtualList(c);
     CNewListCtrl3* list =
         GetThemeValueB(1) != 0 ? new (std::nothrow) CNewListCtrl5 : new (std::nothrow) CNewListCtrl3;
     if (!list) return; // the walk goes on; the list stays as it was
@@ -593,6 +605,24 @@ void Converter::ConvertListView(Child& c) {
         m_pendingBand = nullptr;
     } else {
         m_pendingList = list;
+    }
+    if (m_skin.m_listIdOut) *m_skin.m_listIdOut = c.id;
+}
+
+void Converter::ConvertVirtualList(Child& c) {
+    auto* list = new (std::nothrow) CNewListCtrl6;
+    if (!list) return; // the walk goes on; the list stays as it was
+    list->m_autoDelete = 1;
+    list->m_frameMenu = 1;
+    if (!list->SubclassList(c.id, m_dialog)) {
+        delete list;
+        return;
+    }
+    if (m_pendingBand) {
+        PairBand(list, m_pendingBand);
+        m_pendingBand = nullptr;
+    } else {
+        m_pendingVirtualList = list;
     }
     if (m_skin.m_listIdOut) *m_skin.m_listIdOut = c.id;
 }

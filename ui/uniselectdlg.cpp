@@ -1,6 +1,7 @@
 #include "ui/uniselectdlg.h"
 
 #include "ui/newlistctrl6.h"
+#include "ui/theme.h"
 
 BEGIN_MESSAGE_MAP(UniSelectDlg, CNewDialog)
 ON_BN_CLICKED(kUniSelectAdd, OnAdd)
@@ -11,9 +12,11 @@ END_MESSAGE_MAP()
 UniSelectDlg::UniSelectDlg(CWnd* parent, UINT templateId) : CNewDialog(templateId, parent) {}
 
 BOOL UniSelectDlg::OnInitDialog() {
+    // The converter makes the list a virtual list when the theme asks for those; under another
+    // theme it would make a report list, which this dialog cannot fill, so the dialog keeps the
+    // converter off its list and makes it a virtual list itself.
+    if (GetThemeValueB(1) != 2) m_bOwnerDrawLists = 0;
     CNewDialog::OnInitDialog();
-    // The converter makes the list a virtual list when the theme asks for those; otherwise the
-    // dialog makes it one itself, as it cannot work with another kind.
     CWnd* item = GetDlgItem(kUniSelectList);
     m_list = item ? dynamic_cast<CNewListCtrl6*>(CWnd::FromHandlePermanent(item->m_hWnd)) : nullptr;
     if (!m_list && item) {
@@ -27,21 +30,21 @@ BOOL UniSelectDlg::OnInitDialog() {
     if (!m_list) return TRUE;
 
     bool images = false;
-    for (const Entry& e : m_entries) images |= e.id >= 0 && e.value != -1;
+    for (int i = 0; i < m_entries.GetCount(); ++i) images |= m_entries.GetAt(i)->m_image >= 0;
     m_list->m_defaultRowBitmap = 0;
     m_list->m_rowBitmap = images ? m_imageStrip : 0;
     m_list->Clear();
     const int width[] = {20};
     m_list->SetColumnWidths(0, width);
     m_list->SetColumnText(0, "Bezeichnung");
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const Entry& e = m_entries[i];
-        if (e.value == -1) {
-            m_addIndex = int(i);
+    for (int i = 0; i < m_entries.GetCount(); ++i) {
+        const XDropDownItem& e = *m_entries.GetAt(i);
+        if (e.m_value == -1) {
+            m_addIndex = i;
             if (CWnd* add = GetDlgItem(kUniSelectAdd)) add->ShowWindow(SW_SHOW);
             continue;
         }
-        m_list->AppendRow(e.text, e.id, DWORD(i));
+        m_list->AppendRow(e.m_text, e.m_image, DWORD(i));
     }
     PostMessage(WM_COMMAND, kUniSelectUpdate, 0);
     return TRUE;

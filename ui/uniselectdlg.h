@@ -10,8 +10,7 @@
 #pragma once
 
 #include "ui/newdialog.h"
-
-#include <vector>
+#include "ui/xdropdownarray.h"
 
 class CNewListCtrl6;
 
@@ -35,7 +34,9 @@ public:
     // The list of the dialog (valid between the initialisation and the window's end).
     CNewListCtrl6* GetList() const { return m_list; }
 
-    std::vector<Entry> m_entries;
+    // A copy of the selector's entries: image index (-1 none), value (-1 marks the "add"
+    // entry) and text.
+    XDropDownArray m_entries;
     int m_imageStrip = 0;
     int m_result = -1;
     int m_addIndex = -1;

@@ -11,9 +11,15 @@ namespace {
 
 class PickListTest : public DialogFixture {
 protected:
-    static std::vector<UniSelectDlg::Entry> Entries(std::initializer_list<UniSelectDlg::Entry> list) {
-        return list;
+    struct Entry {
+        int image;
+        int value;
+        const char* text;
+    };
+    static void Fill(UniSelectDlg& dlg, const std::vector<Entry>& entries) {
+        for (const Entry& e : entries) dlg.m_entries.AddItem(e.text, e.value, e.image);
     }
+    static std::vector<Entry> Entries(std::initializer_list<Entry> list) { return list; }
     // Runs the dialog modally; `act` runs once the dialog is up and has handled its own start.
     INT_PTR Run(UniSelectDlg& dlg, const std::function<void(UniSelectDlg&)>& act) {
         QTimer::singleShot(0, [&] {
@@ -21,7 +27,10 @@ protected:
             // The dialog's own posted start (the preselection) comes first.
             MSG msg;
             while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
-            act(dlg);
+            if (dlg.GetList())
+                act(dlg);
+            else
+                ADD_FAILURE() << "the pick list has no virtual list";
         });
         QTimer::singleShot(5000, [&] {
             if (dlg.m_hWnd) dlg.EndDialog(IDCANCEL);
@@ -40,7 +49,7 @@ protected:
 TEST_F(PickListTest, OkDoubleClickAndAddAnswerEntryIndexes) {
     struct Case {
         const char* what;
-        std::vector<UniSelectDlg::Entry> entries;
+        std::vector<Entry> entries;
         std::function<void(UniSelectDlg&)> act;
         INT_PTR answer;
         int result;
@@ -75,8 +84,10 @@ TEST_F(PickListTest, OkDoubleClickAndAddAnswerEntryIndexes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Under the program's theme the converter makes the list; under another the dialog does.
+        g_themeSwitches[1] = &c - cases.data() < 3 ? 2 : 0;
         UniSelectDlg dlg(&mainWnd);
-        dlg.m_entries = c.entries;
+        Fill(dlg, c.entries);
         int rows = -1;
         bool addShown = false;
         const INT_PTR answer = Run(dlg, [&](UniSelectDlg& d) {
@@ -95,7 +106,7 @@ TEST_F(PickListTest, OkDoubleClickAndAddAnswerEntryIndexes) {
 
 TEST_F(PickListTest, PreselectsTheEntryAndShowsImagesOnlyWhenEntriesHaveThem) {
     struct Case {
-        std::vector<UniSelectDlg::Entry> entries;
+        std::vector<Entry> entries;
         int preselect;
         int selectedRow;
         int rowBitmap;
@@ -108,7 +119,7 @@ TEST_F(PickListTest, PreselectsTheEntryAndShowsImagesOnlyWhenEntriesHaveThem) {
     };
     for (const Case& c : cases) {
         UniSelectDlg dlg(&mainWnd);
-        dlg.m_entries = c.entries;
+        Fill(dlg, c.entries);
         dlg.m_imageStrip = 24605;
         dlg.m_result = c.preselect;
         int selected = -2, rowBitmap = -1;
