@@ -180,3 +180,6 @@
 #define IDC_UNISELECT_LIST 49223
 #define IDC_UNISELECT_ADD 49224
 #define IDC_UNISELECT_UPDATE 49225
+// Test strings of the option tiles
+#define IDS_TEST_OPTION 1882
+#define IDS_TEST_OPTION_SHORT 1883

@@ -14,7 +14,9 @@
 #include "ui/htmltextctrl.h"
 #include "ui/imagelistbutton.h"
 #include "ui/linectrl.h"
+#include "ui/mytabctrl.h"
 #include "ui/newbuttonctrl2.h"
+#include "ui/newgrouplist.h"
 #include "ui/newcheckbox.h"
 #include "ui/newhtmlctrl.h"
 #include "ui/newlistctrl6.h"
@@ -22,6 +24,7 @@
 #include "ui/newlistctrl5.h"
 #include "ui/newspinctrl.h"
 #include "ui/newtextctrl.h"
+#include "ui/optionctrl.h"
 #include "ui/textwnd.h"
 #include "ui/theme.h"
 #include "ui/xcombobox.h"
@@ -61,6 +64,7 @@ const MarkerRule kMarkerRules[] = {
     {kRuleLine, "<line>", 0},         {kRuleGrayLine, "<grayline>", 0},
     {kRuleImage, "<img>", 0},         {kRuleImageButton, "<imgbt>", 0},
     {kRuleSpin, "<spin>", 7},         {kRuleDropDown, "<dropdown>", 0},
+    {kRuleTab, "<tab>", 0},
 };
 
 // strnicmp over the 1252 case table: the terminating zero takes part in the comparison.
@@ -112,6 +116,9 @@ private:
     bool MakeImageButton(Child& c, bool command);
     bool MakeDropDown(Child& c, const CString& rest);
     bool MakeGroupBox(Child& c);
+    bool MakeGroupList(Child& c);
+    bool MakeOptionCtrl(Child& c);
+    bool MakeTab(Child& c, const CString& rest);
     bool MakePlainButton(Child& c);
 
     CWnd* m_dialog;
@@ -232,6 +239,12 @@ bool Converter::ConvertButton(Child& c) {
         return MakeDropDown(c, m.rest);
     case kRuleGroupBox:
         return MakeGroupBox(c);
+    case kRuleGroupList:
+        return MakeGroupList(c);
+    case kRuleOptionCtrl:
+        return MakeOptionCtrl(c);
+    case kRuleTab:
+        return MakeTab(c, m.rest);
     case kRulePlainButton:
         return MakePlainButton(c);
     default:
@@ -427,6 +440,41 @@ bool Converter::MakeHeadWnd(Child& c, const CString& rest) {
     }
     SetFlatBorder(ctrl, 0);
     ctrl->SetWindowText(text);
+    return true;
+}
+
+// The group list and the option tiles keep their caption, marker included; both become owner
+// drawn first.
+bool Converter::MakeGroupList(Child& c) {
+    c.wnd->SendMessage(BM_SETSTYLE, WPARAM((c.style & 0xFFFF) | BS_OWNERDRAW), TRUE);
+    auto* list = new (std::nothrow) CNewGroupList;
+    if (!list) return false;
+    list->m_autoDelete = 1;
+    Subclass(list, c.id, m_dialog);
+    return true;
+}
+
+bool Converter::MakeOptionCtrl(Child& c) {
+    c.wnd->SendMessage(BM_SETSTYLE, WPARAM((c.style & 0xFFFF) | BS_OWNERDRAW), TRUE);
+    auto* tiles = new (std::nothrow) COptionCtrl;
+    if (!tiles) return false;
+    tiles->m_autoDelete = 1;
+    tiles->m_stripId = UINT(GetThemeValueA(13));
+    if (!tiles->Attach(UINT(c.id), m_dialog)) delete tiles;
+    return true;
+}
+
+bool Converter::MakeTab(Child& c, const CString& rest) {
+    auto* tabs = new (std::nothrow) CMyTabCtrl;
+    if (!tabs) return false;
+    tabs->m_autoDelete = 1;
+    tabs->m_backColor = c.back;
+    tabs->m_selectedTextColor = c.text;
+    if (!tabs->Attach(UINT(c.id), m_dialog)) {
+        delete tabs;
+        return true;
+    }
+    tabs->SetWindowText(rest);
     return true;
 }
 

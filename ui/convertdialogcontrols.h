@@ -47,6 +47,7 @@ enum ButtonRule {
     kRuleDropDown,
     kRuleGroupBox,
     kRulePlainButton,
+    kRuleTab, // tried after the other markers
 };
 
 struct ButtonMatch {

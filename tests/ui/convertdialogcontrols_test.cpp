@@ -20,6 +20,9 @@
 #include "ui/newhtmlctrl.h"
 #include "ui/newspinctrl.h"
 #include "ui/newtextctrl.h"
+#include "ui/mytabctrl.h"
+#include "ui/newgrouplist.h"
+#include "ui/optionctrl.h"
 #include "ui/textwnd.h"
 #include "ui/coloredbutton.h"
 #include "ui/xdesignbutton.h"
@@ -65,6 +68,7 @@ TEST(ButtonRules, MarkersStylesAndTheRestOfTheCaption) {
         {"Eigen", kOwnerDraw, kRuleNone, ""},
         {"<dropdown>Wahl", BS_PUSHBUTTON, kRuleDropDown, "Wahl"},
         {"<unbekannt>", BS_PUSHBUTTON, kRulePlainButton, ""},
+        {"<Tab>Eins|Zwei", kOwnerDraw, kRuleTab, "Eins|Zwei"},
     };
     for (const Case& c : cases) {
         ButtonMatch m = FindButtonRule(c.caption, c.style, 1);
@@ -90,6 +94,9 @@ const char* KindOf(HWND hwnd) {
     if (dynamic_cast<CColoredButton*>(wnd)) return "CColoredButton";
     if (dynamic_cast<XToggleCtrl*>(wnd)) return "XToggleCtrl";
     if (dynamic_cast<CNewButtonCtrl2*>(wnd)) return "CNewButtonCtrl2";
+    if (dynamic_cast<CMyTabCtrl*>(wnd)) return "CMyTabCtrl";
+    if (dynamic_cast<CNewGroupList*>(wnd)) return "CNewGroupList";
+    if (dynamic_cast<COptionCtrl*>(wnd)) return "COptionCtrl";
     return wnd ? "other" : "";
 }
 
@@ -141,6 +148,9 @@ TEST_F(ConverterTest, MarkedButtonsBecomeTextControlsWithTheMarkerCut) {
         {"Speichern", "CNewButtonCtrl2", "Speichern", 0, BS_PUSHBUTTON},
         {"<colored><red>Rot", "CColoredButton", "Rot"},
         {"<xtoggle>Ja|Nein", "XToggleCtrl", "false"},
+        {"<tab>Alle Firmen|Suchen", "CMyTabCtrl", "Alle Firmen|Suchen"},
+        {"<group>", "CNewGroupList", "<group>", 0, BS_PUSHBUTTON},
+        {"<optionctrl>", "COptionCtrl", "<optionctrl>", 0, BS_PUSHBUTTON},
     };
     std::vector<HWND> buttons;
     int id = 300;
@@ -168,6 +178,13 @@ TEST_F(ConverterTest, MarkedButtonsBecomeTextControlsWithTheMarkerCut) {
     at(15)->GetWindowRect(&spin);
     EXPECT_EQ(spin.Size(), CSize(64, 32));
     EXPECT_EQ(at(17)->GetStyle() & 0xF, DWORD(BS_OWNERDRAW));
+    EXPECT_EQ(at(21)->GetStyle() & 0xF, DWORD(BS_OWNERDRAW)); // the group list and the tiles
+    EXPECT_EQ(at(22)->GetStyle() & (0xF | WS_VSCROLL),
+              DWORD(BS_OWNERDRAW | WS_VSCROLL)); // become owner drawn
+    auto* tabs = dynamic_cast<CMyTabCtrl*>(at(20));
+    EXPECT_EQ(tabs->m_backColor, skin.m_insideBack);
+    EXPECT_EQ(tabs->m_selectedTextColor, skin.m_insideText);
+    EXPECT_EQ(tabs->m_autoDelete, 1);
 }
 
 TEST_F(ConverterTest, DesignStyleMakesDesignButtons) {
