@@ -3,6 +3,7 @@
 // opens one window (this benchmark itself, started with --reference-window), both measured in
 // the same run. Reports the ratio and the program's resident memory after start-up.
 #include "tests/app/datafolder.h"
+#include "tests/app/spawnprogram.h"
 #include "platform/sys/exitsocket.h"
 #include "tests/platform/tempdir.h"
 
@@ -18,13 +19,10 @@
 #include <fstream>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -40,34 +38,17 @@ std::string Program() {
 // Starts a program, waits for its "painted" line; the seconds it took and its resident memory.
 bool TimeToFirstPaint(const std::vector<std::string>& args, const std::string& dir,
                       const std::vector<std::string>& env, double& seconds, long& rssKb) {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    std::vector<std::string> envStrings = env;
-    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
-    std::vector<char*> envp, argv;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStrings = args;
-    for (auto& s : argStrings) argv.push_back(s.data());
-    argv.push_back(nullptr);
     auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) return false;
+    int out = SpawnWithOutput(args, dir, env, pid);
+    if (out < 0) return false;
     std::string output;
     bool painted = false;
     while (!painted) {
-        pollfd p{fds[0], POLLIN, 0};
+        pollfd p{out, POLLIN, 0};
         if (::poll(&p, 1, 120000) <= 0) break;
         char buf[128];
-        ssize_t n = ::read(fds[0], buf, sizeof buf);
+        ssize_t n = ::read(out, buf, sizeof buf);
         if (n <= 0) break;
         output.append(buf, size_t(n));
         painted = output.find("painted\n") != std::string::npos;
@@ -79,7 +60,7 @@ bool TimeToFirstPaint(const std::vector<std::string>& args, const std::string& d
         if (line.rfind("VmRSS:", 0) == 0) rssKb = std::atol(line.c_str() + 6);
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
-    ::close(fds[0]);
+    ::close(out);
     return painted;
 }
 

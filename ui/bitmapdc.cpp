@@ -32,3 +32,15 @@ BOOL CBitmapDC::StretchTo(CDC* dc, int left, int top, int right, int bottom) {
     dc->SetStretchBltMode(oldMode);
     return ok;
 }
+
+void DrawClientBuffered(CWnd* wnd, LPDRAWITEMSTRUCT dis,
+                        const std::function<void(CDC*, const RECT&)>& paint) {
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    if (!dc) return;
+    CRect client;
+    wnd->GetClientRect(&client);
+    if (client.IsRectEmpty()) return;
+    CBitmapDC memory(dc, client.Width(), client.Height());
+    paint(&memory, client);
+    memory.BlitTo(dc, 0, 0);
+}

@@ -4,7 +4,10 @@
 // 2. Release (and the destructor) restore the saved state, delete the context, then the bitmap.
 #pragma once
 
+#include "platform/mfc/afxwin.h"
 #include "ui/newbitmapx.h"
+
+#include <functional>
 
 class CBitmapDC : public CDC {
 public:
@@ -23,3 +26,8 @@ public:
 private:
     int m_saved = 0;
 };
+
+// Owner drawing of a whole control through a memory bitmap of its client size: `paint` draws
+// the client rectangle into the bitmap, which is then copied onto the item's context. Nothing
+// is drawn for an empty client area.
+void DrawClientBuffered(CWnd* wnd, LPDRAWITEMSTRUCT dis, const std::function<void(CDC*, const RECT&)>& paint);

@@ -208,14 +208,7 @@ COLORREF CGroupCtrl2::FrameColorOf(int colorIndex) const {
 }
 
 void CGroupCtrl2::DrawItem(LPDRAWITEMSTRUCT dis) {
-    CDC* dc = CDC::FromHandle(dis->hDC);
-    if (!dc) return;
-    CRect client;
-    GetClientRect(&client);
-    if (client.IsRectEmpty()) return;
-    CBitmapDC memory(dc, client.Width(), client.Height());
-    Paint(&memory, client);
-    memory.BlitTo(dc, 0, 0);
+    DrawClientBuffered(this, dis, [this](CDC* dc, const RECT& client) { Paint(dc, client); });
 }
 
 void CGroupCtrl2::Paint(CDC* dc, const RECT& client) {

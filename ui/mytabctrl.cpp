@@ -71,14 +71,7 @@ void CMyTabCtrl::Layout(CDC* dc, const RECT& client) {
 }
 
 void CMyTabCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
-    CDC* dc = CDC::FromHandle(dis->hDC);
-    if (!dc) return;
-    CRect client;
-    GetClientRect(&client);
-    if (client.IsRectEmpty()) return;
-    CBitmapDC memory(dc, client.Width(), client.Height());
-    Paint(&memory, client);
-    memory.BlitTo(dc, 0, 0);
+    DrawClientBuffered(this, dis, [this](CDC* dc, const RECT& client) { Paint(dc, client); });
 }
 
 void CMyTabCtrl::Paint(CDC* dc, const RECT& client) {

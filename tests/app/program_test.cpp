@@ -1,6 +1,7 @@
 // The real program as a child process: "/version", a start on a data folder of 1,000 invoices
 // with a picture of the main window, and the end request through the exit socket.
 #include "datafolder.h"
+#include "spawnprogram.h"
 #include "platform/sys/exitsocket.h"
 #include "tests/platform/tempdir.h"
 
@@ -11,13 +12,10 @@
 #include <fstream>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -79,25 +77,7 @@ struct Child {
 Child Start(const std::vector<std::string>& args, const std::string& dir,
             const std::vector<std::string>& env) {
     Child child;
-    int fds[2];
-    if (::pipe(fds) != 0) return child;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    std::vector<std::string> envStrings = env;
-    for (char** e = environ; *e; ++e) envStrings.push_back(*e);
-    std::vector<char*> envp, argv;
-    for (auto& s : envStrings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStrings = args;
-    for (auto& s : argStrings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) child.pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    child.out = fds[0];
+    child.out = SpawnWithOutput(args, dir, env, child.pid);
     return child;
 }
 
