@@ -5,7 +5,6 @@
 
 #include <climits>
 #include <cstring>
-#include <tuple>
 
 namespace {
 
@@ -162,53 +161,80 @@ int CompareListSortKeys(int kind, const ListSortKey& a, const ListSortKey& b, LP
 
 // ---- A column of keys ----------------------------------------------------------------------
 
+namespace {
+
+// The first eight bytes of a text as one number whose order is strcmp's on those bytes.
+unsigned long long TextPrefix(const CString& text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(static_cast<const char*>(text));
+    unsigned long long prefix = 0;
+    int i = 0;
+    for (; i < 8 && p[i]; ++i) prefix = prefix << 8 | p[i];
+    return prefix << (8 * (8 - i));
+}
+
+// Year, month, effective day, hour and minute in one number ordered as the tuple: a parsed
+// date and time stay within 0..2100, 0..12, 0..31, -1..23 and 0..59.
+long long PackDateTime(const ListSortKey& k) {
+    return (((k.date.m_year * 100LL + k.date.m_month) * 100 + k.date.GetDay()) * 100 + (k.time.m_hour + 1)) *
+               100 +
+           k.time.m_minute;
+}
+
+bool HasTexts(int kind) {
+    return kind == kListSortText || kind == kListSortTrailing || kind == kListSortTrailingDesc;
+}
+
+bool IsDateTime(int kind) {
+    return kind == kListSortDateTime || kind == kListSortDateTimeDesc;
+}
+
+} // namespace
+
 void ListSortColumn::Reserve(size_t rows) {
-    switch (m_kind) {
-    case kListSortText:
+    if (HasTexts(m_kind)) {
         m_texts.reserve(rows);
-        break;
-    case kListSortTrailing:
-    case kListSortTrailingDesc:
-        m_texts.reserve(rows);
-        m_numbers.reserve(rows);
-        break;
-    case kListSortDateTime:
-    case kListSortDateTimeDesc:
-        m_dateTimes.reserve(rows);
-        break;
-    default:
-        m_numbers.reserve(rows);
-        break;
+        m_prefixes.reserve(rows);
     }
+    if (IsDateTime(m_kind)) m_flags.reserve(rows);
+    if (m_kind != kListSortText) m_numbers.reserve(rows);
 }
 
 void ListSortColumn::Add(const CString& text) {
     ListSortKey k = MakeListSortKey(m_kind, text);
-    switch (m_kind) {
-    case kListSortText:
+    if (HasTexts(m_kind)) {
+        m_prefixes.push_back(TextPrefix(k.text));
         m_texts.push_back(std::move(k.text));
-        break;
-    case kListSortTrailing:
-    case kListSortTrailingDesc:
-        m_texts.push_back(std::move(k.text));
-        m_numbers.push_back(k.number);
-        break;
-    case kListSortDateTime:
-    case kListSortDateTimeDesc:
-        m_dateTimes.push_back({k.empty, k.twoTokens, k.date.m_year, k.date.m_month, k.date.GetDay(),
-                               k.time.m_hour, k.time.m_minute});
-        break;
-    default:
-        m_numbers.push_back(k.number);
-        break;
     }
+    if (IsDateTime(m_kind)) {
+        m_flags.push_back(
+            static_cast<unsigned char>((k.empty ? kEmpty : 0) | (k.twoTokens ? kTwoTokens : 0)));
+        m_numbers.push_back(PackDateTime(k));
+    } else if (m_kind != kListSortText) {
+        m_numbers.push_back(k.number);
+    }
+}
+
+int ListSortColumn::CompareTexts(size_t i, size_t j) const {
+    const unsigned long long a = m_prefixes[i], b = m_prefixes[j];
+    if (a != b) return a < b ? -1 : 1;
+    if ((a & 0xFF) == 0) return 0; // both texts ended inside the prefix
+    return CompareBytes(m_texts[i], m_texts[j]);
+}
+
+int ListSortColumn::CompareDateTimes(size_t i, size_t j) const {
+    const bool desc = m_kind == kListSortDateTimeDesc;
+    if (m_flags[i] & kEmpty) return desc ? -1 : 1;
+    if (m_flags[j] & kEmpty) return desc ? 1 : -1;
+    if (!(m_flags[i] & m_flags[j] & kTwoTokens)) return 0;
+    int c = Sign(m_numbers[i], m_numbers[j]);
+    return desc ? -c : c;
 }
 
 int ListSortColumn::Compare(LPARAM a, LPARAM b) const {
     const size_t i = size_t(a), j = size_t(b);
     switch (m_kind) {
     case kListSortText:
-        return CompareBytes(m_texts[i], m_texts[j]);
+        return CompareTexts(i, j);
     case kListSortAmount:
     case kListSortDate:
     case kListSortTime:
@@ -226,20 +252,11 @@ int ListSortColumn::Compare(LPARAM a, LPARAM b) const {
     case kListSortTrailingDesc: {
         int c =
             m_kind == kListSortTrailing ? Sign(m_numbers[i], m_numbers[j]) : Sign(m_numbers[j], m_numbers[i]);
-        return c ? c : CompareBytes(m_texts[i], m_texts[j]);
+        return c ? c : CompareTexts(i, j);
     }
     case kListSortDateTime:
-    case kListSortDateTimeDesc: {
-        const DateTime &x = m_dateTimes[i], &y = m_dateTimes[j];
-        const bool desc = m_kind == kListSortDateTimeDesc;
-        if (x.empty) return desc ? -1 : 1;
-        if (y.empty) return desc ? 1 : -1;
-        if (!x.twoTokens || !y.twoTokens) return 0;
-        auto tx = std::make_tuple(x.year, x.month, x.day, x.hour, x.minute);
-        auto ty = std::make_tuple(y.year, y.month, y.day, y.hour, y.minute);
-        int c = tx < ty ? -1 : (ty < tx ? 1 : 0);
-        return desc ? -c : c;
-    }
+    case kListSortDateTimeDesc:
+        return CompareDateTimes(i, j);
     default:
         return 0;
     }

@@ -57,7 +57,9 @@ int CompareListSortKeys(int kind, const ListSortKey& a, const ListSortKey& b, LP
 
 // The keys of a whole column, laid out for a sort: numbers in one array, texts in another, so
 // that the comparisons of a large sort touch little memory. Compare(a, b) equals
-// CompareListSortKeys on the keys of rows a and b.
+// CompareListSortKeys on the keys of rows a and b. A text key also keeps its first eight bytes
+// as one big-endian number (zero-padded), so most text comparisons end on one integer compare;
+// the date-time kinds keep date and time packed into one number.
 class ListSortColumn {
 public:
     ListSortColumn(int kind, bool stableTies) : m_kind(kind), m_stableTies(stableTies) {}
@@ -67,13 +69,14 @@ public:
     int Compare(LPARAM a, LPARAM b) const;
 
 private:
-    struct DateTime {
-        bool empty, twoTokens;
-        int year, month, day, hour, minute;
-    };
+    int CompareTexts(size_t i, size_t j) const;
+    int CompareDateTimes(size_t i, size_t j) const;
+
+    enum : unsigned char { kEmpty = 1, kTwoTokens = 2 };
     int m_kind;
     bool m_stableTies;
-    std::vector<long long> m_numbers;
+    std::vector<long long> m_numbers; // kinds 9 and 10: date and time packed
     std::vector<CString> m_texts;
-    std::vector<DateTime> m_dateTimes;
+    std::vector<unsigned long long> m_prefixes;
+    std::vector<unsigned char> m_flags; // kinds 9 and 10
 };

@@ -126,6 +126,46 @@ TEST_F(ListTest, SortDetails) {
     EXPECT_FALSE(list.SortByColumn(2));
 }
 
+// The column of keys a header click sorts with compares every pair as the keys do, also where
+// the texts share their first eight bytes, end inside them or carry bytes above 0x7F.
+TEST(ListSortColumn, ComparesEveryPairAsTheKeys) {
+    const char* texts[] = {"",
+                           "a",
+                           "A",
+                           "abcdefgh",
+                           "abcdefg",
+                           "abcdefghi",
+                           "abcdefghj",
+                           "abcdefgh\xFC",
+                           "\xFC"
+                           "ber",
+                           "RE-10",
+                           "RE-10 ",
+                           "AB-10",
+                           "1.234,56",
+                           "1234,56",
+                           "-5",
+                           "31.12.2023",
+                           "01.01.2024 07:00",
+                           "01.01.2024 07:01",
+                           "01.01.2024",
+                           "29.02.2024 23:59",
+                           "10:05"};
+    for (int kind = 0; kind <= 12; ++kind) {
+        ListSortColumn column(kind, true);
+        std::vector<ListSortKey> keys;
+        for (const char* t : texts) {
+            column.Add(t);
+            keys.push_back(MakeListSortKey(kind, t));
+        }
+        for (size_t i = 0; i < keys.size(); ++i)
+            for (size_t j = 0; j < keys.size(); ++j)
+                EXPECT_EQ(column.Compare(LPARAM(i), LPARAM(j)),
+                          CompareListSortKeys(kind, keys[i], keys[j], LPARAM(i), LPARAM(j), true))
+                    << "kind " << kind << ": \"" << texts[i] << "\" against \"" << texts[j] << "\"";
+    }
+}
+
 TEST(ListAmountKey, ReadsAmountTextsIn64Bits) {
     struct Case {
         const char* text;
