@@ -7,6 +7,12 @@ namespace {
 
 class MouseHookTest : public WindowTest {
 protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        // Controls of earlier tests in this process may still be registered.
+        while (!GetMouseHookWnds().empty())
+            if (!RemoveMouseHookWnd(GetMouseHookWnds().front().hwnd)) break;
+    }
     void TearDown() override {
         RemoveMouseHookWnd(static_cast<HWND>(nullptr));
         WindowTest::TearDown();

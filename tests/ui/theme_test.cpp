@@ -6,20 +6,39 @@
 
 namespace {
 
-// Every test starts from an empty command-image table and the load values of the tables.
+// The tables as the program loads them, taken before any test changes them (the tables are
+// constant-initialised, so they hold these values before the first dynamic initialiser runs).
+struct LoadTables {
+    COLORREF colors[kThemeColorCount];
+    int values[kThemeValueCount];
+    int switches[kThemeSwitchCount];
+    LoadTables() {
+        std::memcpy(colors, g_themeColors, sizeof colors);
+        std::memcpy(values, g_themeValues, sizeof values);
+        std::memcpy(switches, g_themeSwitches, sizeof switches);
+    }
+};
+const LoadTables kLoadTables;
+
+// Every test starts from an empty command-image table and the load values of the tables, and
+// gives the tables back as it found them: other tests of this binary set theme values.
 class ThemeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memcpy(m_colors, g_themeColors, sizeof m_colors);
-        std::memcpy(m_switches, g_themeSwitches, sizeof m_switches);
+        std::memcpy(m_found.colors, g_themeColors, sizeof m_found.colors);
+        std::memcpy(m_found.values, g_themeValues, sizeof m_found.values);
+        std::memcpy(m_found.switches, g_themeSwitches, sizeof m_found.switches);
+        std::memcpy(g_themeColors, kLoadTables.colors, sizeof m_found.colors);
+        std::memcpy(g_themeValues, kLoadTables.values, sizeof m_found.values);
+        std::memcpy(g_themeSwitches, kLoadTables.switches, sizeof m_found.switches);
         std::memset(g_commandImages, 0, sizeof g_commandImages);
     }
     void TearDown() override {
-        std::memcpy(g_themeColors, m_colors, sizeof m_colors);
-        std::memcpy(g_themeSwitches, m_switches, sizeof m_switches);
+        std::memcpy(g_themeColors, m_found.colors, sizeof m_found.colors);
+        std::memcpy(g_themeValues, m_found.values, sizeof m_found.values);
+        std::memcpy(g_themeSwitches, m_found.switches, sizeof m_found.switches);
     }
-    COLORREF m_colors[kThemeColorCount];
-    int m_switches[kThemeSwitchCount];
+    LoadTables m_found;
 };
 
 TEST_F(ThemeTest, AccessorsStayInsideTheTables) {
