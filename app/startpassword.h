@@ -11,8 +11,5 @@ using StartPasswordPrompt = int (*)();
 // The prompt in use (null: the program's password dialog).
 StartPasswordPrompt& StartPasswordPromptHook();
 int RunStartPasswordPrompt();
-// One entry of the prompt: 1 when it is the start password; else the failed try is counted
-// and the result is 0, or -1 when it was the fifth.
-int CheckStartPasswordEntry(const char* typed, int& failedTries);
 // The program's password dialog: IDOK for the right password, else IDCANCEL.
 int RunProgramPasswordPrompt();

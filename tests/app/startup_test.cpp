@@ -1,3 +1,4 @@
+#include "app/kennwortabfragedlg.h"
 #include "app/mainframe.h"
 #include "app/startpassword.h"
 #include "app/zulaufapp.h"
@@ -24,14 +25,15 @@ std::vector<std::string> g_entries;
 int g_prompts = 0;
 bool g_promptHadMainWindow = false;
 
+// Checks the entries as the password dialog does (its own tests drive the dialog itself): the
+// right one ends the prompt with IDOK, the fifth wrong one with IDCANCEL.
 int ScriptedPrompt() {
     ++g_prompts;
     g_promptHadMainWindow = AfxGetMainWnd() != nullptr;
     int failed = 0;
     for (const std::string& entry : g_entries) {
-        int result = CheckStartPasswordEntry(entry.c_str(), failed);
-        if (result > 0) return IDOK;
-        if (result < 0) return IDCANCEL;
+        if (CStammdaten().CheckAccessPassword(entry.c_str())) return IDOK;
+        if (++failed >= kMaxPasswordTries) return IDCANCEL;
     }
     return IDCANCEL;
 }
