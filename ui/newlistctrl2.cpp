@@ -4,8 +4,8 @@
 #include "core/translationtable.h"
 #include "platform/win/resources.h"
 #include "ui/columnwnd.h"
+#include "ui/listcontextmenu.h"
 #include "ui/listsortkey.h"
-#include "ui/metromenu.h"
 #include "ui/newbitmapx.h"
 #include "ui/theme.h"
 
@@ -441,27 +441,14 @@ void CNewListCtrl2::OnContextMenu() {
 }
 
 void CNewListCtrl2::ShowContextMenu(POINT screen) {
-    CWnd* owner = m_commandTarget ? m_commandTarget : GetParent();
-    const UINT flags = TPM_LEFTALIGN | TPM_LEFTBUTTON;
-    if (GetThemeValueB(6) > 0) {
-        CMetroMenu menu;
-        if (!menu.LoadMenu(UINT(m_contextMenuId))) return;
-        CMetroMenu::TranslateItems(&menu, 1);
-        menu.m_menuFontSize = 90;
-        menu.m_iconWidth = menu.m_iconHeight = 16;
-        menu.m_images.DeleteImageList();
-        menu.m_hotImages.DeleteImageList();
-        ActiveMetroMenuScope active(&menu);
-        if (!m_frameMenu && m_commandTarget) menu.UpdateCommandStates(m_commandTarget);
-        if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(flags, screen.x, screen.y, owner);
-        menu.DestroyMenu();
-        return;
-    }
-    CMenu menu;
-    if (!menu.LoadMenu(UINT(m_contextMenuId))) return;
-    if (m_frameMenu && s_prepareFrameMenu) s_prepareFrameMenu(this, &menu);
-    if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(flags, screen.x, screen.y, owner);
-    menu.DestroyMenu();
+    ListContextMenu menu;
+    menu.menuId = UINT(m_contextMenuId);
+    menu.owner = m_commandTarget ? m_commandTarget : GetParent();
+    menu.commandTarget = m_commandTarget;
+    menu.frameMenu = m_frameMenu != 0;
+    menu.list = this;
+    menu.prepareClassic = s_prepareFrameMenu;
+    TrackListContextMenu(menu, screen);
 }
 
 // ---- Keys --------------------------------------------------------------------------------------

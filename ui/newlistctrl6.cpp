@@ -2,7 +2,7 @@
 
 #include "platform/mfc/cheaderctrl.h"
 #include "ui/columnwnd.h"
-#include "ui/metromenu.h"
+#include "ui/listcontextmenu.h"
 #include "ui/newbitmapx.h"
 #include "ui/newdialog.h"
 #include "ui/theme.h"
@@ -358,29 +358,13 @@ void CNewListCtrl6::ShowContextMenu(CPoint screen) {
         return;
     }
     // The commands go to the command target; without one the parent takes them.
-    CWnd* owner = m_commandTarget ? m_commandTarget : GetParent();
-    if (GetThemeValueB(6) > 0) {
-        CMetroMenu menu;
-        if (menu.LoadMenu(UINT(m_contextMenuId))) {
-            CMetroMenu::TranslateItems(&menu, 1);
-            menu.m_menuFontSize = 90;
-            menu.m_iconWidth = menu.m_iconHeight = 16;
-            menu.m_images.DeleteImageList();
-            menu.m_hotImages.DeleteImageList();
-        }
-        ActiveMetroMenuScope active(&menu);
-        if (!m_frameMenu && m_commandTarget) menu.UpdateCommandStates(m_commandTarget);
-        if (menu.GetSafeHmenu())
-            if (CMenu* popup = menu.GetSubMenu(0))
-                popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, screen.x, screen.y, owner);
-        menu.DestroyMenu();
-        return;
-    }
-    CMenu menu;
-    if (!menu.LoadMenu(UINT(m_contextMenuId))) return;
-    if (CMenu* popup = menu.GetSubMenu(0))
-        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_LEFTBUTTON, screen.x, screen.y, owner);
-    menu.DestroyMenu();
+    ListContextMenu menu;
+    menu.menuId = UINT(m_contextMenuId);
+    menu.owner = m_commandTarget ? m_commandTarget : GetParent();
+    menu.commandTarget = m_commandTarget;
+    menu.frameMenu = m_frameMenu != 0;
+    menu.list = this;
+    TrackListContextMenu(menu, screen);
 }
 
 void CNewListCtrl6::OnMeasureItem(LPMEASUREITEMSTRUCT mis) {
