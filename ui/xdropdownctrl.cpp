@@ -5,6 +5,7 @@
 #include "ui/choicemenu.h"
 #include "ui/gdipluspainter.h"
 #include "ui/theme.h"
+#include "ui/uniselectdlg.h"
 
 #include <algorithm>
 
@@ -52,8 +53,26 @@ int XDropDownCtrl::OpenSelection() {
 }
 
 int XDropDownCtrl::OpenSelectDialog() {
-    // The pick list is not part of the program yet; a long list opens the menu meanwhile.
-    return OpenMenu();
+    UniSelectDlg dlg(GetParent());
+    dlg.m_imageStrip = m_imageStrip;
+    // The pick list answers entry indexes, so the current entry can be preselected as one.
+    dlg.m_result = m_selection >= 0 && m_selection < m_items.GetCount() ? m_selection : -1;
+    if (!dlg.m_entries.CopyFrom(m_items)) return -1;
+    // Our "add" entry carries 400, the pick list's carries -1.
+    for (int i = 0; i < dlg.m_entries.GetCount(); ++i) {
+        XDropDownItem* entry = dlg.m_entries.GetAt(i);
+        if (entry->m_value == kDropDownAddValue) entry->m_value = -1;
+    }
+    HWND self = m_hWnd;
+    const INT_PTR answer = dlg.DoModal();
+    // Closing the parent while the list is open ends this control (and may delete it).
+    if (answer != IDOK || !::IsWindow(self)) return -1;
+    const int chosen = dlg.m_result;
+    // OK without a chosen row is no choice: the selection stays.
+    if (chosen < 0 || chosen >= m_items.GetCount()) return -1;
+    m_selection = chosen;
+    Repaint();
+    return m_selection;
 }
 
 int XDropDownCtrl::OpenMenu() {

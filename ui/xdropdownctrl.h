@@ -9,7 +9,9 @@
 //    the hot state changes only on WM_MOUSEMOVE (the mouse hook posts one when the pointer
 //    leaves).
 // 4. Enter and Down are taken in PreTranslateMessage, so the dialog never sees them.
-// 5. With the auto-delete flag (set by default) the object deletes itself after its window.
+// 5. The pick list gets a copy of the items with the "add" value 400 turned into its own -1
+//    and answers an item index; OK without a chosen row keeps the selection like a cancel.
+// 6. With the auto-delete flag (set by default) the object deletes itself after its window.
 #pragma once
 
 #include "platform/mfc/afxwin.h"
@@ -55,7 +57,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
-    // The pick list for long lists; the chosen index or -1.
+    // The pick list for long lists, the current item preselected; the chosen index or -1.
     virtual int OpenSelectDialog();
 
 private:

@@ -2,7 +2,10 @@
 // mouse and keys (choice, cancel, notification), and its painting as drawing calls.
 #include "platform/win/menu.h"
 #include "recorded.h"
+#include "platform/win/window.h"
 #include "ui/metromenu.h"
+#include "ui/newlistctrl6.h"
+#include "ui/uniselectdlg.h"
 #include "ui/xdropdownctrl.h"
 #include "window_fixture.h"
 
@@ -172,6 +175,74 @@ TEST_F(DropDownTest, ItemImagesBringTheStripAndEmptyListsOpenNothing) {
     EXPECT_EQ(strip, kDropDownImageStrip);
     Pump();
     EXPECT_TRUE(parent.commands.empty()); // OpenSelection alone does not notify
+}
+
+// The pick list that the control has open, null when there is none.
+UniSelectDlg* OpenPickList() {
+    for (HWND h : platform::win::TopLevelWindows())
+        if (auto* dlg = dynamic_cast<UniSelectDlg*>(CWnd::FromHandlePermanent(h))) return dlg;
+    return nullptr;
+}
+
+TEST_F(DropDownTest, LongListsOpenThePickListAndTakeTheChosenEntry) {
+    Fill(kDropDownMenuLimit); // one more below: the add entry, 21 items in all
+    ctrl->AddItem(kDropDownMenuLimit, "Neue Gruppe hinzuf\xFCgen...");
+    ctrl->m_items.GetAt(3)->m_image = 2;
+    ctrl->SetCurSel(4);
+    auto press = [](UniSelectDlg& d, int id) {
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(d.GetDlgItem(id)->m_hWnd));
+    };
+    struct Case {
+        const char* what;
+        std::function<void(UniSelectDlg&)> act;
+        int preselected; // the row selected when the list comes up
+        int selection;
+        bool notified;
+    };
+    const Case cases[] = {
+        {"row 7, OK", [&](UniSelectDlg& d) { d.GetList()->SelectOnly(7), press(d, IDOK); }, 4, 7, true},
+        {"cancelled", [&](UniSelectDlg& d) { d.GetList()->SelectOnly(2), press(d, IDCANCEL); }, 7, 7, false},
+        {"OK without a row", [&](UniSelectDlg& d) { d.GetList()->SelectOnly(-1), press(d, IDOK); }, 7, 7,
+         false},
+        {"the add button", [&](UniSelectDlg& d) { press(d, kUniSelectAdd); }, 7, kDropDownMenuLimit, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        parent.commands.clear();
+        int rows = -1, preselected = -2, strip = -1;
+        bool addShown = false, menu = false;
+        QTimer::singleShot(0, [&] {
+            UniSelectDlg* dlg = OpenPickList();
+            menu = !OpenMenuWindows().empty();
+            if (!dlg || !dlg->GetList()) return;
+            MSG msg; // the list's own posted start (the preselection) first
+            while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+            rows = dlg->GetList()->GetItemCount();
+            preselected = dlg->GetList()->GetSelectedRow();
+            strip = dlg->GetList()->m_rowBitmap;
+            addShown = dlg->GetDlgItem(kUniSelectAdd)->IsWindowVisible();
+            c.act(*dlg);
+        });
+        QTimer::singleShot(5000, [] {
+            if (UniSelectDlg* dlg = OpenPickList()) dlg->EndDialog(IDCANCEL);
+            EndMenu();
+        });
+        QTest::mousePress(platform::win::ClientWidgetOf(hwnd), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(20, 10));
+        Pump();
+        EXPECT_FALSE(menu);
+        EXPECT_EQ(rows, kDropDownMenuLimit); // the add entry is the button, not a row
+        EXPECT_TRUE(addShown);
+        EXPECT_EQ(strip, kDropDownImageStrip);
+        EXPECT_EQ(preselected, c.preselected);
+        EXPECT_EQ(::SendMessage(hwnd, CB_GETCURSEL, 0, 0), c.selection);
+        std::vector<std::pair<WPARAM, LPARAM>> expected;
+        if (c.notified) expected.push_back({WPARAM(kId), 0});
+        EXPECT_EQ(parent.commands, expected);
+    }
+    // The drop-down's own items keep their values: the add entry is still 400.
+    EXPECT_EQ(ctrl->m_items.GetAt(kDropDownMenuLimit)->m_value, kDropDownAddValue);
 }
 
 TEST_F(DropDownTest, PaintingColoursAndTexts) {
