@@ -1,11 +1,15 @@
 #include "app/placeholderpage.h"
 
 #include "core/translationtable.h"
+#include "frame/newframe.h"
 #include "resources/resource.h"
 
 IMPLEMENT_DYNAMIC(CPlaceholderPage, CMainChildDlg)
 
-CPlaceholderPage::CPlaceholderPage(UINT pageId) : CMainChildDlg(IDD_PLACEHOLDER_PAGE), m_nPageId(pageId) {}
+CPlaceholderPage::CPlaceholderPage(UINT pageId) : CMainChildDlg(IDD_PLACEHOLDER_PAGE), m_nPageId(pageId) {
+    AddBarItem(ID_BACK, 0, 1);
+    AddBarItem(kAboutCommand, kBarAlignRight, 1);
+}
 
 BOOL CPlaceholderPage::OnInitDialog() {
     CMainChildDlg::OnInitDialog();

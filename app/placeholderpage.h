@@ -1,5 +1,6 @@
 // CPlaceholderPage: the page shown for a page id whose own page is not part of the program
-// yet; it names in German the page that will stand there.
+// yet; it names in German the page that will stand there. Its command bar carries the items
+// every page of the program has: "Zurück" on the left and "Info" on the right, both as icons.
 #pragma once
 
 #include "frame/mainchilddlg.h"

@@ -14,8 +14,8 @@ constexpr UINT kWindowButtonCommands[] = {53327, 53325, 53329};
 
 CMetroBar::CMetroBar() = default;
 
-BOOL CMetroBar::Create(CWnd* frame) {
-    return CDialogBar::Create(frame, kMetroBarTemplate, CBRS_ALIGN_TOP, kMetroBarId);
+BOOL CMetroBar::Create(CWnd* frame, DWORD style) {
+    return CDialogBar::Create(frame, kMetroBarTemplate, style, kMetroBarId);
 }
 
 void CMetroBar::HandleInitDialog() {

@@ -18,8 +18,8 @@ class CMetroBar : public CDialogBar, public IPageCommandBar {
 public:
     CMetroBar();
 
-    // Creates the bar from its template at the top of `frame`.
-    BOOL Create(CWnd* frame);
+    // Creates the bar from its template in `frame`, by default at the top.
+    BOOL Create(CWnd* frame, DWORD style = CBRS_ALIGN_TOP);
     using CDialogBar::Create;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 

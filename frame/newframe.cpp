@@ -37,6 +37,7 @@ ON_COMMAND(ID_APP_EXIT_RESTART, OnRestart)
 ON_MESSAGE(kDeliverObjectMessage, OnDeliverObject)
 ON_WM_DRAWITEM()
 ON_WM_MEASUREITEM()
+ON_NOTIFY(TBN_DROPDOWN, kMetroItemsRowId, OnMetroDropDown)
 END_MESSAGE_MAP()
 
 namespace {
@@ -79,7 +80,10 @@ BOOL CNewFrame::CreateOwnSideBar() {
     return TRUE;
 }
 
-void CNewFrame::CreateMetroBars() {}
+void CNewFrame::CreateMetroBars() {
+    if (m_wndMetroBar.Create(this, m_dwMetroBarStyle)) m_pMetroBar = &m_wndMetroBar;
+    if (m_wndCloudBar.Create(this)) m_wndCloudBar.ShowWindow(SW_HIDE);
+}
 
 void CNewFrame::OnDestroy() {
     m_sink.reset();
@@ -263,6 +267,15 @@ LRESULT CNewFrame::OnDeliverObject(WPARAM wParam, LPARAM lParam) {
     // data, like every other code but the message box, goes to the page.
     if (wParam == kDeliverMessageBox) return ShowHtmlMessageFromJson(*owner.value);
     return ForwardToPage(int(wParam), owner.value);
+}
+
+// ---- Metro bar --------------------------------------------------------------------------------
+
+void CNewFrame::OnMetroDropDown(NMHDR* pNotifyStruct, LRESULT* pResult) {
+    // The classic toolbar is not part of this program; only the metro row sends this.
+    auto* notify = reinterpret_cast<NMTOOLBAR*>(pNotifyStruct);
+    if (CaptionBarStyle() && m_pMetroBar) m_pMetroBar->ShowItemMenu(UINT(notify->iItem), this);
+    *pResult = 0;
 }
 
 // ---- Owner-drawn menus ------------------------------------------------------------------------

@@ -14,11 +14,17 @@
 // 4. The registered exit message ends the program only when wParam is this program's id.
 // 5. Destruction: overlays removed, the metro bar destroyed, the page closed and the current
 //    id set to 0, then the frame goes.
+// 6. In the caption-bar style the metro bar (id 0xE800) and the cloud banner (id 24716, hidden)
+//    are made after the child frame; when either cannot be made the frame still opens, and
+//    without a metro bar the pages show no command bar. A press on a metro item's drop-down
+//    part opens that item's menu with the frame as the owner of its commands.
 #pragma once
 
 #include "frame/framewindowsink.h"
 #include "frame/mainchildframe.h"
+#include "frame/metrobar.h"
 #include "frame/productinfo.h"
+#include "frame/xcloudbar.h"
 #include "platform/mfc/cmdiframewnd.h"
 #include "platform/mfc/cstatusbar.h"
 
@@ -71,12 +77,15 @@ public:
     // The command bar at the top (the metro bar); null until one is made.
     IPageCommandBar* m_pMetroBar = nullptr;
     DWORD m_dwMetroBarStyle = CBRS_ALIGN_TOP;
+    CMetroBar m_wndMetroBar;
+    XCloudBar m_wndCloudBar;
     CStatusBar m_wndStatusBar;
 
 protected:
     // Makes the library's own side bar (template 24606, id 0xE805); TRUE when there is none to make.
     virtual BOOL CreateOwnSideBar();
-    // Makes the metro bar (template 24670, id 0xE800) and sets m_pMetroBar; the result is ignored.
+    // Makes the metro bar (template 24670, id 0xE800; sets m_pMetroBar) and the hidden cloud
+    // banner (template and id 24716); the results are ignored.
     virtual void CreateMetroBars();
     // The about box (dialog 24612).
     virtual void OnAbout();
@@ -103,6 +112,7 @@ protected:
     afx_msg LRESULT OnDeliverObject(WPARAM wParam, LPARAM lParam);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    afx_msg void OnMetroDropDown(NMHDR* pNotifyStruct, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
     // Shows a made page in the child frame (history already handled); FALSE when it failed.

@@ -172,6 +172,8 @@
 #define IDD_METROBAR 24670
 #define IDC_METRO_ITEMS 49353
 #define IDC_METRO_WINDOWBUTTONS 49354
+#define IDD_CLOUDBAR 24716
+#define IDC_CLOUDBAR_TEXT (-16297)
 
 // The virtual list's symbol strip (image 0 normal, 1 greyed)
 #define IDB_LISTSYMBOLS 24710

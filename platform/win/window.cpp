@@ -7,7 +7,8 @@
 // Destruction: owned windows first; a visible window is hidden; WM_PARENTNOTIFY to the parent;
 // WM_DESTROY to the window and then to its children (parents before children); WM_NCDESTROY to
 // the children and then to the window (children before parents). After its WM_NCDESTROY a
-// window's timers, pending cross-thread sends and modal loops end and its handle dies.
+// window's timers, pending cross-thread sends and modal loops end and its handle dies. A child
+// that a WM_DESTROY handler destroys before its own WM_DESTROY came goes whole at that moment.
 #include "platform/win/window.h"
 #include "platform/win/controls/controls.h"
 
@@ -87,9 +88,11 @@ void MarkDestroying(WindowRecord* rec) {
 }
 
 void SendDestroy(HWND hwnd) {
-    if (!Lookup(hwnd)) return;
-    SendMessage(hwnd, WM_DESTROY, 0, 0);
     WindowRecord* rec = Lookup(hwnd);
+    if (!rec || rec->destroySent) return;
+    rec->destroySent = true;
+    SendMessage(hwnd, WM_DESTROY, 0, 0);
+    rec = Lookup(hwnd);
     if (!rec) return;
     std::vector<HWND> kids = rec->children;
     for (HWND c : kids) SendDestroy(c);
@@ -412,7 +415,14 @@ BOOL DestroyWindow(HWND hwnd) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (rec->destroying) return TRUE;
+    if (rec->destroying) {
+        // A child whose ancestor is going but that has not had its WM_DESTROY yet goes now, on
+        // its own, as a parent's WM_DESTROY handler expects of the windows it destroys.
+        if (rec->destroySent || !(rec->style & WS_CHILD)) return TRUE;
+        SendDestroy(hwnd);
+        SendNcDestroy(hwnd, true);
+        return TRUE;
+    }
     // Owned windows go first.
     std::vector<HWND> owned;
     for (HWND t : g_topLevels)

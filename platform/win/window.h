@@ -17,7 +17,9 @@
 //     coordinates for top-level windows). The widgets follow it; a size or move that the window
 //     manager makes is taken over into it and reported as messages.
 //  5. A record stays findable until WM_NCDESTROY has been delivered; `destroying` is set from the
-//     start of DestroyWindow so that no new timer, post or show reaches it.
+//     start of DestroyWindow so that no new timer, post or show reaches it. `destroySent` is set
+//     when its WM_DESTROY goes out: until then a child of a window being destroyed can still be
+//     destroyed on its own (a parent's WM_DESTROY handler taking its bars down first).
 #pragma once
 
 #include "platform/win/winuser.h"
@@ -82,6 +84,7 @@ struct WindowRecord {
     std::map<UINT_PTR, QTimer*> timers;
     void* object = nullptr;
     bool destroying = false;
+    bool destroySent = false;
     bool created = false;
     // Painting.
     QRegion updateRegion;

@@ -95,6 +95,35 @@ TEST_F(WindowTest, DestructionOrderIsParentFirstForDestroyAndChildFirstForNcDest
     EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), nullptr);
 }
 
+TEST_F(WindowTest, ParentsDestroyHandlerCanTakeAChildDownFirst) {
+    HWND b = nullptr;
+    HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 300, 200}, 0,
+                          [&b](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                              if (m == WM_DESTROY) {
+                                  EXPECT_TRUE(DestroyWindow(b));
+                                  EXPECT_FALSE(IsWindow(b));
+                                  EXPECT_TRUE(DestroyWindow(b) == FALSE);
+                              }
+                              return std::nullopt;
+                          });
+    HWND a = MakeWindow(WS_CHILD, top, {0, 0, 10, 10}, 1);
+    b = MakeWindow(WS_CHILD | WS_VISIBLE, top, {20, 0, 30, 10}, 2);
+    HWND b1 = MakeWindow(WS_CHILD, b, {0, 0, 5, 5}, 21);
+    Recorder rec;
+    EXPECT_TRUE(DestroyWindow(top));
+    EXPECT_TRUE(Sequence(rec.Only({WM_DESTROY, WM_NCDESTROY}), {
+                                                                   {top, WM_DESTROY},
+                                                                   {b, WM_DESTROY},
+                                                                   {b1, WM_DESTROY},
+                                                                   {b1, WM_NCDESTROY},
+                                                                   {b, WM_NCDESTROY},
+                                                                   {a, WM_DESTROY},
+                                                                   {a, WM_NCDESTROY},
+                                                                   {top, WM_NCDESTROY},
+                                                               }));
+    for (HWND h : {top, a, b, b1}) EXPECT_FALSE(IsWindow(h));
+}
+
 TEST_F(WindowTest, DestroyingAChildNotifiesTheParentAndOwnedWindowsGoFirst) {
     HWND top = MakeWindow(WS_POPUP, nullptr, {0, 0, 100, 100});
     HWND owned = MakeWindow(WS_POPUP, top, {0, 0, 50, 50});
