@@ -92,6 +92,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 BOOL CMainFrame::CreateSideBar() {
+    if (!m_wndSideBar.Create(this)) return FALSE;
+    m_pSideBar = &m_wndSideBar;
     return TRUE;
 }
 

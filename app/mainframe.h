@@ -11,6 +11,7 @@
 // 5. The window title is one string (128) whatever page is shown.
 #pragma once
 
+#include "app/mydlgbar.h"
 #include "frame/newframe.h"
 
 constexpr UINT kMainTitleString = 128;
@@ -39,7 +40,9 @@ public:
     BOOL ShowPage(UINT nPageId, BOOL bNoHistory) override;
     CMainChildDlg* CreatePage(UINT nPageId) override;
 
-    // The program's side bar (template 132, id 0xE805); null until it exists.
+    // The program's side bar (template 132, id 0xE805) and the page host's view of it; null
+    // until the bar exists.
+    CMyDlgBar m_wndSideBar;
     IPageSideBar* m_pSideBar = nullptr;
     // Cleared when the start ended before the first page was shown.
     bool m_bStoreChildId = false;

@@ -185,3 +185,21 @@
 // Test strings of the option tiles
 #define IDS_TEST_OPTION 1882
 #define IDS_TEST_OPTION_SHORT 1883
+
+// The side bar: heading, search field and button, task groups, the manual's contents list,
+// and the logo painted at its bottom
+#define IDD_SIDEBAR 132
+#define IDC_SIDEBAR_CONTENTS 1005
+#define IDC_SIDEBAR_GROUPS 1034
+#define IDC_SIDEBAR_SEARCH 1096
+#define IDC_SIDEBAR_HEADING 1188
+#define IDC_SIDEBAR_GO 32925
+#define IDB_SIDEBARLOGO 24615
+#define IDS_SIDEBAR_HEADING 317
+#define IDS_SIDEBAR_GO 318
+// Test bars of the dialog-bar base: one without placeholders, one with the task group button,
+// two frames and the top-band marker
+#define IDD_TEST_BAR_PLAIN 2000
+#define IDD_TEST_BAR_FRAMED 2001
+#define IDC_TEST_BAR_GROUP 2002
+#define IDC_TEST_BAR_TEXT 2003
