@@ -10,6 +10,15 @@
 #define IDB_HELPICONS 24660
 #define IDB_BOXICONS_TINTED 24671
 #define IDB_BOXICONS 24676
+// The command-image strips in three parts each (the program lays them side by side): line
+// icons on the key colour for light backgrounds, white on black for the recoloured dark strip.
+// The first light part also holds the message box's icons.
+#define IDB_COMMANDS_DARK1 24713
+#define IDB_COMMANDS_LIGHT1 24714
+#define IDB_COMMANDS_DARK2 24715
+#define IDB_COMMANDS_LIGHT2 24716
+#define IDB_COMMANDS_DARK3 24721
+#define IDB_COMMANDS_LIGHT3 24722
 #define IDB_MARKUPPICTURES 24695 // three 32-pixel pictures of the markup text, white on black
 
 // Icons and cursors

@@ -204,3 +204,46 @@ TEST_F(MetroFrameTest, FrameOpensAndShowsPagesWhenTheMetroBarCannotBeMade) {
 }
 
 } // namespace
+
+#include "ui/newbitmapx.h"
+
+namespace {
+
+// The program's command-image strips as its theme names them: the metro bar draws from the dark
+// strip, the side-bar groups and image buttons from the light one. Every part must share one
+// height and every image the program's bars bind must have a picture in both.
+TEST(CommandStrips, EveryBoundImageHasAPictureOnDarkAndLightBackgrounds) {
+    const int saved[4] = {g_themeValues[17], g_themeValues[18], g_themeValues[19], g_themeValues[20]};
+    const int savedLook = g_themeSwitches[6];
+    g_themeSwitches[6] = 2;
+    g_themeValues[17] = 24713, g_themeValues[18] = 24715, g_themeValues[19] = 24714,
+    g_themeValues[20] = 24716;
+    struct Case {
+        UINT strip;
+        COLORREF background;
+    };
+    // back, info, print, exit, open, all invoices, search, company list, mail, bank, statistics,
+    // payments, report, settings, manual, new invoice, scan
+    const int bound[] = {25, 2, 9, 32, 31, 14, 13, 43, 41, 56, 57, 63, 39, 19, 36, 7, 96};
+    for (Case c : {Case{kDarkCommandStrip, 0x825A3C}, Case{kLightCommandStrip, 0xFFFFFF}}) {
+        CNewBitmapX strip;
+        ASSERT_TRUE(strip.LoadColored(c.strip, c.background, 1)) << std::hex << c.strip;
+        const SIZE size = strip.GetSize();
+        ASSERT_GT(size.cy, 0);
+        EXPECT_EQ(size.cx % size.cy, 0) << "parts of different heights";
+        ASSERT_GE(size.cx / size.cy, 97);
+        // The light strip keeps the key colour where the dark one shows the background.
+        const COLORREF empty = c.strip == kDarkCommandStrip ? c.background : COLORREF(0x800080);
+        for (int index : bound) {
+            int drawn = 0;
+            for (int y = 0; y < size.cy; ++y)
+                for (int x = index * size.cy; x < (index + 1) * size.cy; ++x)
+                    drawn += strip.PixelAt(x, y) != empty;
+            EXPECT_GT(drawn, size.cy) << "image " << index << " of strip " << std::hex << c.strip;
+        }
+    }
+    g_themeSwitches[6] = savedLook;
+    for (int i = 0; i < 4; ++i) g_themeValues[17 + i] = saved[i];
+}
+
+} // namespace
