@@ -5,6 +5,7 @@
 #include "platform/sys/exitsocket.h"
 #include "tests/platform/tempdir.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -74,6 +75,42 @@ struct Child {
     }
 };
 
+int Luma(QRgb c) {
+    return (2126 * qRed(c) + 7152 * qGreen(c) + 722 * qBlue(c)) / 10000;
+}
+
+// What the picture of the main window must show: the metro bar across the top (dark blue, with
+// light icons at its left and right ends), the side bar down the left with its border line, and
+// the page's text right of that line. Returns what is missing, or "".
+std::string MissingInPicture(const QImage& picture) {
+    const int w = picture.width(), h = picture.height();
+    if (w < 300 || h < 200) return "a picture of the window";
+    int bar = 0;
+    while (bar < h && qBlue(picture.pixel(w / 2, bar)) > qRed(picture.pixel(w / 2, bar)) + 40 &&
+           Luma(picture.pixel(w / 2, bar)) < 128)
+        ++bar;
+    if (bar < 20 || bar > 60) return "the metro bar at the top";
+    auto lightIn = [&](int x0, int x1) {
+        for (int y = 0; y < bar; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (Luma(picture.pixel(x, y)) > 200) return true;
+        return false;
+    };
+    if (!lightIn(0, 40) || !lightIn(w - 40, w)) return "the back and info icons in the metro bar";
+    int border = -1;
+    for (int x = w / 10; x < w / 2 && border < 0; ++x) {
+        const QRgb top = picture.pixel(x, bar + 2);
+        bool line = Luma(top) < 230;
+        for (int y = bar + 2; line && y < h - 2; ++y) line = picture.pixel(x, y) == top;
+        if (line) border = x;
+    }
+    if (border < 0) return "the side bar's border line down the left";
+    for (int y = bar; y < std::min(h, bar + 150); ++y)
+        for (int x = border + 1; x < w; ++x)
+            if (Luma(picture.pixel(x, y)) < 100) return "";
+    return "the page's text right of the side bar";
+}
+
 Child Start(const std::vector<std::string>& args, const std::string& dir,
             const std::vector<std::string>& env) {
     Child child;
@@ -106,7 +143,8 @@ TEST(Program, StartsOnADataFolderShowsTheMainWindowAndEndsOnItsOwnId) {
                          "ZULAUF_FIRST_PAINT_REPORT=1"});
     ASSERT_GT(child.pid, 0);
     ASSERT_TRUE(child.WaitFor("painted\n", 60000)) << child.output;
-    EXPECT_TRUE(std::filesystem::exists(picture));
+    QImage shown(QString::fromStdString(picture));
+    EXPECT_EQ(MissingInPicture(shown), "") << "not in " << picture;
     std::string sockets = run + "/zulauf3";
     // Another program's id is ignored; the own id ends the program like "Beenden".
     EXPECT_EQ(platform::SendExitRequest(25, sockets), 1);
