@@ -129,18 +129,21 @@ TEST(Program, VersionPrintsTheVersionTextAndWritesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a file was written";
 }
 
-TEST(Program, StartsOnADataFolderShowsTheMainWindowAndEndsOnItsOwnId) {
+// Starts the program on a data folder of 1,000 invoices with `display` entries in its
+// environment, checks the picture of its main window, and ends it through its exit socket.
+void ShowMainWindowAndEnd(const std::vector<std::string>& display, const std::string& pictureName) {
     TempDir dir;
     ASSERT_TRUE(MakeInvoiceDataFolder(dir.path(), 1000, 50));
     std::string run = dir / "run";
     std::filesystem::create_directories(run);
     std::filesystem::permissions(run, std::filesystem::perms::owner_all);
-    std::string picture = BuildFolder() + "/zulauf3-main-window.png";
+    std::string picture = BuildFolder() + "/" + pictureName;
     std::filesystem::remove(picture);
-    Child child = Start({ProgramPath()}, dir.path(),
-                        {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + run,
-                         "ZULAUF_REGISTRY_FILE=" + dir / "registry.ini", "ZULAUF_SCREENSHOT=" + picture,
-                         "ZULAUF_FIRST_PAINT_REPORT=1"});
+    std::vector<std::string> env = display;
+    for (std::string entry : {"XDG_RUNTIME_DIR=" + run, "ZULAUF_REGISTRY_FILE=" + dir / "registry.ini",
+                              "ZULAUF_SCREENSHOT=" + picture, std::string("ZULAUF_FIRST_PAINT_REPORT=1")})
+        env.push_back(entry);
+    Child child = Start({ProgramPath()}, dir.path(), env);
     ASSERT_GT(child.pid, 0);
     ASSERT_TRUE(child.WaitFor("painted\n", 60000)) << child.output;
     QImage shown(QString::fromStdString(picture));
@@ -154,6 +157,26 @@ TEST(Program, StartsOnADataFolderShowsTheMainWindowAndEndsOnItsOwnId) {
     std::ifstream ini(dir / "daten/data.ini");
     std::string settings((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
     EXPECT_NE(settings.find("ChildID=1"), std::string::npos) << settings;
+}
+
+TEST(Program, StartsOnADataFolderShowsTheMainWindowAndEndsOnItsOwnId) {
+    ShowMainWindowAndEnd({"QT_QPA_PLATFORM=offscreen"}, "zulauf3-main-window.png");
+}
+
+// The same under a real X server of its own, which picks a free display and names it.
+TEST(Program, ShowsTheMainWindowUnderARealXServer) {
+    const std::string server = "/usr/bin/Xvfb";
+    if (!std::filesystem::exists(server))
+        GTEST_SKIP() << "Xvfb is not installed: the window was shown offscreen only";
+    TempDir dir;
+    Child x =
+        Start({server, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, dir.path(), {});
+    ASSERT_GT(x.pid, 0);
+    ASSERT_TRUE(x.WaitFor("\n", 30000)) << "Xvfb named no display";
+    std::string number = x.output.substr(0, x.output.find('\n'));
+    ShowMainWindowAndEnd({"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + number}, "zulauf3-main-window-x11.png");
+    ::kill(x.pid, SIGTERM);
+    x.WaitExit(10000);
 }
 
 } // namespace
