@@ -141,6 +141,35 @@ TEST_F(MetroFrameTest, PageSwitchReplacesTheItemsAndAPageWithoutItemsHidesTheBar
     EXPECT_EQ(InFrame(main->m_hWndMDIClient).top, InFrame(main->m_wndMetroBar.m_hWnd).bottom);
 }
 
+// The bar's items take their states from the frame's update handlers in idle time, and the
+// frame's "Symbolleiste" command hides and shows the bar with its check mark.
+TEST_F(MetroFrameTest, IdleUpdateAndToolbarToggleReachTheMetroBar) {
+    Open();
+    main->plans[0] = {{ID_BACK, ID_TOGGLE_TOOLBAR}, {}};
+    main->plans[1] = {{ID_BACK, ID_TOGGLE_TOOLBAR}, {}};
+    auto idle = [this] {
+        main->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+        main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+    };
+    auto item = [this](UINT command) { return main->m_wndMetroBar.m_items.ItemOf(command); };
+    ASSERT_TRUE(main->ShowPage(0, FALSE)); // the current page again: nothing to go back to
+    idle();
+    EXPECT_EQ(item(ID_BACK)->m_enabled, 0);
+    EXPECT_EQ(item(ID_TOGGLE_TOOLBAR)->m_checked, 1);
+    ASSERT_TRUE(main->ShowPage(1, FALSE));
+    idle();
+    EXPECT_EQ(item(ID_BACK)->m_enabled, 1);
+
+    main->SendMessage(WM_COMMAND, ID_TOGGLE_TOOLBAR, 0);
+    PumpEvents();
+    EXPECT_FALSE(main->m_wndMetroBar.IsWindowVisible());
+    EXPECT_EQ(InFrame(main->m_hWndMDIClient).top, 0);
+    main->SendMessage(WM_COMMAND, ID_TOGGLE_TOOLBAR, 0);
+    PumpEvents();
+    EXPECT_TRUE(main->m_wndMetroBar.IsWindowVisible());
+    EXPECT_EQ(InFrame(main->m_hWndMDIClient).top, InFrame(main->m_wndMetroBar.m_hWnd).bottom);
+}
+
 TEST_F(MetroFrameTest, ClosingTheFrameTakesTheMetroBarDownBeforeThePage) {
     Open();
     ASSERT_TRUE(main->ShowPage(1, FALSE));
