@@ -155,6 +155,8 @@ TEST_F(SideBarTest, EnterInTheSearchFieldSearchesOnlyWithAText) {
     EXPECT_EQ(frame->GetCurrentPage(), 1u);
     EXPECT_EQ(SearchText(), "alt");
     EXPECT_FALSE(goEnabled());
+    // Controls without a command handler keep their state in the idle update.
+    EXPECT_TRUE(::IsWindowEnabled(bar->m_searchEdit.m_hWnd));
 
     Type("Huber");
     EXPECT_EQ(bar->GetSearchText(), "Huber");
