@@ -20,6 +20,11 @@
 #define IDB_COMMANDS_DARK3 24721
 #define IDB_COMMANDS_LIGHT3 24722
 #define IDB_MARKUPPICTURES 24695 // three 32-pixel pictures of the markup text, white on black
+// The 64 symbols of the invoice groups and payment methods, the same motifs at 32 and 16 pixels;
+// the small-icon strip of the lists and bitmap combo boxes is the 16-pixel one.
+#define IDB_GRUPPENSYMBOLE 264
+#define IDB_GRUPPENSYMBOLE16 146
+#define IDB_SMALLICONS 24634
 
 // Icons and cursors
 #define IDI_DEMO 201

@@ -2,13 +2,18 @@
 """Draws the picture strips of the owner-drawn controls into resources/bitmaps/.
 
 Run by hand after changing a picture: python3 tools/bitmaps/drawbitmaps.py
+(python3 tools/bitmaps/drawbitmaps.py groups draws the group symbols alone.)
 The pictures are ours; the key colour 0x800080 (purple) marks transparent pixels. Strips that
 the program recolours by grey level are drawn white on black.
 """
 import math
 import os
 import struct
+import sys
 import zlib
+
+sys.dont_write_bytecode = True  # nothing but pictures lands in the source tree
+import groupsymbols  # noqa: E402
 
 KEY = (0x80, 0x00, 0x80)
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -231,7 +236,20 @@ def list_symbols():
     c.save("listsymbols.png")
 
 
+def group_symbols():
+    # The 64 symbols of the invoice groups and payment methods on the key colour, the same
+    # motifs at 32 and at 16 pixels (see groupsymbols.py for the cells the defaults use).
+    for size in (32, 16):
+        c = Canvas(64 * size, size, KEY)
+        c.px = groupsymbols.draw_strip(size)
+        c.save("groupsymbols%d.png" % size)
+
+
 if __name__ == "__main__":
+    if sys.argv[1:] == ["groups"]:  # the slow one alone, while drawing symbols
+        group_symbols()
+        sys.exit(0)
+    group_symbols()
     checks()
     drop_arrows()
     spin_arrows()
