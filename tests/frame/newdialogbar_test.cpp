@@ -1,8 +1,11 @@
 // The dialog-bar base: placeholders of its template, the background it paints (read as pixels
 // of a memory bitmap), the task groups' compact layout in a low bar, and the logo with its
 // click, driven through Qt mouse events.
+#include "core/filehelpers.h"
+#include "core/texthelpers.h"
 #include "frame/newdialogbar.h"
 #include "frame_fixture.h"
+#include "platform/sys/screen.h"
 #include "platform/win/window.h"
 #include "platform/win/winuser.h"
 #include "ui/theme.h"
@@ -228,6 +231,36 @@ TEST_F(DialogBarTest, NarrowBarShrinksTheLogoAndOnlyItsClickPosts) {
     Press(bar->m_rcLogo.CenterPoint());
     PumpEvents();
     EXPECT_EQ(posted.commands, std::vector<WPARAM>{kMakerWebPageCommand});
+}
+
+TEST_F(DialogBarTest, HighResolutionScalesBandRoomAndLogo) {
+    struct DpiScope {
+        explicit DpiScope(int dpi) { Set(dpi); }
+        ~DpiScope() { Set(0); }
+        static void Set(int dpi) {
+            platform::SetScreenDpiForTest(dpi);
+            ResetDialogMetricsForTest();
+            ResetDpiFactorsForTest();
+        }
+    } dpi(144); // factor 1.5
+    CNewBitmapX logo;
+    ASSERT_TRUE(logo.LoadBitmap(UINT(GetThemeValueA(10))));
+    const SIZE natural = logo.GetSize();
+    Make(IDD_TEST_BAR_FRAMED, 400, 900);
+    ASSERT_TRUE(bar->SetTaskMenu(IDR_TEST_GROUPS, COLORREF(-1)));
+    auto canvas = Paint();
+    // The band is 90 pixels high, the logo half as large again and 22 pixels above the bottom.
+    EXPECT_EQ(canvas->dc.GetPixel(1, 900 - 90), GetThemeColor(9));
+    EXPECT_EQ(canvas->dc.GetPixel(1, 900 - 91), GetThemeColor(61));
+    EXPECT_EQ(bar->m_rcLogo.bottom, 900 - 22);
+    EXPECT_EQ(bar->m_rcLogo.Width(), natural.cx * 3 / 2);
+    EXPECT_EQ(bar->m_rcLogo.Height(), natural.cy * 3 / 2);
+    // The task groups leave 105 pixels at the bottom; a narrow bar limits the logo by 45.
+    const int full = bar->m_taskGroups.GetHeight();
+    Resize(100, bar->m_rcGroup.top + full / 2 + 105);
+    EXPECT_EQ(GroupRect().Height(), full / 2);
+    Paint();
+    EXPECT_EQ(bar->m_rcLogo.Width(), 100 - 45);
 }
 
 } // namespace
