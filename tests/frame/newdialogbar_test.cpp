@@ -8,6 +8,7 @@
 #include "platform/sys/screen.h"
 #include "platform/win/window.h"
 #include "platform/win/winuser.h"
+#include "ui/hookbutton.h"
 #include "ui/theme.h"
 
 #include <QMouseEvent>
@@ -78,6 +79,14 @@ protected:
         bar->m_taskGroups.GetWindowRect(&r);
         bar->ScreenToClient(&r);
         return r;
+    }
+    void Move(POINT client) {
+        QWidget* w = platform::win::ClientWidgetOf(bar->m_hWnd);
+        ASSERT_NE(w, nullptr);
+        QPointF local(client.x, client.y);
+        QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
     }
     void Press(POINT client) {
         QWidget* w = platform::win::ClientWidgetOf(bar->m_hWnd);
@@ -222,6 +231,12 @@ TEST_F(DialogBarTest, NarrowBarShrinksTheLogoAndOnlyItsClickPosts) {
     EXPECT_EQ(bar->m_rcLogo.Width(), narrow - 30);
     EXPECT_EQ(bar->m_rcLogo.left, 15);
     EXPECT_EQ(bar->m_rcLogo.Height(), natural.cy);
+
+    // The hand shows over the logo only.
+    Move({1, 1});
+    EXPECT_NE(::GetCursor(), LoadHandCursor());
+    Move(bar->m_rcLogo.CenterPoint());
+    EXPECT_EQ(::GetCursor(), LoadHandCursor());
 
     PostedCommands posted(frame->m_hWnd);
     Press({bar->m_rcLogo.left - 3, bar->m_rcLogo.CenterPoint().y});
