@@ -1,12 +1,14 @@
 // Paints the command-image strips, the icons of the metro bar, the side-bar groups and the image
 // buttons, into PNG files under resources/bitmaps/. Run by hand after changing a picture:
-//   g++ -std=c++20 -fPIC tools/pictures/paintcommandimages.cpp $(pkg-config --cflags --libs Qt6Gui) \
-//       -o /tmp/paintcommandimages && QT_QPA_PLATFORM=offscreen /tmp/paintcommandimages resources/bitmaps
+//   cmake --build build --target paintcommandimages &&
+//       QT_QPA_PLATFORM=offscreen build/tools/pictures/paintcommandimages resources/bitmaps
 // An image's index is the one the program binds to its command; the strips are three parts of
 // 32-pixel images, laid side by side by the program: indexes 0-30, 31-62 and 63-96.
 // The light strips are line icons in the accent colour on the key colour 0x800080 (the first
 // part also holds the message box's coloured icons); the dark strips are the same icons white
 // on black, which the program recolours from the bar's background to white by grey level.
+#include "flatten.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,7 +20,6 @@
 
 namespace {
 
-const QColor kKey(128, 0, 128);
 const QColor kAccent(0x3C, 0x5A, 0x82);
 constexpr int kSize = 32;
 
@@ -481,23 +482,6 @@ bool MessageIcon(QPainter& p, QRectF r, int index) {
     default:
         return false;
     }
-}
-
-QImage Flatten(const QImage& argb) {
-    QImage out(argb.size(), QImage::Format_RGB888);
-    for (int y = 0; y < argb.height(); ++y)
-        for (int x = 0; x < argb.width(); ++x) {
-            QColor c = argb.pixelColor(x, y);
-            if (c.alpha() < 110) {
-                out.setPixelColor(x, y, kKey);
-                continue;
-            }
-            double a = c.alphaF();
-            out.setPixelColor(x, y,
-                              QColor(int(c.red() * a + 255 * (1 - a)), int(c.green() * a + 255 * (1 - a)),
-                                     int(c.blue() * a + 255 * (1 - a))));
-        }
-    return out;
 }
 
 // Images first .. first + count - 1; light: accent on the key colour, else white on black.

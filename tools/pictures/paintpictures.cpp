@@ -1,9 +1,11 @@
 // Paints the program's small pictures (message-box icons, help-line icons, button-bar arrows)
 // into PNG files under resources/bitmaps/. Run by hand after changing a picture:
-//   g++ -std=c++20 -fPIC tools/pictures/paintpictures.cpp $(pkg-config --cflags --libs Qt6Gui) \
-//       -o /tmp/paintpictures && QT_QPA_PLATFORM=offscreen /tmp/paintpictures resources/bitmaps
+//   cmake --build build --target paintpictures &&
+//       QT_QPA_PLATFORM=offscreen build/tools/pictures/paintpictures resources/bitmaps
 // Pictures are drawn antialiased on a transparent canvas and then flattened: mostly covered
 // pixels are blended onto white, the rest become the key colour 0x800080 (transparent).
+#include "flatten.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,24 +15,6 @@
 
 namespace {
 
-const QColor kKey(128, 0, 128);
-
-QImage Flatten(const QImage& argb) {
-    QImage out(argb.size(), QImage::Format_RGB888);
-    for (int y = 0; y < argb.height(); ++y)
-        for (int x = 0; x < argb.width(); ++x) {
-            QColor c = argb.pixelColor(x, y);
-            if (c.alpha() < 110) {
-                out.setPixelColor(x, y, kKey);
-                continue;
-            }
-            double a = c.alphaF();
-            out.setPixelColor(x, y,
-                              QColor(int(c.red() * a + 255 * (1 - a)), int(c.green() * a + 255 * (1 - a)),
-                                     int(c.blue() * a + 255 * (1 - a))));
-        }
-    return out;
-}
 
 using Painter = std::function<void(QPainter&, QRectF)>;
 
@@ -191,6 +175,8 @@ void Calendar(QPainter& p, QRectF r) {
         for (int col = 0; col < 4; ++col)
             p.drawRect(QRectF(c.left() + 3 + col * (c.width() - 6) / 4, c.top() + c.height() * 0.4 + row * c.height() * 0.19,
                               (c.width() - 6) / 4 - 2, c.height() * 0.12));
+}
+
 // The about picture: an open ledger with a blue cover.
 void Ledger(QPainter& p, QRectF r) {
     QRectF book = r.adjusted(r.width() * 0.1, r.height() * 0.16, -r.width() * 0.1, -r.height() * 0.12);
