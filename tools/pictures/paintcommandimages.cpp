@@ -67,6 +67,16 @@ void Sheet(const Grid& g) {
     g.poly({{15, 2}, {15, 7}, {20, 7}});
 }
 
+// The outline of an eye across the whole cell.
+void Eye(const Grid& g) {
+    g.pen();
+    QPainterPath eye;
+    eye.moveTo(g.at(2, 12));
+    eye.quadTo(g.at(12, 2), g.at(22, 12));
+    eye.quadTo(g.at(12, 22), g.at(2, 12));
+    g.p.drawPath(eye);
+}
+
 void Lines(const Grid& g, double x0, double x1, std::initializer_list<double> ys) {
     g.pen(1.6);
     for (double y : ys) g.line(x0, y, x1, y);
@@ -130,12 +140,7 @@ const std::map<int, std::function<void(const Grid&)>>& Glyphs() {
          }},
         // hidden
         {8, [](const Grid& g) {
-             g.pen();
-             QPainterPath eye;
-             eye.moveTo(g.at(2, 12));
-             eye.quadTo(g.at(12, 2), g.at(22, 12));
-             eye.quadTo(g.at(12, 22), g.at(2, 12));
-             g.p.drawPath(eye);
+             Eye(g);
              g.p.drawEllipse(g.box(9, 9, 6, 6));
              g.line(4, 20, 20, 4);
          }},
@@ -193,12 +198,7 @@ const std::map<int, std::function<void(const Grid&)>>& Glyphs() {
          }},
         // show
         {18, [](const Grid& g) {
-             g.pen();
-             QPainterPath eye;
-             eye.moveTo(g.at(2, 12));
-             eye.quadTo(g.at(12, 2), g.at(22, 12));
-             eye.quadTo(g.at(12, 22), g.at(2, 12));
-             g.p.drawPath(eye);
+             Eye(g);
              g.fill();
              g.p.drawEllipse(g.box(9, 9, 6, 6));
          }},
