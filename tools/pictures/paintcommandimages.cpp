@@ -7,7 +7,7 @@
 // The light strips are line icons in the accent colour on the key colour 0x800080 (the first
 // part also holds the message box's coloured icons); the dark strips are the same icons white
 // on black, which the program recolours from the bar's background to white by grey level.
-#include "flatten.h"
+#include "painting.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -436,15 +436,6 @@ const std::map<int, std::function<void(const Grid&)>>& Glyphs() {
 }
 
 // The message box's coloured icons stand at their indexes in the light strip.
-void Disc(QPainter& p, QRectF r, QColor top, QColor bottom) {
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    p.setPen(QPen(bottom.darker(130), r.width() / 24));
-    p.setBrush(g);
-    p.drawEllipse(r.adjusted(1, 1, -1, -1));
-}
-
 bool MessageIcon(QPainter& p, QRectF r, int index) {
     const Grid white{p, r, Qt::white};
     switch (index) {

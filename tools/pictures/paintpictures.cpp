@@ -4,7 +4,7 @@
 //       QT_QPA_PLATFORM=offscreen build/tools/pictures/paintpictures resources/bitmaps
 // Pictures are drawn antialiased on a transparent canvas and then flattened: mostly covered
 // pixels are blended onto white, the rest become the key colour 0x800080 (transparent).
-#include "flatten.h"
+#include "painting.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -31,15 +31,6 @@ QImage Strip(int size, int count, const std::vector<std::pair<int, Painter>>& pi
     }
     p.end();
     return Flatten(canvas.convertToFormat(QImage::Format_ARGB32));
-}
-
-void Disc(QPainter& p, QRectF r, QColor top, QColor bottom) {
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    p.setPen(QPen(bottom.darker(130), r.width() / 24));
-    p.setBrush(g);
-    p.drawEllipse(r.adjusted(1, 1, -1, -1));
 }
 
 void Glyph(QPainter& p, QRectF r, const QString& text, QColor color, double scale = 0.62) {

@@ -1,9 +1,13 @@
 // Shared by the picture painters: pictures are painted with alpha on a transparent image and
-// stored on the key colour 0x800080, which the program draws as transparent.
+// stored on the key colour 0x800080, which the program draws as transparent; the round
+// backgrounds of the message icons.
 #pragma once
 
 #include <QColor>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPen>
 
 inline const QColor kKey(128, 0, 128);
 
@@ -23,4 +27,14 @@ inline QImage Flatten(const QImage& argb) {
                                      int(c.blue() * a + 255 * (1 - a))));
         }
     return out;
+}
+
+// A disc filling r less one pixel, shaded from `top` to `bottom` with a darker rim.
+inline void Disc(QPainter& p, QRectF r, QColor top, QColor bottom) {
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setPen(QPen(bottom.darker(130), r.width() / 24));
+    p.setBrush(g);
+    p.drawEllipse(r.adjusted(1, 1, -1, -1));
 }
