@@ -21,4 +21,14 @@ inline double MinMs(int reps, const std::function<void()>& f) {
     return best;
 }
 
+// The same with `setup` run before each run, outside the clock.
+inline double MinMs(int reps, const std::function<void()>& setup, const std::function<void()>& f) {
+    double best = 1e300;
+    for (int i = 0; i < reps; ++i) {
+        setup();
+        best = std::min(best, MinMs(1, f));
+    }
+    return best;
+}
+
 } // namespace bench

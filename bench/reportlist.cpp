@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <numeric>
 #include <random>
@@ -89,7 +88,6 @@ PlainKey Plain(int kind, const CString& text) {
 
 double StableSortMs(int kind, const std::vector<PlainKey>& keys) {
     std::vector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
     const bool desc = kind == kListSortAmountDesc || kind == kListSortDateDesc || kind == kListSortTimeDesc ||
                       kind == kListSortTrailingDesc || kind == kListSortDateTimeDesc;
     auto less = [&](int a, int b) {
@@ -108,10 +106,12 @@ double StableSortMs(int kind, const std::vector<PlainKey>& keys) {
             return x.number < y.number;
         }
     };
-    auto start = std::chrono::steady_clock::now();
-    std::stable_sort(order.begin(), order.end(), less);
-    benchmark::DoNotOptimize(order.data());
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return bench::MinMs(
+        3, [&] { std::iota(order.begin(), order.end(), 0); },
+        [&] {
+            std::stable_sort(order.begin(), order.end(), less);
+            benchmark::DoNotOptimize(order.data());
+        });
 }
 
 void BM_ReportListSortByKind(benchmark::State& state) {
@@ -129,33 +129,29 @@ void BM_ReportListSortByKind(benchmark::State& state) {
     list.Create(WS_CHILD | LVS_REPORT, CRect(0, 0, 600, 460), &parent, 1);
     list.SetColumnCount(1);
     list.SetColumn(0, "Spalte", LVCFMT_LEFT, kind);
-    auto since = [](std::chrono::steady_clock::time_point start) {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    };
     auto refill = [&] {
         list.DeleteAllItems();
         for (const CString& c : cells) list.AddItem(c);
     };
     for (auto _ : state) {
-        double clickMs = 1e300, sortMs = 1e300, referenceMs = 1e300;
-        for (int rep = 0; rep < 3; ++rep) {
-            refill();
-            auto start = std::chrono::steady_clock::now();
-            list.SortByColumn(0);
-            clickMs = std::min(clickMs, since(start));
-            refill();
-            ListSortColumn column(kind, true);
-            column.Reserve(cells.size());
-            for (const CString& c : cells) column.Add(c);
-            start = std::chrono::steady_clock::now();
-            list.SortItemsEx(
-                [](LPARAM a, LPARAM b, LPARAM p) {
-                    return reinterpret_cast<const ListSortColumn*>(p)->Compare(a, b);
-                },
-                DWORD_PTR(&column));
-            sortMs = std::min(sortMs, since(start));
-            referenceMs = std::min(referenceMs, StableSortMs(kind, keys));
-        }
+        const double clickMs = bench::MinMs(3, refill, [&] { list.SortByColumn(0); });
+        ListSortColumn column(kind, true);
+        const double sortMs = bench::MinMs(
+            3,
+            [&] {
+                refill();
+                column = ListSortColumn(kind, true);
+                column.Reserve(cells.size());
+                for (const CString& c : cells) column.Add(c);
+            },
+            [&] {
+                list.SortItemsEx(
+                    [](LPARAM a, LPARAM b, LPARAM p) {
+                        return reinterpret_cast<const ListSortColumn*>(p)->Compare(a, b);
+                    },
+                    DWORD_PTR(&column));
+            });
+        const double referenceMs = StableSortMs(kind, keys);
         state.counters["click_ms"] = clickMs;
         state.counters["sort_ms"] = sortMs;
         state.counters["stable_sort_ms"] = referenceMs;
