@@ -3,6 +3,7 @@
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -192,7 +193,8 @@ bool IsDateTime(int kind) {
 
 void ListSortColumn::Reserve(size_t rows) {
     if (HasTexts(m_kind)) {
-        m_texts.reserve(rows);
+        m_chars.reserve(rows * 16);
+        m_starts.reserve(rows + 1);
         m_prefixes.reserve(rows);
     }
     if (IsDateTime(m_kind)) m_flags.reserve(rows);
@@ -203,7 +205,8 @@ void ListSortColumn::Add(const CString& text) {
     ListSortKey k = MakeListSortKey(m_kind, text);
     if (HasTexts(m_kind)) {
         m_prefixes.push_back(TextPrefix(k.text));
-        m_texts.push_back(std::move(k.text));
+        m_chars.append(k.text, size_t(k.text.GetLength()));
+        m_starts.push_back(m_chars.size());
     }
     if (IsDateTime(m_kind)) {
         m_flags.push_back(
@@ -218,7 +221,13 @@ int ListSortColumn::CompareTexts(size_t i, size_t j) const {
     const unsigned long long a = m_prefixes[i], b = m_prefixes[j];
     if (a != b) return a < b ? -1 : 1;
     if ((a & 0xFF) == 0) return 0; // both texts ended inside the prefix
-    return CompareBytes(m_texts[i], m_texts[j]);
+    // Both texts are at least eight bytes long and share those; the bytes after them decide,
+    // then the length (a text before every longer one it begins).
+    const size_t from1 = m_starts[i] + 8, length1 = m_starts[i + 1] - from1;
+    const size_t from2 = m_starts[j] + 8, length2 = m_starts[j + 1] - from2;
+    const int c = std::memcmp(m_chars.data() + from1, m_chars.data() + from2, std::min(length1, length2));
+    if (c) return c < 0 ? -1 : 1;
+    return length1 < length2 ? -1 : (length1 > length2 ? 1 : 0);
 }
 
 int ListSortColumn::CompareDateTimes(size_t i, size_t j) const {

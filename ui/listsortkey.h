@@ -21,6 +21,7 @@
 #include "core/timeofday.h"
 #include "platform/mfc/afx.h"
 
+#include <string>
 #include <vector>
 
 enum ListSortKind : int {
@@ -57,8 +58,9 @@ int CompareListSortKeys(int kind, const ListSortKey& a, const ListSortKey& b, LP
 
 // The keys of a whole column, laid out for a sort: numbers in one array, texts in another, so
 // that the comparisons of a large sort touch little memory. Compare(a, b) equals
-// CompareListSortKeys on the keys of rows a and b. A text key also keeps its first eight bytes
-// as one big-endian number (zero-padded), so most text comparisons end on one integer compare;
+// CompareListSortKeys on the keys of rows a and b. The texts lie in one buffer, and each keeps
+// its first eight bytes as one big-endian number (zero-padded), so most text comparisons end on
+// one integer compare and the rest compare bytes that lie close together;
 // the date-time kinds keep date and time packed into one number.
 class ListSortColumn {
 public:
@@ -76,7 +78,9 @@ private:
     int m_kind;
     bool m_stableTies;
     std::vector<long long> m_numbers; // kinds 9 and 10: date and time packed
-    std::vector<CString> m_texts;
+    // The texts one after another in one buffer; text i is m_chars[m_starts[i] .. m_starts[i + 1]).
+    std::string m_chars;
+    std::vector<size_t> m_starts{0};
     std::vector<unsigned long long> m_prefixes;
     std::vector<unsigned char> m_flags; // kinds 9 and 10
 };
