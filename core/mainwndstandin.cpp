@@ -1,51 +1,20 @@
 #include "core/mainwndstandin.h"
 
 #include "core/jsonhandover.h"
+#include "core/receiverwindowsink.h"
 #include "core/xjsonvalue.h"
-#include "platform/sys/messagereceiver.h"
 
 namespace {
 
 const int kIdCancel = 2;
-
-void DropMessage(UINT message, WPARAM, LPARAM lParam) {
-    if (message == kDeliverObjectMessage) XJsonValue::Delete(reinterpret_cast<XJsonValue*>(lParam));
-}
-
-// The window sink over the receiver's link; it outlives the stand-in in the hands of
-// threads that are still calling it, and then fails.
-class StandInSink : public IWindowSink {
-public:
-    StandInSink(std::shared_ptr<platform::MessageReceiver::Link> link, HANDLE handle)
-        : m_link(std::move(link)), m_handle(handle) {}
-    bool HasMainWindow() override { return m_link->IsAlive(); }
-    bool PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override {
-        return m_link->Post(message, wParam, lParam);
-    }
-    bool SendToMainWindow(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
-        return m_link->Send(message, wParam, lParam, result);
-    }
-    bool IsWindow(HANDLE window) override { return window == m_handle && m_link->IsAlive(); }
-    bool PostToWindow(HANDLE window, UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (window != m_handle) {
-            DropMessage(message, wParam, lParam);
-            return false;
-        }
-        return m_link->Post(message, wParam, lParam);
-    }
-
-private:
-    std::shared_ptr<platform::MessageReceiver::Link> m_link;
-    HANDLE m_handle;
-};
 
 } // namespace
 
 CMainWndStandIn::CMainWndStandIn(IJsonMessageBox* box, IPageSlot* page) : m_box(box), m_page(page) {
     m_receiver = std::make_unique<platform::MessageReceiver>(
         [this](UINT message, WPARAM wParam, LPARAM lParam) { return Handle(message, wParam, lParam); },
-        DropMessage);
-    m_sink = std::make_shared<StandInSink>(m_receiver->GetLink(), GetHandle());
+        CReceiverWindowSink::DropMessage);
+    m_sink = std::make_shared<CReceiverWindowSink>(m_receiver->GetLink(), GetHandle());
     SetWindowSink(m_sink);
 }
 

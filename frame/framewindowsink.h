@@ -24,9 +24,6 @@ public:
     CFrameWindowSink(const CFrameWindowSink&) = delete;
     CFrameWindowSink& operator=(const CFrameWindowSink&) = delete;
 
-    // The drop rule: frees what a message's lParam owns.
-    static void DropMessage(UINT message, WPARAM wParam, LPARAM lParam);
-
 private:
     HWND m_hFrame;
     std::unique_ptr<platform::MessageReceiver> m_receiver;
