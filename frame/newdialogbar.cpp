@@ -12,6 +12,7 @@
 #include "ui/drawmarkuptext.h"
 #include "ui/hookbutton.h"
 #include "ui/theme.h"
+#include "ui/xfont.h"
 
 #include <algorithm>
 #include <string_view>
@@ -30,7 +31,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kPolish = 6;
 constexpr int kBottomBandHeight = 60;
 constexpr int kBottomBandRoom = 70; // what the task groups leave free above the bottom band
 constexpr int kLogoSideMargin = 15;
@@ -101,16 +101,11 @@ void CNewDialogBar::ConvertControls() {
     HFONT font = GetFontHandle();
     CClientDC dc(this);
     if (!font || !::GetObject(font, sizeof lf, &lf)) lf = UiPointLogFont(&dc, 90);
-    if (GetCurrentLanguage() == kPolish) lf.lfCharSet = EASTEUROPE_CHARSET;
+    ApplyLangCharSet(lf);
     int charWidth = 0, charHeight = 0;
     const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
     if (dpi <= 96) {
-        CFont measured;
-        measured.CreateFontIndirect(&lf);
-        CFont* old = dc.SelectObject(&measured);
-        TEXTMETRIC tm{};
-        dc.GetTextMetrics(&tm);
-        dc.SelectObject(old);
+        const TEXTMETRIC tm = GetLangFontMetrics(&dc, lf);
         charWidth = tm.tmAveCharWidth;
         charHeight = tm.tmHeight;
     } else {

@@ -28,6 +28,7 @@
 #include "ui/textwnd.h"
 #include "ui/theme.h"
 #include "ui/xcombobox.h"
+#include "ui/xfont.h"
 #include "ui/xdesignbutton.h"
 #include "ui/xeditctrl.h"
 #include "ui/xtogglectrl.h"
@@ -40,7 +41,6 @@
 
 namespace {
 
-constexpr int kPolish = 6;
 constexpr DWORD kBsOwnerDraw = 0xB;
 
 struct MarkerRule {
@@ -148,15 +148,7 @@ void Converter::Prepare() {
     CDC screen; // measures like the screen
     screen.CreateCompatibleDC(nullptr);
     m_font = m_skin.m_font ? *m_skin.m_font : UiPointLogFont(&screen, 90);
-    LOGFONT measured = m_font;
-    if (GetCurrentLanguage() == kPolish) measured.lfCharSet = EASTEUROPE_CHARSET;
-    CFont font;
-    font.CreateFontIndirect(&measured);
-    CFont* old = screen.SelectObject(&font);
-    TEXTMETRIC tm{};
-    screen.GetTextMetrics(&tm);
-    screen.SelectObject(old);
-    m_textHeight = tm.tmHeight;
+    m_textHeight = GetLangFontMetrics(&screen, m_font).tmHeight;
     const int ch = m_skin.m_charHeight;
     m_editHeight = ch ? MulDiv(14, ch, 8) : 14;
     m_comboItemHeight = (ch ? MulDiv(12, ch, 8) : 12) - GetSystemMetrics(SM_CYEDGE);

@@ -15,6 +15,7 @@
 #include "ui/newbitmapx.h"
 #include "ui/singlelineedit.h"
 #include "ui/theme.h"
+#include "ui/xfont.h"
 
 #include <algorithm>
 #include <vector>
@@ -146,13 +147,7 @@ void CNewDialog::TakeFont() {
 
 void CNewDialog::TakeMetrics() {
     CClientDC dc(this);
-    LOGFONT lf = m_logFont;
-    if (GetCurrentLanguage() == kPolish) lf.lfCharSet = EASTEUROPE_CHARSET;
-    CFont font;
-    font.CreateFontIndirect(&lf);
-    CFont* old = dc.SelectObject(&font);
-    dc.GetTextMetrics(&m_tm);
-    dc.SelectObject(old);
+    m_tm = GetLangFontMetrics(&dc, m_logFont);
     m_nDpi = std::max(96, dc.GetDeviceCaps(LOGPIXELSX));
     if (m_nDpi == 96) {
         m_nLineHeight = m_tm.tmHeight;

@@ -67,3 +67,13 @@ void GetUiLogFont(LOGFONT* lf, int size) {
     CXFont font;
     if (font.CreateLangPointFont(size, GetUiFontName(), nullptr)) font.GetLogFont(lf);
 }
+
+TEXTMETRIC GetLangFontMetrics(CDC* dc, const LOGFONT& lf) {
+    CXFont font;
+    font.CreateLangFontIndirect(&lf);
+    CFont* old = dc->SelectObject(&font);
+    TEXTMETRIC tm{};
+    dc->GetTextMetrics(&tm);
+    dc->SelectObject(old);
+    return tm;
+}

@@ -33,3 +33,6 @@ LPCTSTR GetUiFontName();
 void GetUiFontMetrics(TEXTMETRIC* tm, int size, LPCTSTR face = nullptr);
 // The LOGFONT of the user-interface face at `size` tenths of a point on the screen.
 void GetUiLogFont(LOGFONT* lf, int size);
+// The metrics on `dc` of the font `lf` describes, made with the language's character set
+// (rule 1); `dc` keeps the font it had.
+TEXTMETRIC GetLangFontMetrics(CDC* dc, const LOGFONT& lf);
