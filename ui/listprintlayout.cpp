@@ -1,5 +1,6 @@
 #include "ui/listprintlayout.h"
 
+#include "ui/listmarkup.h"
 #include "ui/measuretext.h"
 #include "ui/textmeasurer.h"
 #include "ui/theme.h"
@@ -9,7 +10,6 @@
 #include "platform/win/listview_types.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -21,27 +21,6 @@ constexpr COLORREF kBandGrey = 0xE6E6E6;
 constexpr UINT kPageTextId = 29000; // "Seite %d von %d"
 constexpr int kLargestSize = 12, kSmallestSize = 6, kTitleSize = 14;
 const char* const kFace = "Arial";
-
-// Tags are ASCII, so an ASCII comparison without regard to case is exact (and allocates
-// nothing: it runs for every cell at every font size tried).
-bool StartsWithTag(const CString& text, const char* tag) {
-    const char* p = text.GetString();
-    for (; *tag; ++p, ++tag)
-        if (!*p || std::tolower(static_cast<unsigned char>(*p)) != *tag) return false;
-    return true;
-}
-
-bool TakeTag(CString& text, const char* tag) {
-    if (!StartsWithTag(text, tag)) return false;
-    text = text.Mid(int(std::strlen(tag)));
-    return true;
-}
-
-UINT AlignFlags(int format) {
-    if (format & LVCFMT_RIGHT) return DT_RIGHT;
-    if (format & LVCFMT_CENTER) return DT_CENTER;
-    return DT_LEFT;
-}
 
 CPrintElement* AddShape(CPrintDocument* doc, int kind, const RECT& r, COLORREF colour) {
     CPrintElement* e = doc->NewElement();
@@ -107,9 +86,10 @@ void CListPrintLayout::FitColumns(Metrics& m, const RECT& content, int shrinkCol
             int w = Measure(m.size, 1, m_captions[size_t(c)]).cx;
             for (int r = 0; r < m_rowCount; ++r) {
                 const Cell& cell = At(r, c);
-                if (StartsWithTag(cell.raw, "<group>")) continue;
-                std::string_view text = StartsWithTag(cell.raw, "<proz>") ? std::string_view("XXXXXXXXXX")
-                                                                          : std::string_view(cell.text.str());
+                if (StartsWithMarkupTag(cell.raw, "<group>")) continue;
+                std::string_view text = StartsWithMarkupTag(cell.raw, "<proz>")
+                                            ? std::string_view("XXXXXXXXXX")
+                                            : std::string_view(cell.text.str());
                 auto [found, added] = measured.try_emplace(text, 0);
                 if (added) found->second = Measure(m.size, 1, found->first.data()).cx;
                 w = std::max(w, found->second);
@@ -138,7 +118,7 @@ void CListPrintLayout::FitColumns(Metrics& m, const RECT& content, int shrinkCol
 }
 
 int CListPrintLayout::RowHeight(const Metrics& m, const CString& col0) const {
-    return StartsWithTag(col0, "<line>") ? m.lineHeight / 8 : m.rowHeight;
+    return StartsWithMarkupTag(col0, "<line>") ? m.lineHeight / 8 : m.rowHeight;
 }
 
 void CListPrintLayout::ComputeRows(Metrics& m, int contentHeight, const char* title) const {
@@ -152,7 +132,7 @@ void CListPrintLayout::ComputeRows(Metrics& m, int contentHeight, const char* ti
     long long totalA = 0, totalB = 0;
     int fullRows = 0;
     for (int r = 0; r < m_rowCount; ++r) {
-        if (StartsWithTag(At(r, 0).raw, "<line>")) {
+        if (StartsWithMarkupTag(At(r, 0).raw, "<line>")) {
             totalA += L / 8;
             totalB += L / 8;
         } else {
@@ -204,7 +184,8 @@ void CListPrintLayout::PrintHeader(State& s, const char* title) {
         int left = s.columnLeft[size_t(c)];
         RECT r{left + m.pad, s.y + R, left + m.widths[size_t(c)] - m.pad, s.y + 2 * R};
         doc->AddText(m_captions[size_t(c)], &r,
-                     DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | AlignFlags(m_formats[size_t(c)]), m.size, 1);
+                     DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | ListTextAlignment(m_formats[size_t(c)]),
+                     m.size, 1);
     }
     s.y += 3 * R;
 }
@@ -214,24 +195,24 @@ void CListPrintLayout::PrintCell(State& s, const CString& raw, int column) {
     const Metrics& m = s.m;
     const int R = m.rowHeight;
     CString text = raw;
-    int bold = TakeTag(text, "<b>") ? 1 : 0;
-    bool strike = TakeTag(text, "<strike>");
+    int bold = TakeMarkupTag(text, "<b>") ? 1 : 0;
+    bool strike = TakeMarkupTag(text, "<strike>");
     int left = s.columnLeft[size_t(column)];
     const int right = left + m.widths[size_t(column)];
-    if (TakeTag(text, "<tab>")) left += 3 * m.pad;
+    if (TakeMarkupTag(text, "<tab>")) left += 3 * m.pad;
     COLORREF colour = 0;
-    if (TakeTag(text, "<green>"))
+    if (TakeMarkupTag(text, "<green>"))
         colour = 0x008100;
-    else if (TakeTag(text, "<red>"))
+    else if (TakeMarkupTag(text, "<red>"))
         colour = 0x000078; // darker than on screen, so it stays legible on paper
-    else if (TakeTag(text, "<gray>"))
+    else if (TakeMarkupTag(text, "<gray>"))
         colour = 0x505050;
-    else if (TakeTag(text, "<blue>"))
+    else if (TakeMarkupTag(text, "<blue>"))
         colour = GetThemeColor(67);
     doc->m_textColor = colour;
     RECT r{left + m.pad, s.y, right - m.pad, s.y + R};
 
-    if (TakeTag(text, "<proz>")) {
+    if (TakeMarkupTag(text, "<proz>")) {
         int value = std::atoi(text);
         int width = r.right - r.left;
         int bar = std::max(std::abs(value) * width / 100, 5);
@@ -241,7 +222,7 @@ void CListPrintLayout::PrintCell(State& s, const CString& raw, int column) {
                      value >= 0 ? 0x64E032 : 0x5050E0);
         return;
     }
-    const UINT align = AlignFlags(m_formats[size_t(column)]);
+    const UINT align = ListTextAlignment(m_formats[size_t(column)]);
     if (align == DT_LEFT || align == DT_CENTER) r.right += m.pad;
     if (align == DT_RIGHT || align == DT_CENTER) r.left -= m.pad;
     doc->AddText(text, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | align, m.size, bold);
@@ -266,8 +247,8 @@ void CListPrintLayout::PrintRow(State& s, const CString* raw, int columns) {
     AddShape(doc, kPrintLine, RECT{s.content.left, s.y + R, s.content.right, s.y + R}, doc->m_lineColor);
 
     CString text = first;
-    const bool group = TakeTag(text, "<group>");
-    if (group || TakeTag(text, "<subgroup>")) {
+    const bool group = TakeMarkupTag(text, "<group>");
+    if (group || TakeMarkupTag(text, "<subgroup>")) {
         RECT band{s.content.left + 1, s.y + 1, s.content.right - 1, s.y + R - 1};
         if (!group) band.right -= 1;
         AddShape(doc, kPrintFilledRect, band, group ? m_groupBack : 0xFFFFFF);
@@ -277,7 +258,7 @@ void CListPrintLayout::PrintRow(State& s, const CString* raw, int columns) {
         s.y += R;
         return;
     }
-    if (StartsWithTag(first, "<line>")) return; // the separator above is all it draws
+    if (StartsWithMarkupTag(first, "<line>")) return; // the separator above is all it draws
     for (int c = 0; c < columns; ++c) PrintCell(s, raw[c], c);
     s.y += R;
 }

@@ -3,12 +3,12 @@
 #include "platform/mfc/windowdcs.h"
 #include "platform/win/resources.h"
 #include "ui/columnwnd.h"
+#include "ui/listmarkup.h"
 #include "ui/newbitmapx.h"
 #include "ui/theme.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -56,12 +56,6 @@ CellMarkup ReadCellMarkup(const CString& raw) {
     return m;
 }
 
-int AlignmentOf(int format) {
-    if (format & LVCFMT_RIGHT) return DT_RIGHT;
-    if (format & LVCFMT_CENTER) return DT_CENTER;
-    return DT_LEFT;
-}
-
 } // namespace
 
 // What one DrawItem call works with.
@@ -82,14 +76,11 @@ CNewListCtrl3::CNewListCtrl3()
       m_selectionText(GetThemeColor(52)) {}
 
 bool CNewListCtrl3::StartsWithTag(const CString& text, const char* tag) {
-    const int n = int(std::strlen(tag));
-    return text.GetLength() >= n && text.Left(n).CompareNoCase(tag) == 0;
+    return StartsWithMarkupTag(text, tag);
 }
 
 bool CNewListCtrl3::TakeTag(CString& text, const char* tag) {
-    if (!StartsWithTag(text, tag)) return false;
-    text = text.Mid(int(std::strlen(tag)));
-    return true;
+    return TakeMarkupTag(text, tag);
 }
 
 // ---- Data --------------------------------------------------------------------------------------
@@ -262,7 +253,7 @@ void CNewListCtrl3::DrawNormalRow(RowPaint& p) {
 }
 
 void CNewListCtrl3::DrawCell(RowPaint& p, int column) {
-    const int align = AlignmentOf(GetColumnFormat(column));
+    const int align = ListTextAlignment(GetColumnFormat(column));
     CellMarkup m = ReadCellMarkup(GetCellText(p.item, column));
     CRect label;
     GetSubItemRect(p.item, column, LVIR_LABEL, label);

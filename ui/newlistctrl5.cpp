@@ -1,6 +1,7 @@
 #include "ui/newlistctrl5.h"
 
 #include "platform/win/resources.h"
+#include "ui/listmarkup.h"
 #include "ui/newbitmapx.h"
 #include "ui/newdialog.h"
 #include "ui/theme.h"
@@ -13,12 +14,6 @@ namespace {
 constexpr COLORREF kGray = 0x6E6E6E;
 constexpr COLORREF kDropLine = 0xA05014;
 constexpr int kCheckSquare = 14;
-
-int AlignmentOf(int format) {
-    if (format & LVCFMT_RIGHT) return DT_RIGHT;
-    if (format & LVCFMT_CENTER) return DT_CENTER;
-    return DT_LEFT;
-}
 
 } // namespace
 
@@ -214,7 +209,7 @@ void CNewListCtrl5::DrawCell(CDC* dc, int item, int column, bool selected, const
         dc->FillSolidRect(&filled, GetMarkerColor(cell.value >= 0 ? 2 : 4));
     } else {
         dc->DrawText(cell.text, &r,
-                     AlignmentOf(GetColumnFormat(column)) | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
+                     ListTextAlignment(GetColumnFormat(column)) | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
                          DT_END_ELLIPSIS);
     }
     dc->SelectObject(oldFont);
