@@ -29,6 +29,28 @@ struct CNewListCtrl5::Cell {
     CString text;
 };
 
+// The fonts of one row, made as the list font size says: the list face once per row, and each
+// bold or struck variant when a cell of the row first asks for it.
+struct CNewListCtrl5::RowFonts {
+    LOGFONT base{};
+    CXFont made[2][2]; // [bold][struck]
+
+    explicit RowFonts(CDC* dc) {
+        CXFont font;
+        if (font.CreateLangPointFont(g_listFontSize, GetUiFontName(), dc)) font.GetLogFont(&base);
+    }
+    CXFont* Get(bool bold, bool strike) {
+        CXFont& font = made[bold][strike];
+        if (!font.GetSafeHandle()) {
+            LOGFONT lf = base;
+            if (strike) lf.lfStrikeOut = TRUE;
+            if (bold) lf.lfWeight = 700;
+            font.CreateLangFontIndirect(&lf);
+        }
+        return &font;
+    }
+};
+
 CNewListCtrl5::CNewListCtrl5()
     : m_smallStripId(GetThemeValueA(3)), m_largeStripId(GetThemeValueA(8)), m_blue(GetThemeColor(67)) {
     std::fill(std::begin(m_columnBack), std::end(m_columnBack), COLORREF(0xFFFFFF));
@@ -115,7 +137,8 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis) {
     const int saved = dc->SaveDC();
     dc->SetBkMode(TRANSPARENT);
     const int columns = GetHeaderCtrl() ? GetHeaderCtrl()->GetItemCount() : 1;
-    for (int c = 0; c < std::max(columns, 1); ++c) DrawCell(dc, item, c, selected, bounds);
+    RowFonts fonts(dc);
+    for (int c = 0; c < std::max(columns, 1); ++c) DrawCell(dc, item, c, selected, bounds, fonts);
     if (GetItemState(item, LVIS_DROPHILITED) & LVIS_DROPHILITED) {
         CRect last;
         GetSubItemRect(item, std::max(columns - 1, 0), LVIR_LABEL, last);
@@ -127,7 +150,8 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis) {
     dc->RestoreDC(saved);
 }
 
-void CNewListCtrl5::DrawCell(CDC* dc, int item, int column, bool selected, const RECT& bounds) {
+void CNewListCtrl5::DrawCell(CDC* dc, int item, int column, bool selected, const RECT& bounds,
+                             RowFonts& fonts) {
     const bool colourPair = column < kMaxColourColumns;
     COLORREF back = selected ? GetThemeColor(51) : (colourPair ? m_columnBack[column] : 0xFFFFFF);
     COLORREF text = selected ? GetThemeColor(52) : (colourPair ? m_columnText[column] : 0x1E1E1E);
@@ -156,15 +180,7 @@ void CNewListCtrl5::DrawCell(CDC* dc, int item, int column, bool selected, const
         cell.value = std::atoi(cell.text.Mid(7));
     }
 
-    // Fonts of this cell, made for the row as the list font size says.
-    CXFont font;
-    LOGFONT lf{};
-    if (font.CreateLangPointFont(g_listFontSize, GetUiFontName(), dc)) font.GetLogFont(&lf);
-    if (cell.strike) lf.lfStrikeOut = TRUE;
-    if (cell.bold) lf.lfWeight = 700;
-    CXFont chosen;
-    chosen.CreateLangFontIndirect(&lf);
-    CFont* oldFont = dc->SelectObject(&chosen);
+    CFont* oldFont = dc->SelectObject(fonts.Get(cell.bold, cell.strike));
     dc->SetTextColor(cell.hasColour ? cell.colour : text);
 
     CRect r;

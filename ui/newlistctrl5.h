@@ -51,6 +51,7 @@ protected:
 
 private:
     struct Cell;
+    struct RowFonts;
     void BuildRowImages(CDC* dc);
-    void DrawCell(CDC* dc, int item, int column, bool selected, const RECT& bounds);
+    void DrawCell(CDC* dc, int item, int column, bool selected, const RECT& bounds, RowFonts& fonts);
 };

@@ -161,6 +161,38 @@ TEST_F(CheckListTest, PercentageBarsAndCellColours) {
     EXPECT_EQ(DrawnTexts(DrawRow(0))[1].color, "0x123456");
 }
 
+// Each cell of a row gets its own weight and strike-out, whatever the cells before it asked for.
+TEST_F(CheckListTest, CellFontsFollowEachCellsMarkup) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* firstFont; // the SelectFont line's tail after the height
+        const char* secondFont;
+    } cases[] = {
+        {"<b>Name", "<strike>weg", ",700)", ",0,strike)"},
+        {"<strike>Name", "<b>fett", ",0,strike)", ",700)"},
+        {"Name", "Wert", ",0)", ",0)"},
+        {"<b>Name", "<b>fett", ",700)", ",700)"},
+    };
+    list.AddItem("");
+    for (const Case& c : cases) {
+        list.SetCellText(0, 0, c.first);
+        list.SetCellText(0, 1, c.second);
+        std::vector<std::string> fonts;
+        for (const std::string& call : DrawRow(0))
+            if (call.rfind("SelectFont(", 0) == 0) fonts.push_back(call);
+        ASSERT_GE(fonts.size(), 2u) << c.first;
+        auto endsWith = [](const std::string& s, const char* tail) {
+            const std::string t(tail);
+            return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+        };
+        EXPECT_TRUE(endsWith(fonts[0], c.firstFont)) << c.first << ": " << fonts[0];
+        EXPECT_TRUE(endsWith(fonts[2], c.secondFont)) << c.second << ": " << fonts[2];
+        EXPECT_EQ(fonts[0].substr(0, fonts[0].find(',', 11)), fonts[2].substr(0, fonts[2].find(',', 11)))
+            << "same face and height";
+    }
+}
+
 TEST_F(CheckListTest, RowImagesFollowTheListFontSize) {
     g_listFontSize = 110;
     CNewListCtrl5 large;
