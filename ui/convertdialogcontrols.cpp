@@ -132,8 +132,21 @@ private:
     CNewListCtrl2* m_pendingList = nullptr;        // a markup or check-box list still without a band
     CNewListCtrl6* m_pendingVirtualList = nullptr; // a virtual list still without a band
     bool m_placeBelow = true;
-    void PairBand(CNewListCtrl2* list, CColumnWnd* band);
-    void PairBand(CNewListCtrl6* list, CColumnWnd* band);
+
+    // Gives `list` its totals band and, while placing is on, moves the band below it.
+    template <class List> void PairBand(List* list, CColumnWnd* band) {
+        list->m_totals = band;
+        if (m_placeBelow) band->PlaceBelow(list);
+    }
+    // A converted list takes the waiting band, or waits in `waiting` for the next band.
+    template <class List> void PairOrWait(List* list, List*& waiting) {
+        if (!m_pendingBand) {
+            waiting = list;
+            return;
+        }
+        PairBand(list, m_pendingBand);
+        m_pendingBand = nullptr;
+    }
 };
 
 // Subclasses the dialog's control `id` with `ctrl`; a failed subclass deletes the object and
@@ -376,30 +389,19 @@ bool Converter::MakeColumnWnd(Child& c, const char* marker) {
     if (!Subclass(band, c.id, m_dialog)) return true;
     band->SetWindowText("");
     if (!std::strcmp(marker, "<colwnd2>")) m_placeBelow = false;
-    // A band pairs with the list that waits for one; else it waits itself (a second band
-    // replaces the first).
-    // A waiting virtual list goes first.
-    if (m_pendingVirtualList)
+    // A band pairs with the list that waits for one, a waiting virtual list first; else it
+    // waits itself (a second band replaces the first).
+    if (m_pendingVirtualList) {
         PairBand(m_pendingVirtualList, band);
-    else if (m_pendingList)
+    } else if (m_pendingList) {
         PairBand(m_pendingList, band);
-    else
+    } else {
         m_pendingBand = band;
-    if (m_pendingBand != band) {
-        m_pendingVirtualList = nullptr;
-        m_pendingList = nullptr;
+        return true;
     }
+    m_pendingVirtualList = nullptr;
+    m_pendingList = nullptr;
     return true;
-}
-
-void Converter::PairBand(CNewListCtrl2* list, CColumnWnd* band) {
-    list->m_totals = band;
-    if (m_placeBelow) band->PlaceBelow(list);
-}
-
-void Converter::PairBand(CNewListCtrl6* list, CColumnWnd* band) {
-    list->m_totals = band;
-    if (m_placeBelow) band->PlaceBelow(list);
 }
 
 bool Converter::MakeTextWnd(Child& c, const char* marker, const CString& rest) {
@@ -640,12 +642,7 @@ void Converter::ConvertListView(Child& c) {
     list->LoadImageList(GetThemeValueA(3), 24);
     // A list on an embedded page shows the frame's menu style.
     list->m_frameMenu = m_skin.m_embedded;
-    if (m_pendingBand) {
-        PairBand(list, m_pendingBand);
-        m_pendingBand = nullptr;
-    } else {
-        m_pendingList = list;
-    }
+    PairOrWait<CNewListCtrl2>(list, m_pendingList);
     if (m_skin.m_listIdOut) *m_skin.m_listIdOut = c.id;
 }
 
@@ -658,12 +655,7 @@ void Converter::ConvertVirtualList(Child& c) {
         delete list;
         return;
     }
-    if (m_pendingBand) {
-        PairBand(list, m_pendingBand);
-        m_pendingBand = nullptr;
-    } else {
-        m_pendingVirtualList = list;
-    }
+    PairOrWait(list, m_pendingVirtualList);
     if (m_skin.m_listIdOut) *m_skin.m_listIdOut = c.id;
 }
 
