@@ -47,14 +47,8 @@ void CNewGroupList::Relayout() {
     }
     m_maxScroll = std::max(0, int(client.top) + y - int(client.bottom));
     m_needsLayout = 0;
-    if (m_scroll > m_maxScroll) {
-        // Follow the lowered offset with the panels, so that nothing is left hanging.
-        int old = m_scroll;
-        m_scroll = m_maxScroll;
-        for (int i = 0; i < count; ++i) ::OffsetRect(&m_groupRects[i], 0, old - m_scroll);
-        for (int i = 0; i < count; ++i)
-            if (m_groups[i] && m_groups[i]->m_hWnd) m_groups[i]->MoveWindow(&m_groupRects[i], TRUE);
-    }
+    // Follow the lowered offset with the panels, so that nothing is left hanging.
+    if (m_scroll > m_maxScroll) ScrollTo(m_maxScroll);
     UpdateScrollBar();
     SetWindowPos(nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
