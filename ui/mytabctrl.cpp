@@ -1,6 +1,7 @@
 #include "ui/mytabctrl.h"
 
 #include "core/filehelpers.h"
+#include "core/numbertext.h"
 #include "core/texthelpers.h"
 #include "ui/bitmapdc.h"
 #include "ui/gradient.h"
@@ -39,13 +40,9 @@ void CMyTabCtrl::Layout(CDC* dc, const RECT& client) {
     CString text;
     if (m_hWnd) GetWindowText(text);
     // Empty parts count too: the strip shows exactly what stands between the bars.
-    m_count = 0;
-    for (int from = 0; m_count < kMaxTabs;) {
-        int bar = text.Find('|', from);
-        m_captions[m_count++] = bar < 0 ? text.Mid(from) : text.Mid(from, bar - from);
-        if (bar < 0) break;
-        from = bar + 1;
-    }
+    const std::vector<CString> parts = SplitText(text.view(), '|');
+    m_count = std::min(int(parts.size()), kMaxTabs);
+    std::copy_n(parts.begin(), m_count, m_captions);
     int x = m_rightToLeft ? client.right - m.pad : (m_flat ? client.left : client.left + m.pad);
     for (int i = 0; i < m_count; ++i) {
         SIZE extent = dc->GetTextExtent(m_captions[i]);

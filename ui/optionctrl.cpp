@@ -1,5 +1,6 @@
 #include "ui/optionctrl.h"
 
+#include "core/numbertext.h"
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
 #include "ui/hookbutton.h"
@@ -85,15 +86,9 @@ int COptionCtrl::AddOption(const CString& title, const CString& text, const CStr
 int COptionCtrl::AddItem(UINT stringId, int picture, int command) {
     CString text;
     if (!LoadText(text, stringId)) return -1;
-    CString parts[3];
-    int from = 0;
-    for (int i = 0; i < 3; ++i) {
-        int bar = text.Find('|', from);
-        if (bar < 0 && i < 2) return -1;
-        parts[i] =
-            i < 2 ? text.Mid(from, bar - from) : (bar < 0 ? text.Mid(from) : text.Mid(from, bar - from));
-        from = bar + 1;
-    }
+    // Anything after a third bar is not part of the tile.
+    const std::vector<CString> parts = SplitText(text.view(), '|');
+    if (parts.size() < 3) return -1;
     return AddOption(parts[0], parts[1], parts[2], picture, command);
 }
 

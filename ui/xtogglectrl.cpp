@@ -1,5 +1,6 @@
 #include "ui/xtogglectrl.h"
 
+#include "core/numbertext.h"
 #include "ui/bitmapdc.h"
 #include "ui/gdipluspainter.h"
 #include "ui/theme.h"
@@ -13,10 +14,10 @@ bool XToggleCtrl::Attach(UINT id, CWnd* parent) {
     if (!HookButton::Attach(id, parent)) return false;
     CString caption;
     GetWindowText(caption);
-    const int bar = caption.Find('|');
-    if (bar >= 0 && caption.Find('|', bar + 1) < 0) {
-        m_onLabel = caption.Left(bar);
-        m_offLabel = caption.Mid(bar + 1);
+    const std::vector<CString> labels = SplitText(caption.view(), '|');
+    if (labels.size() == 2) {
+        m_onLabel = labels[0];
+        m_offLabel = labels[1];
     } else if (!caption.IsEmpty()) {
         m_onLabel = m_offLabel = caption;
     }
