@@ -106,27 +106,26 @@ bool CColoredButton::InClient(POINT point) const {
     return client.PtInRect(point);
 }
 
-void CColoredButton::Repaint() {
+void CColoredButton::Capture() {
+    if (m_captured) return;
+    ::SetCapture(m_hWnd);
+    m_captured = 1;
+}
+
+void CColoredButton::SetHover(int hover) {
+    if (!m_hover == !hover) return;
+    m_hover = hover;
     Invalidate();
     UpdateWindow();
 }
 
 void CColoredButton::OnMouseMove(POINT point) {
     if (InClient(point)) {
-        if (!m_captured) {
-            ::SetCapture(m_hWnd);
-            m_captured = 1;
-        }
-        if (!m_hover) {
-            m_hover = 1;
-            Repaint();
-        }
+        Capture();
+        SetHover(1);
         if (m_cursor) ::SetCursor(m_cursor);
     } else if (!m_pressed) {
-        if (m_hover) {
-            m_hover = 0;
-            Repaint();
-        }
+        SetHover(0);
         if (m_captured) {
             m_captured = 0;
             ::ReleaseCapture();
@@ -136,22 +135,13 @@ void CColoredButton::OnMouseMove(POINT point) {
 
 void CColoredButton::OnButtonDown() {
     m_pressed = 1;
-    if (!m_captured) {
-        ::SetCapture(m_hWnd);
-        m_captured = 1;
-    }
-    if (!m_hover) {
-        m_hover = 1;
-        Repaint();
-    }
+    Capture();
+    SetHover(1);
 }
 
 bool CColoredButton::OnButtonUp(POINT point) {
     m_pressed = 0;
-    if (m_hover) {
-        m_hover = 0;
-        Repaint();
-    }
+    SetHover(0);
     m_captured = 0;
     ::ReleaseCapture();
     if (!InClient(point)) return false;

@@ -48,7 +48,10 @@ protected:
 
 private:
     bool InClient(POINT point) const;
-    void Repaint();
+    // Captures the mouse unless it is captured already.
+    void Capture();
+    // Repaints only when the hover state changes.
+    void SetHover(int hover);
     void OnMouseMove(POINT point);
     void OnButtonDown();
     bool OnButtonUp(POINT point); // true when the click was posted
