@@ -19,6 +19,7 @@ CNewListCtrl2::FrameMenuPreparer CNewListCtrl2::s_prepareFrameMenu = nullptr;
 namespace {
 
 constexpr int kCaptionBuffer = 80;
+constexpr COLORREF kDropLine = 0xA05014;
 
 // The band's alignment code of a column format: 0 left, 1 centre, 2 right.
 int BandAlignment(int format) {
@@ -212,6 +213,14 @@ void CNewListCtrl2::LoadImageListSized(int bitmapId, int cx, int cy) {
 void SetFullRowSelect(CListCtrl* list) {
     list->ModifyStyle(0, LVS_SHOWSELALWAYS);
     list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES);
+}
+
+void DrawListDropLine(CDC* dc, const RECT& bounds, int right) {
+    CPen dotted(PS_DOT, 1, kDropLine);
+    CPen* old = dc->SelectObject(&dotted);
+    dc->MoveTo(bounds.left + 5, bounds.top);
+    dc->LineTo(right - 5, bounds.top);
+    dc->SelectObject(old);
 }
 
 int AddItemFromStringId(CNewListCtrl2* list, int stringId) {

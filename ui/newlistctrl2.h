@@ -155,3 +155,6 @@ int CALLBACK CompareListItems(LPARAM index1, LPARAM index2, LPARAM list);
 int AddItemFromStringId(CNewListCtrl2* list, int stringId);
 // Full-row selection with cell images, the selection shown without focus.
 void SetFullRowSelect(CListCtrl* list);
+// The dotted line along the top of a drop-target row, from bounds.left + 5 to right - 5; the
+// device context's pen is as it was afterwards.
+void DrawListDropLine(CDC* dc, const RECT& bounds, int right);

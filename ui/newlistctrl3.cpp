@@ -17,7 +17,6 @@ constexpr COLORREF kGreen = 0x008100;
 constexpr COLORREF kRed = 0x0000C0;
 constexpr COLORREF kBarPositive = 0x64E032;
 constexpr COLORREF kBarNegative = 0x5050E0;
-constexpr COLORREF kDropLine = 0xA05014;
 constexpr int kTabIndent = 20;
 
 // What a cell's leading markup asks for.
@@ -208,14 +207,8 @@ void CNewListCtrl3::DrawItem(LPDRAWITEMSTRUCT dis) {
         DrawLineRow(p);
     else
         DrawNormalRow(p);
-    if (GetItemState(p.item, LVIS_DROPHILITED) & LVIS_DROPHILITED) {
-        CPen dotted(PS_DOT, 1, kDropLine);
-        p.dc->SelectObject(&dotted);
-        p.dc->MoveTo(p.bounds.left + 5, p.bounds.top);
-        p.dc->LineTo(p.row.right - 5, p.bounds.top);
-        p.dc->RestoreDC(saved);
-        return;
-    }
+    if (GetItemState(p.item, LVIS_DROPHILITED) & LVIS_DROPHILITED)
+        DrawListDropLine(p.dc, p.bounds, p.row.right);
     p.dc->RestoreDC(saved);
 }
 

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr COLORREF kGray = 0x6E6E6E;
-constexpr COLORREF kDropLine = 0xA05014;
 constexpr int kCheckSquare = 14;
 
 } // namespace
@@ -142,10 +141,7 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis) {
     if (GetItemState(item, LVIS_DROPHILITED) & LVIS_DROPHILITED) {
         CRect last;
         GetSubItemRect(item, std::max(columns - 1, 0), LVIR_LABEL, last);
-        CPen dotted(PS_DOT, 1, kDropLine);
-        dc->SelectObject(&dotted);
-        dc->MoveTo(bounds.left + 5, bounds.top);
-        dc->LineTo(last.right - 5, bounds.top);
+        DrawListDropLine(dc, bounds, last.right);
     }
     dc->RestoreDC(saved);
 }

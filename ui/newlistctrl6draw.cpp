@@ -163,11 +163,7 @@ void CNewListCtrl6::DrawItem(LPDRAWITEMSTRUCT dis) {
         CRect bounds, last;
         GetItemRect(item, &bounds, LVIR_BOUNDS);
         GetSubItemRect(item, m_columnCount - 1, LVIR_LABEL, last);
-        CPen pen(PS_DOT, 1, 0xA05014);
-        CPen* oldPen = dc->SelectObject(&pen);
-        dc->MoveTo(bounds.left + 5, bounds.top);
-        dc->LineTo(last.right - 5, bounds.top);
-        dc->SelectObject(oldPen);
+        DrawListDropLine(dc, bounds, last.right);
     }
     dc->RestoreDC(saved);
 }

@@ -7,6 +7,7 @@
 #include "window_fixture.h"
 
 #include <QImage>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,23 @@ TEST_F(MarkupListTest, CellsAreDrawnByTheirTags) {
         EXPECT_EQ(cell[0].weight == 700, c.bold) << c.raw;
         EXPECT_EQ(cell[0].color, c.colour) << c.raw;
     }
+}
+
+// A drop-target row gets a dotted line along its top, from its left edge to its last column's end.
+TEST_F(MarkupListTest, DropTargetRowGetsADottedLine) {
+    list.AddItem("Zeile");
+    list.SetCellText(0, 1, "Wert");
+    CRect bounds, last;
+    list.GetItemRect(0, &bounds, LVIR_BOUNDS);
+    list.GetSubItemRect(0, 1, LVIR_LABEL, last);
+    const std::vector<std::string> line{"SelectPen(2,1,0xA05014)",
+                                        Format("MoveTo(%d,%d)", int(bounds.left) + 5, int(bounds.top)),
+                                        Format("LineTo(%d,%d)", int(last.right) - 5, int(bounds.top))};
+    std::vector<std::string> calls = DrawRow(0);
+    EXPECT_EQ(std::search(calls.begin(), calls.end(), line.begin(), line.end()), calls.end());
+    list.SetItemState(0, LVIS_DROPHILITED, LVIS_DROPHILITED);
+    calls = DrawRow(0);
+    EXPECT_NE(std::search(calls.begin(), calls.end(), line.begin(), line.end()), calls.end());
 }
 
 TEST_F(MarkupListTest, PercentageBars) {
