@@ -48,16 +48,12 @@ int CNewListCtrl2::GetTextWidth(int item, int column) {
     return GetStringWidth(GetItemText(item, column));
 }
 
-void CNewListCtrl2::SetColumnCount(int count) {
-    SetColumnCountBase(count);
-}
-
 void CNewListCtrl2::EmptyBandCells(int count) {
     m_totals->m_cellCount = std::min(count, CColumnWnd::kMaxCells);
     for (int i = 0; i < m_totals->m_cellCount; ++i) m_totals->m_cellText[i].Empty();
 }
 
-void CNewListCtrl2::SetColumnCountBase(int count) {
+void CNewListCtrl2::SetColumnCount(int count) {
     count = std::max(count, 0);
     if (m_totals && count >= m_columnCount) EmptyBandCells(count);
     m_sortKinds.reset(count ? new int[size_t(count)]() : nullptr);

@@ -139,7 +139,6 @@ protected:
     std::unique_ptr<int[]> m_naturalWidths;
 
 private:
-    void SetColumnCountBase(int count);
     void ReleaseOwnImages();
     void EmptyBandCells(int count);
     void FinishNaturalWidths(int stretchColumn);

@@ -113,10 +113,6 @@ int CNewListCtrl3::GetTextWidth(int item, int column) {
     return width + 1;
 }
 
-void CNewListCtrl3::SetColumnCount(int count) {
-    CNewListCtrl2::SetColumnCount(count);
-}
-
 int CNewListCtrl3::LookupRowColour(int itemData) const {
     for (size_t i = 0; i < m_rowColourKeys.size() && i < m_rowColourIndexes.size(); ++i)
         if (m_rowColourKeys[i] == itemData) return m_rowColourIndexes[i];

@@ -25,7 +25,6 @@ public:
 
     CString GetItemText(int item, int column) const override;
     int GetTextWidth(int item, int column) override;
-    void SetColumnCount(int count) override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 
     int LookupRowColour(int itemData) const;
