@@ -11,18 +11,9 @@
 
 namespace {
 
-class ConvertListTest : public DialogFixture {
+class ConvertListTest : public HostWindowFixture {
 protected:
-    CWnd host;
-    void SetUp() override {
-        DialogFixture::SetUp();
-        ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "Wirt", WS_POPUP | WS_VISIBLE, 100, 100, 500,
-                                  400, nullptr, nullptr));
-    }
-    void TearDown() override {
-        host.DestroyWindow();
-        DialogFixture::TearDown();
-    }
+    ConvertListTest() : HostWindowFixture(500, 400) {}
     HWND AddList(int id, RECT r, DWORD style = 0) {
         return ::CreateWindowEx(WS_EX_CLIENTEDGE, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | style,
                                 r.left, r.top, r.right - r.left, r.bottom - r.top, host.m_hWnd,

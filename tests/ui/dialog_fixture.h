@@ -49,3 +49,22 @@ protected:
         delete ownApp;
     }
 };
+
+// A dialog test whose controls stand on a plain visible popup window of the given size.
+class HostWindowFixture : public DialogFixture {
+protected:
+    HostWindowFixture(int cx, int cy) : hostWidth(cx), hostHeight(cy) {}
+    CWnd host;
+    void SetUp() override {
+        DialogFixture::SetUp();
+        ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "Wirt", WS_POPUP | WS_VISIBLE, 100, 100,
+                                  hostWidth, hostHeight, nullptr, nullptr));
+    }
+    void TearDown() override {
+        host.DestroyWindow();
+        DialogFixture::TearDown();
+    }
+
+private:
+    int hostWidth, hostHeight;
+};

@@ -9,18 +9,9 @@ namespace {
 
 constexpr int kList = 1821, kBand = 1822;
 
-class VirtualListConvertTest : public DialogFixture {
+class VirtualListConvertTest : public HostWindowFixture {
 protected:
-    CWnd host;
-    void SetUp() override {
-        DialogFixture::SetUp();
-        ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "Wirt", WS_POPUP | WS_VISIBLE, 100, 100, 400,
-                                  300, nullptr, nullptr));
-    }
-    void TearDown() override {
-        host.DestroyWindow();
-        DialogFixture::TearDown();
-    }
+    VirtualListConvertTest() : HostWindowFixture(400, 300) {}
     void AddList(DWORD style) {
         ::CreateWindowEx(0, "SysListView32", "", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | style, 10,
                          10, 300, 150, host.m_hWnd, HMENU(intptr_t(kList)), nullptr, nullptr);
