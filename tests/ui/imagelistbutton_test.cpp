@@ -21,25 +21,12 @@ protected:
     }
 };
 
-class PictureTest : public ::testing::Test {
+class PictureTest : public ParentWindowTest<CommandParent, 300, 160> {
 protected:
-    void SetUp() override {
-        EnsureMarkupGuiApp();
-        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Eltern", WS_POPUP | WS_VISIBLE, 100, 100, 300,
-                                    160, nullptr, nullptr));
-    }
-    void TearDown() override {
-        parent.DestroyWindow();
-        Pump();
-    }
-    static void Pump() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
     HWND Child(const char* cls, DWORD style, int id, int w, int h) {
         return ::CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE | style, 10, 10, w, h, parent.m_hWnd,
                                 reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
     }
-    CommandParent parent;
 };
 
 TEST_F(PictureTest, ImageSizeChangesAndGrowth) {

@@ -41,12 +41,15 @@ private:
     }
 };
 
-class WindowTest : public ::testing::Test {
+// A visible top-level parent of `Width` x `Height` at (100, 100) for each test; `Parent` may be
+// a window class of the test's own that records what it is sent.
+template <class Parent = CWnd, int Width = 400, int Height = 240>
+class ParentWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureMarkupGuiApp();
-        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Eltern", WS_POPUP | WS_VISIBLE, 100, 100, 400,
-                                    240, nullptr, nullptr));
+        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Eltern", WS_POPUP | WS_VISIBLE, 100, 100,
+                                    Width, Height, nullptr, nullptr));
         Pump();
     }
     void TearDown() override {
@@ -78,5 +81,7 @@ protected:
     static void Release(HWND over, POINT client) {
         Mouse(over, QEvent::MouseButtonRelease, client, Qt::LeftButton);
     }
-    CWnd parent;
+    Parent parent;
 };
+
+using WindowTest = ParentWindowTest<>;

@@ -62,25 +62,17 @@ protected:
 
 constexpr int kId = 1870;
 
-class DropDownTest : public ::testing::Test {
+class DropDownTest : public ParentWindowTest<CommandParent, 300, 160> {
 protected:
     void SetUp() override {
-        EnsureMarkupGuiApp();
-        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Eltern", WS_POPUP | WS_VISIBLE, 100, 100, 300,
-                                    160, nullptr, nullptr));
+        ParentWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         hwnd = ::CreateWindowEx(0, "Button", "<dropdown>", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                                 10, 10, 180, 24, parent.m_hWnd, reinterpret_cast<HMENU>(intptr_t(kId)),
                                 nullptr, nullptr);
         ctrl = new XDropDownCtrl; // deletes itself with its window
         ASSERT_TRUE(ctrl->SubclassDlgItem(kId, &parent));
         Pump();
-    }
-    void TearDown() override {
-        parent.DestroyWindow();
-        Pump();
-    }
-    static void Pump() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     void Fill(int count) {
         for (int i = 0; i < count; ++i)
@@ -96,7 +88,6 @@ protected:
     static void MenuKeys(std::vector<Qt::Key> keys) {
         for (Qt::Key k : keys) QTest::keyClick(platform::win::FrameWidgetOf(OpenMenuWindows().back()), k);
     }
-    CommandParent parent;
     HWND hwnd = nullptr;
     XDropDownCtrl* ctrl = nullptr;
 };
