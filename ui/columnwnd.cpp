@@ -2,22 +2,14 @@
 
 #include "core/translationtable.h"
 #include "ui/drawmarkuptext.h"
+#include "ui/listmarkup.h"
 #include "ui/theme.h"
-
-#include <cstring>
 
 namespace {
 
 constexpr UINT kTotalLabel = 163;
 constexpr COLORREF kRed = 0x0000C0;
 constexpr COLORREF kGreen = 0x007800;
-
-bool TakeTag(CString& text, const char* tag) {
-    int n = int(std::strlen(tag));
-    if (text.GetLength() < n || text.Left(n).CompareNoCase(tag) != 0) return false;
-    text = text.Mid(n);
-    return true;
-}
 
 // Whether a span [left, right) lies completely outside the band's [r.left, r.right).
 bool OutsideBand(int left, int right, const RECT& r) {
@@ -115,17 +107,17 @@ void CColumnWnd::DrawCell(CDC* dc, const RECT& r, int i, int x, int right, int m
         oldBack = dc->SetBkColor(m_cellBackColor[i]);
     }
     CString t = m_cellText[i];
-    bool big = TakeTag(t, "<big>");
+    bool big = TakeMarkupTag(t, "<big>");
     if (t.Find("<h1>") >= 0) {
         t.Replace("<h1>", "");
         dc->SelectObject(&fonts.heading);
-    } else if (TakeTag(t, "<b>")) {
+    } else if (TakeMarkupTag(t, "<b>")) {
         dc->SelectObject(big ? &fonts.boldBig : &fonts.boldNormal);
     } else {
         dc->SelectObject(big ? &fonts.big : &fonts.normal);
     }
-    if (TakeTag(t, "<red>")) dc->SetTextColor(kRed);
-    if (TakeTag(t, "<green>")) dc->SetTextColor(kGreen);
+    if (TakeMarkupTag(t, "<red>")) dc->SetTextColor(kRed);
+    if (TakeMarkupTag(t, "<green>")) dc->SetTextColor(kGreen);
     if (!t.IsEmpty()) dc->DrawText(t, &text, UINT(m_cellAlign[i]) | DT_VCENTER | DT_SINGLELINE);
     if (m_ownColors[i]) {
         dc->SetBkMode(oldMode);
