@@ -1,6 +1,5 @@
 #include "frame/mainchildframe.h"
 
-#include "core/themeswitches.h"
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cwinapp.h"
 #include "platform/mfc/gdiobjects.h"
@@ -27,10 +26,6 @@ namespace {
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_MAXIMIZE | WS_BORDER; // 0x51800000
 constexpr int kIconColumn = 24;
 constexpr COLORREF kMaskColor = 0x800080;
-
-bool CaptionBarStyle() {
-    return g_themeSwitches[6] >= 1;
-}
 
 COLORREF OrSystemMenuColor(COLORREF color, bool alsoGrey) {
     if (color == 0 || (alsoGrey && color == 0xC8C8C8)) return ::GetSysColor(COLOR_MENU);

@@ -44,10 +44,6 @@ namespace {
 
 const UINT kStatusPanes[] = {ID_SEPARATOR, ID_ONLINE_PANE, 59137, 59138, 59139};
 
-bool CaptionBarStyle() {
-    return GetThemeValueB(6) > 0;
-}
-
 } // namespace
 
 void (*CNewFrame::s_pfnDeleteObject)(XJsonValue*) = &XJsonValue::Delete;

@@ -7,8 +7,15 @@
 #pragma once
 
 #include "platform/mfc/afxwin.h"
+#include "ui/theme.h"
 
 class CFrameWnd;
+
+// The command bar at the top of the main window belongs to the metro styles (theme switch 6
+// at 1 or 2); the classic style has none.
+inline bool CaptionBarStyle() {
+    return GetThemeValueB(6) > 0;
+}
 
 class IPageCommandBar {
 public:
