@@ -148,9 +148,7 @@ void CMetroBarCtrl::SetItems(const CUIntArray& commands, const CUIntArray& style
     }
     CWnd* target = (m_pTarget && m_pTarget->m_hWnd) ? m_pTarget : AfxGetMainWnd();
     UpdateCmdUI(target);
-    const SIZE size = RecalcLayout();
-    m_leftWidth = size.cx;
-    m_barHeight = size.cy;
+    RecalcLayout();
 }
 
 void CMetroBarCtrl::SetItemData(UINT command, UINT menuId) {
@@ -171,9 +169,7 @@ void CMetroBarCtrl::SetItemText(UINT command, const CString& text) {
     CMetroItem& item = ItemRef(command);
     if (&item == &m_spare || item.m_text == text) return;
     item.m_text = text;
-    const SIZE size = RecalcLayout();
-    m_leftWidth = size.cx;
-    m_barHeight = size.cy;
+    RecalcLayout();
     Repaint();
 }
 
@@ -241,6 +237,8 @@ SIZE CMetroBarCtrl::RecalcLayout() {
     }
     if (old) screen.SelectObject(old);
     UpdateToolTips();
+    m_leftWidth = left;
+    m_barHeight = height;
     return SIZE{left, height};
 }
 
@@ -470,9 +468,7 @@ LRESULT CMetroBarCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return TRUE;
     case WM_SIZE: {
-        const SIZE size = RecalcLayout();
-        m_leftWidth = size.cx;
-        m_barHeight = size.cy;
+        RecalcLayout();
         Repaint();
         break;
     }

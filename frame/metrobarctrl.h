@@ -76,6 +76,7 @@ public:
     void UpdateCmdUI(CCmdTarget* target);
     void ShowItemMenu(UINT command, CWnd* owner);
     SIZE GetBarSize();
+    // Places the items and keeps the row's width and height (also returned).
     SIZE RecalcLayout();
     int HitTest(POINT point) const;
     CMetroItem* ItemOf(UINT command);
