@@ -16,7 +16,7 @@
 
 namespace {
 
-int g_minTextHeight = 0; // 4/3 of the row font's height, measured once per process
+int g_minTextHeight = 0; // 4/3 of the first asking row's font height, kept for the process
 
 bool GradientOn() {
     return g_themeSwitches[9] != 0;
@@ -187,11 +187,7 @@ void CMetroBarCtrl::UpdateCmdUI(CCmdTarget* target) {
 
 SIZE CMetroBarCtrl::GetBarSize() {
     if (m_leftWidth == 0) {
-        if (g_minTextHeight == 0) {
-            TEXTMETRIC tm{};
-            GetUiFontMetrics(&tm, m_fontSize);
-            g_minTextHeight = 4 * tm.tmHeight / 3;
-        }
+        if (g_minTextHeight == 0) g_minTextHeight = 4 * m_fontHeight / 3;
         m_barHeight = std::max(m_imageHeight, g_minTextHeight) + 2 * (m_boxInsetY + m_vMargin);
     }
     return SIZE{m_leftWidth, m_barHeight};

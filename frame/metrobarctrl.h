@@ -126,5 +126,5 @@ private:
     CMetroItemArray m_items;
     CMetroItem m_spare;
     CFont m_font;
-    int m_fontHeight = 0;
+    int m_fontHeight = 0; // the row font's height, measured when the row is made
 };
