@@ -238,8 +238,7 @@ void CNewFrame::GetMessageString(UINT nID, CString& rMessage) const {
     if (GetCurrentLanguage() != 0 && GetTranslationTable().GetRowCount() > 0) {
         CString text;
         if (LoadText(text, nID) && !text.IsEmpty()) {
-            int lineBreak = text.Find('\n');
-            rMessage = lineBreak >= 0 ? text.Left(lineBreak) : text;
+            AfxExtractSubString(rMessage, text, 0);
             return;
         }
     }

@@ -64,9 +64,7 @@ void CFrameWnd::PlaceClientArea(const CRect& rc) {
 void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
     CString text;
     rMessage.Empty();
-    if (!text.LoadString(nID)) return;
-    int lineBreak = text.Find('\n');
-    rMessage = lineBreak >= 0 ? text.Left(lineBreak) : text;
+    if (text.LoadString(nID)) AfxExtractSubString(rMessage, text, 0);
 }
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -38,8 +38,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
         if (pane.id != ID_SEPARATOR) {
             CString text;
             if (!text.LoadString(pane.id)) return FALSE;
-            int lineBreak = text.Find('\n');
-            pane.text = lineBreak >= 0 ? text.Left(lineBreak) : text;
+            AfxExtractSubString(pane.text, text, 0);
         }
         m_panes.push_back(pane);
     }

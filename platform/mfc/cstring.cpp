@@ -278,3 +278,17 @@ void CString::ReleaseBuffer(int newLength) {
     if (newLength < 0) newLength = int(std::strlen(m_s.c_str()));
     if (newLength < GetLength()) m_s.resize(size_t(newLength));
 }
+
+BOOL AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString, char chSep) {
+    rString.Empty();
+    if (!lpszFullString || iSubString < 0) return FALSE;
+    const char* part = lpszFullString;
+    for (; iSubString > 0; --iSubString) {
+        part = std::strchr(part, chSep);
+        if (!part) return FALSE;
+        ++part;
+    }
+    const char* end = std::strchr(part, chSep);
+    rString = end ? CString(part, int(end - part)) : CString(part);
+    return TRUE;
+}

@@ -165,6 +165,11 @@ private:
 
 typedef CString CStringA;
 
+// Puts the `iSubString`-th part of `lpszFullString` (parts separated by `chSep`, counted
+// from 0) into `rString`; FALSE and an empty string when there is no such part. Resource
+// strings use it for their first line (a command's status text before its tooltip).
+BOOL AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString, char chSep = '\n');
+
 namespace std {
 template <> struct hash<CString> {
     size_t operator()(const CString& s) const noexcept { return hash<string>()(s.str()); }

@@ -126,3 +126,32 @@ TEST(CString, LoadStringUsesTheRegisteredLoader) {
 }
 
 } // namespace
+
+TEST(CString, ExtractSubStringTakesOnePartBySeparator) {
+    struct Case {
+        const char* full;
+        int index;
+        char sep;
+        BOOL found;
+        const char* part;
+    };
+    const Case cases[] = {
+        {"Status\nTip", 0, '\n', TRUE, "Status"},
+        {"Status\nTip", 1, '\n', TRUE, "Tip"},
+        {"Status\nTip", 2, '\n', FALSE, ""},
+        {"No break", 0, '\n', TRUE, "No break"},
+        {"\nTip", 0, '\n', TRUE, ""},
+        {"a;;c", 1, ';', TRUE, ""},
+        {"a;;c", 2, ';', TRUE, "c"},
+        {"", 0, '\n', TRUE, ""},
+        {"x", -1, '\n', FALSE, ""},
+    };
+    for (const Case& c : cases) {
+        CString part = "stale";
+        EXPECT_EQ(AfxExtractSubString(part, c.full, c.index, c.sep), c.found) << c.full << " #" << c.index;
+        EXPECT_EQ(part, CString(c.part)) << c.full << " #" << c.index;
+    }
+    CString part = "stale";
+    EXPECT_FALSE(AfxExtractSubString(part, nullptr, 0));
+    EXPECT_TRUE(part.IsEmpty());
+}
