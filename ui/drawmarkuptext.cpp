@@ -1,13 +1,10 @@
 #include "ui/drawmarkuptext.h"
 
-#include "core/translationtable.h"
+#include "ui/xfont.h"
 
 #include <cstring>
 
 namespace {
-
-constexpr int kPolish = 6;
-constexpr BYTE kEastEuropeCharset = 238;
 
 bool TakePrefix(CString& text, const char* prefix) {
     int n = int(std::strlen(prefix));
@@ -22,7 +19,7 @@ LOGFONT UiPointLogFont(CDC* dc, int tenths) {
     LOGFONT lf{};
     CFont font;
     if (font.CreatePointFont(tenths, "Segoe UI", dc)) font.GetLogFont(&lf);
-    if (GetCurrentLanguage() == kPolish) lf.lfCharSet = kEastEuropeCharset;
+    ApplyLangCharSet(lf);
     return lf;
 }
 
@@ -45,7 +42,7 @@ void DrawMarkupText(CDC* dc, const CString& source, COLORREF background, COLORRE
     CString text = source;
     if (TakePrefix(text, "<big>")) lf.lfHeight = -MulDiv(10, dc->GetDeviceCaps(LOGPIXELSY), 72);
     if (TakePrefix(text, "<b>")) lf.lfWeight = 700;
-    if (GetCurrentLanguage() == kPolish) lf.lfCharSet = kEastEuropeCharset;
+    ApplyLangCharSet(lf);
     CFont drawFont;
     drawFont.CreateFontIndirect(&lf);
     dc->SelectObject(&drawFont);

@@ -41,7 +41,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kPolish = 6;
 constexpr int kLayoutInset = 8;
 
 bool SameClass(const CString& name, const char* cls) {
@@ -136,7 +135,7 @@ void CNewDialog::SubclassSingleLineEdits() {
 }
 
 void CNewDialog::TakeFont() {
-    const bool keepTemplateFont = GetWindowsVersionCode() > 5 && GetCurrentLanguage() != kPolish;
+    const bool keepTemplateFont = GetWindowsVersionCode() > 5 && GetCurrentLanguage() != kPolishLanguage;
     if (!keepTemplateFont && m_font.CreateLangPointFont(90, GetUiFontName())) SetFont(HFONT(m_font), FALSE);
     HFONT font = GetFontHandle();
     if (!font || !::GetObject(font, sizeof(LOGFONT), &m_logFont)) {
