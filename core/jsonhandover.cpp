@@ -26,9 +26,8 @@ BOOL PostJsonToMainWnd(const XJsonValue& value) {
     XJsonValue* copy = HeapCopy(value);
     if (!copy) return 0;
     // From here the copy belongs to the main window (or to the drop rule).
-    return sink->PostToMainWindow(kDeliverObjectMessage, kDeliverPosted, reinterpret_cast<LPARAM>(copy))
-               ? TRUE
-               : 0;
+    return sink->PostToMainWindow(WM_DELIVEROBJECT, kDeliverPosted, reinterpret_cast<LPARAM>(copy)) ? TRUE
+                                                                                                    : 0;
 }
 
 int SendJsonToMainWnd(const XJsonValue& value) {
@@ -37,7 +36,7 @@ int SendJsonToMainWnd(const XJsonValue& value) {
     XJsonValue* copy = HeapCopy(value);
     if (!copy) return 0;
     LRESULT result = 0;
-    if (!sink->SendToMainWindow(kDeliverObjectMessage, kDeliverMessageBox, reinterpret_cast<LPARAM>(copy),
+    if (!sink->SendToMainWindow(WM_DELIVEROBJECT, kDeliverMessageBox, reinterpret_cast<LPARAM>(copy),
                                 &result))
         return 0;
     return int(result);

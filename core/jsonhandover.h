@@ -6,12 +6,12 @@
 //    0 when the window is gone or goes away before answering.
 #pragma once
 
+#include "core/privatemessages.h"
 #include "platform/win/types.h"
 
 class XJsonValue;
 
-// The hand-over message and its two wParam values.
-constexpr UINT kDeliverObjectMessage = 0x33;
+// The two wParam values of the hand-over message WM_DELIVEROBJECT.
 constexpr WPARAM kDeliverPosted = 53355;
 constexpr WPARAM kDeliverMessageBox = 53357;
 

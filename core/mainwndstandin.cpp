@@ -24,7 +24,7 @@ CMainWndStandIn::~CMainWndStandIn() {
 }
 
 LRESULT CMainWndStandIn::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kDeliverObjectMessage) return OnDeliverObject(wParam, lParam);
+    if (message == WM_DELIVEROBJECT) return OnDeliverObject(wParam, lParam);
     return 0;
 }
 

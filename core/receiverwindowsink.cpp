@@ -31,5 +31,5 @@ bool CReceiverWindowSink::PostToWindow(HANDLE window, UINT message, WPARAM wPara
 }
 
 void CReceiverWindowSink::DropMessage(UINT message, WPARAM, LPARAM lParam) {
-    if (message == kDeliverObjectMessage) XJsonValue::Delete(reinterpret_cast<XJsonValue*>(lParam));
+    if (message == WM_DELIVEROBJECT) XJsonValue::Delete(reinterpret_cast<XJsonValue*>(lParam));
 }

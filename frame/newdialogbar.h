@@ -17,6 +17,7 @@
 //    window, and answers whether it did.
 #pragma once
 
+#include "core/privatemessages.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/cdialogbar.h"
 #include "platform/mfc/crect.h"
@@ -31,7 +32,6 @@ constexpr int kBarTopBandId = -16216; // 49320 as a 16-bit id
 constexpr UINT kBarLogoBitmap = 24615;
 constexpr UINT kBarPartnerLogoBitmap = 24670;
 constexpr UINT kMakerWebPageCommand = 53265;
-constexpr UINT WM_BAR_PAINTRECT = 0x468; // a transparent child asks for the background under a rect
 
 class CNewDialogBar : public CDialogBar {
     DECLARE_DYNAMIC(CNewDialogBar)

@@ -16,11 +16,10 @@
 // 6. The hook always passes the event on unchanged.
 #pragma once
 
+#include "core/privatemessages.h"
 #include "platform/mfc/afxwin.h"
 
 #include <vector>
-
-constexpr UINT WM_HOOK_CLICKOUTSIDE = 0x463; // posted for a click outside (click-outside entries)
 
 struct MouseHookWnd {
     HWND hwnd = nullptr;

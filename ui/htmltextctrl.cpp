@@ -8,6 +8,7 @@
 #include "ui/xfont.h"
 #include "ui/gradient.h"
 #include "core/filehelpers.h"
+#include "core/privatemessages.h"
 #include "platform/mfc/cmenu.h"
 #include "ui/metromenu.h"
 
@@ -497,7 +498,6 @@ int CHtmlTextCtrl::LayoutText(CDC* dc, int mode, const CString& text, RECT rect)
 
 namespace {
 
-constexpr UINT kMsgPaintParentRect = 0x468; // WM_USER + 104: the parent paints its background
 constexpr UINT_PTR kFirstDelayTimer = 97, kRepeatTimer = 96;
 // The desktop offers no keyboard repeat settings here: the usual delay (1) and speed (31).
 constexpr int kKeyboardDelay = 1, kKeyboardSpeed = 31;
@@ -642,7 +642,7 @@ void CHtmlTextCtrl::Paint(CDC* dc, RECT client, bool focused) {
         if (m_hWnd && ::GetParent(m_hWnd)) {
             RECT inParent = client;
             ::MapWindowPoints(m_hWnd, ::GetParent(m_hWnd), reinterpret_cast<POINT*>(&inParent), 2);
-            ::SendMessage(::GetParent(m_hWnd), kMsgPaintParentRect, 0, reinterpret_cast<LPARAM>(&inParent));
+            ::SendMessage(::GetParent(m_hWnd), WM_PAINTPARENTRECT, 0, reinterpret_cast<LPARAM>(&inParent));
         }
         PaintContent(dc, client, false, focused);
         return;

@@ -14,12 +14,12 @@
 // 5. Message 1130 answers 1, so that data exchange can tell such a control from a plain one.
 #pragma once
 
+#include "core/privatemessages.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/cdataexchange.h"
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cimagelist.h"
 
-constexpr UINT WM_ISNEWCHECKBOX = 0x46A; // WM_USER + 106
 constexpr UINT kCheckBitmap = 24694;
 
 class CNewCheckBox : public CButton {

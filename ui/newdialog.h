@@ -17,6 +17,7 @@
 // 7. The help-line state is one process-wide flag; every dialog lays its help line out by it.
 #pragma once
 
+#include "core/privatemessages.h"
 #include "core/rectlist.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/cdc.h"
@@ -30,7 +31,6 @@ class XJsonValue;
 constexpr UINT kLayoutFrameId = 20480;
 constexpr UINT kHelpLineId = 49321;
 constexpr UINT kBottomBandId = 49238;
-constexpr UINT kPaintRectMessage = 0x468; // WM_USER + 104: paint the background under a rectangle
 constexpr COLORREF kErrorBackColor = 0xD6D6FF;
 
 // Whether help lines are shown at full width; shared by all dialogs, toggled by command 49321.

@@ -12,11 +12,9 @@
 //    post-entry-command flag is 0. Invalid panels and entries are ignored.
 #pragma once
 
+#include "core/privatemessages.h"
 #include "platform/mfc/afxwin.h"
 #include "ui/grouppanel.h"
-
-constexpr UINT WM_GROUP_TOGGLE = 0x40A;
-constexpr UINT WM_GROUP_ITEMCLICKED = 0x40B;
 
 class CNewGroupList : public CButton {
 public:

@@ -18,6 +18,7 @@
 // 6. Column sums are 64-bit: a sum beyond the int32 range is kept, never wrapped.
 #pragma once
 
+#include "core/privatemessages.h"
 #include "core/mydwordarray.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/clistctrl.h"
@@ -27,10 +28,6 @@
 
 class CColumnWnd;
 class CPrintDocument;
-
-constexpr UINT WM_LIST_SELCHANGED = WM_USER + 102;   // 1126
-constexpr UINT WM_LIST_STATECHANGED = WM_USER + 103; // 1127
-constexpr UINT WM_LIST_RELAYOUT = WM_USER + 104;     // 1128
 
 class CNewListCtrl2 : public CListCtrl {
 public:

@@ -19,14 +19,13 @@
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/clistctrl.h"
 #include "ui/listctrldata.h"
-#include "ui/newlistctrl2.h" // the list messages 1126-1128
+#include "ui/newlistctrl2.h"
 #include "ui/newimagelist.h"
 #include "ui/xfont.h"
 
 class CColumnWnd;
 
 // The right click of a list whose context menu id asks for a message instead of a menu.
-constexpr UINT WM_LIST_RIGHTCLICK = WM_USER + 105; // 1129
 // Context menu id that asks for message 1129 instead of a menu.
 constexpr int kListMenuNotifyParent = 0xFFFE;
 // The symbol strip of the symbol column (image 0 normal, 1 greyed) and the check-box strip.

@@ -9,10 +9,9 @@
 //    its window is gone.
 #pragma once
 
+#include "core/privatemessages.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/cdc.h"
-
-constexpr UINT WM_PAINTPARENTRECT = 0x468; // WM_USER + 104: the parent paints its background
 
 class CNewTextCtrl : public CButton {
 public:

@@ -132,8 +132,8 @@ TEST_F(MainFrameTest, ObjectsFromAWorkerReachThePageAndAreDeletedForEveryCode) {
     value.AddString("text", "Hallo");
     std::thread worker([&] {
         PostJsonToMainWnd(value); // live data, 53355
-        GetWindowSink()->PostToMainWindow(kDeliverObjectMessage, 53400, LPARAM(new XJsonValue(value)));
-        GetWindowSink()->PostToMainWindow(kDeliverObjectMessage, 7, 0); // no object: ignored
+        GetWindowSink()->PostToMainWindow(WM_DELIVEROBJECT, 53400, LPARAM(new XJsonValue(value)));
+        GetWindowSink()->PostToMainWindow(WM_DELIVEROBJECT, 7, 0); // no object: ignored
     });
     worker.join();
     Pump();
