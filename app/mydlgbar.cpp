@@ -122,7 +122,8 @@ void CMyDlgBar::PlaceContentsList() {
 }
 
 void CMyDlgBar::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
-    if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType == ODT_LISTVIEW && GetThemeValueB(1) != 0) {
+    if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType == ODT_LISTVIEW &&
+        GetThemeSwitch(ThemeSwitch::ListStyle) != 0) {
         lpMeasureItemStruct->itemHeight = UINT(GetListRowHeight());
         return;
     }

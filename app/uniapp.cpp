@@ -55,7 +55,7 @@ BOOL CUniApp::InitInstance() {
     CWinApp::InitInstance();
     UniLibSettings& lib = GetUniLibSettings();
     SetRegistryKey(lib.m_companyKey);
-    g_themeSwitches[0] = lib.m_gradient;
+    SetThemeSwitch(ThemeSwitch::Gradient, lib.m_gradient);
     if (!lib.m_languageFile.IsEmpty()) LoadLanguageSettings(lib.m_languageFile);
     const char* section = m_pszAppName ? m_pszAppName : "";
     if (GetProfileString(section, "Path", "").IsEmpty())
@@ -70,7 +70,7 @@ BOOL CUniApp::InitInstance() {
 }
 
 BOOL CUniApp::StartUp() {
-    if (GetThemeValueB(6) > 0 && GetCommandImage(53288) == 32)
+    if (IsMetroLook() && GetCommandImage(53288) == 32)
         for (const ImageBinding& b : kCaptionBarImages) SetCommandImage(b.command, b.image);
     g_nQuandorMessage = ::RegisterWindowMessage("MSG_QUANDOR");
     StartExitListener();

@@ -15,6 +15,7 @@
 #include "store/stammdaten.h"
 #include "store/varbase.h"
 #include "ui/languagedialogui.h"
+#include "resources/resource.h"
 #include "ui/theme.h"
 
 #include <cstdio>
@@ -26,17 +27,48 @@ bool (*CzulaufApp::s_takeOverHint)(CWnd*, bool&) = nullptr;
 namespace {
 
 struct ColorEntry {
-    int index;
+    ThemeColor which;
     COLORREF color;
 };
 
+// The program's own colours, written before the library's light theme.
 const ColorEntry kThemeColors[] = {
-    {0, 0xFFFFFF},  {2, 0xBEBEBE},  {3, 0xF8D6BF},  {4, 0xFFFFFF},  {5, 0x282828},  {6, 0xAAAAAA},
-    {7, 0xFFFFFF},  {9, 0xBEBEBE},  {11, 0xDAB8A1}, {12, 0x8A6850}, {13, 0x8A6850}, {14, 0x000000},
-    {16, 0x9E7C65}, {17, 0xFFFFFF}, {18, 0xFFFFFF}, {19, 0x1E1E1E}, {20, 0xAE7024}, {21, 0xFFFFFF},
-    {25, 0xA96004}, {26, 0xD6AE7E}, {27, 0xFFFFFF}, {37, 0xAAAAAA}, {39, 0xE0A256}, {40, 0xFFFFFF},
-    {42, 0xE6D2C8}, {43, 0x000000}, {50, 0xDBBEA3}, {51, 0xAE7024}, {52, 0xFFFFFF}, {53, 0xC6A48D},
-    {54, 0xAAAAAA}, {55, 0xFFFFFF}, {56, 0xFFFFFF}, {57, 0x1E1E1E}, {58, 0xAE7024}, {59, 0x000000},
+    {ThemeColor::PageBack, 0xFFFFFF},
+    {ThemeColor::PageLine, 0xBEBEBE},
+    {ThemeColor::DialogOuterBack, 0xF8D6BF},
+    {ThemeColor::DialogFrameBack, 0xFFFFFF},
+    {ThemeColor::DialogFrameText, 0x282828},
+    {ThemeColor::DialogFrameBorder, 0xAAAAAA},
+    {ThemeColor::BarBack, 0xFFFFFF},
+    {ThemeColor::BarFrame, 0xBEBEBE},
+    {ThemeColor::Spare11, 0xDAB8A1},
+    {ThemeColor::Spare12, 0x8A6850},
+    {ThemeColor::Spare13, 0x8A6850},
+    {ThemeColor::Spare14, 0x000000},
+    {ThemeColor::Spare16, 0x9E7C65},
+    {ThemeColor::Spare17, 0xFFFFFF},
+    {ThemeColor::SheetBack, 0xFFFFFF},
+    {ThemeColor::SheetText, 0x1E1E1E},
+    {ThemeColor::ButtonFill, 0xAE7024},
+    {ThemeColor::ButtonText, 0xFFFFFF},
+    {ThemeColor::ButtonFrame, 0xA96004},
+    {ThemeColor::ButtonHoverFill, 0xD6AE7E},
+    {ThemeColor::ButtonHoverText, 0xFFFFFF},
+    {ThemeColor::TotalsLine, 0xAAAAAA},
+    {ThemeColor::HeadingBack, 0xE0A256},
+    {ThemeColor::HeadingText, 0xFFFFFF},
+    {ThemeColor::ListGroupBack, 0xE6D2C8},
+    {ThemeColor::ListGroupText, 0x000000},
+    {ThemeColor::ConverterHeadBack, 0xDBBEA3},
+    {ThemeColor::SelectionBack, 0xAE7024},
+    {ThemeColor::SelectionText, 0xFFFFFF},
+    {ThemeColor::PageOuterBack, 0xC6A48D},
+    {ThemeColor::TabOutline, 0xAAAAAA},
+    {ThemeColor::TabSeparator, 0xFFFFFF},
+    {ThemeColor::TabBack, 0xFFFFFF},
+    {ThemeColor::TabText, 0x1E1E1E},
+    {ThemeColor::Rule, 0xAE7024},
+    {ThemeColor::ConverterHeadText, 0x000000},
 };
 
 const UINT kCommandImages[][2] = {
@@ -82,29 +114,29 @@ void CzulaufApp::WriteLibrarySettings() {
 }
 
 void CzulaufApp::SetTheme() {
-    g_themeValues[17] = 24713;
-    g_themeValues[18] = 24715;
-    g_themeValues[19] = 24714;
-    g_themeValues[20] = 24716;
-    g_themeValues[21] = 24717;
-    g_themeColors[76] = 0x414141;
-    g_themeSwitches[1] = 2;
-    g_themeSwitches[2] = 120;
+    SetThemeValue(ThemeValue::CommandsDark1, IDB_COMMANDS_DARK1);
+    SetThemeValue(ThemeValue::CommandsDark2, IDB_COMMANDS_DARK2);
+    SetThemeValue(ThemeValue::CommandsLight1, IDB_COMMANDS_LIGHT1);
+    SetThemeValue(ThemeValue::CommandsLight2, IDB_COMMANDS_LIGHT2);
+    SetThemeValue(ThemeValue::MarkupArrows, IDB_MARKUPARROWS);
+    SetThemeColor(ThemeColor::ArrowTint, 0x414141);
+    SetThemeSwitch(ThemeSwitch::ListStyle, 2);
+    SetThemeSwitch(ThemeSwitch::HeadingSize, 120);
     g_listFontSize = 100;
     g_listRowPadding = 11;
     g_virtualListFontSize = 100;
     g_virtualListRowPadding = 11;
-    for (const ColorEntry& e : kThemeColors) g_themeColors[e.index] = e.color;
+    for (const ColorEntry& e : kThemeColors) SetThemeColor(e.which, e.color);
     for (const auto& binding : kCommandImages) SetCommandImage(binding[0], int(binding[1]));
     InitThemeColors();
     // The later writes win over what InitThemeColors derived.
-    g_themeSwitches[6] = 2;
-    g_themeValues[13] = 24700;
-    g_themeColors[26] = 0x1E140A;
-    g_themeColors[27] = 0xFFFFFF;
-    g_themeColors[58] = 0xEBDCD2;
-    g_themeSwitches[13] = 2;
-    g_themeValues[8] = 264;
+    SetThemeLook(ThemeLook::MetroVariant);
+    SetThemeValue(ThemeValue::OptionTiles, IDB_OPTIONTILES);
+    SetThemeColor(ThemeColor::ButtonHoverFill, 0x1E140A);
+    SetThemeColor(ThemeColor::ButtonHoverText, 0xFFFFFF);
+    SetThemeColor(ThemeColor::Rule, 0xEBDCD2);
+    SetThemeSwitch(ThemeSwitch::ComboStyle, 2);
+    SetThemeValue(ThemeValue::Symbols, IDB_GRUPPENSYMBOLE);
 }
 
 void CzulaufApp::PrepareData() {
@@ -183,7 +215,7 @@ void CzulaufApp::OfferTakeOver() {
     bool dontShowAgain = false;
     if (s_takeOverHint(m_pMainWnd, dontShowAgain)) {
         if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->ShowPage(0, FALSE);
-        m_pMainWnd->PostMessage(WM_COMMAND, 33017, 0);
+        m_pMainWnd->PostMessage(WM_COMMAND, ID_TAKEOVER_START, 0);
     }
     if (dontShowAgain) settings.SetGlobalInt("Uebernahme2", 1);
 }

@@ -259,7 +259,7 @@ int GetWindowsVersionCode() {
 }
 
 int ScaleFontSize(int size) {
-    if (g_themeSwitches[10] == 0) return size;
+    if (GetThemeSwitch(ThemeSwitch::FontScaling) == 0) return size;
     if (g_fontDpiFactor < 0) g_fontDpiFactor = DpiFactor();
     int scaled = DivideRounded(size, g_fontDpiFactor);
     return scaled < 8 ? 8 : scaled;

@@ -28,10 +28,10 @@ bool Contains(const CString& haystack, const char* needle) {
 } // namespace
 
 CMainChildDlg::CMainChildDlg(UINT nTemplateId) : m_nTemplateId(nTemplateId) {
-    m_crOuterBack = GetThemeColor(53);
-    m_crFrameBack = GetThemeColor(0);
-    m_crFrameBorder = GetThemeColor(2);
-    m_crFrameText = GetThemeColor(1);
+    m_crOuterBack = GetThemeColor(ThemeColor::PageOuterBack);
+    m_crFrameBack = GetThemeColor(ThemeColor::PageBack);
+    m_crFrameBorder = GetThemeColor(ThemeColor::PageLine);
+    m_crFrameText = GetThemeColor(ThemeColor::PageText);
     m_bEmbedded = 1;
     m_nSelectedYear = CurrentYear();
     m_nLastYear = m_nSelectedYear + 1;
@@ -135,14 +135,14 @@ void CMainChildDlg::TrackBarMenu(int, int, CWnd*, int) {}
 
 void CMainChildDlg::DrawBackground(CDC* dc, const RECT& clip) {
     CNewDialog::DrawBackground(dc, clip);
-    if (!GetThemeValueB(5)) return;
+    if (!GetThemeSwitch(ThemeSwitch::PageBackground)) return;
     CRect client;
     GetClientRect(&client);
     CRect line(client.left, client.top, client.right, client.top + 1);
     CRect paint = line;
     bool wholeArea = clip.right <= clip.left || clip.bottom <= clip.top;
     if (!wholeArea && !paint.IntersectRect(&line, &clip)) return;
-    dc->FillSolidRect(&paint, GetThemeColor(2));
+    dc->FillSolidRect(&paint, GetThemeColor(ThemeColor::PageLine));
 }
 
 void CMainChildDlg::SetCommandMenu(UINT command, UINT menu) {

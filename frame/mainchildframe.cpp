@@ -43,8 +43,10 @@ BOOL CMainChildFrame::CreateChild(CMDIFrameWnd* pMainFrame) {
     if (!Create(s_className, "Titel", kChildStyle, CRect(0, 0, 100, 100), pMainFrame)) return FALSE;
     ModifyStyle(WS_BORDER, 0);
     ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
-    if (int strip = GetThemeValueA(6)) m_menuImages.Create(UINT(strip), 16, 32, kMaskColor);
-    if (int checks = GetThemeValueA(4)) m_checkImages.Create(UINT(checks), 16, 2, kMaskColor);
+    if (int strip = GetThemeValue(ThemeValue::MenuImages))
+        m_menuImages.Create(UINT(strip), 16, 32, kMaskColor);
+    if (int checks = GetThemeValue(ThemeValue::MenuChecks))
+        m_checkImages.Create(UINT(checks), 16, 2, kMaskColor);
     return TRUE;
 }
 
@@ -170,31 +172,31 @@ void CMainChildFrame::DrawMenuItem(CMenu* menu, LPDRAWITEMSTRUCT item) {
     int image = int(data >> 16);
     if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
         if (item->itemState & (ODS_SELECTED | ODS_HOTLIGHT)) {
-            CBrush fill(GetThemeColor(33));
-            CPen frame(PS_SOLID, 1, GetThemeColor(32));
+            CBrush fill(GetThemeColor(ThemeColor::MenuHotBack));
+            CPen frame(PS_SOLID, 1, GetThemeColor(ThemeColor::MenuHotFrame));
             CBrush* oldBrush = dc->SelectObject(&fill);
             CPen* oldPen = dc->SelectObject(&frame);
             dc->Rectangle(&rc);
             dc->SelectObject(oldPen);
             dc->SelectObject(oldBrush);
         } else if (topLevel) {
-            dc->FillSolidRect(&rc, OrSystemMenuColor(GetThemeColor(72), false));
+            dc->FillSolidRect(&rc, OrSystemMenuColor(GetThemeColor(ThemeColor::MenuBarBack), false));
         } else {
             CRect column(rc.left, rc.top, rc.left + kIconColumn, rc.bottom);
-            dc->FillSolidRect(&column, OrSystemMenuColor(GetThemeColor(29), true));
+            dc->FillSolidRect(&column, OrSystemMenuColor(GetThemeColor(ThemeColor::MenuImageColumn), true));
             CRect rest(column.right, rc.top, rc.right, rc.bottom);
-            dc->FillSolidRect(&rest, GetThemeColor(28));
+            dc->FillSolidRect(&rest, GetThemeColor(ThemeColor::MenuBack));
         }
     }
     CRect text(topLevel ? rc.left + 8 : rc.left + kIconColumn + 8, rc.top, rc.right - 8, rc.bottom);
     if (kind == CMetroMenu::kSeparator) {
         int y = (rc.top + rc.bottom) / 2 - 1;
-        dc->FillSolidRect(text.left, y, text.Width(), 1, GetThemeColor(34));
+        dc->FillSolidRect(text.left, y, text.Width(), 1, GetThemeColor(ThemeColor::MenuSeparator));
         return;
     }
     CString label = GetMenuItemText(menu, item->itemID);
     dc->SetBkMode(TRANSPARENT);
-    dc->SetTextColor(GetThemeColor(disabled ? 31 : 30));
+    dc->SetTextColor(GetThemeColor(disabled ? ThemeColor::MenuDisabledText : ThemeColor::MenuText));
     int tab = label.Find('\t');
     if (tab >= 0) {
         dc->DrawText(label.Mid(tab + 1), &text, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);

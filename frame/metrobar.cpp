@@ -19,7 +19,7 @@ BOOL CMetroBar::Create(CWnd* frame, DWORD style) {
 }
 
 void CMetroBar::HandleInitDialog() {
-    if (g_themeSwitches[12]) m_topMargin = 1;
+    if (GetThemeSwitch(ThemeSwitch::MetroBarTopLine)) m_topMargin = 1;
     const int height = int(m_items.GetBarSize().cy) + m_extraHeight + m_topMargin;
     CRect frameClient;
     if (CWnd* parent = GetParent()) parent->GetClientRect(&frameClient);
@@ -79,11 +79,11 @@ void CMetroBar::PaintBackground(CDC* dc) {
     exclude(m_items);
     exclude(m_windowButtons);
     const COLORREF back = m_items.m_backColor;
-    if (g_themeSwitches[9])
+    if (GetThemeSwitch(ThemeSwitch::MetroBarGradient))
         FillGradientV(dc, back, client, 1);
     else
         dc->FillSolidRect(&client, back);
-    CPen pen(PS_SOLID, 1, GetThemeColor(2));
+    CPen pen(PS_SOLID, 1, GetThemeColor(ThemeColor::PageLine));
     CPen* old = dc->SelectObject(&pen);
     if (m_showWindowButtons && m_windowButtons.m_hWnd) {
         CRect r;
@@ -92,11 +92,11 @@ void CMetroBar::PaintBackground(CDC* dc) {
         dc->MoveTo(r.left - 10, client.top);
         dc->LineTo(r.left - 10, client.bottom);
     }
-    if (g_themeSwitches[8]) {
+    if (GetThemeSwitch(ThemeSwitch::MetroBarBottomLine)) {
         dc->MoveTo(client.left, client.bottom - 1);
         dc->LineTo(client.right, client.bottom - 1);
     }
-    if (g_themeSwitches[12]) {
+    if (GetThemeSwitch(ThemeSwitch::MetroBarTopLine)) {
         dc->MoveTo(client.left, client.top);
         dc->LineTo(client.right, client.top);
     }

@@ -19,7 +19,7 @@ namespace {
 int g_minTextHeight = 0; // 4/3 of the first asking row's font height, kept for the process
 
 bool GradientOn() {
-    return g_themeSwitches[9] != 0;
+    return GetThemeSwitch(ThemeSwitch::MetroBarGradient) != 0;
 }
 
 COLORREF Channelwise(COLORREF c, int (*f)(int)) {
@@ -28,21 +28,15 @@ COLORREF Channelwise(COLORREF c, int (*f)(int)) {
 
 } // namespace
 
-int CMetroBarCtrl::Luma(COLORREF c) {
-    const double luma =
-        GetGValue(c) / 255.0 * 0.7152 + GetRValue(c) / 255.0 * 0.2126 + GetBValue(c) / 255.0 * 0.0722;
-    return int(luma * 255);
-}
-
 MetroColors CMetroBarCtrl::DeriveColors(COLORREF b) {
-    const int luma = Luma(b);
+    const int luma = GetColorLuminance(b);
     const bool light = luma > 220;
     MetroColors c{};
     c.back = b;
     c.text = luma > 150 ? 0x141414 : 0xFFFFFF;
     c.disabledText = light ? 0xBEBEBE : AddToColor(b, 70);
     c.hover = light ? AddToColor(b, -50) : AddToColor(b, 50);
-    c.separator = light ? GetThemeColor(2) : AddToColor(b, 50);
+    c.separator = light ? GetThemeColor(ThemeColor::PageLine) : AddToColor(b, 50);
     c.boxFrame =
         light ? AddToColor(c.separator, -20) : Channelwise(b, [](int v) { return std::max(0, v - 10); });
     c.strip = luma <= 220 ? kDarkCommandStrip : kLightCommandStrip;
@@ -61,7 +55,7 @@ CMetroBarCtrl::CMetroBarCtrl() {
     m_boxInsetX = tm.tmAveCharWidth / 2;
     m_boxInsetY = std::max(3, int(tm.tmHeight) / 6);
     m_imageGap = tm.tmAveCharWidth;
-    SetBackColor(GetThemeColor(35));
+    SetBackColor(GetThemeColor(ThemeColor::Accent));
 }
 
 CMetroBarCtrl::~CMetroBarCtrl() {

@@ -63,7 +63,6 @@ public:
     CMetroBarCtrl();
     ~CMetroBarCtrl() override;
 
-    static int Luma(COLORREF color);
     static MetroColors DeriveColors(COLORREF background);
 
     BOOL Attach(UINT id, CWnd* parent);

@@ -55,8 +55,10 @@ CString ClassOf(HWND hwnd) {
 } // namespace
 
 CNewDialogBar::CNewDialogBar()
-    : m_crOutside(GetThemeColor(61)), m_crBottomBand(GetThemeColor(62)), m_crTopBand(GetThemeColor(64)),
-      m_crBar(GetThemeColor(7)), m_crFrame(GetThemeColor(9)), m_hHandCursor(LoadHandCursor()) {}
+    : m_crOutside(GetThemeColor(ThemeColor::BarOutside)),
+      m_crBottomBand(GetThemeColor(ThemeColor::BarBottomBand)),
+      m_crTopBand(GetThemeColor(ThemeColor::BarTopBand)), m_crBar(GetThemeColor(ThemeColor::BarBack)),
+      m_crFrame(GetThemeColor(ThemeColor::BarFrame)), m_hHandCursor(LoadHandCursor()) {}
 
 CNewDialogBar::~CNewDialogBar() = default;
 
@@ -115,11 +117,11 @@ void CNewDialogBar::ConvertControls() {
     CDialogSkin skin;
     skin.Reset();
     skin.m_insideBack = m_crBar;
-    skin.m_insideText = GetThemeColor(5);
+    skin.m_insideText = GetThemeColor(ThemeColor::DialogFrameText);
     skin.m_outsideBack = m_crOutside;
-    skin.m_outsideText = GetThemeColor(5);
-    skin.m_headingBack = GetThemeColor(39);
-    skin.m_headingText = GetThemeColor(40);
+    skin.m_outsideText = GetThemeColor(ThemeColor::DialogFrameText);
+    skin.m_headingBack = GetThemeColor(ThemeColor::HeadingBack);
+    skin.m_headingText = GetThemeColor(ThemeColor::HeadingText);
     skin.m_convertButtons = 1;
     skin.m_ownerDrawLists = 1;
     skin.m_ownerDrawCombos = 1;
@@ -219,7 +221,7 @@ void CNewDialogBar::DrawBackground(CDC* dc, const RECT& clip) {
 }
 
 UINT CNewDialogBar::LogoBitmapId() const {
-    UINT id = UINT(GetThemeValueA(10));
+    UINT id = UINT(GetThemeValue(ThemeValue::BarBackground));
     if (id == kBarLogoBitmap && GetUniLibSettings().m_edition != 0) id = kBarPartnerLogoBitmap;
     return id;
 }
@@ -258,7 +260,7 @@ void CNewDialogBar::OnLButtonDown(UINT nFlags, CPoint point) {
         return;
     }
     ::SetCursor(m_hHandCursor);
-    UINT command = UINT(GetThemeValueA(11));
+    UINT command = UINT(GetThemeValue(ThemeValue::BarClickCommand));
     if (command == 0) command = kMakerWebPageCommand;
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, command, 0);
 }

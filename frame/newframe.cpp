@@ -182,7 +182,7 @@ void CNewFrame::OnAbout() {
 }
 
 void CNewFrame::OnManual() {
-    UINT command = UINT(GetThemeValueA(14));
+    UINT command = UINT(GetThemeValue(ThemeValue::ManualCommand));
     if (command != ID_MANUAL) {
         if (command) PostMessage(WM_COMMAND, command, 0);
         return;

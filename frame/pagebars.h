@@ -14,7 +14,7 @@ class CFrameWnd;
 // The command bar at the top of the main window belongs to the metro styles (theme switch 6
 // at 1 or 2); the classic style has none.
 inline bool CaptionBarStyle() {
-    return GetThemeValueB(6) > 0;
+    return IsMetroLook();
 }
 
 class IPageCommandBar {

@@ -25,6 +25,10 @@
 #define IDB_GRUPPENSYMBOLE 264
 #define IDB_GRUPPENSYMBOLE16 146
 #define IDB_SMALLICONS 24634
+// The ids the theme gives the markup text's step arrows and the option tiles' picture strip;
+// the script has no pictures under them yet.
+#define IDB_MARKUPARROWS 24717
+#define IDB_OPTIONTILES 24700
 
 // Icons and cursors
 #define IDI_DEMO 201
@@ -123,6 +127,23 @@
 #define IDC_PLACEHOLDER_TEXT 1926
 #define IDS_PAGE_PLACEHOLDER_NOTE 1927
 #define IDS_PAGE_NAME_FIRST 1930 // 1930 + page id, page ids 0 to 14
+// The commands that show a page (the side bar's task groups, the metro bar, posted commands)
+#define ID_PAGE_OPTIONS 32773
+#define ID_PAGE_OPEN 32781
+#define ID_PAGE_DUE 32923
+#define ID_PAGE_INVOICES 32817
+#define ID_PAGE_COMPANIES 32811
+#define ID_PAGE_INVOICEDETAILS 32826
+#define ID_PAGE_COMPANYACCOUNT 32824
+#define ID_PAGE_PRINTPREVIEW 32878
+#define ID_PAGE_STATISTICS 32791
+#define ID_PAGE_REPORT 32930
+#define ID_PAGE_MAILINTAKE 32934
+#define ID_PAGE_JOURNAL 32790
+#define ID_PAGE_PAYMENTS 32820
+#define ID_PAGE_MANUAL 32996
+// Starts the data take-over from the options page
+#define ID_TAKEOVER_START 33017
 
 // The basic start password prompt
 

@@ -49,7 +49,7 @@ void CBitmapCombo::DrawItem(LPDRAWITEMSTRUCT dis) {
             back = ::GetSysColor(COLOR_BTNFACE);
             textColor = 0x787878;
         } else if (selected) {
-            back = GetThemeColor(51);
+            back = GetThemeColor(ThemeColor::SelectionBack);
             textColor = GetContrastTextColor(back);
         }
         int saved = dc->SaveDC();
@@ -76,7 +76,7 @@ void CBitmapCombo::DrawItem(LPDRAWITEMSTRUCT dis) {
             font.CreateLangPointFont(m_pointSize, GetUiFontName(), dc);
         dc->SelectObject(&font);
         if (CutLeading(caption, "<line>")) {
-            CPen pen(PS_SOLID, 1, GetThemeColor(6));
+            CPen pen(PS_SOLID, 1, GetThemeColor(ThemeColor::DialogFrameBorder));
             dc->SelectObject(&pen);
             const int y = item.top + item.Height() / 2;
             dc->MoveTo(text.left, y);

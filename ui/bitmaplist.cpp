@@ -64,8 +64,8 @@ void CBitmapList::DrawEntry(CDC* dc, const DRAWITEMSTRUCT& dis) {
     COLORREF text = IsWindowEnabled() ? ::GetSysColor(COLOR_WINDOWTEXT) : kDisabledText;
     COLORREF back = window;
     if (dis.itemState & ODS_SELECTED) {
-        text = GetThemeColor(52);
-        back = GetThemeColor(51);
+        text = GetThemeColor(ThemeColor::SelectionText);
+        back = GetThemeColor(ThemeColor::SelectionBack);
     }
     CString caption;
     GetText(int(dis.itemID), caption);

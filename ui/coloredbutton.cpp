@@ -31,8 +31,9 @@ UINT AlignmentOf(DWORD style) {
 } // namespace
 
 CColoredButton::CColoredButton()
-    : m_frameColor(GetThemeColor(2)), m_hoverBackColor(GetThemeColor(51)),
-      m_hoverTextColor(GetThemeColor(52)), m_cursor(LoadHandCursor()) {}
+    : m_frameColor(GetThemeColor(ThemeColor::PageLine)),
+      m_hoverBackColor(GetThemeColor(ThemeColor::SelectionBack)),
+      m_hoverTextColor(GetThemeColor(ThemeColor::SelectionText)), m_cursor(LoadHandCursor()) {}
 
 void CColoredButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     CDC* dc = CDC::FromHandle(dis->hDC);

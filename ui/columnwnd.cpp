@@ -23,10 +23,11 @@ struct CColumnWnd::Fonts {
 };
 
 CColumnWnd::CColumnWnd()
-    : m_backColor(GetThemeColor(36)), m_textColor(GetThemeColor(38)), m_lineColor(GetThemeColor(37)) {
+    : m_backColor(GetThemeColor(ThemeColor::TotalsBack)), m_textColor(GetThemeColor(ThemeColor::TotalsText)),
+      m_lineColor(GetThemeColor(ThemeColor::TotalsLine)) {
     for (int i = 0; i < kMaxCells; ++i) {
-        m_cellTextColor[i] = GetThemeColor(38);
-        m_cellBackColor[i] = GetThemeColor(36);
+        m_cellTextColor[i] = GetThemeColor(ThemeColor::TotalsText);
+        m_cellBackColor[i] = GetThemeColor(ThemeColor::TotalsBack);
     }
 }
 

@@ -309,14 +309,17 @@ bool Converter::MakeHtmlText(Child& c, const char* marker, const CString& rest) 
     ctrl->m_autoDelete = 1;
     const struct {
         const char* marker;
-        int valueA; // theme value of the symbol strip, -1 none
-        int size;   // symbol size, 0 unchanged
-    } kinds[] = {{"<itext>", 8, 0}, {"<stext>", 3, 16}, {"<xtext>", 6, 16}, {"<ptext>", 15, 24}};
+        ThemeValue strip; // the symbol strip
+        int size;         // symbol size, 0 unchanged
+    } kinds[] = {{"<itext>", ThemeValue::Symbols, 0},
+                 {"<stext>", ThemeValue::SmallImages, 16},
+                 {"<xtext>", ThemeValue::MenuImages, 16},
+                 {"<ptext>", ThemeValue::SheetImages, 24}};
     if (!std::strcmp(marker, "<btext>")) ctrl->m_bottomAlign = 1;
     if (!std::strcmp(marker, "<ctext>")) ctrl->m_vCenter = 1;
     for (const auto& k : kinds) {
         if (std::strcmp(marker, k.marker)) continue;
-        ctrl->m_symbolBitmap = UINT(GetThemeValueA(unsigned(k.valueA)));
+        ctrl->m_symbolBitmap = UINT(GetThemeValue(k.strip));
         if (k.size) ctrl->m_symbolSize = k.size;
         ctrl->m_symbolAlign = 4;
     }
@@ -409,7 +412,7 @@ bool Converter::MakeTextWnd(Child& c, const char* marker, const CString& rest) {
     if (!ctrl) return false;
     ctrl->m_selfDelete = 1;
     if (!Subclass(ctrl, c.id, m_dialog)) return true;
-    ctrl->SetImageList(UINT(GetThemeValueA(3)));
+    ctrl->SetImageList(UINT(GetThemeValue(ThemeValue::SmallImages)));
     if (!std::strcmp(marker, "<bluewnd>")) {
         ctrl->m_backColor = 0xFFDCC0;
         ctrl->m_textColor = 0x000000;
@@ -423,10 +426,10 @@ bool Converter::MakeHeadWnd(Child& c, const CString& rest) {
     auto* ctrl = new (std::nothrow) CTextWnd;
     if (!ctrl) return false;
     ctrl->m_selfDelete = 1;
-    ctrl->m_backColor = GetThemeColor(50);
-    ctrl->m_textColor = GetThemeColor(59);
+    ctrl->m_backColor = GetThemeColor(ThemeColor::ConverterHeadBack);
+    ctrl->m_textColor = GetThemeColor(ThemeColor::ConverterHeadText);
     if (!Subclass(ctrl, c.id, m_dialog)) return true;
-    ctrl->SetImageList(UINT(GetThemeValueA(3)));
+    ctrl->SetImageList(UINT(GetThemeValue(ThemeValue::SmallImages)));
     CString text = rest;
     if (text.Left(3).CompareNoCase("<b>") == 0) {
         text = text.Mid(3);
@@ -453,7 +456,7 @@ bool Converter::MakeOptionCtrl(Child& c) {
     auto* tiles = new (std::nothrow) COptionCtrl;
     if (!tiles) return false;
     tiles->m_autoDelete = 1;
-    tiles->m_stripId = UINT(GetThemeValueA(13));
+    tiles->m_stripId = UINT(GetThemeValue(ThemeValue::OptionTiles));
     if (!tiles->Attach(UINT(c.id), m_dialog)) delete tiles;
     return true;
 }
@@ -519,7 +522,9 @@ bool Converter::MakeImageButton(Child& c, bool command) {
     button->m_autoDelete = 1;
     button->m_backColor = c.back;
     if (command) {
-        button->m_bitmapId = GetThemeValueB(6) == 2 ? kLightCommandStrip : UINT(GetThemeValueA(7));
+        button->m_bitmapId = GetThemeLook() == ThemeLook::MetroVariant
+                                 ? kLightCommandStrip
+                                 : UINT(GetThemeValue(ThemeValue::ToolbarImages));
         button->m_handCursor = 1;
         button->m_alignment = kImageAlignCenter;
         button->m_image = GetCommandImage(UINT(c.id));
@@ -541,7 +546,7 @@ bool Converter::MakeGroupBox(Child& c) {
     auto* group = new (std::nothrow) CGroupButtonCtrl;
     if (!group) return false;
     group->m_autoDelete = 1;
-    group->m_textColor = GetThemeColor(69);
+    group->m_textColor = GetThemeColor(ThemeColor::GroupBoxText);
     group->m_font = m_font;
     if (!Subclass(group, c.id, m_dialog)) return true;
     group->SendMessage(BM_SETSTYLE, BS_OWNERDRAW, FALSE);
@@ -550,7 +555,7 @@ bool Converter::MakeGroupBox(Child& c) {
 
 bool Converter::MakePlainButton(Child& c) {
     c.wnd->SendMessage(BM_SETSTYLE, (c.style & 0xFFFF) | BS_OWNERDRAW, TRUE);
-    if (GetThemeValueB(14)) {
+    if (GetThemeSwitch(ThemeSwitch::DesignEdits)) {
         auto* button = new (std::nothrow) XDesignButton; // deletes itself by default
         if (!button) return false;
         if (!button->Attach(UINT(c.id), m_dialog)) {
@@ -572,7 +577,7 @@ bool Converter::MakePlainButton(Child& c) {
 void Converter::ConvertEdit(Child& c) {
     if (GetWindowsVersionCode() < 6) SetFlatBorder(c.wnd, WS_BORDER);
     if (c.style & ES_MULTILINE) return;
-    if (GetThemeValueB(14)) {
+    if (GetThemeSwitch(ThemeSwitch::DesignEdits)) {
         auto* edit = new (std::nothrow) XEditCtrl; // deletes itself by default
         if (edit && Subclass(edit, c.id, m_dialog)) edit->UpdateFont();
         return;
@@ -593,7 +598,7 @@ void Converter::ConvertListBox(Child& c) {
     auto* list = new (std::nothrow) CBitmapList;
     if (!list) return;
     list->m_autoDelete = 1;
-    if (Subclass(list, c.id, m_dialog)) list->SetImageList(UINT(GetThemeValueA(3)));
+    if (Subclass(list, c.id, m_dialog)) list->SetImageList(UINT(GetThemeValue(ThemeValue::SmallImages)));
 }
 
 void Converter::ConvertCombo(Child& c) {
@@ -604,8 +609,9 @@ void Converter::ConvertCombo(Child& c) {
         auto* combo = new (std::nothrow) CBitmapCombo;
         if (!combo) return;
         combo->m_autoDelete = 1;
-        if (Subclass(combo, c.id, m_dialog)) combo->SetItemHeight(UINT(GetThemeValueA(3)));
-    } else if ((c.style & 3) == CBS_DROPDOWNLIST && GetThemeValueB(13) > 1) {
+        if (Subclass(combo, c.id, m_dialog))
+            combo->SetItemHeight(UINT(GetThemeValue(ThemeValue::SmallImages)));
+    } else if ((c.style & 3) == CBS_DROPDOWNLIST && GetThemeSwitch(ThemeSwitch::ComboStyle) > 1) {
         auto* combo = new (std::nothrow) XComboBox;
         if (!combo) return;
         combo->m_autoDelete = 1;
@@ -632,14 +638,15 @@ void Converter::ConvertStatic(Child& c) {
 void Converter::ConvertListView(Child& c) {
     SetFlatBorder(c.wnd, WS_BORDER);
     if (!m_skin.m_ownerDrawLists) return;
-    if ((c.style & LVS_OWNERDATA) && GetThemeValueB(1) == 2) return ConvertVirtualList(c);
-    CNewListCtrl3* list =
-        GetThemeValueB(1) != 0 ? new (std::nothrow) CNewListCtrl5 : new (std::nothrow) CNewListCtrl3;
+    if ((c.style & LVS_OWNERDATA) && GetThemeSwitch(ThemeSwitch::ListStyle) == 2)
+        return ConvertVirtualList(c);
+    CNewListCtrl3* list = GetThemeSwitch(ThemeSwitch::ListStyle) != 0 ? new (std::nothrow) CNewListCtrl5
+                                                                      : new (std::nothrow) CNewListCtrl3;
     if (!list) return; // the walk goes on; the list stays as it was
     list->m_autoDelete = 1;
     if (!Subclass(list, c.id, m_dialog)) return;
     SetFullRowSelect(list);
-    list->LoadImageList(GetThemeValueA(3), 24);
+    list->LoadImageList(GetThemeValue(ThemeValue::SmallImages), 24);
     // A list on an embedded page shows the frame's menu style.
     list->m_frameMenu = m_skin.m_embedded;
     PairOrWait<CNewListCtrl2>(list, m_pendingList);

@@ -5,7 +5,8 @@
 #include "ui/xfont.h"
 
 CGroupButtonCtrl::CGroupButtonCtrl()
-    : m_fillColor(GetThemeColor(0)), m_textColor(GetThemeColor(69)), m_frameColor(GetThemeColor(2)) {}
+    : m_fillColor(GetThemeColor(ThemeColor::PageBack)), m_textColor(GetThemeColor(ThemeColor::GroupBoxText)),
+      m_frameColor(GetThemeColor(ThemeColor::PageLine)) {}
 
 void CGroupButtonCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
     CString caption;
@@ -18,7 +19,7 @@ void CGroupButtonCtrl::Paint(CDC* dc, const RECT& client, CString caption) {
     bool heading = RemoveWord(caption, "<h1>");
     bool fill = RemoveWord(caption, "<fill>");
     int saved = dc->SaveDC();
-    int headingSize = GetThemeValueB(2);
+    int headingSize = GetThemeSwitch(ThemeSwitch::HeadingSize);
     CFont font;
     if (m_font.lfFaceName[0] == 0 || heading) {
         LOGFONT lf{};

@@ -47,7 +47,7 @@ void CGroupBtCmdUI::Enable(BOOL bOn) {
     m_changed = 1;
 }
 
-CGroupCtrl2::CGroupCtrl2() : m_headingTextColor(GetThemeColor(67)) {}
+CGroupCtrl2::CGroupCtrl2() : m_headingTextColor(GetThemeColor(ThemeColor::Blue)) {}
 
 void CGroupCtrl2::EnsureMetrics() const {
     // Measured at first use, not at construction: the screen and its fonts may not exist yet
@@ -179,11 +179,11 @@ void CGroupCtrl2::BuildImageLists() {
         UINT classicBitmap;
         bool wanted;
     };
-    bool metro = g_themeSwitches[6] > 0;
+    bool metro = IsMetroLook();
     Target targets[] = {
-        {&m_images, metro ? Scaled(18) : 18, UINT(GetThemeValueA(12)), true},
-        {&m_compactImages, metro ? Scaled(16) : 16, UINT(GetThemeValueA(6)),
-         !metro || GetThemeValueA(6) != 0},
+        {&m_images, metro ? Scaled(18) : 18, UINT(GetThemeValue(ThemeValue::SideBarImages)), true},
+        {&m_compactImages, metro ? Scaled(16) : 16, UINT(GetThemeValue(ThemeValue::MenuImages)),
+         !metro || GetThemeValue(ThemeValue::MenuImages) != 0},
     };
     for (const Target& t : targets) {
         if (!t.wanted || t.list->GetSafeHandle()) continue;

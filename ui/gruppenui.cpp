@@ -9,7 +9,6 @@ namespace {
 // The choice menu's flags for the group lists (right-aligned at the point).
 constexpr UINT kChoiceFlags = 8;
 // The theme value that names the symbol strip of the group lists.
-constexpr unsigned kSymbolStripThemeValue = 8;
 
 void SetRowHeight(CComboBox* combo, int row) {
     if (row >= 0) combo->SetItemHeight(row, UINT(combo->GetItemHeight(-1)));
@@ -70,5 +69,5 @@ bool FillChoiceList(const CGruppen& groups, CWnd* owner, int& current, int title
     CChoiceMenu menu;
     menu.AddItem(titleId, -1, kNoGroupIndex);
     GetSortedNames(groups, menu);
-    return menu.Track(&current, owner, kChoiceFlags, GetThemeValueA(kSymbolStripThemeValue), 0, x, y);
+    return menu.Track(&current, owner, kChoiceFlags, GetThemeValue(ThemeValue::Symbols), 0, x, y);
 }

@@ -122,7 +122,8 @@ HCURSOR LoadHandCursor() {
     // system has none.
     static HCURSOR hand = [] {
         HCURSOR system = ::LoadCursor(nullptr, IDC_HAND);
-        return system ? system : ::LoadCursor(nullptr, MAKEINTRESOURCE(GetThemeValueA(0)));
+        return system ? system
+                      : ::LoadCursor(nullptr, MAKEINTRESOURCE(GetThemeValue(ThemeValue::HandCursor)));
     }();
     return hand;
 }

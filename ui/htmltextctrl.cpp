@@ -110,9 +110,12 @@ struct CHtmlTextCtrl::Layout {
 };
 
 CHtmlTextCtrl::CHtmlTextCtrl()
-    : m_imageBackground(0xFFFFFF), m_blue(GetThemeColor(67)), m_blueDisabled(GetThemeColor(77)),
-      m_red(GetThemeColor(74)), m_linkColor(GetThemeColor(44)), m_ruleColor(GetThemeColor(58)),
-      m_headingSize(GetThemeValueB(2) > 0 ? GetThemeValueB(2) : 120), m_arrowTint(GetThemeColor(76)) {
+    : m_imageBackground(0xFFFFFF), m_blue(GetThemeColor(ThemeColor::Blue)),
+      m_blueDisabled(GetThemeColor(ThemeColor::BlueDisabled)), m_red(GetThemeColor(ThemeColor::Red)),
+      m_linkColor(GetThemeColor(ThemeColor::Link)), m_ruleColor(GetThemeColor(ThemeColor::Rule)),
+      m_headingSize(GetThemeSwitch(ThemeSwitch::HeadingSize) > 0 ? GetThemeSwitch(ThemeSwitch::HeadingSize)
+                                                                 : 120),
+      m_arrowTint(GetThemeColor(ThemeColor::ArrowTint)) {
     DialogUnitsToPixels(m_highlightMargins);
 }
 
@@ -367,7 +370,7 @@ void CHtmlTextCtrl::ApplyTag(Layout& l, int tag) {
         LayoutRule(l, m_ruleColor);
         break;
     case kGrayLine:
-        LayoutRule(l, GetThemeColor(6));
+        LayoutRule(l, GetThemeColor(ThemeColor::DialogFrameBorder));
         break;
     case kBlue:
         setColor(IsEnabledForLinks() || l.textHasLink ? m_blue : m_blueDisabled);
@@ -518,7 +521,7 @@ void CHtmlTextCtrl::LoadPictures() {
 
 void CHtmlTextCtrl::LoadArrowLists(bool parentPaints) {
     if (m_arrowImages.GetSafeHandle() && m_arrowFaded.GetSafeHandle()) return;
-    UINT id = parentPaints ? kParentArrowBitmap : UINT(GetThemeValueA(21));
+    UINT id = parentPaints ? kParentArrowBitmap : UINT(GetThemeValue(ThemeValue::MarkupArrows));
     COLORREF faded = AddToColor(m_backColor, GetColorLuminance(m_backColor) > 220 ? -30 : 30);
     m_arrowImages.LoadBitmapTinted(id, m_backColor, m_arrowTint, m_naturalArrowSize);
     m_arrowFaded.LoadBitmapTinted(id, m_backColor, faded, m_naturalArrowSize);
@@ -693,7 +696,7 @@ bool CHtmlTextCtrl::OpenLinkMenu(int link) {
     CWnd* parent = m_hWnd ? GetParent() : nullptr;
     CWnd* owner = m_menuOwner ? m_menuOwner : parent;
     UINT flags = TPM_LEFTBUTTON | (right ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
-    if (GetThemeValueB(6) <= 0) {
+    if (GetThemeLook() == ThemeLook::Classic) {
         CMenu plain;
         if (!plain.LoadMenu(m_linkMenus[size_t(link)]) || !plain.GetSubMenu(0)) return false;
         plain.GetSubMenu(0)->TrackPopupMenu(flags, at.x, at.y, owner);

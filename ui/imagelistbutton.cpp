@@ -7,7 +7,8 @@
 #include <algorithm>
 
 CImagelistButton::CImagelistButton()
-    : m_bitmapId(UINT(GetThemeValueA(8))), m_backColor(GetThemeColor(4)), m_hand(LoadHandCursor()) {}
+    : m_bitmapId(UINT(GetThemeValue(ThemeValue::Symbols))),
+      m_backColor(GetThemeColor(ThemeColor::DialogFrameBack)), m_hand(LoadHandCursor()) {}
 
 void CImagelistButton::SetImageSize(int size) {
     if (size <= 0) return;

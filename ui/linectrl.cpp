@@ -3,7 +3,8 @@
 #include "ui/theme.h"
 
 CLineCtrl::CLineCtrl()
-    : m_backColor(GetThemeColor(4)), m_lineColor(GetThemeColor(58)), m_thickness(GetThemeValueB(11)) {}
+    : m_backColor(GetThemeColor(ThemeColor::DialogFrameBack)), m_lineColor(GetThemeColor(ThemeColor::Rule)),
+      m_thickness(GetThemeSwitch(ThemeSwitch::LineThickness)) {}
 
 void CLineCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
     Paint(CDC::FromHandle(dis->hDC), dis->rcItem);

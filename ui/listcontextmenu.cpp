@@ -5,7 +5,7 @@
 
 void TrackListContextMenu(const ListContextMenu& m, POINT screen) {
     const UINT flags = TPM_LEFTALIGN | TPM_LEFTBUTTON;
-    if (GetThemeValueB(6) > 0) {
+    if (IsMetroLook()) {
         CMetroMenu menu;
         if (!menu.LoadMenu(m.menuId)) return;
         CMetroMenu::TranslateItems(&menu, 1);

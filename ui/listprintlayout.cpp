@@ -54,7 +54,9 @@ struct CListPrintLayout::State {
     std::vector<CPrintElement*> pageTexts;
 };
 
-CListPrintLayout::CListPrintLayout() : m_groupBack(GetThemeColor(42)), m_groupText(GetThemeColor(43)) {}
+CListPrintLayout::CListPrintLayout()
+    : m_groupBack(GetThemeColor(ThemeColor::ListGroupBack)),
+      m_groupText(GetThemeColor(ThemeColor::ListGroupText)) {}
 
 void CListPrintLayout::SetColumns(int count) {
     m_captions.assign(size_t(std::max(0, count)), CString());
@@ -208,7 +210,7 @@ void CListPrintLayout::PrintCell(State& s, const CString& raw, int column) {
     else if (TakeMarkupTag(text, "<gray>"))
         colour = 0x505050;
     else if (TakeMarkupTag(text, "<blue>"))
-        colour = GetThemeColor(67);
+        colour = GetThemeColor(ThemeColor::Blue);
     doc->m_textColor = colour;
     RECT r{left + m.pad, s.y, right - m.pad, s.y + R};
 

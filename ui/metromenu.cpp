@@ -172,7 +172,8 @@ void CMetroMenu::BuildImageLists(CDC*) {
     struct Target {
         CImageList* list;
         COLORREF back;
-    } targets[] = {{&m_images, GetThemeColor(28)}, {&m_hotImages, GetThemeColor(33)}};
+    } targets[] = {{&m_images, GetThemeColor(ThemeColor::MenuBack)},
+                   {&m_hotImages, GetThemeColor(ThemeColor::MenuHotBack)}};
     for (const Target& t : targets) {
         // The strip adapted to the background and scaled to the icon height, key kept.
         CNewBitmapX strip;
@@ -193,9 +194,10 @@ void CMetroMenu::DrawItem(LPDRAWITEMSTRUCT dis) {
     bool isDefault = (dis->itemState & ODS_DEFAULT) ||
                      (menu && ::GetMenuDefaultItem(menu, FALSE, GMDI_USEDISABLED) == dis->itemID);
     bool highlighted = dis->itemState & (ODS_SELECTED | ODS_HOTLIGHT);
-    COLORREF back = isDefault ? kDefaultBack : GetThemeColor(28);
-    COLORREF text = disabled ? kDisabledText : GetThemeColor(30);
-    if (highlighted) text = disabled ? kDisabledHotText : GetContrastTextColor(GetThemeColor(33));
+    COLORREF back = isDefault ? kDefaultBack : GetThemeColor(ThemeColor::MenuBack);
+    COLORREF text = disabled ? kDisabledText : GetThemeColor(ThemeColor::MenuText);
+    if (highlighted)
+        text = disabled ? kDisabledHotText : GetContrastTextColor(GetThemeColor(ThemeColor::MenuHotBack));
 
     int saved = dc->SaveDC();
     CXFont regular, bold;
@@ -211,8 +213,8 @@ void CMetroMenu::DrawItem(LPDRAWITEMSTRUCT dis) {
                   item.bottom};
     if (dis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
         if (highlighted) {
-            CBrush fill(GetThemeColor(33));
-            CPen outline(PS_SOLID, 1, GetThemeColor(32));
+            CBrush fill(GetThemeColor(ThemeColor::MenuHotBack));
+            CPen outline(PS_SOLID, 1, GetThemeColor(ThemeColor::MenuHotFrame));
             dc->SelectObject(&fill);
             dc->SelectObject(&outline);
             dc->Rectangle(&item);
@@ -224,7 +226,7 @@ void CMetroMenu::DrawItem(LPDRAWITEMSTRUCT dis) {
     textArea.left += m;
     textArea.right -= m;
     if (KindOf(dis->itemData) == kSeparator) {
-        CPen line(PS_SOLID, 1, GetThemeColor(2));
+        CPen line(PS_SOLID, 1, GetThemeColor(ThemeColor::PageLine));
         dc->SelectObject(&line);
         int y = (item.top + item.bottom) / 2;
         dc->MoveTo(textArea.left, y);

@@ -26,9 +26,11 @@ Metrics ScaledMetrics() {
 } // namespace
 
 CMyTabCtrl::CMyTabCtrl()
-    : m_tabBackColor(GetThemeColor(56)), m_tabTextColor(GetThemeColor(57)), m_backColor(GetThemeColor(0)),
-      m_selectedTextColor(GetThemeColor(1)), m_separatorColor(GetThemeColor(55)),
-      m_outlineColor(GetThemeColor(54)), m_cursor(LoadHandCursor()) {
+    : m_tabBackColor(GetThemeColor(ThemeColor::TabBack)), m_tabTextColor(GetThemeColor(ThemeColor::TabText)),
+      m_backColor(GetThemeColor(ThemeColor::PageBack)),
+      m_selectedTextColor(GetThemeColor(ThemeColor::PageText)),
+      m_separatorColor(GetThemeColor(ThemeColor::TabSeparator)),
+      m_outlineColor(GetThemeColor(ThemeColor::TabOutline)), m_cursor(LoadHandCursor()) {
     std::fill(std::begin(m_visible), std::end(m_visible), 1);
 }
 

@@ -276,11 +276,12 @@ int CNewBitmapX::LoadStrip(const std::vector<UINT>& ids, COLORREF color1, COLORR
 namespace {
 
 std::vector<UINT> CompositeIds(UINT id) {
-    bool metro2 = GetThemeValueB(6) == 2;
+    bool metro2 = GetThemeLook() == ThemeLook::MetroVariant;
     if (id == kLightCommandStrip)
-        return {metro2 ? UINT(GetThemeValueA(19)) : 24676u, metro2 ? UINT(GetThemeValueA(20)) : 24693u,
-                24722u};
-    return {metro2 ? UINT(GetThemeValueA(17)) : 24671u, metro2 ? UINT(GetThemeValueA(18)) : 24692u, 24721u};
+        return {metro2 ? UINT(GetThemeValue(ThemeValue::CommandsLight1)) : 24676u,
+                metro2 ? UINT(GetThemeValue(ThemeValue::CommandsLight2)) : 24693u, 24722u};
+    return {metro2 ? UINT(GetThemeValue(ThemeValue::CommandsDark1)) : 24671u,
+            metro2 ? UINT(GetThemeValue(ThemeValue::CommandsDark2)) : 24692u, 24721u};
 }
 
 } // namespace
@@ -288,7 +289,7 @@ std::vector<UINT> CompositeIds(UINT id) {
 int CNewBitmapX::LoadColored(UINT id, COLORREF background, COLORREF tint) {
     m_resourceId = id;
     int luminance = GetColorLuminance(background);
-    if (tint == 1) tint = luminance <= 230 ? 0xFFFFFF : GetThemeColor(35);
+    if (tint == 1) tint = luminance <= 230 ? 0xFFFFFF : GetThemeColor(ThemeColor::Accent);
     if (id == kChosenCommandStrip) id = luminance <= 128 ? kDarkCommandStrip : kLightCommandStrip;
     if (id == kDarkCommandStrip) return LoadStrip(CompositeIds(id), background, tint);
     if (id == kLightCommandStrip) return LoadStripPlain(CompositeIds(id));
@@ -297,7 +298,7 @@ int CNewBitmapX::LoadColored(UINT id, COLORREF background, COLORREF tint) {
     SIZE s = loaded.GetSize();
     bool twoVariant = s.cx == 2 * s.cy && loaded.PixelAt(s.cx / 2, 0) == 0;
     if (twoVariant) {
-        bool light = GetThemeValueB(6) <= 0 || background == 0xFFFFFF;
+        bool light = GetThemeLook() == ThemeLook::Classic || background == 0xFFFFFF;
         CNewBitmapX half;
         if (!loaded.CopyRect(&half, light ? 0 : s.cx / 2, 0, light ? s.cx / 2 : s.cx, s.cy, 0, 0)) return 0;
         Replace(HBITMAP(half.Detach()));

@@ -51,15 +51,18 @@ void HollowRoundRect(CDC* dc, RECT r, COLORREF color, int corner) {
 } // namespace
 
 CNewButtonCtrl2::CNewButtonCtrl2()
-    : m_frameColor(GetThemeColor(25)), m_fillColor(GetThemeColor(20)), m_textColor(GetThemeColor(21)),
-      m_disabledFrameColor(GetThemeColor(22)), m_disabledFillColor(GetThemeColor(23)),
-      m_disabledTextColor(GetThemeColor(24)), m_hoverColor(GetThemeColor(26)),
-      m_hoverTextColor(GetThemeColor(27)) {}
+    : m_frameColor(GetThemeColor(ThemeColor::ButtonFrame)),
+      m_fillColor(GetThemeColor(ThemeColor::ButtonFill)), m_textColor(GetThemeColor(ThemeColor::ButtonText)),
+      m_disabledFrameColor(GetThemeColor(ThemeColor::ButtonDisabledFrame)),
+      m_disabledFillColor(GetThemeColor(ThemeColor::ButtonDisabledFill)),
+      m_disabledTextColor(GetThemeColor(ThemeColor::ButtonDisabledText)),
+      m_hoverColor(GetThemeColor(ThemeColor::ButtonHoverFill)),
+      m_hoverTextColor(GetThemeColor(ThemeColor::ButtonHoverText)) {}
 
 void CNewButtonCtrl2::DrawItem(LPDRAWITEMSTRUCT dis) {
     CDC* dc = CDC::FromHandle(dis->hDC);
     if (!dc) return;
-    if (GetThemeValueB(6) <= 0)
+    if (GetThemeLook() == ThemeLook::Classic)
         PaintClassic(dc, *dis);
     else
         PaintMetro(dc, *dis);
@@ -84,7 +87,7 @@ void CNewButtonCtrl2::PaintClassic(CDC* dc, const DRAWITEMSTRUCT& dis) {
 
     CRect rc(dis.rcItem);
     if (dis.itemAction & ODA_FOCUS) {
-        HollowRoundRect(dc, rc, GetThemeColor(51), 5);
+        HollowRoundRect(dc, rc, GetThemeColor(ThemeColor::SelectionBack), 5);
         rc.DeflateRect(1, 1);
     }
     CPen framePen(PS_SOLID, 1, frame);
@@ -108,7 +111,7 @@ void CNewButtonCtrl2::PaintClassic(CDC* dc, const DRAWITEMSTRUCT& dis) {
     if (m_imageIndex >= 0) {
         if (!m_images.GetSafeHandle()) {
             CNewBitmapX strip;
-            strip.Replace(::LoadBitmap(nullptr, MAKEINTRESOURCE(GetThemeValueA(6))));
+            strip.Replace(::LoadBitmap(nullptr, MAKEINTRESOURCE(GetThemeValue(ThemeValue::MenuImages))));
             if (strip.GetSafeHandle() && m_images.Create(16, 16, ILC_COLOR24 | ILC_MASK,
                                                          std::max<LONG>(1, strip.GetSize().cx / 16), 1))
                 m_images.Add(&strip, kKeyColor);
@@ -155,7 +158,7 @@ void CNewButtonCtrl2::PaintMetro(CDC* dc, const DRAWITEMSTRUCT& dis) {
     CRgn clip;
     clip.CreateRoundRectRgn(0, 0, w + 1, h + 1, 4, 4);
     memory.SelectClipRgn(&clip);
-    if (GetThemeValueB(6) == 2)
+    if (GetThemeLook() == ThemeLook::MetroVariant)
         memory.FillSolidRect(0, 0, w, h, top);
     else
         FillGradientV(&memory, top, bottom, 0, 0, w, h);

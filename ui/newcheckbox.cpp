@@ -9,8 +9,10 @@
 #include <algorithm>
 
 CNewCheckBox::CNewCheckBox()
-    : m_textColor(GetThemeColor(5)), m_blueTextColor(GetThemeColor(67)), m_backColor(GetThemeColor(4)),
-      m_headingSize(GetThemeValueB(2)) {}
+    : m_textColor(GetThemeColor(ThemeColor::DialogFrameText)),
+      m_blueTextColor(GetThemeColor(ThemeColor::Blue)),
+      m_backColor(GetThemeColor(ThemeColor::DialogFrameBack)),
+      m_headingSize(GetThemeSwitch(ThemeSwitch::HeadingSize)) {}
 
 void CNewCheckBox::BuildImages(int size) {
     m_checkImageSize = size;
@@ -46,7 +48,7 @@ void CNewCheckBox::DrawItem(LPDRAWITEMSTRUCT dis) {
     }
     if (RemoveWord(caption, "<b>")) m_font.lfWeight = FW_BOLD;
     COLORREF textColor = RemoveWord(caption, "<blue>") ? m_blueTextColor : m_textColor;
-    if (disabled) textColor = GetThemeColor(24);
+    if (disabled) textColor = GetThemeColor(ThemeColor::ButtonDisabledText);
 
     LOGFONT lf = m_font;
     ApplyLangCharSet(lf);

@@ -76,17 +76,27 @@ CString MeasurableText(CString text) {
 } // namespace
 
 CNewDialog::CNewDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : CDialog(nIDTemplate, pParentWnd), m_crOuterBack(GetThemeColor(3)), m_crOuterText(GetThemeColor(60)),
-      m_crFrameBack(GetThemeColor(4)), m_crFrameBorder(GetThemeColor(6)), m_crFrameText(GetThemeColor(5)),
-      m_crAccentBack(GetThemeColor(39)), m_crAccentText(GetThemeColor(40)), m_bGradient(GetThemeValueB(0)),
-      m_bDimParent(GetThemeValueB(7)) {
+    : CDialog(nIDTemplate, pParentWnd), m_crOuterBack(GetThemeColor(ThemeColor::DialogOuterBack)),
+      m_crOuterText(GetThemeColor(ThemeColor::DialogOuterText)),
+      m_crFrameBack(GetThemeColor(ThemeColor::DialogFrameBack)),
+      m_crFrameBorder(GetThemeColor(ThemeColor::DialogFrameBorder)),
+      m_crFrameText(GetThemeColor(ThemeColor::DialogFrameText)),
+      m_crAccentBack(GetThemeColor(ThemeColor::HeadingBack)),
+      m_crAccentText(GetThemeColor(ThemeColor::HeadingText)),
+      m_bGradient(GetThemeSwitch(ThemeSwitch::Gradient)),
+      m_bDimParent(GetThemeSwitch(ThemeSwitch::DimParent)) {
     m_pParentWnd = pParentWnd;
 }
 
 CNewDialog::CNewDialog()
-    : m_crOuterBack(GetThemeColor(3)), m_crOuterText(GetThemeColor(5)), m_crFrameBack(GetThemeColor(4)),
-      m_crFrameBorder(GetThemeColor(6)), m_crFrameText(GetThemeColor(5)), m_crAccentBack(GetThemeColor(39)),
-      m_crAccentText(GetThemeColor(40)), m_bGradient(GetThemeValueB(0)) {}
+    : m_crOuterBack(GetThemeColor(ThemeColor::DialogOuterBack)),
+      m_crOuterText(GetThemeColor(ThemeColor::DialogFrameText)),
+      m_crFrameBack(GetThemeColor(ThemeColor::DialogFrameBack)),
+      m_crFrameBorder(GetThemeColor(ThemeColor::DialogFrameBorder)),
+      m_crFrameText(GetThemeColor(ThemeColor::DialogFrameText)),
+      m_crAccentBack(GetThemeColor(ThemeColor::HeadingBack)),
+      m_crAccentText(GetThemeColor(ThemeColor::HeadingText)),
+      m_bGradient(GetThemeSwitch(ThemeSwitch::Gradient)) {}
 
 CNewDialog::~CNewDialog() {
     delete m_pFocusBrush;
@@ -279,7 +289,7 @@ void CNewDialog::DrawBackground(CDC* dc, const RECT& clip) {
     CBrush brush(m_crFrameBack);
     dc->SelectObject(&pen);
     dc->SelectObject(&brush);
-    if (GetThemeValueB(6) < 1)
+    if (GetThemeLook() == ThemeLook::Classic)
         PaintClassic(dc, client);
     else
         PaintMetro(dc, client);
@@ -377,22 +387,22 @@ HBRUSH CNewDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT) {
     HWND focus = ::GetFocus();
     const int id = wnd->GetDlgCtrlID();
     const bool focused = focus && ::GetDlgCtrlID(focus) == id;
-    if (GetThemeValueB(14)) {
+    if (GetThemeSwitch(ThemeSwitch::DesignEdits)) {
         if (!m_pDesignBrush) m_pDesignBrush = new CBrush(m_crFrameBack);
         dc->SetBkColor(m_crFrameBack);
         dc->SetTextColor(focused ? 0x0A0A0A : 0x3C3C3C);
         return HBRUSH(*m_pDesignBrush);
     }
     if (!focused) return result;
-    if (!m_pFocusBrush) m_pFocusBrush = new CBrush(GetThemeColor(63));
+    if (!m_pFocusBrush) m_pFocusBrush = new CBrush(GetThemeColor(ThemeColor::EditFocusBack));
     if (!m_pErrorBrush) m_pErrorBrush = new CBrush(kErrorBackColor);
     if (wnd->GetStyle() & 0x4) return result; // multi-line edits stay as they are
     if (m_nErrorCtrlId != 0 && m_nErrorCtrlId == id) {
         dc->SetBkColor(kErrorBackColor);
         return HBRUSH(*m_pErrorBrush);
     }
-    if (GetThemeColor(63) == 0xFFFFFF) return result;
-    dc->SetBkColor(GetThemeColor(63));
+    if (GetThemeColor(ThemeColor::EditFocusBack) == 0xFFFFFF) return result;
+    dc->SetBkColor(GetThemeColor(ThemeColor::EditFocusBack));
     return HBRUSH(*m_pFocusBrush);
 }
 
@@ -420,8 +430,10 @@ void CNewDialog::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT dis) {
 void CNewDialog::OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT mis) {
     if (mis && mis->CtlType == ODT_MENU && ActiveMetroMenu)
         MetroMenuOwnerDraw(WM_MEASUREITEM, reinterpret_cast<LPARAM>(mis));
-    if (mis && mis->CtlType == ODT_LISTVIEW && m_bOwnerDrawLists && GetThemeValueB(1) != 0) {
-        mis->itemHeight = UINT(GetThemeValueB(1) == 2 ? CalcListRowHeight() : GetListRowHeight());
+    if (mis && mis->CtlType == ODT_LISTVIEW && m_bOwnerDrawLists &&
+        GetThemeSwitch(ThemeSwitch::ListStyle) != 0) {
+        mis->itemHeight =
+            UINT(GetThemeSwitch(ThemeSwitch::ListStyle) == 2 ? CalcListRowHeight() : GetListRowHeight());
         return;
     }
     CDialog::OnMeasureItem(nIDCtl, mis);

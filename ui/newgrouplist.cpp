@@ -7,7 +7,8 @@
 #include <algorithm>
 
 CNewGroupList::CNewGroupList()
-    : m_margin(ScaleForDpi(10).cx), m_gap(ScaleForDpi(10).cx), m_backColor(GetThemeColor(10)) {}
+    : m_margin(ScaleForDpi(10).cx), m_gap(ScaleForDpi(10).cx),
+      m_backColor(GetThemeColor(ThemeColor::GroupListBack)) {}
 
 CNewGroupList::~CNewGroupList() = default;
 

@@ -59,7 +59,7 @@ struct CNewHelpCtrl::Layout {
 };
 
 CNewHelpCtrl::CNewHelpCtrl()
-    : m_lineColor(GetThemeColor(2)), m_cursor(platform::win::SystemCursor(IDC_HAND)) {}
+    : m_lineColor(GetThemeColor(ThemeColor::PageLine)), m_cursor(platform::win::SystemCursor(IDC_HAND)) {}
 
 int CNewHelpCtrl::NextMarkupToken(CString& token, CString& rest, int& kind) {
     token.Empty();
@@ -164,7 +164,8 @@ int CNewHelpCtrl::DrawMarkupText(CDC* dc, const RECT& rect) {
     Layout l;
     l.dc = dc;
     l.normalFont = UiPointLogFont(dc, 90);
-    LOGFONT bigFont = UiPointLogFont(dc, GetThemeValueB(2) > 0 ? GetThemeValueB(2) : 108);
+    LOGFONT bigFont = UiPointLogFont(
+        dc, GetThemeSwitch(ThemeSwitch::HeadingSize) > 0 ? GetThemeSwitch(ThemeSwitch::HeadingSize) : 108);
     l.bigFontHeight = bigFont.lfHeight;
     {
         CFont probe;

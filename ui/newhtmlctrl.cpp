@@ -50,10 +50,6 @@ bool NumberAfter(const CString& token, const char* prefix, int& value) {
     return true;
 }
 
-int Luminance(COLORREF c) {
-    return int(0.2126 * GetRValue(c) + 0.7152 * GetGValue(c) + 0.0722 * GetBValue(c));
-}
-
 } // namespace
 
 struct CNewHtmlCtrl::Layout {
@@ -77,8 +73,9 @@ struct CNewHtmlCtrl::Layout {
 };
 
 CNewHtmlCtrl::CNewHtmlCtrl()
-    : m_lineColor(GetThemeColor(58)), m_darkCheckPending(GetThemeValueB(6) > 0),
-      m_highlightBack(GetThemeColor(33)), m_highlightText(GetContrastTextColor(GetThemeColor(33))) {}
+    : m_lineColor(GetThemeColor(ThemeColor::Rule)), m_darkCheckPending(IsMetroLook()),
+      m_highlightBack(GetThemeColor(ThemeColor::MenuHotBack)),
+      m_highlightText(GetContrastTextColor(GetThemeColor(ThemeColor::MenuHotBack))) {}
 
 CNewHtmlCtrl::~CNewHtmlCtrl() = default;
 
@@ -508,7 +505,7 @@ BOOL CNewHtmlCtrl::SetImageList(UINT bitmapId) {
     m_images.DeleteImageList();
     CNewBitmapX bitmap;
     if (!bitmap.LoadBitmap(bitmapId)) return FALSE;
-    if (GetThemeValueB(6) > 0 && m_backColor != 0xFFFFFF) bitmap.Tint(m_backColor);
+    if (IsMetroLook() && m_backColor != 0xFFFFFF) bitmap.Tint(m_backColor);
     BITMAP info{};
     bitmap.GetBitmap(&info);
     if (info.bmHeight <= 0) return FALSE;
@@ -521,7 +518,7 @@ BOOL CNewHtmlCtrl::SetImageList(UINT bitmapId) {
 }
 
 BOOL CNewHtmlCtrl::SetImageListTinted(UINT bitmapId) {
-    COLORREF tint = m_backColor == 0xFFFFFF ? GetThemeColor(20) : 0xFFFFFF;
+    COLORREF tint = m_backColor == 0xFFFFFF ? GetThemeColor(ThemeColor::ButtonFill) : 0xFFFFFF;
     if (!m_images.LoadBitmapTinted(bitmapId, m_backColor, tint, ScaleForDpi(32).cx)) return FALSE;
     m_imageSize = m_images.GetImageSize().cy;
     return TRUE;
@@ -566,7 +563,7 @@ int CNewHtmlCtrl::GetTextHeight() {
 void CNewHtmlCtrl::PaintVisible(CDC* dc, RECT client) {
     if (m_darkCheckPending) {
         m_darkCheckPending = false;
-        if (Luminance(m_backColor) < 140) {
+        if (GetColorLuminance(m_backColor) < 140) {
             m_red = 0xC8C8FF;
             m_blue = 0xFFC8C8;
             m_headingColor = m_textColor;

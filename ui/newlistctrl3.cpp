@@ -44,7 +44,7 @@ CellMarkup ReadCellMarkup(const CString& raw) {
         m.colour = kRed;
     } else if (CNewListCtrl3::TakeTag(m.text, "<blue>")) {
         m.hasColour = true;
-        m.colour = GetThemeColor(67);
+        m.colour = GetThemeColor(ThemeColor::Blue);
     } else if (CNewListCtrl3::StartsWithTag(m.text, "<icon>")) {
         m.icons = std::atoi(m.text.Mid(6));
     }
@@ -71,8 +71,10 @@ struct CNewListCtrl3::RowPaint {
 };
 
 CNewListCtrl3::CNewListCtrl3()
-    : m_groupBack(GetThemeColor(42)), m_groupText(GetThemeColor(43)), m_selectionBack(GetThemeColor(51)),
-      m_selectionText(GetThemeColor(52)) {}
+    : m_groupBack(GetThemeColor(ThemeColor::ListGroupBack)),
+      m_groupText(GetThemeColor(ThemeColor::ListGroupText)),
+      m_selectionBack(GetThemeColor(ThemeColor::SelectionBack)),
+      m_selectionText(GetThemeColor(ThemeColor::SelectionText)) {}
 
 bool CNewListCtrl3::StartsWithTag(const CString& text, const char* tag) {
     return StartsWithMarkupTag(text, tag);

@@ -51,7 +51,8 @@ struct CNewListCtrl5::RowFonts {
 };
 
 CNewListCtrl5::CNewListCtrl5()
-    : m_smallStripId(GetThemeValueA(3)), m_largeStripId(GetThemeValueA(8)), m_blue(GetThemeColor(67)) {
+    : m_smallStripId(GetThemeValue(ThemeValue::SmallImages)),
+      m_largeStripId(GetThemeValue(ThemeValue::Symbols)), m_blue(GetThemeColor(ThemeColor::Blue)) {
     std::fill(std::begin(m_columnBack), std::end(m_columnBack), COLORREF(0xFFFFFF));
     std::fill(std::begin(m_columnText), std::end(m_columnText), COLORREF(0x1E1E1E));
 }
@@ -118,7 +119,7 @@ void CNewListCtrl5::BuildRowImages(CDC* dc) {
             list.Add(&picture, kKeyColor);
     };
     build(m_rowImages, m_background);
-    build(m_selectedRowImages, GetThemeColor(51));
+    build(m_selectedRowImages, GetThemeColor(ThemeColor::SelectionBack));
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------
@@ -149,8 +150,10 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis) {
 void CNewListCtrl5::DrawCell(CDC* dc, int item, int column, bool selected, const RECT& bounds,
                              RowFonts& fonts) {
     const bool colourPair = column < kMaxColourColumns;
-    COLORREF back = selected ? GetThemeColor(51) : (colourPair ? m_columnBack[column] : 0xFFFFFF);
-    COLORREF text = selected ? GetThemeColor(52) : (colourPair ? m_columnText[column] : 0x1E1E1E);
+    COLORREF back =
+        selected ? GetThemeColor(ThemeColor::SelectionBack) : (colourPair ? m_columnBack[column] : 0xFFFFFF);
+    COLORREF text =
+        selected ? GetThemeColor(ThemeColor::SelectionText) : (colourPair ? m_columnText[column] : 0x1E1E1E);
     if (!selected && m_rowColours) back = RowColour(item);
     CImageList& images = selected ? m_selectedRowImages : m_rowImages;
     const UINT imageStyle = selected ? ILD_BLEND50 : ILD_TRANSPARENT;

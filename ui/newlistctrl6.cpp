@@ -31,7 +31,9 @@ ON_WM_VSCROLL()
 ON_MESSAGE(WM_SETFONT, OnSetFont)
 END_MESSAGE_MAP()
 
-CNewListCtrl6::CNewListCtrl6() : m_defaultRowBitmap(GetThemeValueA(3)), m_rowBitmap(GetThemeValueA(8)) {
+CNewListCtrl6::CNewListCtrl6()
+    : m_defaultRowBitmap(GetThemeValue(ThemeValue::SmallImages)),
+      m_rowBitmap(GetThemeValue(ThemeValue::Symbols)) {
     if (g_virtualListFontSize < 0) g_virtualListFontSize = 90;
     m_symbolImages = new CNewImageList;
     m_secondImages = new CNewImageList;

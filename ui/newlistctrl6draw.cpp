@@ -149,8 +149,8 @@ void CNewListCtrl6::DrawItem(LPDRAWITEMSTRUCT dis) {
     const COLORREF rowBack = m_data.GetRowBackground(item);
     if (dis->itemState & ODS_SELECTED) {
         look.highlighted = true;
-        look.highlightBack = GetThemeColor(51);
-        look.highlightText = GetThemeColor(52);
+        look.highlightBack = GetThemeColor(ThemeColor::SelectionBack);
+        look.highlightText = GetThemeColor(ThemeColor::SelectionText);
         look.imageStyle = ILD_SELECTED;
     } else if (rowBack != 0 && rowBack != m_listBack) {
         look.highlighted = true;

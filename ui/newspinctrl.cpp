@@ -22,7 +22,8 @@ COLORREF DisabledTint(COLORREF tint, COLORREF background) {
 
 } // namespace
 
-CNewSpinCtrl::CNewSpinCtrl() : m_backColor(GetThemeColor(0)), m_tint(GetThemeColor(35)) {}
+CNewSpinCtrl::CNewSpinCtrl()
+    : m_backColor(GetThemeColor(ThemeColor::PageBack)), m_tint(GetThemeColor(ThemeColor::Accent)) {}
 
 POINT CNewSpinCtrl::PairOrigin(const RECT& c) const {
     int w = c.right - c.left, h = c.bottom - c.top;

@@ -21,7 +21,7 @@ struct TileFonts {
 
 // The point fonts of the tiles (no window font, or the own-font flag).
 void MakePointFonts(TileFonts& f, CDC* dc, int titleSize, int textSize, bool onWhite) {
-    const bool boldTitle = g_themeSwitches[6] > 0 && !onWhite;
+    const bool boldTitle = IsMetroLook() && !onWhite;
     if (boldTitle)
         f.title.CreateLangBoldPointFont(ScaleFontSize(titleSize), GetUiFontName(), dc);
     else
@@ -56,7 +56,7 @@ int Measure(CDC* dc, CFont* font, const CString& text, RECT area) {
 
 } // namespace
 
-COptionCtrl::COptionCtrl() : m_cursor(LoadHandCursor()), m_backColor(GetThemeColor(0)) {}
+COptionCtrl::COptionCtrl() : m_cursor(LoadHandCursor()), m_backColor(GetThemeColor(ThemeColor::PageBack)) {}
 
 COptionCtrl::~COptionCtrl() = default;
 
@@ -140,7 +140,7 @@ void COptionCtrl::Render(CDC* dc, const RECT& client) {
     const bool onWhite = m_backColor == 0xFFFFFF;
     const COLORREF titleColor = onWhite ? m_titleColor : 0xFFFFFF;
     const COLORREF textColor = onWhite ? 0x3C3C3C : 0xFFFFFF;
-    const COLORREF linkColor = onWhite ? GetThemeColor(44) : 0xFFFFFF;
+    const COLORREF linkColor = onWhite ? GetThemeColor(ThemeColor::Link) : 0xFFFFFF;
     m_cache.reset();
     BuildPictures();
 

@@ -43,6 +43,28 @@ int GetThemeValueB(unsigned index) {
     return index < kThemeSwitchCount ? g_themeSwitches[index] : 0;
 }
 
+COLORREF GetThemeColor(ThemeColor which) {
+    return g_themeColors[unsigned(which)];
+}
+int GetThemeValue(ThemeValue which) {
+    return g_themeValues[unsigned(which)];
+}
+void SetThemeColor(ThemeColor which, COLORREF color) {
+    g_themeColors[unsigned(which)] = color;
+}
+void SetThemeValue(ThemeValue which, int value) {
+    g_themeValues[unsigned(which)] = value;
+}
+
+ThemeLook GetThemeLook() {
+    const int look = GetThemeSwitch(ThemeSwitch::Look);
+    if (look <= 0) return ThemeLook::Classic;
+    return look == 2 ? ThemeLook::MetroVariant : ThemeLook::Metro;
+}
+void SetThemeLook(ThemeLook look) {
+    SetThemeSwitch(ThemeSwitch::Look, int(look));
+}
+
 COLORREF GetPaletteColor(int index) {
     if (index >= 0 && index < 8) return g_paletteColors[index];
     if (index >= 8 && index < 16) return g_paletteColors2[index - 8];
@@ -79,20 +101,41 @@ void SetCommandImage(UINT command, int image) {
 }
 
 void InitThemeColors() {
+    using C = ThemeColor;
     const struct {
-        int index;
+        ThemeColor which;
         COLORREF color;
     } colors[] = {
-        {0, 0xFFFFFF},  {1, 0x141414},  {2, 0xA0A0A0},  {3, 0xFFFFFF},  {4, 0xFFFFFF},  {5, 0x141414},
-        {6, 0xC8C8C8},  {20, 0xFFFFFF}, {21, 0x141414}, {22, 0xA0A0A0}, {23, 0xF5F5F5}, {24, 0x787878},
-        {25, 0xD2D2D2}, {28, 0xFFFFFF}, {30, 0x141414}, {32, 0xFFFFFF}, {33, 0x815F4C}, {35, 0x825A3C},
-        {51, 0x815F4C}, {52, 0xFFFFFF}, {53, 0xFFFFFF}, {60, 0x141414}, {68, 0x141414}, {73, 0xFFFFFF},
+        {C::PageBack, 0xFFFFFF},
+        {C::PageText, 0x141414},
+        {C::PageLine, 0xA0A0A0},
+        {C::DialogOuterBack, 0xFFFFFF},
+        {C::DialogFrameBack, 0xFFFFFF},
+        {C::DialogFrameText, 0x141414},
+        {C::DialogFrameBorder, 0xC8C8C8},
+        {C::ButtonFill, 0xFFFFFF},
+        {C::ButtonText, 0x141414},
+        {C::ButtonDisabledFrame, 0xA0A0A0},
+        {C::ButtonDisabledFill, 0xF5F5F5},
+        {C::ButtonDisabledText, 0x787878},
+        {C::ButtonFrame, 0xD2D2D2},
+        {C::MenuBack, 0xFFFFFF},
+        {C::MenuText, 0x141414},
+        {C::MenuHotFrame, 0xFFFFFF},
+        {C::MenuHotBack, 0x815F4C},
+        {C::Accent, 0x825A3C},
+        {C::SelectionBack, 0x815F4C},
+        {C::SelectionText, 0xFFFFFF},
+        {C::PageOuterBack, 0xFFFFFF},
+        {C::DialogOuterText, 0x141414},
+        {C::Spare68, 0x141414},
+        {C::Spare73, 0xFFFFFF},
     };
-    for (const auto& c : colors) g_themeColors[c.index] = c.color;
-    g_themeColors[26] = AddToColor(0x825A3C, 100);
-    g_themeColors[27] = GetContrastTextColor(g_themeColors[26]);
-    g_themeSwitches[3] = 1;
-    g_themeSwitches[6] = 1;
+    for (const auto& c : colors) SetThemeColor(c.which, c.color);
+    SetThemeColor(C::ButtonHoverFill, AddToColor(0x825A3C, 100));
+    SetThemeColor(C::ButtonHoverText, GetContrastTextColor(GetThemeColor(C::ButtonHoverFill)));
+    SetThemeSwitch(ThemeSwitch::FrameNotify, 1);
+    SetThemeLook(ThemeLook::Metro);
 }
 
 int GetColorLuminance(COLORREF color) {

@@ -136,13 +136,14 @@ void CUniBoxDlg::SetBoxText() {
     text += "<br>";
     if (!m_html) return;
     m_html->m_imageSize = Scaled(kIconSize);
-    int look = GetThemeValueB(6);
-    if (look < 1 || m_crFrameBack == 0xFFFFFF) {
-        int themed = GetThemeValueA(19);
-        m_html->SetImageList(look == 2 && themed ? UINT(themed) : kBoxIcons);
+    const ThemeLook look = GetThemeLook();
+    const bool variant = look == ThemeLook::MetroVariant;
+    if (look == ThemeLook::Classic || m_crFrameBack == 0xFFFFFF) {
+        int themed = GetThemeValue(ThemeValue::CommandsLight1);
+        m_html->SetImageList(variant && themed ? UINT(themed) : kBoxIcons);
     } else {
-        int themed = GetThemeValueA(17);
-        m_html->AddImage(look == 2 && themed ? UINT(themed) : kBoxIconsTinted);
+        int themed = GetThemeValue(ThemeValue::CommandsDark1);
+        m_html->AddImage(variant && themed ? UINT(themed) : kBoxIconsTinted);
     }
     m_html->SetWindowText(text);
 }

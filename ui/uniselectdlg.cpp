@@ -15,7 +15,7 @@ BOOL UniSelectDlg::OnInitDialog() {
     // The converter makes the list a virtual list when the theme asks for those; under another
     // theme it would make a report list, which this dialog cannot fill, so the dialog keeps the
     // converter off its list and makes it a virtual list itself.
-    if (GetThemeValueB(1) != 2) m_bOwnerDrawLists = 0;
+    if (GetThemeSwitch(ThemeSwitch::ListStyle) != 2) m_bOwnerDrawLists = 0;
     CNewDialog::OnInitDialog();
     CWnd* item = GetDlgItem(kUniSelectList);
     m_list = item ? dynamic_cast<CNewListCtrl6*>(CWnd::FromHandlePermanent(item->m_hWnd)) : nullptr;

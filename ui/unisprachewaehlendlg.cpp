@@ -49,7 +49,7 @@ CUniSpracheWaehlenDlg::CUniSpracheWaehlenDlg(CWnd* parent) : CNewDialog(IDD_SPRA
 
 BOOL CUniSpracheWaehlenDlg::OnInitDialog() {
     CNewDialog::OnInitDialog();
-    if (GetThemeValueB(6) > 0) {
+    if (IsMetroLook()) {
         for (int id : {IDC_SPRACHE_TEXT, IDC_DATUMSFORMAT_TEXT}) {
             CWnd* heading = GetDlgItem(id);
             if (!heading) continue;

@@ -45,7 +45,7 @@ TEST(MetroColors, DerivedFromTheBackground) {
         EXPECT_EQ(m.boxFrame, c.frame);
         EXPECT_EQ(m.strip, c.strip);
     }
-    EXPECT_EQ(CMetroBarCtrl::Luma(0x825A3C), 86);
+    EXPECT_EQ(GetColorLuminance(0x825A3C), 86);
 }
 
 TEST(MetroItems, TextsAndToolTipsFromTheCommandString) {

@@ -115,4 +115,24 @@ TEST_F(ThemeTest, LightTheme) {
     EXPECT_EQ(g_themeSwitches[6], 1);
 }
 
+// Every reader of the look goes through one mapping of switch 6, whatever value start-up wrote.
+TEST_F(ThemeTest, LookFromTheStyleSwitch) {
+    const struct {
+        int value;
+        ThemeLook look;
+    } cases[] = {{-1, ThemeLook::Classic},
+                 {0, ThemeLook::Classic},
+                 {1, ThemeLook::Metro},
+                 {2, ThemeLook::MetroVariant},
+                 {3, ThemeLook::Metro}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        g_themeSwitches[6] = c.value;
+        EXPECT_EQ(GetThemeLook(), c.look);
+        EXPECT_EQ(IsMetroLook(), c.look != ThemeLook::Classic);
+    }
+    SetThemeLook(ThemeLook::MetroVariant);
+    EXPECT_EQ(g_themeSwitches[6], 2);
+}
+
 } // namespace
