@@ -5,6 +5,7 @@
 #include "core/translationtable.h"
 #include "frame/pagestate.h"
 #include "intake/banking/fundixpaths.h"
+#include "resources/resource.h"
 #include "store/stammdaten.h"
 #include "store/zahlarten.h"
 #include "store/zulaufgruppen.h"
@@ -17,44 +18,49 @@ IMPLEMENT_DYNAMIC(CMainFrame, CNewFrame)
 
 namespace {
 
+// The commands that show a page, with the page they show: the message map's entries and the
+// handler's lookup both come from this one list. X(command, page)
+#define ZULAUF_PAGE_COMMANDS(X)                                                                              \
+    X(ID_PAGE_OPTIONS, 0)                                                                                    \
+    X(ID_PAGE_OPEN, 1)                                                                                       \
+    X(ID_PAGE_DUE, 1)                                                                                        \
+    X(ID_PAGE_INVOICES, 2)                                                                                   \
+    X(ID_PAGE_COMPANIES, 4)                                                                                  \
+    X(ID_PAGE_INVOICEDETAILS, 5)                                                                             \
+    X(ID_PAGE_COMPANYACCOUNT, 6)                                                                             \
+    X(ID_PAGE_PRINTPREVIEW, 7)                                                                               \
+    X(ID_PAGE_STATISTICS, 8)                                                                                 \
+    X(ID_PAGE_REPORT, 9)                                                                                     \
+    X(ID_PAGE_MAILINTAKE, 10)                                                                                \
+    X(ID_PAGE_JOURNAL, 11)                                                                                   \
+    X(ID_PAGE_PAYMENTS, 12)                                                                                  \
+    X(ID_PAGE_MANUAL, 14)
+
 struct PageCommand {
     UINT command;
     UINT page;
 };
 
-const PageCommand kPageCommands[] = {
-    {32773, 0}, {32781, 1}, {32923, 1}, {32817, 2},  {32811, 4},  {32826, 5},  {32824, 6},
-    {32878, 7}, {32791, 8}, {32930, 9}, {32934, 10}, {32790, 11}, {32820, 12}, {32996, 14},
-};
+#define ZULAUF_PAGE_COMMAND_ROW(command, page) {command, page},
+const PageCommand kPageCommands[] = {ZULAUF_PAGE_COMMANDS(ZULAUF_PAGE_COMMAND_ROW)};
+#undef ZULAUF_PAGE_COMMAND_ROW
 
 constexpr UINT kCmdSearch = 32822;
 constexpr UINT kCmdSideBarSearch = 32925;
 constexpr UINT kCmdBankStatements = 32968;
 constexpr UINT kCmdOutput = 32887;
-constexpr UINT kCmdDue = 32923;
 constexpr UINT kCmdListFontSize = 33002;
 constexpr UINT kNoBankingProgramText = 340;
 constexpr UINT kManualPage = 14;
 
 } // namespace
 
+#define ZULAUF_PAGE_COMMAND_ENTRY(command, page) ON_COMMAND_RANGE(command, command, OnPageCommand)
 BEGIN_MESSAGE_MAP(CMainFrame, CNewFrame)
 ON_WM_CREATE()
 ON_WM_DESTROY()
-ON_COMMAND_RANGE(32773, 32773, OnPageCommand)
-ON_COMMAND_RANGE(32781, 32781, OnPageCommand)
-ON_COMMAND_RANGE(32790, 32791, OnPageCommand)
-ON_COMMAND_RANGE(32811, 32811, OnPageCommand)
-ON_COMMAND_RANGE(32817, 32817, OnPageCommand)
-ON_COMMAND_RANGE(32820, 32820, OnPageCommand)
-ON_COMMAND_RANGE(32824, 32824, OnPageCommand)
-ON_COMMAND_RANGE(32826, 32826, OnPageCommand)
-ON_COMMAND_RANGE(32878, 32878, OnPageCommand)
-ON_COMMAND_RANGE(32923, 32923, OnPageCommand)
-ON_COMMAND_RANGE(32930, 32930, OnPageCommand)
-ON_COMMAND_RANGE(32934, 32934, OnPageCommand)
-ON_COMMAND_RANGE(32996, 32996, OnPageCommand)
-ON_UPDATE_COMMAND_UI(kCmdDue, OnUpdateAlwaysEnabled)
+ZULAUF_PAGE_COMMANDS(ZULAUF_PAGE_COMMAND_ENTRY)
+ON_UPDATE_COMMAND_UI(ID_PAGE_DUE, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(kCmdOutput, OnUpdateAlwaysEnabled)
 ON_COMMAND(kCmdSearch, OnSearch)
 ON_COMMAND(kCmdSideBarSearch, OnSideBarSearch)
@@ -63,6 +69,7 @@ ON_COMMAND(kCmdBankStatements, OnBankStatements)
 ON_COMMAND(ID_CHANGELANGUAGE, OnChangeLanguageReload)
 ON_COMMAND(kCmdListFontSize, OnListFontSize)
 END_MESSAGE_MAP()
+#undef ZULAUF_PAGE_COMMAND_ENTRY
 
 MainFrameDialogs& GetMainFrameDialogs() {
     static MainFrameDialogs dialogs;

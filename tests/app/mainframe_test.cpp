@@ -118,6 +118,20 @@ TEST_F(MainFrameTest, PageCommandsAndTitle) {
     for (const Case& c : stores) EXPECT_EQ(PageIdToStore(c.page), c.stored) << c.page;
 }
 
+// The numbers the side bar's menu and the pages post; each reaches its page from another one.
+TEST_F(MainFrameTest, EveryPageCommandShowsItsPage) {
+    const struct {
+        UINT command, page;
+    } cases[] = {{32773, 0}, {32781, 1}, {32923, 1}, {32817, 2},  {32811, 4},  {32826, 5},  {32824, 6},
+                 {32878, 7}, {32791, 8}, {32930, 9}, {32934, 10}, {32790, 11}, {32820, 12}, {32996, 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        frame->ShowPage(13, TRUE);
+        frame->SendMessage(WM_COMMAND, c.command, 0);
+        EXPECT_EQ(frame->GetCurrentPage(), c.page);
+    }
+}
+
 TEST_F(MainFrameTest, ObjectsFromAWorkerReachThePageAndAreDeletedForEveryCode) {
     ASSERT_TRUE(frame->ShowPage(1, FALSE));
     std::vector<void*> deleted;
