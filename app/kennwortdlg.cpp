@@ -4,8 +4,6 @@
 #include "platform/mfc/ddx.h"
 #include "ui/htmlmessagebox.h"
 
-const char* const kKennwortPlaceholder = "\x01\x02\x03\x04\x05\x06\x07\x08";
-
 CKennwortDlg::CKennwortDlg(CWnd* pParent) : CNewDialog(kKennwortTemplate, pParent) {}
 
 void CKennwortDlg::DoDataExchange(CDataExchange* pDX) {
@@ -33,9 +31,6 @@ void FocusWithSelection(CDialog* dialog, int id) {
 
 bool EditStartPassword(CWnd* parent, CUniStammdaten& settings) {
     CKennwortDlg dlg(parent);
-    const bool hadPassword = settings.HasAccessPassword();
-    if (hadPassword) dlg.m_strKennwort1 = dlg.m_strKennwort2 = kKennwortPlaceholder;
     if (dlg.DoModal() != IDOK) return false;
-    if (hadPassword && dlg.m_strKennwort1 == kKennwortPlaceholder) return false;
     return settings.SetAccessPassword(dlg.m_strKennwort1) != FALSE;
 }

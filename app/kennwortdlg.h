@@ -3,8 +3,7 @@
 //    otherwise the first entry gets the focus with its text selected and the mismatch is shown.
 // 2. Two empty entries are equal: OK with both fields emptied removes the password.
 // 3. The stored password is only a verifier and cannot be shown again, so both fields start
-//    with a placeholder while a password is set; OK with the placeholder untouched in both
-//    keeps the stored password as it is.
+//    empty, also while a password is set.
 // 4. Cancel changes nothing, whatever the fields hold.
 #pragma once
 
@@ -27,9 +26,6 @@ public:
     CString m_strKennwort1;
     CString m_strKennwort2;
 };
-
-// What the fields show while a password is set: characters a keyboard does not type.
-extern const char* const kKennwortPlaceholder;
 
 // The options page's command: asks for a new start password and stores it on OK (the empty
 // entry removes it). True when the stored password changed.

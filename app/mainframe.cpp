@@ -1,5 +1,6 @@
 #include "app/mainframe.h"
 
+#include "app/optiondlg.h"
 #include "app/placeholderpage.h"
 #include "core/filehelpers.h"
 #include "core/translationtable.h"
@@ -114,6 +115,7 @@ void CMainFrame::OnDestroy() {
 
 CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId >= kPageCount) return nullptr;
+    if (nPageId == 0) return new COptionDlg;
     // Each page id gets its own page once that page is part of the program.
     return new CPlaceholderPage(nPageId);
 }

@@ -1,16 +1,19 @@
 #include "frame/newframe.h"
 
+#include "frame/newdialogbar.h"
 #include "frame/uniinfodlg.h"
 
 #include "core/languagefiles.h"
 #include "core/programfolders.h"
 #include "core/translationtable.h"
 #include "core/unilibsettings.h"
+#include "core/webaddresses.h"
 #include "core/xjsonvalue.h"
 #include "core/jsonhandover.h"
 #include "platform/sys/shell.h"
 #include "ui/darkwndstack.h"
 #include "ui/htmlmessagebox.h"
+#include "ui/linkopen.h"
 #include "ui/metromenu.h"
 #include "ui/theme.h"
 
@@ -28,6 +31,7 @@ ON_COMMAND(ID_MANUAL, OnManual)
 ON_COMMAND(ID_BACK, OnBack)
 ON_UPDATE_COMMAND_UI(ID_BACK, OnUpdateBack)
 ON_COMMAND(ID_INFO, OnInfo)
+ON_COMMAND(kMakerWebPageCommand, OnVisitWebsite)
 ON_COMMAND(ID_TOGGLE_TOOLBAR, OnToggleToolbar)
 ON_UPDATE_COMMAND_UI(ID_TOGGLE_TOOLBAR, OnUpdateToggleToolbar)
 ON_COMMAND(ID_TOGGLE_STATUSBAR, OnToggleStatusBar)
@@ -152,10 +156,15 @@ void CNewFrame::SetTitleFromStrings() {
 
 // ---- Frame commands ---------------------------------------------------------------------------
 
-void CNewFrame::OnLanguage() {
+bool ChooseLanguageAndNotify(CWnd* parent) {
     const CString& file = GetUniLibSettings().m_languageFile;
-    if (file.IsEmpty()) return;
-    if (ChooseLanguage(file, this)) PostMessage(WM_COMMAND, ID_CHANGELANGUAGE, 0);
+    if (file.IsEmpty() || !ChooseLanguage(file, parent)) return false;
+    if (CWnd* main = parent->GetTopLevelParent()) main->PostMessage(WM_COMMAND, ID_CHANGELANGUAGE, 0);
+    return true;
+}
+
+void CNewFrame::OnLanguage() {
+    ChooseLanguageAndNotify(this);
 }
 
 void CNewFrame::OnChangeLanguage() {
@@ -193,6 +202,14 @@ void CNewFrame::OnManual() {
     CString path;
     path.Format("%s%s/index.htm", LPCTSTR(GetProgramFolder()), LPCTSTR(folder));
     platform::ShellOpen(std::string(LPCTSTR(path)));
+}
+
+bool VisitMakerWebsite() {
+    return OpenWebLink(GetUniLibSettings().m_edition != 0 ? GetEditionDomain() : GetHomepageUrl());
+}
+
+void CNewFrame::OnVisitWebsite() {
+    VisitMakerWebsite();
 }
 
 void CNewFrame::OnInfo() {

@@ -49,6 +49,13 @@ constexpr UINT kAppTitleString = 57344;
 constexpr UINT kExitCommand = 57665;
 constexpr UINT kAboutCommand = 57664;
 
+// Opens the maker's home page (the edition firm's address in another edition) through the
+// link rules; false when the address was refused or nothing could open it.
+bool VisitMakerWebsite();
+// The language dialog over `parent` (only when the library names a language file); after OK,
+// also when nothing changed, the main window learns of it (ID_CHANGELANGUAGE). True after OK.
+bool ChooseLanguageAndNotify(CWnd* parent);
+
 class CNewFrame : public CMDIFrameWnd {
     DECLARE_DYNAMIC(CNewFrame)
 public:
@@ -103,6 +110,7 @@ protected:
     afx_msg void OnBack();
     afx_msg void OnUpdateBack(CCmdUI* pCmdUI);
     afx_msg void OnInfo();
+    afx_msg void OnVisitWebsite();
     afx_msg void OnToggleToolbar();
     afx_msg void OnUpdateToggleToolbar(CCmdUI* pCmdUI);
     afx_msg void OnToggleStatusBar();

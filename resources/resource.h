@@ -238,3 +238,28 @@
 #define IDD_TEST_BAR_FRAMED 2001
 #define IDC_TEST_BAR_GROUP 2002
 #define IDC_TEST_BAR_TEXT 2003
+
+// The options page: heading and tile area, the tiles' picture strip (fifteen 32 x 32 cells)
+#define IDD_OPTIONS_PAGE 133
+#define IDC_OPTIONS_HEADING 1002
+#define IDC_OPTIONS_TILES 1003
+#define IDB_OPTIONS_PICTURES 138
+// The basic-settings sheet and its four pages
+#define IDD_OPTION_WAEHRUNG 200
+#define IDD_OPTION_DRUCKEN 198
+#define IDD_OPTION_OPTIONEN 199
+#define IDD_OPTION_FUNDIX 249
+#define IDC_OPTION_HEAD1 1300
+#define IDC_OPTION_HEAD2 1301
+#define IDC_OPTION_HEAD3 1302
+#define IDS_OPTION_VAT_ZERO 1961
+#define IDS_OPTION_MARGINS 1962
+// The library's own options page (made only by the library frame's page switch)
+#define IDD_UNIOPTION 24604
+#define IDC_UNIOPTION_HEAD 49170
+#define IDC_UNIOPTION_TILES 49182
+#define IDR_UNIOPTION_MENU 24580
+// Test pages of the property sheet
+#define IDD_TEST_SHEETPAGE1 2010
+#define IDD_TEST_SHEETPAGE2 2011
+#define IDC_TEST_SHEETEDIT 2012

@@ -52,6 +52,31 @@ BOOL CStammdaten::SetChildID(int page) {
     return SetGlobalInt("ChildID", page);
 }
 
+int CStammdaten::GetDblclkRechnung() {
+    return GetGlobalIntOr("DblclkRechnung", 0);
+}
+
+int CStammdaten::GetDefaultMwstIndex() {
+    const int slot = GetGlobalIntOr("DefaultMwstIndex", 2);
+    return slot >= 0 && slot <= 3 ? slot : 2;
+}
+
+int CStammdaten::GetMaxMails() {
+    return GetGlobalIntOr("MaxMails", 500);
+}
+
+int CStammdaten::GetMapiAbrufen() {
+    return GetGlobalIntOr("MapiAbrufen", 1);
+}
+
+int CStammdaten::GetFarbig() {
+    return GetGlobalIntOr("Farbig", 1);
+}
+
+int CStammdaten::GetVorFaelligTage() {
+    return GetGlobalIntOr("VorFaelligTage", 3);
+}
+
 int CStammdaten::GetUebernahme2() {
     return GetGlobalIntOr("Uebernahme2", 0);
 }

@@ -49,6 +49,16 @@ public:
     int GetListFontSize();
     BOOL SetListFontSize(int points);
 
+    // The keys of the basic settings: the double-click action (0 show, 1 edit), the VAT slot of
+    // new invoices (0..2, or 3 for several rates; any other stored value reads as 2), the mail
+    // limit per fetch, the fetch-on-refresh flag, the due-colour flag and the days before due.
+    int GetDblclkRechnung();
+    int GetDefaultMwstIndex();
+    int GetMaxMails();
+    int GetMapiAbrufen();
+    int GetFarbig();
+    int GetVorFaelligTage();
+
     // Forgets the locale defaults taken so far (tests change the locale).
     static void ResetLocaleDefaultsForTest();
 

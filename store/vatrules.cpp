@@ -94,6 +94,11 @@ int VatRateCache::GetRate(int slot) {
     return slot >= 0 && slot <= 2 ? Get()[slot] : 0;
 }
 
+void VatRateCache::Reload() {
+    g_load = true;
+    Get();
+}
+
 void VatRateCache::SetForTest(int mwst1, int mwst2) {
     g_rates[0] = 0, g_rates[1] = mwst1, g_rates[2] = mwst2;
     g_load = false;

@@ -6,8 +6,8 @@
 //    false and the plain forms give the amount unchanged.
 // 3. A result outside the int32 range is refused the same way (Try false); the plain forms
 //    saturate at the int32 limits instead of wrapping.
-// 4. VatRateCache is filled from the settings at its first use and never refreshed while the
-//    process runs; entry 0 is always 0.
+// 4. VatRateCache is filled from the settings at its first use and refreshed only when the
+//    basic settings are confirmed (Reload); entry 0 is always 0.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,8 @@ public:
     // The three rates; filled from the settings when the load flag is still set.
     static const int* Get();
     static int GetRate(int slot);
+    // Reads the two rates from the settings again (after the user changed them).
+    static void Reload();
     // Test hooks: set the rates directly, or make the next use read the settings again.
     static void SetForTest(int mwst1, int mwst2);
     static void ResetForTest();

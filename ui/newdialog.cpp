@@ -13,6 +13,7 @@
 #include "ui/gradient.h"
 #include "ui/metromenu.h"
 #include "ui/newbitmapx.h"
+#include "ui/owneddialogs.h"
 #include "ui/singlelineedit.h"
 #include "ui/theme.h"
 #include "ui/xfont.h"
@@ -221,6 +222,10 @@ void CNewDialog::PrepareChild(CWnd* child) {
 
 // Pictures are drawn for 96 DPI; above 100 DPI they grow with the resolution.
 void CNewDialog::ScaleBitmapStatic(CWnd* child) {
+    ::ScaleBitmapStatic(child, m_nDpi);
+}
+
+void ScaleBitmapStatic(CWnd* child, int dpi) {
     HBITMAP shown = reinterpret_cast<HBITMAP>(child->SendMessage(STM_GETIMAGE, IMAGE_BITMAP, 0));
     BITMAP info{};
     if (!shown || !::GetObject(shown, sizeof info, &info) || info.bmHeight <= 0) return;
@@ -234,7 +239,7 @@ void CNewDialog::ScaleBitmapStatic(CWnd* child) {
     target.BitBlt(0, 0, info.bmWidth, info.bmHeight, &source, 0, 0, SRCCOPY);
     target.SelectObject(oldTarget);
     source.SelectObject(oldSource);
-    if (!copy.Resize(0x800080, -1, info.bmHeight * m_nDpi / 96)) return;
+    if (!copy.Resize(0x800080, -1, info.bmHeight * dpi / 96)) return;
     HGDIOBJ old =
         reinterpret_cast<HGDIOBJ>(child->SendMessage(STM_SETIMAGE, IMAGE_BITMAP, LPARAM(copy.Detach())));
     if (old) ::DeleteObject(old);
@@ -486,30 +491,39 @@ void CNewDialog::LayoutHelpPanel() {
 namespace {
 
 struct OwnedSearch {
-    CNewDialog* owner;
+    CWnd* owner;
     std::vector<HWND> found;
 };
 
 BOOL CALLBACK EnumOwnedDialogsProc(HWND hwnd, LPARAM lParam) {
     auto* search = reinterpret_cast<OwnedSearch*>(lParam);
     if (!::IsWindowVisible(hwnd)) return TRUE;
-    auto* dialog = dynamic_cast<CNewDialog*>(CWnd::FromHandlePermanent(hwnd));
-    if (dialog && dialog != search->owner && dialog->m_pParentWnd == search->owner)
+    auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hwnd));
+    if (dialog && dialog != search->owner && dialog->m_pParentWnd == search->owner &&
+        (dynamic_cast<CNewDialog*>(dialog) || dynamic_cast<IOwnedDialogRouting*>(dialog)))
         search->found.push_back(hwnd);
     return TRUE;
 }
 
 } // namespace
 
-bool CNewDialog::RouteToOwnedDialogs(int code, XJsonValue* data) {
-    OwnedSearch search{this, {}};
+bool RouteToDialogsOwnedBy(CWnd* owner, int code, XJsonValue* data) {
+    OwnedSearch search{owner, {}};
     ::EnumWindows(EnumOwnedDialogsProc, reinterpret_cast<LPARAM>(&search));
     for (HWND hwnd : search.found) {
         if (!::IsWindow(hwnd) || !::IsWindowVisible(hwnd)) continue;
-        auto* dialog = dynamic_cast<CNewDialog*>(CWnd::FromHandlePermanent(hwnd));
-        if (dialog && dialog->RouteToOwnedDialogs(code, data)) return true;
+        CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+        if (auto* dialog = dynamic_cast<CNewDialog*>(wnd)) {
+            if (dialog->RouteToOwnedDialogs(code, data)) return true;
+        } else if (auto* route = dynamic_cast<IOwnedDialogRouting*>(wnd)) {
+            if (route->RouteToOwnedDialogs(code, data)) return true;
+        }
     }
     return false;
+}
+
+bool CNewDialog::RouteToOwnedDialogs(int code, XJsonValue* data) {
+    return RouteToDialogsOwnedBy(this, code, data);
 }
 
 // ---- List row heights -------------------------------------------------------------------------

@@ -139,7 +139,7 @@ void COptionCtrl::BuildPictures() {
 void COptionCtrl::Render(CDC* dc, const RECT& client) {
     const bool onWhite = m_backColor == 0xFFFFFF;
     const COLORREF titleColor = onWhite ? m_titleColor : 0xFFFFFF;
-    const COLORREF textColor = onWhite ? 0x3C3C3C : 0xFFFFFF;
+    const COLORREF textColor = onWhite ? m_textColor : 0xFFFFFF;
     const COLORREF linkColor = onWhite ? GetThemeColor(ThemeColor::Link) : 0xFFFFFF;
     m_cache.reset();
     BuildPictures();

@@ -67,7 +67,8 @@ public:
     int m_textSize = 90;
     int m_titleSize = 120;
     COLORREF m_titleColor = 0x126E00;
-    int m_pictureSize = 0; // measured at first use
+    COLORREF m_textColor = 0x3C3C3C; // the descriptions' colour on white
+    int m_pictureSize = 0;           // measured at first use
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -96,6 +96,8 @@ enum class ThemeColor : unsigned {
     Blue = 67, // blue markup text, headings of check boxes and side-bar groups
     Spare68 = 68,
     GroupBoxText = 69,
+    LeftTabHoverText = 70, // the hovered row of the left tab strip
+    LeftTabHoverBack = 71,
     MenuBarBack = 72, // top-level items of the frame's menus
     Spare73 = 73,
     Red = 74,

@@ -48,10 +48,19 @@ CString GetFundixFolder(int variant) {
     CStammdaten settings;
     CString folder;
     if (settings.GetProgramManuell(variant) != 0) folder = settings.GetProgramPath(variant);
-    if (folder.IsEmpty()) folder = ReadRegistryValue(kRegistryKeys[variant - 1], "Path");
+    if (folder.IsEmpty()) folder = GetFundixRegistryFolder(variant);
     if (!folder.IsEmpty() && !EndsWithSeparator(folder)) folder += "/";
     cached = folder;
     return cached;
+}
+
+CString GetFundixRegistryFolder(int variant) {
+    if (variant < 1 || variant > 3) return CString();
+    return ReadRegistryValue(kRegistryKeys[variant - 1], "Path");
+}
+
+CString GetFundixProgramName(int variant) {
+    return variant >= 1 && variant <= 3 ? CString(kProgramFiles[variant - 1]) : CString();
 }
 
 CString GetFundixPath() {
@@ -75,7 +84,7 @@ CString GetFundix3File() {
 }
 
 CString GetFundixProgramFile(int variant) {
-    return variant >= 1 && variant <= 3 ? Below(variant, kProgramFiles[variant - 1]) : CString();
+    return variant >= 1 && variant <= 3 ? Below(variant, GetFundixProgramName(variant)) : CString();
 }
 
 void ResetFundixFolders() {

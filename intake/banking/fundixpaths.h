@@ -36,6 +36,11 @@ CString GetFundix3File();
 // folder, empty without a folder.
 CString GetFundixProgramFile(int variant);
 
+// The install folder that the registry names for variant 1, 2 or 3 (empty when none).
+CString GetFundixRegistryFolder(int variant);
+// The program file's name of variant 1, 2 or 3 (empty for any other number).
+CString GetFundixProgramName(int variant);
+
 // After the banking choice changed: forgets the three folders and the detected variant, then
 // looks the folders up again.
 void ResetFundixFolders();

@@ -31,6 +31,7 @@
 #include "platform/sys/screen.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/resources.h"
+#include "platform/win/tabcontrol_types.h"
 
 #include <cstdio>
 #include <cstring>
@@ -292,6 +293,15 @@ LRESULT DefaultDialogHandling(HWND dialog, UINT m, WPARAM w, LPARAM l) {
 }
 
 } // namespace
+
+SIZE DialogTemplatePixelSize(LPCDLGTEMPLATE t) {
+    if (!t) return SIZE{0, 0};
+    HFONT own = ((t->style & DS_SETFONT) || t->fontPointSize > 0) ? MakeTemplateFont(*t) : nullptr;
+    SIZE units = DialogBaseUnitsOf(own ? own : reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    if (own) DeleteObject(own);
+    RECT r = DialogUnitsToPixels(0, 0, t->cx, t->cy, units);
+    return SIZE{r.right, r.bottom};
+}
 
 DialogState* DialogStateOf(HWND dialog) {
     auto it = g_dialogs.find(dialog);

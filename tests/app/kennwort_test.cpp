@@ -3,11 +3,11 @@
 // and removing the password.
 #include "app/kennwortabfragedlg.h"
 #include "app/kennwortdlg.h"
+#include "boxrecorder.h"
 
 #include "core/textscrambler.h"
 #include "core/unistammdaten.h"
 #include "tests/ui/dialog_fixture.h"
-#include "ui/uniboxdlg.h"
 
 #include <QTimer>
 
@@ -18,18 +18,6 @@
 #include <vector>
 
 namespace {
-
-// Answers every message box with OK and remembers its text.
-struct BoxRecorder {
-    std::vector<std::string> texts;
-    BoxRecorder() {
-        CUniBoxDlg::InitHook() = [this](CUniBoxDlg* box) {
-            texts.push_back(box->m_text.GetString());
-            QTimer::singleShot(0, [box] { box->EndDialog(IDOK); });
-        };
-    }
-    ~BoxRecorder() { CUniBoxDlg::InitHook() = nullptr; }
-};
 
 // Types each entry into the dialog's fields and presses OK, from inside the modal loop.
 void TypeAndConfirm(CDialog& dlg, std::vector<std::vector<const char*>> entries,
@@ -167,12 +155,18 @@ TEST_F(PasswordTest, SettingKeepingAndRemovingThePassword) {
     EXPECT_EQ(Count(boxes.texts, kMismatchText), 1u);
     EXPECT_EQ(settings->GetAccessPassword(), stored);
 
-    // OK with the fields as they came keeps the stored password untouched.
-    EXPECT_FALSE(RunEdit(&mainWnd, *settings, {{}}, false));
-    EXPECT_EQ(settings->GetAccessPassword(), stored);
-
-    // Both fields emptied remove it.
-    EXPECT_TRUE(RunEdit(&mainWnd, *settings, {{"", ""}}, false));
+    // The fields open empty although a password is set (it is stored as a hash only); OK with
+    // both left empty removes the password.
+    QTimer::singleShot(0, [] {
+        for (HWND h : platform::win::TopLevelWindows())
+            if (auto* d = dynamic_cast<CKennwortDlg*>(CWnd::FromHandlePermanent(h))) {
+                CString first, second;
+                d->GetDlgItemText(1131, first);
+                d->GetDlgItemText(1132, second);
+                EXPECT_TRUE(first.IsEmpty() && second.IsEmpty()) << first.GetString();
+            }
+    });
+    EXPECT_TRUE(RunEdit(&mainWnd, *settings, {{}}, false));
     EXPECT_FALSE(settings->HasAccessPassword());
 }
 

@@ -9,6 +9,10 @@
 #include <QPainter>
 #include <QPen>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 inline const QColor kKey(128, 0, 128);
 
 // Nearly transparent pixels become the key colour; the others are blended onto white.
@@ -37,4 +41,23 @@ inline void Disc(QPainter& p, QRectF r, QColor top, QColor bottom) {
     p.setPen(QPen(bottom.darker(130), r.width() / 24));
     p.setBrush(g);
     p.drawEllipse(r.adjusted(1, 1, -1, -1));
+}
+
+using Painter = std::function<void(QPainter&, QRectF)>;
+
+// A strip of `count` square cells of `size` pixels with each picture painted into its cell,
+// flattened onto the key colour.
+inline QImage Strip(int size, int count, const std::vector<std::pair<int, Painter>>& pictures) {
+    QImage canvas(size * count, size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    for (const auto& [index, paint] : pictures) {
+        p.save();
+        paint(p, QRectF(index * size, 0, size, size));
+        p.restore();
+    }
+    p.end();
+    return Flatten(canvas.convertToFormat(QImage::Format_ARGB32));
 }

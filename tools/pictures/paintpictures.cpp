@@ -15,24 +15,6 @@
 
 namespace {
 
-
-using Painter = std::function<void(QPainter&, QRectF)>;
-
-QImage Strip(int size, int count, const std::vector<std::pair<int, Painter>>& pictures) {
-    QImage canvas(size * count, size, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter p(&canvas);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    for (const auto& [index, paint] : pictures) {
-        p.save();
-        paint(p, QRectF(index * size, 0, size, size));
-        p.restore();
-    }
-    p.end();
-    return Flatten(canvas.convertToFormat(QImage::Format_ARGB32));
-}
-
 void Glyph(QPainter& p, QRectF r, const QString& text, QColor color, double scale = 0.62) {
     QFont f("DejaVu Sans");
     f.setBold(true);
@@ -119,8 +101,9 @@ void Flag(QPainter& p, QRectF r, std::vector<QColor> bands, bool vertical) {
     p.setPen(Qt::NoPen);
     for (size_t i = 0; i < bands.size(); ++i) {
         double share = 1.0 / bands.size();
-        QRectF band = vertical ? QRectF(f.left() + f.width() * share * i, f.top(), f.width() * share, f.height())
-                               : QRectF(f.left(), f.top() + f.height() * share * i, f.width(), f.height() * share);
+        QRectF band = vertical
+                          ? QRectF(f.left() + f.width() * share * i, f.top(), f.width() * share, f.height())
+                          : QRectF(f.left(), f.top() + f.height() * share * i, f.width(), f.height() * share);
         p.setBrush(bands[i]);
         p.drawRect(band);
     }
@@ -148,7 +131,8 @@ void Globe(QPainter& p, QRectF r) {
     p.drawEllipse(g.adjusted(g.width() * 0.3, 1, -g.width() * 0.3, -1));
     p.drawLine(QPointF(g.center().x(), g.top() + 1), QPointF(g.center().x(), g.bottom() - 1));
     p.drawLine(QPointF(g.left() + 1, g.center().y()), QPointF(g.right() - 1, g.center().y()));
-    p.drawLine(QPointF(g.left() + 4, g.top() + g.height() * 0.27), QPointF(g.right() - 4, g.top() + g.height() * 0.27));
+    p.drawLine(QPointF(g.left() + 4, g.top() + g.height() * 0.27),
+               QPointF(g.right() - 4, g.top() + g.height() * 0.27));
     p.drawLine(QPointF(g.left() + 4, g.bottom() - g.height() * 0.27),
                QPointF(g.right() - 4, g.bottom() - g.height() * 0.27));
 }
@@ -164,8 +148,9 @@ void Calendar(QPainter& p, QRectF r) {
     p.setBrush(QColor(90, 90, 90));
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 4; ++col)
-            p.drawRect(QRectF(c.left() + 3 + col * (c.width() - 6) / 4, c.top() + c.height() * 0.4 + row * c.height() * 0.19,
-                              (c.width() - 6) / 4 - 2, c.height() * 0.12));
+            p.drawRect(QRectF(c.left() + 3 + col * (c.width() - 6) / 4,
+                              c.top() + c.height() * 0.4 + row * c.height() * 0.19, (c.width() - 6) / 4 - 2,
+                              c.height() * 0.12));
 }
 
 // The about picture: an open ledger with a blue cover.
@@ -174,7 +159,8 @@ void Ledger(QPainter& p, QRectF r) {
     p.setPen(QPen(QColor(30, 70, 140), r.width() / 20));
     p.setBrush(QColor(60, 120, 200));
     p.drawRoundedRect(book, 2, 2);
-    QRectF page = book.adjusted(book.width() * 0.12, book.height() * 0.1, -book.width() * 0.12, -book.height() * 0.1);
+    QRectF page =
+        book.adjusted(book.width() * 0.12, book.height() * 0.1, -book.width() * 0.12, -book.height() * 0.1);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawRect(page);
@@ -255,15 +241,36 @@ int main(int argc, char** argv) {
     // The language dialog: a flag per language (German, Dutch, English, French, Spanish,
     // Italian, Polish) and the pictures beside its two headings.
     const QColor red(221, 0, 0), white(Qt::white), blue(0, 57, 166);
-    ok &= Save(Strip(16, 7,
-                     {{0, [](QPainter& p, QRectF r) { Flag(p, r, {Qt::black, QColor(221, 0, 0), QColor(255, 206, 0)}, false); }},
-                      {1, [=](QPainter& p, QRectF r) { Flag(p, r, {QColor(174, 28, 40), white, QColor(33, 70, 139)}, false); }},
-                      {2, CrossFlag},
-                      {3, [=](QPainter& p, QRectF r) { Flag(p, r, {blue, white, QColor(239, 65, 53)}, true); }},
-                      {4, [](QPainter& p, QRectF r) { Flag(p, r, {QColor(170, 21, 27), QColor(241, 191, 0), QColor(241, 191, 0), QColor(170, 21, 27)}, false); }},
-                      {5, [=](QPainter& p, QRectF r) { Flag(p, r, {QColor(0, 146, 70), white, QColor(206, 43, 55)}, true); }},
-                      {6, [=](QPainter& p, QRectF r) { Flag(p, r, {white, QColor(220, 20, 60)}, false); }}}),
-               folder, "flags.png");
+    ok &= Save(
+        Strip(16, 7,
+              {{0,
+                [](QPainter& p, QRectF r) {
+                    Flag(p, r, {Qt::black, QColor(221, 0, 0), QColor(255, 206, 0)}, false);
+                }},
+               {1,
+                [=](QPainter& p, QRectF r) {
+                    Flag(p, r, {QColor(174, 28, 40), white, QColor(33, 70, 139)}, false);
+                }},
+               {2, CrossFlag},
+               {3,
+                [=](QPainter& p, QRectF r) {
+                    Flag(p, r, {blue, white, QColor(239, 65, 53)}, true);
+                }},
+               {4,
+                [](QPainter& p, QRectF r) {
+                    Flag(p, r,
+                         {QColor(170, 21, 27), QColor(241, 191, 0), QColor(241, 191, 0), QColor(170, 21, 27)},
+                         false);
+                }},
+               {5,
+                [=](QPainter& p, QRectF r) {
+                    Flag(p, r, {QColor(0, 146, 70), white, QColor(206, 43, 55)}, true);
+                }},
+               {6,
+                [=](QPainter& p, QRectF r) {
+                    Flag(p, r, {white, QColor(220, 20, 60)}, false);
+                }}}),
+        folder, "flags.png");
     // The heading pictures are shown by plain bitmap statics on white, which know no key colour.
     auto onWhite = [](QImage image) {
         for (int y = 0; y < image.height(); ++y)

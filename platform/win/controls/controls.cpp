@@ -5,6 +5,7 @@
 #include "platform/win/controls/progress.h"
 #include "platform/win/controls/scrollbar.h"
 #include "platform/win/controls/static.h"
+#include "platform/win/controls/tabcontrol.h"
 #include "platform/win/controls/tooltip.h"
 
 namespace platform::win {
@@ -27,6 +28,7 @@ const RegisterFn kRegisterFunctions[] = {
     controls::RegisterComboBoxClass,
     RegisterHeaderClass,
     RegisterListViewClass,
+    RegisterTabControlClass,
 };
 
 } // namespace
