@@ -240,7 +240,12 @@ BOOL CBase::AppendRecord(CData& record) {
         slot = GetRecordCount();
     } else {
         int next = 0, ext = record.m_extern;
-        FindFreeNumber(next, ext, slot);
+        if (FindFreeNumber(next, ext, slot) == kNoFreeNumber && !m_keepNumbers) {
+            SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+            StoreShowFileError(GetFilePath());
+            Close();
+            return FALSE;
+        }
         if (!m_keepNumbers) {
             record.m_nummer = next;
             record.m_extern = ext;
@@ -255,7 +260,7 @@ BOOL CBase::AppendRecord(CData& record) {
 
 // ---- walks ---------------------------------------------------------------------------------
 
-template <class F> BOOL CBase::WalkRecords(F&& visit) {
+template <class F> BOOL CBase::WalkRecords(F&& visit, CData* whole) {
     if (m_recordSize <= 0 || !Open()) return FALSE;
     int count = GetRecordCount(), window = std::max(1, kReadWindowBytes / m_recordSize);
     std::vector<uint8_t> raw;
@@ -268,9 +273,10 @@ template <class F> BOOL CBase::WalkRecords(F&& visit) {
         }
         for (int i = 0; i < n; ++i) {
             CData head;
+            CData& record = whole ? *whole : head;
             BOOL repaired = FALSE;
-            Decode(&raw[size_t(i) * size_t(m_recordSize)], first + i, head, repaired);
-            if (!visit(first + i, head)) {
+            Decode(&raw[size_t(i) * size_t(m_recordSize)], first + i, record, repaired);
+            if (!visit(first + i, record)) {
                 first = count;
                 break;
             }
@@ -302,7 +308,13 @@ int CBase::FindFreeNumber(int& next, int& externNumber, int& slot) {
         return true;
     });
     Close();
-    while (externs.count(externNumber)) ++externNumber;
+    while (externs.count(externNumber)) {
+        if (externNumber == INT32_MAX) { // every number up to the largest is in use: never wrap
+            SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+            return externNumber = kNoFreeNumber;
+        }
+        ++externNumber;
+    }
     return externNumber;
 }
 
@@ -463,25 +475,16 @@ BOOL CBase::Compact(CData& prototype) {
     Close();
     if (!ok) return FALSE;
     NumberIndex().clear();
-    if (m_useIndexFile) {
-        CIndexBase index(GetIndexPath(), FALSE, nullptr);
-        if (index.IsOpen()) {
-            index.EmptyFiles();
-            WalkRecords([&](int at, CData& r) {
-                r.m_recordNumber = at;
-                WriteIndexEntry(r);
-                return true;
-            });
-        }
-    }
+    if (m_useIndexFile) RebuildIndexFile(prototype);
     return TRUE;
 }
 
 // ---- index file ----------------------------------------------------------------------------
 
-void CBase::WriteIndexEntry(CData& record) {
-    CIndexBase index(GetIndexPath(), FALSE, nullptr);
-    if (!index.IsOpen()) return;
+namespace {
+
+// Writes the entry that mirrors the record at the record's slot.
+void PutIndexEntry(CIndexBase& index, CData& record) {
     CDataSet entry;
     entry.m_belegt = record.m_belegt == 1 ? 1 : 0;
     entry.m_nummer = record.m_nummer;
@@ -493,6 +496,27 @@ void CBase::WriteIndexEntry(CData& record) {
         entry.m_symbol = set->GetSymbol();
     }
     index.WriteRecord(entry);
+}
+
+} // namespace
+
+void CBase::WriteIndexEntry(CData& record) {
+    CIndexBase index(GetIndexPath(), FALSE, nullptr);
+    if (index.IsOpen()) PutIndexEntry(index, record);
+}
+
+void CBase::RebuildIndexFile(CData& prototype) {
+    CIndexBase index(GetIndexPath(), FALSE, nullptr);
+    if (!index.IsOpen()) return;
+    index.EmptyFiles();
+    // Whole records of the file's own type, so that each entry holds what a write of its
+    // record makes (name, type, symbol), not only the numbers of the record's head.
+    WalkRecords(
+        [&](int, CData& record) {
+            PutIndexEntry(index, record);
+            return true;
+        },
+        &prototype);
 }
 
 BOOL CBase::ExportIndex(CRecordMemFile& target, const CRecordFilter* filter) {

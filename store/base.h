@@ -12,7 +12,10 @@
 //    file is then used read-only: nothing is written into a file of unknown layout.
 // 5. A write never passes the record's own slot (at most the record size is written).
 // 6. Compaction frees an old slot only after the record's copy was written and stops at the
-//    first failure, so no record is lost; the file is cut only after a complete pass.
+//    first failure, so no record is lost; the file is cut only after a complete pass. The
+//    index file is then rebuilt from the whole records, as their writes would make it.
+// 7. A free Extern never wraps past the largest int: when none is left the search answers
+//    kNoFreeNumber and an append that needs one is refused with the file-error box.
 #pragma once
 
 #include "store/data.h"
@@ -29,6 +32,8 @@ public:
     static constexpr int kReadWindowBytes = 262144;
     static constexpr int kNumberIndexSlots = 100000;
     static constexpr int kNummerLimit = 30000000;
+    // FindFreeNumber and GetFreeExtern when no Extern is left at or above the one asked for.
+    static constexpr int kNoFreeNumber = -1;
 
     CBase();
     virtual ~CBase();
@@ -38,6 +43,8 @@ public:
     virtual BOOL LockRange(uint64_t offset, uint64_t length);
     virtual BOOL UnlockRange(uint64_t offset, uint64_t length);
     virtual BOOL ReadNextCached(CData& record, BOOL includeFree, const CRecordFilter* filter);
+    // The next Nummer, the first free Extern at or above the one asked for and the first free
+    // slot; returns that Extern, or kNoFreeNumber (last error ERROR_ARITHMETIC_OVERFLOW).
     virtual int FindFreeNumber(int& next, int& externNumber, int& slot);
     virtual BOOL FindByNumber(int number, BOOL byExtern, CData& record);
     virtual BOOL IsNumberIndexComplete();
@@ -88,8 +95,12 @@ protected:
     BOOL Decode(const uint8_t* raw, int slot, CData& record, BOOL& repaired);
     BOOL WriteUnlocked(CData& record);
     void WriteIndexEntry(CData& record);
+    // Empties the index file and writes an entry for every record, read whole into prototype.
+    void RebuildIndexFile(CData& prototype);
     void ClearIteration();
-    template <class F> BOOL WalkRecords(F&& visit); // visit(slot, CData&) -> false stops
+    // visit(slot, CData&) -> false stops. Decodes only the records' heads, or with whole the
+    // whole records into it.
+    template <class F> BOOL WalkRecords(F&& visit, CData* whole = nullptr);
 
     BOOL m_useIndexFile = FALSE;
     CString m_name;

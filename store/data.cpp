@@ -4,6 +4,8 @@
 #include "store/fielddictionary.h"
 #include "store/recordfilter.h"
 
+#include <algorithm>
+
 void CData::Clear() {
     m_belegt = m_recordNumber = m_nummer = m_extern = 0;
 }
@@ -29,14 +31,22 @@ BOOL CData::MatchesFilter(const CRecordFilter& filter) {
            filter.FieldPasses(2, m_nummer) && filter.FieldPasses(3, m_extern);
 }
 
-void CData::CopyFrom(CData& source) {
+int CData::BufferSize() {
     CBase* base = GetBase();
-    int size = base && base->GetControlSize() > 0 ? base->GetControlSize() : 1024;
-    CRecordBuffer buffer(size, 1);
-    source.Serialize(buffer);
+    if (!base || base->GetControlSize() <= 0) return 1024;
+    return std::max(base->GetControlSize(), base->GetRecordSize());
+}
+
+void CData::LoadFrom(CRecordBuffer& written) {
     Clear();
-    buffer.Rewind(0);
-    Serialize(buffer);
+    written.Rewind(0);
+    Serialize(written);
+}
+
+void CData::CopyFrom(CData& source) {
+    CRecordBuffer buffer(BufferSize(), 1);
+    source.Serialize(buffer);
+    LoadFrom(buffer);
     m_recordNumber = source.m_recordNumber;
 }
 
@@ -72,13 +82,20 @@ BOOL CData::Delete(int number) {
         return base->WriteRecord(*this);
     }
     if (!base->Open()) return FALSE;
-    CData found;
-    BOOL ok = base->FindByNummer(number, found);
+    // The record found is read and written as this record's own type, the type that owns the
+    // file: the whole record is repaired and its index entry mirrors it. This record's own
+    // fields wait in a buffer meanwhile.
+    CRecordBuffer own(BufferSize(), 1);
+    Serialize(own);
+    int ownSlot = m_recordNumber;
+    BOOL ok = base->FindByNummer(number, *this);
     if (ok) {
-        found.m_belegt = 0;
-        ok = base->WriteRecord(found);
         m_belegt = 0;
+        ok = base->WriteRecord(*this);
     }
+    LoadFrom(own);
+    m_recordNumber = ownSlot;
+    if (ok) m_belegt = 0;
     base->Close();
     return ok;
 }

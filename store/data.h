@@ -5,6 +5,8 @@
 //    (a Nummer of -1 stays, so such a record is repaired and rewritten on every read).
 // 3. The forwarding operations (EmptyFile, Compact, Save, Append) act on GetBase and do nothing
 //    for a record type that names no base.
+// 4. Delete by number reads and writes the record found as this record's own type, never as a
+//    bare head, so the whole record is repaired and its index entry keeps its fields.
 #pragma once
 
 #include "store/recordbuffer.h"
@@ -42,6 +44,13 @@ public:
     virtual BOOL Delete(int number);
     virtual void Hook4() {}
 
+protected:
+    // The capacity of a buffer that holds one record of this type.
+    int BufferSize();
+    // Clears the record and reads it back from a buffer it (or its like) was written into.
+    void LoadFrom(CRecordBuffer& written);
+
+public:
     int m_belegt = 0;
     int m_recordNumber = 0;
     int m_nummer = 0;

@@ -130,6 +130,11 @@ CString GetErrorText(DWORD code) {
     case ERROR_TIMEOUT:
         return "Das Zeitlimit f\xFCr den Vorgang wurde \xFC"
                "berschritten.";
+    case ERROR_ARITHMETIC_OVERFLOW:
+        return "Das arithmetische Ergebnis hat 32 Bits \xFC"
+               "berschritten.";
+    case ERROR_NO_UNICODE_TRANSLATION:
+        return "F\xFCr das Unicode-Zeichen ist kein zugeordnetes Zeichen in der Codepage vorhanden.";
     case ERROR_NOT_FOUND:
         return "Element nicht gefunden.";
     default:

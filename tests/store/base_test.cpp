@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -227,6 +228,130 @@ TEST_F(BaseTest, CompactionMovesUsedRecordsIntoFreeSlots) {
     ASSERT_TRUE(again.ReadRecord(1, r));
     EXPECT_EQ(r.m_belegt, 1);
     EXPECT_EQ(r.m_nummer, 12);
+}
+
+// Each row starts from "Konto A" (type 1, symbol 3) and "Konto B" (type 2, symbol 4) with the
+// index file on; afterwards index entry n must hold what a write of the whole record n makes.
+TEST_F(BaseTest, IndexEntriesMirrorWholeRecords) {
+    struct Mirror {
+        int belegt, nummer;
+        const char* name;
+        int typ, symbol;
+    };
+    struct Case {
+        const char* what;
+        void (*act)(TestBase&, const TempDir&);
+        std::vector<Mirror> entries;
+    } cases[] = {
+        {"compaction after deleting the first",
+         [](TestBase& base, const TempDir&) {
+             Entry a(&base);
+             ASSERT_TRUE(base.ReadRecord(0, a));
+             ASSERT_TRUE(a.Delete(-1));
+             Entry proto(&base);
+             ASSERT_TRUE(base.Compact(proto));
+         },
+         {{1, 2, "Konto B", 2, 4}}},
+        {"compaction rebuilds a lost index file",
+         [](TestBase& base, const TempDir& dir) {
+             std::filesystem::remove(dir / "umsatz.idx");
+             Entry proto(&base);
+             ASSERT_TRUE(base.Compact(proto));
+         },
+         {{1, 1, "Konto A", 1, 3}, {1, 2, "Konto B", 2, 4}}},
+        {"deleting by number repairs a damaged symbol",
+         [](TestBase& base, const TempDir& dir) {
+             std::string bytes = dir.Read("umsatz.dat");
+             bytes.replace(53 + 51, 2, std::string("\xD0\x07", 2)); // Symbol 2000
+             dir.Write("umsatz.dat", bytes);
+             Entry caller = Make(&base, 9, 9, "eigen");
+             caller.m_recordNumber = 5;
+             ASSERT_TRUE(caller.Delete(2));
+             EXPECT_STREQ(caller.m_name, "eigen"); // the caller's own fields come back
+             EXPECT_EQ(caller.m_nummer, 9);
+             EXPECT_EQ(caller.m_recordNumber, 5);
+             EXPECT_EQ(caller.m_belegt, 0);
+         },
+         {{1, 1, "Konto A", 1, 3}, {0, 2, "Konto B", 2, -1}}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        TestBase base(dir.path());
+        base.SetUseIndexFile(TRUE);
+        for (int i = 0; i < 2; ++i) {
+            Entry e = Make(&base, 0, 0, i ? "Konto B" : "Konto A");
+            e.m_typ = 1 + i;
+            e.m_symbol = 3 + i;
+            ASSERT_TRUE(base.AppendRecord(e)) << c.what;
+        }
+        c.act(base, dir);
+        // Data records and index entries share the 53-byte layout here: byte for byte equal.
+        EXPECT_EQ(dir.Read("umsatz.idx"), dir.Read("umsatz.dat")) << c.what;
+        TestBase index(dir.path(), "umsatz.idx");
+        ASSERT_EQ(index.GetRecordCount(), int(c.entries.size())) << c.what;
+        for (int n = 0; n < index.GetRecordCount(); ++n) {
+            Entry got(&index);
+            ASSERT_TRUE(index.ReadRecord(n, got)) << c.what;
+            const Mirror& want = c.entries[size_t(n)];
+            EXPECT_EQ(got.m_belegt, want.belegt) << c.what << " " << n;
+            EXPECT_EQ(got.m_nummer, want.nummer) << c.what << " " << n;
+            EXPECT_STREQ(got.m_name, want.name) << c.what << " " << n;
+            EXPECT_EQ(got.m_typ, want.typ) << c.what << " " << n;
+            EXPECT_EQ(got.m_symbol, want.symbol) << c.what << " " << n;
+        }
+    }
+}
+
+namespace {
+std::vector<DWORD> g_fileErrors;
+void RecordFileError(const CString&, DWORD code) {
+    g_fileErrors.push_back(code);
+}
+} // namespace
+
+// The search for a free Extern stops at the largest int instead of wrapping around.
+TEST_F(BaseTest, TheFreeExternNeverWraps) {
+    constexpr int kMax = INT32_MAX;
+    struct Case {
+        std::vector<int> used;
+        int asked, expected;
+    } cases[] = {
+        {{5, 6, 8}, 5, 7},
+        {{kMax - 1}, kMax - 1, kMax},
+        {{kMax}, kMax, CBase::kNoFreeNumber},
+        {{kMax - 1, kMax}, kMax - 2, kMax - 2},
+        {{kMax - 1, kMax}, kMax - 1, CBase::kNoFreeNumber},
+    };
+    for (BOOL indexFile : {FALSE, TRUE})
+        for (const Case& c : cases) {
+            TempDir dir;
+            TestBase base(dir.path());
+            base.SetUseIndexFile(indexFile);
+            for (size_t i = 0; i < c.used.size(); ++i) {
+                Entry e = Make(&base, int(i) + 1, c.used[i]);
+                e.m_recordNumber = int(i);
+                e.m_belegt = 1;
+                ASSERT_TRUE(base.WriteRecord(e));
+            }
+            EXPECT_EQ(base.GetFreeExtern(c.asked), c.expected) << c.asked << " index file " << indexFile;
+        }
+
+    // An append that needs an Extern is refused with the file-error box; the file stays.
+    TestBase base(m_dir.path());
+    Entry last = Make(&base, 1, kMax);
+    ASSERT_TRUE(base.AppendRecord(last));
+    SetStoreFileErrorSink(RecordFileError);
+    g_fileErrors.clear();
+    Entry more = Make(&base, 0, kMax);
+    EXPECT_FALSE(base.AppendRecord(more));
+    EXPECT_EQ(g_fileErrors, std::vector<DWORD>{ERROR_ARITHMETIC_OVERFLOW});
+    EXPECT_EQ(base.GetRecordCount(), 1);
+    // A file that keeps the records' own numbers needs no free Extern.
+    CDataSet prototype;
+    base.Init(prototype, 68, "umsatz.dat", TRUE, FALSE);
+    ASSERT_TRUE(base.AppendRecord(more));
+    EXPECT_EQ(more.m_extern, kMax);
+    EXPECT_EQ(base.GetRecordCount(), 2);
 }
 
 TEST_F(BaseTest, CompactionRefusesAFileAnotherCopyUses) {
