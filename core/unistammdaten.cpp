@@ -24,9 +24,7 @@ std::string FoldPassword(const char* password) {
 
 CString UniGetProfileString(const char* section, const char* key, const char* defaultValue,
                             const char* path) {
-    std::string value;
-    if (!section || !key || !platform::ProfileRead(path ? path : "", section, key, value))
-        value = defaultValue ? defaultValue : "";
+    std::string value = platform::ProfileValue(path ? path : "", section, key, defaultValue);
     value = value.substr(0, value.find('\0')); // a text ends at a NUL byte, as the system's reader does
     if (value.size() > size_t(kMaxSettingLength)) value.resize(size_t(kMaxSettingLength));
     return CString(std::move(value));

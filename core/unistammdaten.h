@@ -22,7 +22,8 @@
 
 constexpr int kMaxSettingLength = 59999;
 
-// Reads a private-profile value (at most 59,999 characters), default when missing.
+// Reads a private-profile value (at most 59,999 characters); the default when missing, with its
+// trailing blanks cut as the system's reader cuts them.
 CString UniGetProfileString(const char* section, const char* key, const char* defaultValue, const char* path);
 
 class CUniStammdaten {

@@ -1,5 +1,6 @@
 #include "platform/sys/privateprofile.h"
 
+#include "platform/sys/codepage.h"
 #include "platform/sys/filepath.h"
 #include "platform/sys/inidocument.h"
 #include "platform/sys/lasterror.h"
@@ -33,7 +34,18 @@ Signature SignatureOf(const struct stat& st) {
     return {st.st_dev, st.st_ino, st.st_size, (long long)st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
-using DocPtr = std::shared_ptr<const IniDocument>;
+// How a file's bytes hold its text. A write gives the file back in the form it came in.
+enum class TextForm { Ansi, Utf8, Utf16 };
+
+// A parsed file with the form of its bytes. exact: the text converts back into the same bytes
+// (it holds no character that the program's code page lacks), so the file may be rewritten.
+struct ParsedFile {
+    IniDocument doc;
+    TextForm form = TextForm::Ansi;
+    bool exact = true;
+};
+
+using DocPtr = std::shared_ptr<const ParsedFile>;
 
 struct CacheEntry {
     Signature signature;
@@ -81,6 +93,42 @@ bool ReadAll(int fd, size_t size, std::string& out) {
     return true;
 }
 
+// The bytes of a text in the given form, byte-order mark first.
+std::string EncodeText(const std::string& ansi, TextForm form) {
+    if (form == TextForm::Utf8) return "\xEF\xBB\xBF" + cp1252::ToUtf8(ansi);
+    if (form == TextForm::Ansi) return ansi;
+    std::u16string wide = cp1252::ToUtf16(ansi);
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve(2 + wide.size() * 2);
+    for (char16_t c : wide) {
+        bytes += char(c & 0xFF);
+        bytes += char(c >> 8);
+    }
+    return bytes;
+}
+
+// Parses the bytes as the text their byte-order mark names (UTF-16LE, UTF-8; none: ANSI).
+ParsedFile ParseFile(const std::string& bytes) {
+    ParsedFile file;
+    std::string text;
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0) {
+        file.form = TextForm::Utf16;
+        std::u16string wide;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            wide += char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+        text = cp1252::FromUtf16(wide);
+    } else if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        file.form = TextForm::Utf8;
+        text = cp1252::FromUtf8(std::string_view(bytes).substr(3));
+    } else {
+        file.doc = IniDocument::Parse(bytes);
+        return file;
+    }
+    file.exact = EncodeText(text, file.form) == bytes;
+    file.doc = IniDocument::Parse(text);
+    return file;
+}
+
 // The parsed content of the open file: from the cache when its signature is unchanged.
 DocPtr DocumentOf(const std::string& path, int fd) {
     struct stat st;
@@ -97,7 +145,7 @@ DocPtr DocumentOf(const std::string& path, int fd) {
     }
     std::string bytes;
     if (!ReadAll(fd, size_t(st.st_size), bytes)) return nullptr;
-    auto doc = std::make_shared<const IniDocument>(IniDocument::Parse(bytes));
+    auto doc = std::make_shared<const ParsedFile>(ParseFile(bytes));
     ++g_parseCount;
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     g_cache[path] = {signature, doc};
@@ -211,25 +259,34 @@ bool Fail() {
 bool ProfileRead(const std::string& path, const std::string& section, const std::string& key,
                  std::string& value) {
     DocPtr doc = LoadForReading(path);
-    const std::string* found = doc ? doc->Find(section, key) : nullptr;
+    const std::string* found = doc ? doc->doc.Find(section, key) : nullptr;
     if (!found) return false;
     value = *found;
     return true;
 }
 
+std::string ProfileValue(const std::string& path, const char* section, const char* key,
+                         const char* defaultValue) {
+    std::string value;
+    if (section && key && ProfileRead(path, section, key, value)) return value;
+    value = defaultValue ? defaultValue : "";
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    return value;
+}
+
 std::vector<std::string> ProfileKeyNames(const std::string& path, const std::string& section) {
     DocPtr doc = LoadForReading(path);
-    return doc ? doc->KeyNames(section) : std::vector<std::string>();
+    return doc ? doc->doc.KeyNames(section) : std::vector<std::string>();
 }
 
 std::vector<std::string> ProfileSectionLines(const std::string& path, const std::string& section) {
     DocPtr doc = LoadForReading(path);
-    return doc ? doc->SectionLines(section) : std::vector<std::string>();
+    return doc ? doc->doc.SectionLines(section) : std::vector<std::string>();
 }
 
 std::vector<std::string> ProfileSectionNames(const std::string& path) {
     DocPtr doc = LoadForReading(path);
-    return doc ? doc->SectionNames() : std::vector<std::string>();
+    return doc ? doc->doc.SectionNames() : std::vector<std::string>();
 }
 
 bool ProfileWrite(const std::string& rawPath, const char* section, const char* key, const char* value) {
@@ -249,16 +306,23 @@ bool ProfileWrite(const std::string& rawPath, const char* section, const char* k
     }
     DocPtr current = DocumentOf(path, fd.get());
     if (!current) return Fail();
-    IniDocument doc = *current;
+    ParsedFile file = *current;
+    IniDocument& doc = file.doc;
     bool changed = !key     ? doc.DeleteSection(section)
                    : !value ? doc.DeleteKey(section, key)
                             : doc.Set(section, key, clean);
     if (!changed) return true;
+    // Written back in another form or with characters lost, the file would no longer be
+    // what its other readers and editors expect.
+    if (!file.exact) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return false;
+    }
 
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return Fail();
     Signature written;
-    std::string bytes = doc.Serialize();
+    std::string bytes = EncodeText(doc.Serialize(), file.form);
     if (bytes.size() > kMaxIniFileSize) {
         SetLastError(ERROR_DISK_FULL);
         return false;
@@ -266,7 +330,7 @@ bool ProfileWrite(const std::string& rawPath, const char* section, const char* k
     RemoveStaleTemporaries(path);
     if (!ReplaceFile(path, bytes, st.st_mode, written)) return Fail();
     std::lock_guard<std::mutex> lock(g_cacheMutex);
-    g_cache[path] = {written, std::make_shared<const IniDocument>(std::move(doc))};
+    g_cache[path] = {written, std::make_shared<const ParsedFile>(std::move(file))};
     return true; // closing fd releases the lock
 }
 
@@ -315,12 +379,7 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
     std::string path = fileName ? fileName : "";
     if (!section) return CopyList(platform::ProfileSectionNames(path), buffer, size);
     if (!key) return CopyList(platform::ProfileKeyNames(path, section), buffer, size);
-    std::string value;
-    if (!platform::ProfileRead(path, section, key, value)) {
-        value = defaultValue ? defaultValue : "";
-        while (!value.empty() && value.back() == ' ') value.pop_back();
-    }
-    return CopyOut(value, buffer, size);
+    return CopyOut(platform::ProfileValue(path, section, key, defaultValue), buffer, size);
 }
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR fileName) {

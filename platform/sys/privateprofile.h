@@ -13,6 +13,12 @@
 //    one that starts with "[", and a section name with "]", CR or LF, are refused
 //    (ERROR_INVALID_PARAMETER). A write that would change nothing leaves the file alone.
 // 5. A file larger than kMaxIniFileSize is not read (reads give the defaults) and not written.
+// 6. A file that starts with a byte-order mark (UTF-16LE FF FE, UTF-8 EF BB BF) is read as that
+//    text in the program's code page and written back in the same form, mark first, so a file
+//    never mixes two forms. When its text holds a character the code page lacks (or bytes that
+//    are no such text) it is read with "?" in their place and writes to it are refused
+//    (ERROR_NO_UNICODE_TRANSLATION), so that nothing in it is lost.
+// 7. A default given for a missing key comes back with its trailing blanks cut, by every reader.
 #pragma once
 
 #include "platform/win/types.h"
@@ -28,6 +34,9 @@ constexpr size_t kMaxIniFileSize = 64u << 20;
 // The value of key in section; false when the file, the section or the key is missing.
 bool ProfileRead(const std::string& path, const std::string& section, const std::string& key,
                  std::string& value);
+// The value of key in section, or the default (trailing blanks cut) when any of them is missing.
+std::string ProfileValue(const std::string& path, const char* section, const char* key,
+                         const char* defaultValue);
 std::vector<std::string> ProfileKeyNames(const std::string& path, const std::string& section);
 std::vector<std::string> ProfileSectionLines(const std::string& path, const std::string& section);
 std::vector<std::string> ProfileSectionNames(const std::string& path);

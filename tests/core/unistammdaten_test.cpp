@@ -2,6 +2,7 @@
 
 #include "core/programfolders.h"
 #include "core/textscrambler.h"
+#include "platform/sys/privateprofile.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,23 @@ TEST_F(SettingsTest, TypedValues) {
     EXPECT_EQ(s.GetLocal("Datum"), "01.02.2003");
     EXPECT_EQ(FileText(), "[PC1]\r\nZahl=-3\r\nDatum=01.02.2003\r\n"
                           "[GLOBAL]\r\nG=4\r\nFirmenID=4000000000\r\nDatum=05.03.2024\r\n");
+}
+
+// A default for a missing key follows the system reader's rule: trailing blanks are cut.
+TEST_F(SettingsTest, DefaultsComeBackAsTheSystemReaderGivesThem) {
+    CUniStammdaten s(m_path.c_str());
+    EXPECT_TRUE(s.SetGlobal("Da", "x"));
+    struct {
+        const char* given;
+        const char* expected;
+    } cases[] = {{"abc  ", "abc"}, {"  abc ", "  abc"}, {"a\t ", "a\t"}, {"   ", ""}, {"", ""}};
+    for (const auto& c : cases) {
+        char system[64];
+        GetPrivateProfileString("GLOBAL", "Fehlt", c.given, system, sizeof system, m_path.c_str());
+        EXPECT_EQ(system, std::string(c.expected)) << "[" << c.given << "]";
+        EXPECT_EQ(s.GetGlobal("Fehlt", c.given), c.expected) << "[" << c.given << "]";
+    }
+    EXPECT_EQ(s.GetGlobal("Da", "abc  "), "x");
 }
 
 TEST_F(SettingsTest, LocalKeysShareGlobalWhenTheNameHasNothingLeft) {

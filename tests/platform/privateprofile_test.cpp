@@ -152,6 +152,53 @@ TEST(PrivateProfile, FileCallsFollowTheWindowsRules) {
     EXPECT_FALSE(WritePrivateProfileString("GLOBAL", "x", "1", (dir / "no/such/data.ini").c_str()));
 }
 
+std::string Utf16(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) bytes += {char(c & 0xFF), char(c >> 8)};
+    return bytes;
+}
+
+// A file saved with a byte-order mark is read as its text and written back in its own form;
+// one whose text the program's code page cannot hold is read but never rewritten.
+TEST(PrivateProfile, FilesWithAByteOrderMarkKeepTheirForm) {
+    struct Case {
+        const char* what;
+        std::string before;
+        const char* name; // expected value of GLOBAL/Name (1252)
+        bool written;     // whether setting Ort succeeds
+        std::string after;
+    } cases[] = {
+        {"UTF-16LE", Utf16(u"[GLOBAL]\r\nName=M\u00FCller\r\n"), "M\xFCller", true,
+         Utf16(u"[GLOBAL]\r\nName=M\u00FCller\r\nOrt=K\u00F6ln\r\n")},
+        {"UTF-8 with mark", "\xEF\xBB\xBF[GLOBAL]\r\nName=M\xC3\xBCller\r\n", "M\xFCller", true,
+         "\xEF\xBB\xBF[GLOBAL]\r\nName=M\xC3\xBCller\r\nOrt=K\xC3\xB6ln\r\n"},
+        {"ANSI", "[GLOBAL]\r\nName=M\xFCller\r\n", "M\xFCller", true,
+         "[GLOBAL]\r\nName=M\xFCller\r\nOrt=K\xF6ln\r\n"},
+        {"UTF-16LE, a letter outside the code page", Utf16(u"[GLOBAL]\r\nName=\u0141\u00F3d\u017A\r\n"),
+         "?\xF3"
+         "d?",
+         false, ""},
+        {"UTF-16LE, odd last byte", Utf16(u"[GLOBAL]\r\nName=x\r\n") + "x", "x", false, ""},
+        {"UTF-8 with mark, invalid bytes", "\xEF\xBB\xBF[GLOBAL]\r\nName=\xFC\r\n", "?", false, ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::string path = dir / "data.ini";
+        dir.Write("data.ini", c.before);
+        EXPECT_EQ(Get(path, "global", "name"), c.name) << c.what;
+        SetLastError(0);
+        EXPECT_EQ(WritePrivateProfileString("GLOBAL", "Ort", "K\xF6ln", path.c_str()) != 0, c.written)
+            << c.what;
+        if (c.written) {
+            EXPECT_EQ(dir.Read("data.ini"), c.after) << c.what;
+            EXPECT_EQ(Get(path, "GLOBAL", "Ort"), "K\xF6ln") << c.what;
+        } else {
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_UNICODE_TRANSLATION)) << c.what;
+            EXPECT_EQ(dir.Read("data.ini"), c.before) << c.what; // never a mixed or damaged file
+        }
+    }
+}
+
 TEST(PrivateProfile, CachedReadsSeeEveryChangeOnDisk) {
     TempDir dir;
     std::string path = dir / "data.ini";
