@@ -7,6 +7,8 @@
 #include "store/invoicedialogs.h"
 #include "store/storetexts.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,7 +29,7 @@ CString CGruppen::GetName(int index) const {
     return InRange(index) ? m_names[index] : CString();
 }
 
-unsigned long CGruppen::GetAccount(int index, int slot) const {
+uint32_t CGruppen::GetAccount(int index, int slot) const {
     return InRange(index) && slot >= 0 && slot < 3 ? m_accounts[index][slot] : 0;
 }
 
@@ -37,8 +39,22 @@ int CGruppen::FindFreeIndex() const {
     return -1;
 }
 
-void CGruppen::SetEntry(int index, const char* name, int symbol, unsigned long a0, unsigned long a1,
-                        unsigned long a2) {
+uint32_t CGruppen::AccountFromValue(unsigned long long value) {
+    return value <= UINT32_MAX ? uint32_t(value) : 0;
+}
+
+uint32_t CGruppen::AccountFromText(const char* text) {
+    // Digits only (leading blanks allowed): a sign or a number past the range reads as 0.
+    const char* p = text ? text : "";
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p < '0' || *p > '9') return 0;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long value = std::strtoull(p, &end, 10);
+    return errno == ERANGE ? 0 : AccountFromValue(value);
+}
+
+void CGruppen::SetEntry(int index, const char* name, int symbol, uint32_t a0, uint32_t a1, uint32_t a2) {
     if (!InRange(index)) return;
     CString clean(name ? name : "");
     clean.Remove(';');
@@ -67,7 +83,7 @@ void CGruppen::ReadLine(CString line, int& firstIndex) {
     if (fields.GetSize() < 6) return;
     m_symbols[index] = std::atoi(fields[1]);
     m_names[index] = fields[2];
-    for (int a = 0; a < 3; ++a) m_accounts[index][a] = std::strtoul(fields[3 + a], nullptr, 10);
+    for (int a = 0; a < 3; ++a) m_accounts[index][a] = AccountFromText(fields[3 + a]);
 }
 
 bool CGruppen::Load() {
@@ -106,8 +122,8 @@ bool CGruppen::Save() {
                 if (m_names[i].IsEmpty()) continue;
                 CString name = m_names[i];
                 name.Remove(';');
-                text.Format("%d;%d;%s;%lu;%lu;%lu\n", i, m_symbols[i], name, m_accounts[i][0],
-                            m_accounts[i][1], m_accounts[i][2]);
+                text.Format("%d;%d;%s;%lu;%lu;%lu\n", i, m_symbols[i], name, (unsigned long)m_accounts[i][0],
+                            (unsigned long)m_accounts[i][1], (unsigned long)m_accounts[i][2]);
                 file.WriteString(text);
             }
             file.Close();
@@ -149,7 +165,7 @@ bool CGruppen::RunEntryDialog(int index, bool newEntry, CWnd* parent, bool withA
     m_names[at] = name;
     m_symbols[at] = data.symbol;
     if (withAccounts)
-        for (int a = 0; a < 3; ++a) m_accounts[at][a] = data.accounts[a];
+        for (int a = 0; a < 3; ++a) m_accounts[at][a] = AccountFromValue(data.accounts[a]);
     if (data.isDefault && at != m_default) m_default = at;
     return true;
 }

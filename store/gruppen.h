@@ -7,11 +7,15 @@
 //    begins with "default=" is the default line.
 // 3. After a load the default entry exists when any entry exists: a default naming an empty
 //    entry moves to the first entry line's index (0 when there was none).
-// 4. A save writes a temporary file beside the real one and renames it over; a list whose load
+// 4. Account numbers are kept in the uint32 range that the records store; a text or a value
+//    outside it (such as "-1") reads as 0.
+// 5. A save writes a temporary file beside the real one and renames it over; a list whose load
 //    failed is never saved over the real file.
 #pragma once
 
 #include "platform/mfc/afx.h"
+
+#include <cstdint>
 
 class CWnd;
 
@@ -33,7 +37,7 @@ public:
 
     CString GetName(int index) const;
     int GetSymbol(int index) const { return InRange(index) ? m_symbols[index] : -1; }
-    unsigned long GetAccount(int index, int slot) const;
+    uint32_t GetAccount(int index, int slot) const;
     bool Exists(int index) const { return InRange(index) && !m_names[index].IsEmpty(); }
     int FindFreeIndex() const;
     // A new entry through the entry dialog; its index, -1 when full (message 136) or cancelled.
@@ -41,8 +45,11 @@ public:
     // The list dialog; its changed flag.
     int ShowListDialog(CWnd* parent);
     // Sets one entry directly (the list dialog and tests); the name loses every ";".
-    void SetEntry(int index, const char* name, int symbol, unsigned long a0 = 0, unsigned long a1 = 0,
-                  unsigned long a2 = 0);
+    void SetEntry(int index, const char* name, int symbol, uint32_t a0 = 0, uint32_t a1 = 0, uint32_t a2 = 0);
+    // An account number of the file or the dialog: its value when it lies in the uint32 range,
+    // else 0.
+    static uint32_t AccountFromText(const char* text);
+    static uint32_t AccountFromValue(unsigned long long value);
 
     CString m_fileName = "gruppen.txt";
     int m_titleId = 0;
@@ -57,7 +64,7 @@ protected:
     bool RunEntryDialog(int index, bool newEntry, CWnd* parent, bool withAccounts);
 
     CString m_names[kMax];
-    unsigned long m_accounts[kMax][3];
+    uint32_t m_accounts[kMax][3];
     int m_symbols[kMax];
     bool m_loadFailed = false;
 

@@ -107,6 +107,22 @@ TEST_F(InvoiceFolder, GroupFileRoundTripAndSafeSave) {
     EXPECT_FALSE(broken.Save());
 }
 
+TEST_F(InvoiceFolder, GroupFileAccountsStayInTheRecordRange) {
+    std::ofstream(GetDataFilePath("g.txt").str(), std::ios::binary)
+        << "default=0\r\n0;1;A;-1;4294967295;4294967296\r\n1;1;B;18446744073709551615;+5;12x\r\n";
+    CGruppen g;
+    g.m_fileName = "g.txt";
+    ASSERT_TRUE(g.Load());
+    const uint32_t want[2][3] = {{0, 4294967295u, 0}, {0, 0, 12}};
+    for (int i = 0; i < 2; ++i)
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(want[i][a], g.GetAccount(i, a)) << i << "/" << a;
+    g.m_fileName = "g2.txt";
+    ASSERT_TRUE(g.Save());
+    std::ifstream in(GetDataFilePath("g2.txt").str(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ("default=0\r\n0;1;A;0;4294967295;0\r\n1;1;B;0;0;12\r\n", text);
+}
+
 TEST_F(InvoiceFolder, GroupListsWithoutFiles) {
     CZulaufgruppen groups;
     ASSERT_TRUE(groups.Load());
