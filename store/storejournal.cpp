@@ -2,15 +2,21 @@
 
 #include "store/storeos.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr uint32_t kMagic = 0x4C4E4A5A; // "ZJNL"
+constexpr uint32_t kMagic = 0x324E4A5A; // "ZJN2"
 constexpr uint32_t kPage = 4096;
 constexpr uint32_t kBlock = 256;
-constexpr uint32_t kOpBytes = 12;
-constexpr uint32_t kOpsOffset = 24;
+constexpr uint32_t kMaxOpBlocks = 255; // a record's count byte
+constexpr uint32_t kOpBytes = 16;
+constexpr uint32_t kChecksumAt = 16;
+constexpr uint32_t kFileIdAt = 24;
+constexpr uint32_t kOpsOffset = 32;
+constexpr uint32_t kDurableFlag = 1;
+constexpr uint32_t kZeroOpFlag = 1;
 constexpr uint32_t kWaitLimitMs = 5000;
 
 void Put32(uint8_t* p, uint32_t v) {
@@ -19,14 +25,20 @@ void Put32(uint8_t* p, uint32_t v) {
 uint32_t Get32(const uint8_t* p) {
     return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
 }
+void Put64(uint8_t* p, uint64_t v) {
+    for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+uint64_t Get64(const uint8_t* p) {
+    return uint64_t(Get32(p)) | uint64_t(Get32(p + 4)) << 32;
+}
 
 uint64_t Checksum(const uint8_t* header, uint32_t headerBytes, const uint8_t* data, uint32_t dataBytes) {
     uint64_t h = 1469598103934665603ull;
     auto mix = [&h](const uint8_t* p, uint32_t n) {
         for (uint32_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
     };
-    mix(header, 16); // magic, op count, data length, reserved
-    mix(header + kOpsOffset, headerBytes - kOpsOffset);
+    mix(header, kChecksumAt); // magic, op count, data length, flags
+    mix(header + kFileIdAt, headerBytes - kFileIdAt);
     mix(data, dataBytes);
     return h;
 }
@@ -40,6 +52,27 @@ uint64_t SlotOffset(int slot) {
     return kPage + uint64_t(slot) * CStoreJournal::kSlotSize;
 }
 
+// The ops of a checked entry, pointing into its data.
+bool ParseOps(const std::vector<uint8_t>& entry, StoreJournalOp* list, uint32_t& count) {
+    count = Get32(&entry[4]);
+    uint32_t dataBytes = Get32(&entry[8]), offset = 0;
+    if (count > uint32_t(CStoreJournal::kMaxOps)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* op = &entry[kOpsOffset + i * kOpBytes];
+        list[i].first = Get32(op);
+        list[i].count = Get32(op + 4);
+        list[i].owner = Get32(op + 12);
+        list[i].data = nullptr;
+        if (list[i].count > kMaxOpBlocks) return false;
+        if (!(Get32(op + 8) & kZeroOpFlag)) {
+            if (offset + list[i].count * kBlock > dataBytes) return false;
+            list[i].data = &entry[CStoreJournal::kHeaderSize + offset];
+            offset += list[i].count * kBlock;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 CStoreJournal::~CStoreJournal() {
@@ -48,6 +81,7 @@ CStoreJournal::~CStoreJournal() {
 
 bool CStoreJournal::Attach(const CString& recordPath) {
     if (m_file) return true;
+    m_recordPath = recordPath;
     m_file = GetStoreOs().open(PathFor(recordPath), true);
     return m_file != nullptr;
 }
@@ -67,46 +101,87 @@ bool CStoreJournal::SetDirectory(int slot, uint8_t value) {
     return GetStoreOs().write(m_file, uint64_t(slot), &value, 1);
 }
 
-bool CStoreJournal::Apply(void* recordFile, const StoreJournalOp* ops, int count) {
+bool CStoreJournal::Apply(void* recordFile, const StoreJournalOp* ops, int count, int* failedOp) {
     const StoreOs& os = GetStoreOs();
     for (int i = 0; i < count; ++i) {
         const uint8_t* data = ops[i].data ? ops[i].data : Zeros();
-        if (!os.write(recordFile, uint64_t(ops[i].first) * kBlock, data, ops[i].count * kBlock)) return false;
+        if (!os.write(recordFile, uint64_t(ops[i].first) * kBlock, data, ops[i].count * kBlock)) {
+            if (failedOp) *failedOp = i;
+            return false;
+        }
     }
     return true;
 }
 
-bool CStoreJournal::ReplaySlot(void* recordFile, int slot) {
+bool CStoreJournal::Undo(void* recordFile, const StoreJournalOp& op, uint64_t oldLength) {
+    const StoreOs& os = GetStoreOs();
+    uint64_t start = uint64_t(op.first) * kBlock, end = start + uint64_t(op.count) * kBlock;
+    if (start < oldLength &&
+        !os.write(recordFile, start, Zeros(), uint32_t(std::min(end, oldLength) - start)))
+        return false;
+    uint64_t size = 0;
+    if (!os.size(recordFile, &size)) return false;
+    return size <= oldLength || os.truncate(recordFile, oldLength);
+}
+
+bool CStoreJournal::Fits(void* recordFile, const StoreJournalOp* ops, int count,
+                         const StoreJournalTarget& target) {
+    std::vector<uint8_t> now;
+    for (int i = 0; i < count; ++i) {
+        const StoreJournalOp& op = ops[i];
+        // Block 0 is the file's header, never a record's; nothing lies beyond one record past the end.
+        if (op.first == 0 || uint64_t(op.first) + op.count > target.blockLimit) return false;
+        now.assign(size_t(op.count) * kBlock, 0);
+        uint32_t got = 0;
+        if (!GetStoreOs().read(recordFile, uint64_t(op.first) * kBlock, now.data(), uint32_t(now.size()),
+                               &got))
+            return false;
+        for (uint32_t b = 0; b < op.count; ++b) {
+            const uint8_t* block = &now[size_t(b) * kBlock];
+            bool free = block[0] == 0, owned = op.owner != 0 && Get32(block + 4) == op.owner;
+            bool already = op.data && !std::memcmp(block, op.data + size_t(b) * kBlock, kBlock);
+            if (!free && !owned && !already) return false;
+        }
+    }
+    return true;
+}
+
+void CStoreJournal::KeepAside(const std::vector<uint8_t>& entry) {
+    const StoreOs& os = GetStoreOs();
+    void* aside = os.open(AsidePathFor(m_recordPath), true);
+    if (!aside) return;
+    uint64_t size = 0;
+    if (os.size(aside, &size)) os.write(aside, size, entry.data(), uint32_t(entry.size()));
+    os.sync(aside);
+    os.close(aside);
+}
+
+CStoreJournal::Replay CStoreJournal::ReplaySlot(void* recordFile, int slot,
+                                                const StoreJournalTarget& target) {
     const StoreOs& os = GetStoreOs();
     std::vector<uint8_t> entry(kSlotSize);
     uint32_t got = 0;
-    if (!os.read(m_file, SlotOffset(slot), entry.data(), kSlotSize, &got)) return false;
+    if (!os.read(m_file, SlotOffset(slot), entry.data(), kSlotSize, &got)) return Replay::kFailed;
     if (got < kHeaderSize) entry.assign(kSlotSize, 0);
     uint32_t ops = Get32(&entry[4]), dataBytes = Get32(&entry[8]);
     bool valid = Get32(&entry[0]) == kMagic && ops <= uint32_t(kMaxOps) && dataBytes <= kDataSize &&
                  got >= kHeaderSize + dataBytes;
-    uint64_t sum = 0;
-    for (int i = 0; valid && i < 8; ++i) sum |= uint64_t(entry[16 + i]) << (8 * i);
-    valid =
-        valid && sum == Checksum(entry.data(), kOpsOffset + ops * kOpBytes, &entry[kHeaderSize], dataBytes);
-    if (valid) {
-        StoreJournalOp list[kMaxOps];
-        uint32_t offset = 0;
-        for (uint32_t i = 0; i < ops; ++i) {
-            const uint8_t* op = &entry[kOpsOffset + i * kOpBytes];
-            list[i].first = Get32(op);
-            list[i].count = std::min<uint32_t>(Get32(op + 4), 256);
-            bool zero = Get32(op + 8) & 1;
-            if (!zero) {
-                if (offset + list[i].count * kBlock > dataBytes) return SetDirectory(slot, 0);
-                list[i].data = &entry[kHeaderSize + offset];
-                offset += list[i].count * kBlock;
-            }
-        }
-        if (!Apply(recordFile, list, int(ops))) return false;
+    valid = valid && Get64(&entry[kChecksumAt]) ==
+                         Checksum(entry.data(), kOpsOffset + ops * kOpBytes, &entry[kHeaderSize], dataBytes);
+    // A torn entry was never committed: nothing of it was applied.
+    if (!valid) return SetDirectory(slot, 0) ? Replay::kDone : Replay::kFailed;
+    StoreJournalOp list[kMaxOps];
+    uint32_t count = 0;
+    bool own = ParseOps(entry, list, count) && Get64(&entry[kFileIdAt]) == target.fileId &&
+               Fits(recordFile, list, int(count), target);
+    if (!own) {
+        entry.resize(kHeaderSize + dataBytes);
+        KeepAside(entry);
+        return SetDirectory(slot, 0) ? Replay::kAside : Replay::kFailed;
     }
-    // A torn entry never had its directory byte set by its writer; either way the slot is done.
-    return SetDirectory(slot, 0);
+    if (!Apply(recordFile, list, int(count), nullptr) || !os.sync(recordFile) || !SetDirectory(slot, 0))
+        return Replay::kFailed;
+    return Replay::kDone;
 }
 
 bool CStoreJournal::ClaimSlot(int& slot) {
@@ -118,7 +193,7 @@ bool CStoreJournal::ClaimSlot(int& slot) {
             uint8_t live = 0;
             uint32_t got = 0;
             if (os.read(m_file, uint64_t(i), &live, 1, &got) && got == 1 && live) {
-                // A dead writer's entry: it is replayed by whoever checks next, not overwritten.
+                // An unresolved entry: it is replayed by whoever checks next, not overwritten.
                 os.unlock(m_file, uint64_t(i), 1);
                 continue;
             }
@@ -134,7 +209,8 @@ void CStoreJournal::ReleaseSlot(int slot) {
     GetStoreOs().unlock(m_file, uint64_t(slot), 1);
 }
 
-CStoreJournal::Result CStoreJournal::Write(void* recordFile, const StoreJournalOp* ops, int count) {
+CStoreJournal::Result CStoreJournal::Write(void* recordFile, const StoreJournalOp* ops, int count,
+                                           const Options& options) {
     if (!m_file || count <= 0 || count > kMaxOps) return kNotWritten;
     uint32_t dataBytes = 0;
     for (int i = 0; i < count; ++i)
@@ -145,45 +221,63 @@ CStoreJournal::Result CStoreJournal::Write(void* recordFile, const StoreJournalO
     Put32(e, kMagic);
     Put32(e + 4, uint32_t(count));
     Put32(e + 8, dataBytes);
+    Put32(e + 12, options.durable ? kDurableFlag : 0);
+    Put64(e + kFileIdAt, options.fileId);
     uint32_t offset = 0;
     for (int i = 0; i < count; ++i) {
         uint8_t* op = e + kOpsOffset + i * kOpBytes;
         Put32(op, ops[i].first);
         Put32(op + 4, ops[i].count);
-        Put32(op + 8, ops[i].data ? 0 : 1);
+        Put32(op + 8, ops[i].data ? 0 : kZeroOpFlag);
+        Put32(op + 12, ops[i].owner);
         if (ops[i].data) {
             std::memcpy(e + kHeaderSize + offset, ops[i].data, ops[i].count * kBlock);
             offset += ops[i].count * kBlock;
         }
     }
-    uint64_t sum = Checksum(e, kOpsOffset + uint32_t(count) * kOpBytes, e + kHeaderSize, dataBytes);
-    for (int i = 0; i < 8; ++i) e[16 + i] = uint8_t(sum >> (8 * i));
+    Put64(e + kChecksumAt, Checksum(e, kOpsOffset + uint32_t(count) * kOpBytes, e + kHeaderSize, dataBytes));
 
     int slot = -1;
     if (!ClaimSlot(slot)) return kNotWritten;
     const StoreOs& os = GetStoreOs();
-    if (!os.write(m_file, SlotOffset(slot), e, uint32_t(m_entry.size())) || !SetDirectory(slot, 1)) {
+    uint64_t oldLength = 0;
+    // The entry is on disk before the blocks it protects (synced when it overwrites live data).
+    if (!os.size(recordFile, &oldLength) ||
+        !os.write(m_file, SlotOffset(slot), e, uint32_t(m_entry.size())) || !SetDirectory(slot, 1) ||
+        (options.durable && !os.sync(m_file))) {
         SetDirectory(slot, 0);
         ReleaseSlot(slot);
         return kNotWritten;
     }
-    bool applied = Apply(recordFile, ops, count) || Apply(recordFile, ops, count);
-    // A failed apply leaves the entry live: the next check replays it, so the record ends as
-    // its new version rather than torn.
-    if (applied) SetDirectory(slot, 0);
+    int failedOp = -1;
+    Result result = kDone;
+    if (!Apply(recordFile, ops, count, &failedOp)) {
+        // Nothing but free blocks touched: undone, the write did not happen. Otherwise the entry
+        // stays unresolved, and the next check finishes it.
+        bool undone = options.undoable && failedOp == 0 && Undo(recordFile, ops[0], oldLength);
+        result = undone && SetDirectory(slot, 0) ? kNotWritten : kPending;
+    } else if ((options.durable && !os.sync(recordFile)) || !SetDirectory(slot, 0)) {
+        result = kPending; // the blocks are written but not known to be on disk
+    }
     ReleaseSlot(slot);
-    return applied ? kDone : kPending;
+    return result;
 }
 
-int CStoreJournal::Recover(void* recordFile) {
-    if (!m_file) return 0;
+CStoreJournal::Recovery CStoreJournal::Recover(void* recordFile,
+                                               const std::function<StoreJournalTarget()>& describe) {
+    Recovery recovery;
+    if (!m_file) return recovery;
     const StoreOs& os = GetStoreOs();
-    int replayed = 0;
     uint32_t start = StoreTickCount();
+    bool described = false;
+    StoreJournalTarget target;
     for (;;) {
         uint8_t dir[kSlots] = {};
         uint32_t got = 0;
-        if (!os.read(m_file, 0, dir, kSlots, &got)) return replayed;
+        if (!os.read(m_file, 0, dir, kSlots, &got)) {
+            recovery.failed = true;
+            return recovery;
+        }
         bool busy = false;
         for (uint32_t i = 0; i < got; ++i) {
             if (!dir[i]) continue;
@@ -193,11 +287,16 @@ int CStoreJournal::Recover(void* recordFile) {
             }
             uint8_t live = 0;
             uint32_t n = 0;
-            if (os.read(m_file, i, &live, 1, &n) && n == 1 && live && ReplaySlot(recordFile, int(i)))
-                ++replayed;
+            if (os.read(m_file, i, &live, 1, &n) && n == 1 && live) {
+                if (!described) target = describe(), described = true;
+                Replay replay = ReplaySlot(recordFile, int(i), target);
+                recovery.replayed += replay == Replay::kDone;
+                recovery.keptAside += replay == Replay::kAside;
+                recovery.failed |= replay == Replay::kFailed;
+            }
             os.unlock(m_file, i, 1);
         }
-        if (!busy || StoreTickCount() - start >= kWaitLimitMs) return replayed;
+        if (recovery.failed || !busy || StoreTickCount() - start >= kWaitLimitMs) return recovery;
         StoreSleep(1);
     }
 }

@@ -5,27 +5,47 @@
 // version. The record file itself keeps its format; other copies see only finished records.
 // Invariants:
 // 1. Layout: page 0 is the directory, byte i = 1 while slot i holds a live entry. Slot i lies at
-//    4096 + i * kSlotSize: a header (magic, op count, data length, checksum, the ops) and the
-//    data of all ops. An entry counts only with its directory byte set and its checksum right.
+//    4096 + i * kSlotSize: a header (magic, op count, data length, flags, checksum, the record
+//    file's id, the ops) and the data of all ops. An entry counts only with its directory byte
+//    set and its checksum right.
 // 2. A writer holds a lock on its directory byte from before the entry is written until its
 //    byte is back at 0, and takes no further lock of the record file meanwhile, so it always
-//    finishes. A slot whose byte is set but whose lock is free belongs to a dead writer.
+//    finishes. A slot whose byte is set but whose lock is free belongs to a dead writer, or to
+//    a write that could not be finished: either way it is unresolved.
 // 3. Every process checks the directory right after each lock it takes on the record file and
-//    replays a dead writer's entry (idempotent: the same bytes again) before it reads or writes.
-//    It waits for slots that a live writer holds, which finish without waiting for anyone.
-// 4. Writes that fit in one memory page are single system calls that a killed process finishes
+//    replays an unresolved entry (idempotent: the same bytes again) before it reads or writes.
+//    While an entry cannot be replayed, the check fails, and with it every later read and write.
+// 4. An entry is replayed only into its own file: the record file's id must be the entry's, and
+//    every block it names must lie within the file's plausible length and be free, hold the
+//    entry's record, or hold the entry's bytes already. Any other entry (a restored backup, a
+//    crafted journal) is copied aside to "<file>-journal-aside", dropped and reported.
+// 5. Durability: a durable entry (one that overwrites or releases a live record) is synced
+//    before the blocks it protects are written, and the record file is synced before the entry
+//    is marked done. Entries that only fill free blocks need no sync: after a power loss such a
+//    record is either whole or found torn and skipped by every reader.
+// 6. A write that failed before it touched anything but free blocks is undone (the blocks zeroed
+//    again, the file cut back to its old length): the operation then did not happen at all.
+// 7. Writes that fit in one memory page are single system calls that a killed process finishes
 //    or never starts; they bypass the journal.
 #pragma once
 
 #include "platform/mfc/afx.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct StoreJournalOp {
     uint32_t first = 0;            // first block
     uint32_t count = 0;            // blocks
     const uint8_t* data = nullptr; // count * 256 bytes, or nullptr for zeros
+    uint32_t owner = 0;            // the record whose blocks these are (0: free blocks only)
+};
+
+// What the record file says about itself when an entry is checked against it.
+struct StoreJournalTarget {
+    uint64_t fileId = 0;     // the id in the record file's header
+    uint64_t blockLimit = 0; // blocks an entry may reach (the file's length and one record more)
 };
 
 class CStoreJournal {
@@ -46,30 +66,46 @@ public:
     void Detach();
     bool IsAttached() const { return m_file != nullptr; }
     static CString PathFor(const CString& recordPath) { return recordPath + "-journal"; }
+    static CString AsidePathFor(const CString& recordPath) { return recordPath + "-journal-aside"; }
 
     // Whether a write of count blocks at first is one page and needs no journal.
     static bool IsAtomic(uint32_t first, uint32_t count);
 
     enum Result {
         kDone,       // all ops applied
-        kNotWritten, // the entry could not be written: nothing was applied
-        kPending,    // applying failed: the entry is committed and the next check replays it
+        kNotWritten, // nothing was applied (or what was applied was undone)
+        kPending,    // applying failed: the entry stays unresolved and the next check replays it
+    };
+    struct Options {
+        uint64_t fileId = 0;
+        bool durable = false;  // synced before and after the blocks are written
+        bool undoable = false; // the first op fills free blocks only (see invariant 6)
     };
     // Writes ops through the journal into the record file (a handle of the store's table).
-    Result Write(void* recordFile, const StoreJournalOp* ops, int count);
+    Result Write(void* recordFile, const StoreJournalOp* ops, int count, const Options& options);
 
-    // Replays the entries of dead writers into the record file; waits for live ones. Returns
-    // the number of entries replayed (the caller's block indexes are stale when above 0), or -1
-    // when an entry could not be replayed and marked done: nothing may be written then.
-    int Recover(void* recordFile);
+    struct Recovery {
+        int replayed = 0;    // entries replayed (the caller's block indexes are stale)
+        int keptAside = 0;   // entries of another file, copied aside and dropped
+        bool failed = false; // an entry could not be replayed: nothing may be read or written
+    };
+    // Replays unresolved entries into the record file; waits for live writers. describe is
+    // asked for the record file's id and length only when an entry is found.
+    Recovery Recover(void* recordFile, const std::function<StoreJournalTarget()>& describe);
 
 private:
     bool ClaimSlot(int& slot);
     void ReleaseSlot(int slot);
     bool SetDirectory(int slot, uint8_t value);
-    static bool Apply(void* recordFile, const StoreJournalOp* ops, int count);
-    bool ReplaySlot(void* recordFile, int slot);
+    static bool Apply(void* recordFile, const StoreJournalOp* ops, int count, int* failedOp);
+    static bool Undo(void* recordFile, const StoreJournalOp& op, uint64_t oldLength);
+    enum class Replay { kDone, kAside, kFailed };
+    Replay ReplaySlot(void* recordFile, int slot, const StoreJournalTarget& target);
+    static bool Fits(void* recordFile, const StoreJournalOp* ops, int count,
+                     const StoreJournalTarget& target);
+    void KeepAside(const std::vector<uint8_t>& entry);
 
     void* m_file = nullptr;
+    CString m_recordPath;
     std::vector<uint8_t> m_entry;
 };

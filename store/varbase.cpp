@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -15,6 +16,13 @@ uint32_t Get32(const uint8_t* p) {
 }
 void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+uint64_t Get64(const uint8_t* p) {
+    return uint64_t(Get32(p)) | uint64_t(Get32(p + 4)) << 32;
+}
+void Put64(uint8_t* p, uint64_t v) {
+    Put32(p, uint32_t(v));
+    Put32(p + 4, uint32_t(v >> 32));
 }
 uint64_t Key(uint32_t id, int type) {
     return uint64_t(uint8_t(type)) << 32 | id;
@@ -35,6 +43,19 @@ int BlocksFor(const CVarArchive& ar) {
     return std::max(1, ar.BlockCount());
 }
 
+uint64_t NewFileId() {
+    std::random_device random;
+    uint64_t id = 0;
+    while (id == 0) id = uint64_t(random()) << 32 | random();
+    return id;
+}
+
+bool AllZero(const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (p[i]) return false;
+    return true;
+}
+
 } // namespace
 
 CVarBase::CVarBase() : m_path("daten.vdt") {}
@@ -52,6 +73,24 @@ CVarBase& GetMainStore() {
 
 // ---- file, locks, header -------------------------------------------------------------------
 
+CVarBase::RangeLock::RangeLock(CVarBase& store, int first, int count, Kind kind)
+    : m_store(store), m_offset(uint64_t(first) * kBlock), m_length(uint64_t(count) * kBlock), m_kind(kind) {
+    m_ok = kind == kPlain ? store.LockWithRetry(m_offset, m_length)
+                          : store.LockRegion(m_offset, m_length, kind == kForced);
+}
+
+CVarBase::RangeLock::~RangeLock() {
+    if (!m_ok) return;
+    if (m_kind == kPlain)
+        GetStoreOs().unlock(m_store.m_file, m_offset, m_length);
+    else
+        m_store.UnlockRegion(m_offset, m_length, m_kind == kForced);
+}
+
+bool CVarBase::IsStoreHeader(const uint8_t* header) {
+    return Get32(header) == 1 && AllZero(header + kHeaderEnd, kBlock - kHeaderEnd);
+}
+
 BOOL CVarBase::Open() {
     if (m_openCount > 0) {
         ++m_openCount;
@@ -64,14 +103,60 @@ BOOL CVarBase::Open() {
         m_file = nullptr;
         m_journal.Detach();
     }
-    if (!m_file) m_file = GetStoreOs().open(GetPath(), true);
+    if (!m_file && !OpenFile()) return FALSE;
+    m_openCount = 1;
+    return TRUE;
+}
+
+BOOL CVarBase::OpenFile() {
+    m_file = GetStoreOs().open(GetPath(), true);
     if (!m_file) {
         StoreShowFileError(GetPath());
         return FALSE;
     }
-    m_openCount = 1;
-    if (UsesJournal()) m_journal.Attach(GetPath()); // without a journal, writes go straight to the file
-    return TRUE;
+    m_fileId = 0;
+    m_lengthReported = false;
+    InvalidateIndex();
+    if (!IsOwnFile()) return TRUE; // without a journal, writes go straight to the file
+    if (CheckFileHeader()) return TRUE;
+    GetStoreOs().close(m_file);
+    m_file = nullptr;
+    m_journal.Detach();
+    return FALSE;
+}
+
+// A file of this program: its header is a store's, and it carries its id (given here to a new
+// or an older file). Anything else is left untouched and reported.
+BOOL CVarBase::CheckFileHeader() {
+    uint8_t header[kBlock] = {};
+    uint32_t got = 0;
+    if (!GetStoreOs().read(m_file, 0, header, kBlock, &got)) {
+        StoreShowFileError(GetPath());
+        return FALSE;
+    }
+    if (got > 0 && (got < uint32_t(kBlock) || !IsStoreHeader(header))) {
+        CString line;
+        line.Format("OPEN - NOT A RECORD FILE: %s", GetPath().GetString());
+        LogLines({line});
+        SetLastError(ERROR_FILE_CORRUPT);
+        StoreShowFileError(GetPath());
+        return FALSE;
+    }
+    m_journal.Attach(GetPath());
+    m_openCount = 1; // the header calls below need the file open
+    BOOL ok = TRUE;
+    m_fileId = Get64(header + kHeaderFileId);
+    if (m_fileId == 0) { // a new file gets its header with an id, an older file its id
+        HeaderScope hold(*this, header);
+        ok = bool(hold);
+        if (ok && Get64(header + kHeaderFileId) == 0) {
+            Put64(header + kHeaderFileId, NewFileId());
+            ok = WriteHeaderBlock(header);
+        }
+        if (ok) m_fileId = Get64(header + kHeaderFileId);
+    }
+    Close(); // shows what went wrong above
+    return ok;
 }
 
 BOOL CVarBase::IsOpen() const {
@@ -80,8 +165,23 @@ BOOL CVarBase::IsOpen() const {
 
 BOOL CVarBase::Close() {
     if (m_openCount <= 0) return TRUE;
-    if (--m_openCount == 0) m_headerHold = 0; // every lock was given back by its operation
+    if (--m_openCount > 0) return TRUE;
+    m_headerHold = 0;     // every lock was given back by its operation
+    if (m_errorPending) { // shown once the operation has given back its locks
+        m_errorPending = false;
+        SetLastError(m_errorCode);
+        StoreShowFileError(GetPath());
+    }
     return TRUE;
+}
+
+void CVarBase::ReportFileError() {
+    if (m_openCount <= 0) {
+        StoreShowFileError(GetPath());
+        return;
+    }
+    if (!m_errorPending) m_errorCode = GetLastError();
+    m_errorPending = true;
 }
 
 void CVarBase::ReleaseFile() {
@@ -107,11 +207,43 @@ int CVarBase::GetBlockCount() {
     return int(std::min<uint64_t>((FileLength() + kBlock - 1) / kBlock, INT32_MAX));
 }
 
+int CVarBase::GetWalkBlockCount() {
+    int blocks = GetBlockCount();
+    if (!IsOwnFile() || blocks <= 1) return blocks;
+    uint8_t header[kBlock];
+    if (m_headerHold > 0)
+        std::memcpy(header, m_header, kBlock);
+    else if (!ReadBlocks(0, 1, header))
+        return blocks;
+    int counted = int(std::min<uint32_t>(Get32(header + kHeaderBlocks), INT32_MAX));
+    if (counted <= 0 || counted >= blocks) return blocks;
+    // Records right after the count (a header write lost in a power cut) keep the whole length.
+    int probe = std::min(CVarData::kReadAheadBlocks, blocks - counted);
+    std::vector<uint8_t> after(size_t(probe) * kBlock);
+    if (!ReadBlocks(counted, probe, after.data())) return blocks;
+    for (int i = 0; i < probe; ++i)
+        if (after[size_t(i) * kBlock] != 0) return blocks;
+    if (!m_lengthReported) {
+        m_lengthReported = true;
+        CString line;
+        line.Format("OPEN - FILE LONGER THAN ITS BLOCK COUNT: %d BLOCKS, %d COUNTED", blocks, counted);
+        LogLines({line});
+    }
+    return counted;
+}
+
+uint32_t CVarBase::GetMoveCount() {
+    uint8_t header[kBlock];
+    if (!IsOwnFile() || !ReadBlocks(0, 1, header)) return 0;
+    return Get32(header + kHeaderMoves);
+}
+
 BOOL CVarBase::DeleteFile() {
     if (m_file) GetStoreOs().close(m_file);
     m_file = nullptr;
     m_openCount = 0;
     m_headerHold = 0;
+    m_fileId = 0;
     // A journal left behind must never replay into a new file of the same name.
     m_journal.Detach();
     for (const CString& path : {CStoreJournal::PathFor(GetPath()), GetPath()}) {
@@ -139,10 +271,45 @@ BOOL CVarBase::LockWithRetry(uint64_t offset, uint64_t length) {
     }
 }
 
+StoreJournalTarget CVarBase::DescribeForJournal() {
+    StoreJournalTarget target;
+    uint8_t header[kBlock] = {};
+    uint32_t got = 0;
+    uint64_t size = 0;
+    GetStoreOs().size(m_file, &size);
+    if (GetStoreOs().read(m_file, 0, header, kBlock, &got) && got == uint32_t(kBlock) &&
+        IsStoreHeader(header))
+        target.fileId = Get64(header + kHeaderFileId);
+    uint64_t blocks = std::max<uint64_t>((size + kBlock - 1) / kBlock, Get32(header + kHeaderBlocks));
+    target.blockLimit = blocks + kMaxRecordBlocks;
+    return target;
+}
+
 BOOL CVarBase::CheckJournal() {
-    int replayed = m_journal.Recover(m_file);
-    if (replayed != 0) InvalidateIndex();
-    return replayed >= 0;
+    CStoreJournal::Recovery r = m_journal.Recover(m_file, [this] { return DescribeForJournal(); });
+    if (r.replayed || r.keptAside) InvalidateIndex();
+    if (r.keptAside) {
+        CString line;
+        line.Format("JOURNAL - %d ENTRIES OF ANOTHER FILE KEPT IN %s", r.keptAside,
+                    CStoreJournal::AsidePathFor(GetPath()).GetString());
+        LogLines({line});
+    }
+    if (!r.failed) {
+        m_journalFailing = false;
+        return TRUE;
+    }
+    // Reported once while it lasts; every read and write fails until the entry is replayed.
+    DWORD code = GetLastError();
+    if (!m_journalFailing) {
+        m_journalFailing = true;
+        CString line;
+        line.Format("JOURNAL - ENTRY COULD NOT BE REPLAYED (ERROR %lu)", (unsigned long)code);
+        LogLines({line});
+        SetLastError(code);
+        ReportFileError();
+    }
+    SetLastError(code);
+    return FALSE;
 }
 
 BOOL CVarBase::LockRegion(uint64_t offset, uint64_t length, BOOL force) {
@@ -158,7 +325,7 @@ BOOL CVarBase::LockRegion(uint64_t offset, uint64_t length, BOOL force) {
 BOOL CVarBase::UnlockRegion(uint64_t offset, uint64_t length, BOOL force) {
     if (m_headerHold > 0 && !force) return TRUE;
     if (GetStoreOs().unlock(m_file, offset, length)) return TRUE;
-    StoreShowFileError(GetPath());
+    ReportFileError();
     return FALSE;
 }
 
@@ -175,14 +342,23 @@ BOOL CVarBase::AcquireHeader(uint8_t* header) {
     bool ok = os.read(m_file, 0, header, kBlock, &got);
     if (ok && got == 0) { // an empty file gets its header
         Put32(header, 1);
-        Put32(header + 4, 1);
+        Put32(header + kHeaderNextId, 1);
+        if (IsOwnFile()) {
+            Put32(header + kHeaderBlocks, 1);
+            Put64(header + kHeaderFileId, NewFileId());
+        }
         ok = os.write(m_file, 0, header, kBlock);
+        if (!ok) { // a short write must not leave a file that is no store
+            DWORD code = GetLastError();
+            os.truncate(m_file, 0);
+            SetLastError(code);
+        }
     }
     if (!ok) {
         DWORD code = GetLastError();
         UnlockRegion(0, kBlock, TRUE);
         SetLastError(code);
-        StoreShowFileError(GetPath());
+        ReportFileError();
         return FALSE;
     }
     std::memcpy(m_header, header, kBlock);
@@ -190,17 +366,23 @@ BOOL CVarBase::AcquireHeader(uint8_t* header) {
     return TRUE;
 }
 
+BOOL CVarBase::WriteHeaderBlock(const uint8_t* header) {
+    if (!GetStoreOs().write(m_file, 0, header, kBlock)) {
+        DWORD code = GetLastError();
+        GetStoreOs().write(m_file, 0, m_header, kBlock); // a short write must not leave a torn header
+        SetLastError(code);
+        ReportFileError();
+        return FALSE;
+    }
+    std::memcpy(m_header, header, kBlock);
+    return TRUE;
+}
+
 BOOL CVarBase::ReleaseHeader(uint8_t* header, BOOL write) {
-    if (write) {
-        if (!GetStoreOs().write(m_file, 0, header, kBlock)) {
-            DWORD code = GetLastError();
-            GetStoreOs().unlock(m_file, 0, kBlock);
-            SetLastError(code);
-            StoreShowFileError(GetPath());
-            m_headerHold = 0;
-            return FALSE;
-        }
-        std::memcpy(m_header, header, kBlock);
+    if (write && !WriteHeaderBlock(header)) {
+        GetStoreOs().unlock(m_file, 0, kBlock);
+        m_headerHold = 0;
+        return FALSE;
     }
     if (m_headerHold > 0 && --m_headerHold == 0) return UnlockRegion(0, kBlock, TRUE);
     return TRUE;
@@ -211,50 +393,67 @@ BOOL CVarBase::ReleaseHeader(uint8_t* header, BOOL write) {
 BOOL CVarBase::ReadBlocks(int first, int count, uint8_t* buffer) {
     if (count <= 0 || first < 0) return FALSE;
     std::memset(buffer, 0, size_t(count) * kBlock);
-    if (!Open()) return FALSE;
+    OpenScope open(*this);
+    if (!open) return FALSE;
     // The range is read under its lock; a first block at or past the end reads nothing and fails
     // (the length is judged after the lock, when a replayed journal entry may have grown it).
-    uint64_t offset = uint64_t(first) * kBlock, length = uint64_t(count) * kBlock;
-    if (!LockRegion(offset, length, FALSE)) {
-        Close();
-        return FALSE;
-    }
+    RangeLock lock(*this, first, count, RangeLock::kRange);
+    if (!lock) return FALSE;
     uint32_t got = 0;
-    if (!GetStoreOs().read(m_file, offset, buffer, uint32_t(length), &got)) {
-        DWORD code = GetLastError();
-        UnlockRegion(offset, length, FALSE);
-        Close();
-        SetLastError(code);
-        StoreShowFileError(GetPath());
+    if (!GetStoreOs().read(m_file, uint64_t(first) * kBlock, buffer, uint32_t(count) * kBlock, &got)) {
+        ReportFileError();
         return FALSE;
     }
-    UnlockRegion(offset, length, FALSE);
-    Close();
     return got > 0;
 }
 
-BOOL CVarBase::WriteBlocksLocked(int first, int count, const uint8_t* buffer) {
-    if (!m_journal.IsAttached() || CStoreJournal::IsAtomic(uint32_t(first), uint32_t(count)))
-        return GetStoreOs().write(m_file, uint64_t(first) * kBlock, buffer, uint32_t(count) * kBlock);
-    StoreJournalOp op{uint32_t(first), uint32_t(count), buffer};
-    CStoreJournal::Result result = m_journal.Write(m_file, &op, 1);
-    // A pending entry is committed: the next check of any copy applies it.
-    if (result == CStoreJournal::kPending) InvalidateIndex();
-    return result != CStoreJournal::kNotWritten;
+BOOL CVarBase::ReadRange(int first, int count, std::vector<uint8_t>& into) {
+    into.assign(size_t(count) * kBlock, 0);
+    uint32_t got = 0;
+    return GetStoreOs().read(m_file, uint64_t(first) * kBlock, into.data(), uint32_t(into.size()), &got);
 }
 
-BOOL CVarBase::CheckRange(int first, int count, uint32_t checkId, uint32_t logId, BOOL& error) {
-    error = FALSE;
-    if (uint64_t(first + count) * kBlock > FileLength()) return TRUE; // only ranges inside the file
-    m_scratch.resize(size_t(count) * kBlock);
-    uint32_t got = 0;
-    if (!GetStoreOs().read(m_file, uint64_t(first) * kBlock, m_scratch.data(), uint32_t(count) * kBlock,
-                           &got)) {
-        error = TRUE;
+// A failed direct write leaves the range as it was: its old bytes back, the file at its old length.
+BOOL CVarBase::UndoDirectWrite(int first, int count, const uint8_t* before, uint64_t oldLength) {
+    const StoreOs& os = GetStoreOs();
+    uint64_t start = uint64_t(first) * kBlock, end = start + uint64_t(count) * kBlock;
+    bool ok =
+        start >= oldLength || os.write(m_file, start, before, uint32_t(std::min(end, oldLength) - start));
+    uint64_t size = 0;
+    if (os.size(m_file, &size) && size > oldLength) ok = os.truncate(m_file, oldLength) && ok;
+    return ok;
+}
+
+BOOL CVarBase::WriteBlocksLocked(int first, int count, const uint8_t* buffer, uint32_t owner) {
+    const StoreOs& os = GetStoreOs();
+    uint64_t oldLength = 0;
+    if (!os.size(m_file, &oldLength)) return FALSE;
+    if (!m_journal.IsAttached() || CStoreJournal::IsAtomic(uint32_t(first), uint32_t(count))) {
+        if (os.write(m_file, uint64_t(first) * kBlock, buffer, uint32_t(count) * kBlock)) return TRUE;
+        DWORD code = GetLastError();
+        UndoDirectWrite(first, count, m_before.data(), oldLength);
+        SetLastError(code);
         return FALSE;
     }
-    for (uint32_t i = 0; i + kBlock <= got; i += kBlock) {
-        const uint8_t* b = &m_scratch[i];
+    // Live blocks overwritten or released need the synced journal; free blocks filled can be undone.
+    bool live = false;
+    for (int i = 0; i < count; ++i) live |= m_before[size_t(i) * kBlock] != 0;
+    StoreJournalOp op{uint32_t(first), uint32_t(count), buffer, owner};
+    CStoreJournal::Options options;
+    options.fileId = m_fileId;
+    options.durable = live;
+    options.undoable = !live;
+    CStoreJournal::Result result = m_journal.Write(m_file, &op, 1, options);
+    if (result == CStoreJournal::kPending) {
+        InvalidateIndex();
+        m_lastWritePending = true;
+    }
+    return result == CStoreJournal::kDone;
+}
+
+BOOL CVarBase::CheckIds(const std::vector<uint8_t>& blocks, uint32_t checkId, uint32_t logId) {
+    for (size_t i = 0; i + kBlock <= blocks.size(); i += kBlock) {
+        const uint8_t* b = &blocks[i];
         uint32_t id = Get32(b + 4);
         if (b[0] != 0 && id != 0 && id != checkId) {
             CString line;
@@ -268,46 +467,46 @@ BOOL CVarBase::CheckRange(int first, int count, uint32_t checkId, uint32_t logId
 
 BOOL CVarBase::WriteRaw(int first, int count, uint8_t* buffer, uint32_t checkId) {
     uint32_t logId = count > 0 ? Get32(buffer + 4) : 0;
-    if (count >= 256) {
+    m_lastWritePending = false;
+    if (count > kMaxRecordBlocks) {
         CString line;
         line.Format("SAVERAW(%lu) - OVERFLOW blockcount: %d", (unsigned long)logId, count);
         LogLines({line});
         return FALSE;
     }
     if (count <= 0) return TRUE;
-    if (!Open()) return FALSE;
-    uint64_t offset = uint64_t(first) * kBlock, length = uint64_t(count) * kBlock;
-    if (!LockRegion(offset, length, FALSE)) {
-        Close();
-        return FALSE;
-    }
+    OpenScope open(*this);
+    if (!open) return FALSE;
+    RangeLock lock(*this, first, count, RangeLock::kRange);
+    if (!lock) return FALSE;
     m_lastStamp = 0;
     if (m_changeStampFlag) {
         m_lastStamp = StoreTickCount();
         Put32(buffer + 8, m_lastStamp);
     }
-    BOOL ok = TRUE, fileError = FALSE;
-    if (checkId != 0) ok = CheckRange(first, count, checkId, logId, fileError);
-    if (ok) {
-        if (m_writeMutex.try_lock_for(std::chrono::milliseconds(2000))) {
-            ok = WriteBlocksLocked(first, count, buffer);
-            fileError = !ok;
-            m_writeMutex.unlock();
-        } else {
-            CString line;
-            line.Format("SAVERAW(%lu) - LOCK MUTEX FAILED", (unsigned long)logId);
-            LogLines({line});
-            ok = FALSE;
-        }
+    // What the range holds now: checked against the check id, and put back if the write fails.
+    if (!ReadRange(first, count, m_before)) {
+        ReportFileError();
+        return FALSE;
     }
-    DWORD code = GetLastError();
-    UnlockRegion(offset, length, FALSE);
-    Close();
-    if (fileError) {
-        SetLastError(code);
-        StoreShowFileError(GetPath());
+    if (checkId != 0 && !CheckIds(m_before, checkId, logId)) return FALSE;
+    if (!m_writeMutex.try_lock_for(std::chrono::milliseconds(2000))) {
+        CString line;
+        line.Format("SAVERAW(%lu) - LOCK MUTEX FAILED", (unsigned long)logId);
+        LogLines({line});
+        return FALSE;
     }
+    BOOL ok = WriteBlocksLocked(first, count, buffer, checkId ? checkId : logId);
+    m_writeMutex.unlock();
+    if (!ok) ReportFileError();
     return ok;
+}
+
+BOOL CVarBase::RefuseOversized(uint32_t id, int n) {
+    CString line;
+    line.Format("SAVERAW(%lu) - OVERFLOW blockcount: %d", (unsigned long)id, n);
+    LogLines({line});
+    return FALSE;
 }
 
 // ---- indexes -------------------------------------------------------------------------------
@@ -340,6 +539,7 @@ void CVarBase::SetIndexRange(int first, int count, uint32_t id, int type) {
         m_blockTypes[b] = id ? uint8_t(type) : 0;
     }
     if (id != 0) {
+        m_highestId = std::max(m_highestId, id);
         auto [it, added] = m_firstBlock.emplace(Key(id, type), uint32_t(first));
         if (!added) {
             uint32_t cur = it->second;
@@ -357,32 +557,33 @@ BOOL CVarBase::BuildIndex() {
     m_firstBlock.clear();
     m_freeRuns.Clear();
     m_indexValid = 0;
+    m_highestId = 0;
     std::unique_ptr<uint8_t[]> chunk(new (std::nothrow) uint8_t[size_t(CVarData::kReadAheadBlocks) * kBlock]);
     if (!chunk) return FALSE;
-    if (!Open()) return FALSE;
-    int blocks = GetBlockCount();
+    OpenScope open(*this);
+    if (!open) return FALSE;
+    int blocks = GetWalkBlockCount();
     size_t capacity = (size_t(blocks) + kIndexGrowth - 1) / kIndexGrowth * kIndexGrowth;
     m_blockIds.reserve(capacity);
     m_blockTypes.reserve(capacity);
     m_blockIds.assign(size_t(blocks), 0);
     m_blockTypes.assign(size_t(blocks), 0);
-    bool complete = true;
-    for (int first = 0; first < blocks && complete; first += CVarData::kReadAheadBlocks) {
+    for (int first = 0; first < blocks; first += CVarData::kReadAheadBlocks) {
         int count = std::min(CVarData::kReadAheadBlocks, blocks - first);
-        if (!ReadBlocks(first, count, chunk.get())) {
-            complete = false;
-            break;
-        }
-        for (int i = 0; i < count; ++i) {
+        if (!ReadBlocks(first, count, chunk.get())) return FALSE;
+        for (int i = first ? 0 : 1; i < count; ++i) {
             const uint8_t* b = chunk.get() + size_t(i) * kBlock;
             if (b[0] == 0) continue;
-            m_blockIds[first + i] = Get32(b + 4);
+            uint32_t id = Get32(b + 4);
+            m_blockIds[first + i] = id;
             m_blockTypes[first + i] = b[3];
+            m_highestId = std::max(m_highestId, id);
+            // Loads start at a record's first block, never in the middle of a torn one.
+            if (b[1] == 0) m_firstBlock.emplace(Key(id, b[3]), uint32_t(first + i));
         }
     }
-    Close();
-    if (!complete || blocks < 1) return FALSE;
-    // The free runs and the first block of every id, in one walk.
+    if (blocks < 1) return FALSE;
+    // The free runs, in one walk.
     uint32_t runStart = 0;
     for (int b = 1; b <= blocks; ++b) {
         bool free = b < blocks && m_blockIds[b] == 0;
@@ -391,11 +592,24 @@ BOOL CVarBase::BuildIndex() {
             m_freeRuns.SetRange(runStart, uint32_t(b) - runStart, true);
             runStart = 0;
         }
-        if (b < blocks && m_blockIds[b] != 0)
-            m_firstBlock.emplace(Key(m_blockIds[b], m_blockTypes[b]), uint32_t(b));
     }
     m_indexValid = 1;
+    MendNextId(m_highestId);
     return TRUE;
+}
+
+// A header whose next id does not lie above every id in the file (its write lost in a power cut,
+// or a file put together by hand) would hand out an id twice: it is raised.
+void CVarBase::MendNextId(uint32_t highest) {
+    if (!IsOwnFile() || highest == 0 || highest > kLastObjectId) return;
+    uint8_t header[kBlock];
+    HeaderScope hold(*this, header);
+    if (!hold || Get32(header + kHeaderNextId) > highest) return;
+    CString line;
+    line.Format("HEADER - NEXT ID %lu RAISED TO %lu", (unsigned long)Get32(header + kHeaderNextId),
+                (unsigned long)(highest + 1));
+    Put32(header + kHeaderNextId, highest + 1);
+    if (WriteHeaderBlock(header)) LogLines({line});
 }
 
 int CVarBase::FindFreeRun(int n) {
@@ -404,7 +618,7 @@ int CVarBase::FindFreeRun(int n) {
 
 int CVarBase::FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId) {
     if (!m_indexValid) BuildIndex();
-    int answer = GetBlockCount();
+    int answer = GetWalkBlockCount();
     if (!m_indexValid) return answer;
     int m = std::min(answer, IndexSize());
     if (m - n <= 1) return answer;
@@ -432,73 +646,99 @@ int CVarBase::GuessRecordBlocks(int first) const {
     if (!m_indexValid || first <= 0 || first >= IndexSize()) return 1;
     uint32_t id = m_blockIds[first];
     int n = 1;
-    while (n < 255 && first + n < IndexSize() && m_blockIds[first + n] == id) ++n;
+    while (n < kMaxRecordBlocks && first + n < IndexSize() && m_blockIds[first + n] == id) ++n;
     return n;
+}
+
+bool CVarBase::IsWholeRecord(const uint8_t* blocks, int count) {
+    const uint8_t* head = blocks;
+    if (head[0] == 0 || head[1] != 0 || count < 1 || count != std::max<int>(head[2], 1)) return false;
+    for (int i = 1; i < count; ++i) {
+        const uint8_t* b = blocks + size_t(i) * kBlock;
+        if (b[0] != head[0] || b[1] != i || b[2] != head[2] || b[3] != head[3] ||
+            Get32(b + 4) != Get32(head + 4))
+            return false;
+    }
+    return true;
 }
 
 // ---- records -------------------------------------------------------------------------------
 
+BOOL CVarBase::TakeObjectId(CVarData& record, uint8_t* header) {
+    uint64_t next = std::max<uint32_t>(Get32(header + kHeaderNextId), 1);
+    if (m_indexValid) next = std::max<uint64_t>(next, uint64_t(m_highestId) + 1);
+    if (next > kLastObjectId) { // the counter would wrap: ids would be handed out twice
+        CString line;
+        line.Format("INSERT - NO OBJECT ID LEFT (NEXT ID %llu)", (unsigned long long)next);
+        LogLines({line});
+        SetLastError(ERROR_ARITHMETIC_OVERFLOW);
+        ReportFileError();
+        return FALSE;
+    }
+    record.m_id = uint32_t(next);
+    Put32(header + kHeaderNextId, uint32_t(next + 1));
+    return TRUE;
+}
+
+void CVarBase::RaiseBlockCount(uint8_t* header, int end) {
+    if (!IsOwnFile()) return;
+    uint32_t counted = Get32(header + kHeaderBlocks);
+    if (counted == 0) counted = uint32_t(GetBlockCount()); // an older file: all of it counts
+    Put32(header + kHeaderBlocks, std::max(counted, uint32_t(end)));
+}
+
 BOOL CVarBase::Insert(CVarData& record, BOOL newId) {
-    if (!Open()) return FALSE;
-    uint8_t header[kBlock];
-    if (!AcquireHeader(header)) {
-        Close();
-        return FALSE;
-    }
-    uint8_t oldHeader[kBlock];
+    OpenScope open(*this);
+    if (!open) return FALSE;
+    uint8_t header[kBlock], oldHeader[kBlock];
+    HeaderScope hold(*this, header);
+    if (!hold) return FALSE;
     std::memcpy(oldHeader, header, kBlock);
-    if (newId) {
-        record.m_id = Get32(header + 4);
-        Put32(header + 4, record.m_id + 1);
-    }
-    auto fail = [&] {
-        ReleaseHeader(header, FALSE);
-        Close();
-        if (newId) record.m_id = 0;
-        return FALSE;
-    };
+    if (!m_indexValid) BuildIndex();
+    if (newId && !TakeObjectId(record, header)) return FALSE;
     CVarArchive ar(1);
     record.Serialize(ar);
-    if (ar.IsOverflowed()) return fail();
     int n = BlocksFor(ar);
+    if (ar.IsOverflowed() || n > kMaxStoredBlocks) return RefuseOversized(record.m_id, n);
     std::vector<uint8_t> blocks(size_t(n) * kBlock);
     ar.SplitIntoBlocks(blocks.data());
     if (ar.BlockCount() == 0) blocks[2] = 1;
-    int s = n < 256 ? FindFreeRun(n) : GetBlockCount();
-    if (s == 0) return fail();
+    int s = FindFreeRun(n);
+    if (s == 0) return FALSE;
     MarkBlocks(blocks.data(), n, record.m_id, record.m_type);
-    // The new next id goes to disk before the record that took it (no id twice after a crash).
-    if (newId && !GetStoreOs().write(m_file, 0, header, kBlock)) {
-        StoreShowFileError(GetPath());
-        return fail();
-    }
-    std::memcpy(m_header, header, kBlock);
+    RaiseBlockCount(header, s + n);
+    // The new next id and block count go to disk before the record (no id twice after a crash).
+    if (std::memcmp(header, oldHeader, kBlock) && !WriteHeaderBlock(header)) return FALSE;
     // The target run is locked as well, so that readers never see a half-written record.
-    bool runLocked = n < 256 && LockWithRetry(uint64_t(s) * kBlock, uint64_t(n) * kBlock);
-    BOOL ok = runLocked && WriteRaw(s, n, blocks.data(), 0);
-    if (runLocked) GetStoreOs().unlock(m_file, uint64_t(s) * kBlock, uint64_t(n) * kBlock);
-    if (!ok) {
-        if (newId && GetStoreOs().write(m_file, 0, oldHeader, kBlock))
-            std::memcpy(m_header, oldHeader, kBlock);
+    RangeLock run(*this, s, n, RangeLock::kPlain);
+    if (!run || !WriteRaw(s, n, blocks.data(), 0)) {
+        // A write the journal will finish keeps its id taken; any other leaves the header as it was.
+        if (!m_lastWritePending) WriteHeaderBlock(oldHeader);
         InvalidateIndex();
-        return fail();
+        return FALSE;
     }
-    ReleaseHeader(header, FALSE);
     record.m_blockCount = n;
     record.m_firstBlock = s;
     record.m_used = 1;
+    record.m_readWhole = 1;
     record.m_changeStamp = int(m_lastStamp);
     if (m_indexValid) SetIndexRange(s, n, record.m_id, record.m_type);
-    Close();
     return TRUE;
 }
 
 BOOL CVarBase::Save(CVarData& record) {
     CVarArchive ar(1);
     record.Serialize(ar);
-    if (ar.IsOverflowed()) return FALSE;
     int n = BlocksFor(ar);
-    if (!Open()) return FALSE;
+    if (record.m_used && !record.m_readWhole) { // its unread part would be lost
+        CString line;
+        line.Format("SAVE(%lu) - RECORD NOT READ WHOLE", (unsigned long)record.m_id);
+        LogLines({line});
+        return FALSE;
+    }
+    if (record.m_used && (ar.IsOverflowed() || n > kMaxStoredBlocks)) return RefuseOversized(record.m_id, n);
+    OpenScope open(*this);
+    if (!open) return FALSE;
     int a = record.m_blockCount;
     uint8_t test[kBlock];
     bool read = ReadBlocks(record.m_firstBlock, 1, test);
@@ -509,14 +749,10 @@ BOOL CVarBase::Save(CVarData& record) {
         l3.Format("Blockcount: %d / Testcount: %d", a, int(test[2]));
         l4.Format("Block Object: %d / Test Object: %d", record.m_type, int(test[3]));
         LogLines({l1, l2, l3, l4});
-        Close();
         InvalidateIndex();
         return FALSE;
     }
-    BOOL ok =
-        (!record.m_used || n <= a) ? SaveInPlace(record, ar, n, std::max(a, 1)) : SaveGrown(record, ar, n);
-    Close();
-    return ok;
+    return (!record.m_used || n <= a) ? SaveInPlace(record, ar, n, std::max(a, 1)) : SaveGrown(record, ar, n);
 }
 
 BOOL CVarBase::SaveInPlace(CVarData& record, CVarArchive& ar, int n, int a) {
@@ -559,21 +795,15 @@ BOOL CVarBase::LockPiecesOutside(int first, int count, int ownFirst, int ownCoun
 // A grown record moves: its new copy and the release of its old blocks are one journal entry, so
 // no moment exists at which the record is gone or present twice.
 BOOL CVarBase::SaveGrown(CVarData& record, CVarArchive& ar, int n) {
-    if (n >= 256) { // refused with its log entry, nothing touched
-        std::vector<uint8_t> none(kBlock, 0);
-        Put32(&none[4], record.m_id);
-        return WriteRaw(0, n, none.data(), record.m_id);
-    }
     int first = record.m_firstBlock, a = std::max(record.m_blockCount, 1);
     uint8_t header[kBlock];
-    if (!AcquireHeader(header)) return FALSE;
-    uint64_t oldOffset = uint64_t(first) * kBlock, oldLength = uint64_t(a) * kBlock;
-    if (!LockWithRetry(oldOffset, oldLength)) {
-        ReleaseHeader(header, FALSE);
-        return FALSE;
-    }
-    BOOL fileError = FALSE, ok = CheckJournal() && CheckRange(first, a, record.m_id, record.m_id, fileError);
-    std::vector<uint8_t> blocks(size_t(n) * kBlock);
+    HeaderScope hold(*this, header);
+    if (!hold) return FALSE;
+    RangeLock old(*this, first, a, RangeLock::kPlain);
+    if (!old) return FALSE;
+    BOOL fileError = FALSE, ok = CheckJournal();
+    if (ok && !ReadRange(first, a, m_before)) ok = FALSE, fileError = TRUE;
+    ok = ok && CheckIds(m_before, record.m_id, record.m_id);
     int s = -1;
     if (ok) {
         if (m_indexValid) m_freeRuns.SetRange(uint32_t(first), uint32_t(a), true);
@@ -582,52 +812,13 @@ BOOL CVarBase::SaveGrown(CVarData& record, CVarArchive& ar, int n) {
     }
     CStoreJournal::Result result = CStoreJournal::kNotWritten;
     if (ok) {
-        ar.SplitIntoBlocks(blocks.data());
-        MarkBlocks(blocks.data(), n, record.m_id, record.m_type);
-        m_lastStamp = m_changeStampFlag ? StoreTickCount() : 0;
-        if (m_changeStampFlag) Put32(&blocks[8], m_lastStamp);
-        StoreJournalOp ops[2] = {{uint32_t(first), uint32_t(a), nullptr},
-                                 {uint32_t(s), uint32_t(n), blocks.data()}};
-        if (m_writeMutex.try_lock_for(std::chrono::milliseconds(2000))) {
-            if (m_journal.IsAttached()) {
-                result = m_journal.Write(m_file, ops, 2);
-            } else if (GetStoreOs().write(m_file, uint64_t(s) * kBlock, blocks.data(),
-                                          uint32_t(n) * kBlock)) {
-                // Without a journal: the new copy first, then the old blocks that it does not cover.
-                result = CStoreJournal::kPending;
-                std::vector<uint8_t> zeros(size_t(a) * kBlock, 0);
-                for (int b = first; b < first + a; ++b)
-                    if ((b < s || b >= s + n) &&
-                        !GetStoreOs().write(m_file, uint64_t(b) * kBlock, zeros.data(), kBlock))
-                        break;
-                result = CStoreJournal::kDone;
-            }
-            m_writeMutex.unlock();
-        }
-        ok = result != CStoreJournal::kNotWritten; // a pending entry is committed
-        if (result == CStoreJournal::kPending) InvalidateIndex();
+        result = MoveRecord(record, ar, n, s, header);
         LockPiecesOutside(s, n, first, a, false);
     }
-    GetStoreOs().unlock(m_file, oldOffset, oldLength);
-    ReleaseHeader(header, FALSE);
-    if (!ok) {
+    if (result != CStoreJournal::kDone) {
         InvalidateIndex();
-        if (s > 0) {
-            CString l1, l2, l3, l4;
-            l1.Format("SAVE(%lu) - INSERT NEW DATA FAILED", (unsigned long)record.m_id);
-            l2.Format("Block Id: %lu", (unsigned long)record.m_id);
-            l3.Format("Blockcount: %d", a);
-            l4.Format("Block Object: %d", record.m_type);
-            LogLines({l1, l2, l3, l4});
-            // Nothing was applied unless the journal holds the move: then the next check
-            // replays it and the record ends up moved.
-            CString r;
-            r.Format("RESTORE(%lu) - %s", (unsigned long)record.m_id,
-                     result == CStoreJournal::kNotWritten ? "DATA SUCCESSFULLY RESTORED"
-                                                          : "RESTORE DATA FAILED");
-            LogLines({r});
-        }
-        if (fileError) StoreShowFileError(GetPath());
+        if (s > 0) LogMoveFailure(record, a, result);
+        if (fileError || ok) ReportFileError();
         return FALSE;
     }
     if (m_indexValid) {
@@ -641,8 +832,70 @@ BOOL CVarBase::SaveGrown(CVarData& record, CVarArchive& ar, int n) {
     return TRUE;
 }
 
+CStoreJournal::Result CVarBase::MoveRecord(CVarData& record, CVarArchive& ar, int n, int s, uint8_t* header) {
+    int first = record.m_firstBlock, a = std::max(record.m_blockCount, 1);
+    std::vector<uint8_t> blocks(size_t(n) * kBlock);
+    ar.SplitIntoBlocks(blocks.data());
+    MarkBlocks(blocks.data(), n, record.m_id, record.m_type);
+    m_lastStamp = m_changeStampFlag ? StoreTickCount() : 0;
+    if (m_changeStampFlag) Put32(&blocks[8], m_lastStamp);
+    // Readers that passed the record's new place rescan when the move count changed.
+    if (IsOwnFile()) {
+        Put32(header + kHeaderMoves, Get32(header + kHeaderMoves) + 1);
+        RaiseBlockCount(header, s + n);
+        if (!WriteHeaderBlock(header)) return CStoreJournal::kNotWritten;
+    }
+    if (!m_writeMutex.try_lock_for(std::chrono::milliseconds(2000))) return CStoreJournal::kNotWritten;
+    CStoreJournal::Result result = WriteMove(blocks, first, a, s, n, record.m_id);
+    m_writeMutex.unlock();
+    if (result == CStoreJournal::kPending) InvalidateIndex();
+    return result;
+}
+
+// The new copy first, then the old blocks that it does not cover: a full disk stops the move
+// before the old copy is touched.
+CStoreJournal::Result CVarBase::WriteMove(std::vector<uint8_t>& blocks, int first, int a, int s, int n,
+                                          uint32_t id) {
+    StoreJournalOp ops[3] = {{uint32_t(s), uint32_t(n), blocks.data(), id}};
+    int count = 1;
+    std::pair<int, int> pieces[2] = {{first, std::min(first + a, s)}, {std::max(first, s + n), first + a}};
+    for (auto [from, to] : pieces)
+        if (to > from) ops[count++] = {uint32_t(from), uint32_t(to - from), nullptr, id};
+    bool overlap = s < first + a && first < s + n;
+    if (m_journal.IsAttached()) {
+        CStoreJournal::Options options;
+        options.fileId = m_fileId;
+        options.durable = true;
+        options.undoable = !overlap;
+        return m_journal.Write(m_file, ops, count, options);
+    }
+    // Without a journal (another program's file): the same order, straight to the file.
+    const StoreOs& os = GetStoreOs();
+    static const uint8_t zeros[kMaxRecordBlocks * kBlock] = {};
+    for (int i = 0; i < count; ++i)
+        if (!os.write(m_file, uint64_t(ops[i].first) * kBlock, ops[i].data ? ops[i].data : zeros,
+                      ops[i].count * kBlock))
+            return i == 0 ? CStoreJournal::kNotWritten : CStoreJournal::kPending;
+    return CStoreJournal::kDone;
+}
+
+void CVarBase::LogMoveFailure(const CVarData& record, int a, CStoreJournal::Result result) {
+    CString l1, l2, l3, l4, r;
+    l1.Format("SAVE(%lu) - INSERT NEW DATA FAILED", (unsigned long)record.m_id);
+    l2.Format("Block Id: %lu", (unsigned long)record.m_id);
+    l3.Format("Blockcount: %d", a);
+    l4.Format("Block Object: %d", record.m_type);
+    LogLines({l1, l2, l3, l4});
+    // Nothing was applied unless the journal holds the move: then the next check finishes it
+    // and the record ends up moved.
+    r.Format("RESTORE(%lu) - %s", (unsigned long)record.m_id,
+             result == CStoreJournal::kNotWritten ? "DATA SUCCESSFULLY RESTORED" : "RESTORE DATA FAILED");
+    LogLines({r});
+}
+
 BOOL CVarBase::LoadById(CVarData& record, uint32_t id) {
-    if (!Open()) return FALSE;
+    OpenScope open(*this);
+    if (!open) return FALSE;
     for (int pass = 0; pass < 2; ++pass) {
         if (!m_indexValid) BuildIndex();
         if (!m_indexValid) break;
@@ -652,79 +905,66 @@ BOOL CVarBase::LoadById(CVarData& record, uint32_t id) {
             if (LoadAt(record, int(it->second))) {
                 // A stale index may point at another record of the same type now: that is a
                 // mismatch too, never a successful load of the wrong record.
-                if (record.m_id == id) {
-                    Close();
-                    return TRUE;
-                }
+                if (record.m_id == id) return TRUE;
                 m_typeMismatch = 1;
             }
             if (!m_typeMismatch) break;
         }
         InvalidateIndex();
     }
-    Close();
     return FALSE;
 }
 
 BOOL CVarBase::LoadAt(CVarData& record, int block) {
-    if (!Open()) return FALSE;
+    OpenScope open(*this);
+    if (!open) return FALSE;
     // One read usually covers the whole record: the index says how far its blocks run.
     int guess = GuessRecordBlocks(block);
-    m_scratch.resize(size_t(std::max(guess, 255)) * kBlock);
-    if (!ReadBlocks(block, guess, m_scratch.data())) {
-        Close();
-        return FALSE;
-    }
+    m_scratch.resize(size_t(kMaxRecordBlocks) * kBlock);
+    if (!ReadBlocks(block, guess, m_scratch.data())) return FALSE;
     const uint8_t* b = m_scratch.data();
     if (b[3] != uint8_t(record.m_type)) {
-        Close();
         m_typeMismatch = 1;
         return FALSE;
     }
-    int count = b[2];
-    uint32_t id = Get32(b + 4);
-    int used = b[0];
-    if (count > guess && !ReadBlocks(block, count, m_scratch.data())) {
-        Close();
+    int count = std::max<int>(b[2], 1);
+    if (count > guess && !ReadBlocks(block, count, m_scratch.data())) return FALSE;
+    // A block in the middle of a record, or a record torn or moved meanwhile, is not this record.
+    if (!IsWholeRecord(b, count)) {
+        m_typeMismatch = 1;
         return FALSE;
     }
-    Close();
     CVarArchive ar(0);
-    ar.JoinBlocks(m_scratch.data(), count);
-    record.m_blockCount = count;
-    record.m_id = id;
-    record.m_used = used;
+    ar.JoinBlocks(b, count);
+    record.ClearPayload();
+    record.m_blockCount = b[2];
+    record.m_id = Get32(b + 4);
+    record.m_used = b[0];
     record.m_firstBlock = block;
+    record.m_readWhole = count <= kMaxStoredBlocks;
     record.Serialize(ar);
     return TRUE;
 }
 
 uint32_t CVarBase::GetNextId() {
-    if (!Open()) return 0;
+    OpenScope open(*this);
     uint8_t header[kBlock];
-    uint32_t next = 0;
-    if (AcquireHeader(header)) {
-        next = Get32(header + 4);
-        ReleaseHeader(header, FALSE);
-    }
-    Close();
-    return next;
+    if (!open) return 0;
+    HeaderScope hold(*this, header);
+    return hold ? Get32(header + kHeaderNextId) : 0;
 }
 
 BOOL CVarBase::RebuildNextId() {
-    if (!Open()) return FALSE;
+    OpenScope open(*this);
+    if (!open) return FALSE;
     uint8_t header[kBlock];
-    if (!AcquireHeader(header)) {
-        Close();
-        return FALSE;
-    }
+    if (!AcquireHeader(header)) return FALSE;
     BuildIndex();
-    uint32_t top = 0;
-    for (uint32_t id : m_blockIds) top = std::max(top, id);
-    Put32(header + 4, std::max<uint32_t>(top + 1, 1));
-    BOOL ok = ReleaseHeader(header, TRUE);
-    Close();
-    return ok;
+    // Block 0 counts with its stored next id.
+    uint32_t top = std::max(Get32(header + kHeaderNextId), m_highestId);
+    if (m_indexValid) std::memcpy(header, m_header, kBlock); // the index build may have mended it
+    Put32(header + kHeaderNextId, std::max<uint32_t>(top + 1, 1));
+    return ReleaseHeader(header, TRUE);
 }
 
 // ---- iteration -----------------------------------------------------------------------------
@@ -745,21 +985,20 @@ const uint8_t* CVarBase::GetCachedBlocks(CVarData& record, int first, int count)
 }
 
 void CVarBase::RepairDamagedBlock(int block, const uint8_t* seen) {
-    if (!AllowsRepairWrites() || !Open()) return;
+    if (!AllowsRepairWrites()) return;
+    OpenScope open(*this);
+    if (!open) return;
+    RangeLock lock(*this, block, 1, RangeLock::kRange);
+    if (!lock) return;
     uint64_t offset = uint64_t(block) * kBlock;
-    if (LockRegion(offset, kBlock, FALSE)) {
-        uint8_t now[kBlock] = {};
-        uint32_t got = 0;
-        // Only the same damaged bytes are zeroed: another copy may have rewritten the block.
-        if (GetStoreOs().read(m_file, offset, now, kBlock, &got) && got == kBlock &&
-            !std::memcmp(now, seen, kBlock)) {
-            static const uint8_t zeros[kBlock] = {};
-            if (GetStoreOs().write(m_file, offset, zeros, kBlock) && m_indexValid)
-                SetIndexRange(block, 1, 0, 0);
-        }
-        UnlockRegion(offset, kBlock, FALSE);
+    uint8_t now[kBlock] = {};
+    uint32_t got = 0;
+    // Only the same damaged bytes are zeroed: another copy may have rewritten the block.
+    if (GetStoreOs().read(m_file, offset, now, kBlock, &got) && got == kBlock &&
+        !std::memcmp(now, seen, kBlock)) {
+        static const uint8_t zeros[kBlock] = {};
+        if (GetStoreOs().write(m_file, offset, zeros, kBlock) && m_indexValid) SetIndexRange(block, 1, 0, 0);
     }
-    Close();
 }
 
 // ---- log -----------------------------------------------------------------------------------

@@ -1,28 +1,54 @@
 // CVarBase: one block record file of 256-byte blocks shared by several program copies.
+//
+// Lock states of one store object (each arrow names the call that takes it there):
+//
+//   closed --Open--> open (count 1..n; the handle stays open between operations)
+//     open ----AcquireHeader (bytes 0..255, nests)----> header held
+//     header held: range locks are skipped unless forced (an insert's target run, a move's old
+//                  and new blocks); ReleaseHeader back to 0 returns to open
+//     open ----LockRegion (exactly the blocks read or written)----> range held --UnlockRegion--> open
+//   After every lock on the record file the journal is checked (CheckJournal); a journal writer
+//   holds its slot lock only while it writes, applies and clears its entry and waits for nothing.
+//   Order: header before ranges, ranges before journal slots; never the other way round.
+//
 // Invariants (the order of every write is part of them):
-// 1. Block 0 is the header {1, next object id}; every other block is free (all zero) or one
-//    block of a record: used flag 1, index, count, type, object id, 248 payload bytes.
+// 1. Block 0 is the header {1, next object id, block count, move count, file id, zeros}; every
+//    other block is free (all zero) or one block of a record: used flag 1, index, count, type,
+//    object id, 248 payload bytes. A file whose first block is not such a header (of a
+//    non-empty file) is not a store: it is never opened, never written, never repaired.
 // 2. Object ids are handed out only while the header block is locked, and the header's new
-//    next id is on disk before the record that took the id, so no id is ever handed out twice,
-//    not even after a crash. A failed insert writes the old next id back.
-// 3. Every read and write of blocks holds the lock of exactly their byte range (500 ms retries,
+//    next id is on disk before the record that took it, so no id is ever handed out twice.
+//    Ids end at kLastObjectId: an insert that would wrap the counter is refused. The index
+//    build compares the next id with the highest id in the file and mends a header that lags.
+// 3. The header's block count covers every block a record was written to: walks (index,
+//    iteration, the append position) end there, so a file made longer by other means (sparse,
+//    grown by a copy program) is not read to its end; its records past the count are still
+//    walked when the blocks right after the count hold any.
+// 4. Every read and write of blocks holds the lock of exactly their byte range (500 ms retries,
 //    5 s limit); while this object holds the header, the header lock stands for the file and
-//    range locks are skipped, except where they are forced (a moved record's old and new blocks,
-//    an insert's target run).
-// 4. A write never overwrites a used block of another record (check id); an insert re-reads its
-//    free run, and a save re-reads the record's first block, before writing.
-// 5. A write that is not one page of the file, and a grown record's move (its new copy and the
-//    release of its old blocks), go through the recovery journal (storejournal.h), so a process
-//    killed at any moment leaves each record as its old or its new version. Dead writers'
-//    entries are replayed after every lock this object takes.
-// 6. The block indexes are hints: any sign that another copy changed the file (a free run found
-//    used, a type mismatch, a failed write or test, a journal replay) clears the index-valid flag,
-//    and the next need rebuilds them from the file. The free runs and the first block of every
-//    id are kept beside them, so inserts and loads never walk the indexes.
-// 7. The file handle stays open between operations while the file keeps its name; a file that
-//    another copy deleted or replaced is opened anew (with its journal) by the next operation.
-// 8. Files of another program (the banking product's) are never repaired on disk: damaged blocks
-//    are read around in memory only, and no journal file is made beside them.
+//    range locks are skipped, except where they are forced.
+// 5. A write never overwrites a used block of another record (check id); an insert re-reads its
+//    free run, and a save re-reads the record's first block, before writing. A record is saved
+//    only when it was read whole (every block checked, no more blocks than a load reads).
+// 6. A write that is not one page of the file, and a grown record's move (its new copy and the
+//    release of its old blocks), go through the recovery journal (storejournal.h), tied to this
+//    file by the header's file id. A failed write fails its operation and leaves the file as
+//    before it (undone at once, or rolled forward by the journal); while a journal entry is
+//    unresolved, no read or write goes ahead.
+// 7. Reads check every block of a record (used flag, index, count, type, id): a torn or
+//    half-moved record is never handed out, and an iteration hands out each id once per pass.
+// 8. The block indexes are hints: any sign that another copy changed the file clears the
+//    index-valid flag, and the next need rebuilds them from the file.
+// 9. Files of another program (the banking product's) are never repaired on disk, get no
+//    journal and keep their header as that program wrote it.
+//
+// Durability: after a power loss or an operating-system crash the store opens consistent (every
+// record whole in a version it had, no id twice) and loses at most the operations of its last
+// moments, as a write-ahead log that syncs at its checkpoints promises. To that end a journal
+// entry that overwrites or releases a live record is synced before the blocks it protects are
+// written, and the file is synced before the entry is cleared; writes into free blocks are not
+// synced (a record torn by a power cut is found by the block checks of invariant 7 and left out),
+// and a write of one page of the file is taken to reach the disk whole or not at all.
 #pragma once
 
 #include "store/freerunmap.h"
@@ -38,6 +64,17 @@ class CVarBase {
 public:
     static constexpr int kBlock = 256;
     static constexpr int kIndexGrowth = 1024;
+    // The most blocks the count byte of a block can name.
+    static constexpr int kMaxRecordBlocks = 255;
+    // The most blocks a record may take: no more than a load joins.
+    static constexpr int kMaxStoredBlocks = CVarArchive::kMaxJoinedBlocks;
+    static constexpr uint32_t kLastObjectId = 0xFFFFFFFEu;
+    // Fields of the header block.
+    static constexpr int kHeaderNextId = 4;  // uint32
+    static constexpr int kHeaderBlocks = 8;  // uint32: the blocks written so far (0: not kept yet)
+    static constexpr int kHeaderMoves = 12;  // uint32: records moved so far
+    static constexpr int kHeaderFileId = 16; // uint64: the file's random id, also in its journal
+    static constexpr int kHeaderEnd = 24;    // zeros from here on
 
     CVarBase();
     explicit CVarBase(const CString& path);
@@ -53,8 +90,9 @@ public:
     virtual BOOL DeleteFile();
     // Whether damaged blocks may be zeroed on disk (not in another program's files).
     virtual BOOL AllowsRepairWrites() const { return TRUE; }
-    // Whether the recovery journal is kept beside the file (not beside another program's file,
-    // which that program would neither read nor clean up).
+    // Whether the file is this program's own: its header carries the block count and the file
+    // id, and the recovery journal is kept beside it (not beside another program's file, which
+    // that program would neither read nor clean up).
     virtual BOOL UsesJournal() const { return TRUE; }
 
     void SetPath(const CString& path) { m_path = path; }
@@ -85,12 +123,23 @@ public:
     const uint8_t* GetCachedBlocks(CVarData& record, int first, int count);
     void WriteLog(const CString& text);
 
-    // Replays dead writers' journal entries (false when one could not be replayed).
+    // Replays unresolved journal entries (false when one could not be replayed: nothing may be
+    // read or written then).
     BOOL CheckJournal();
+    // The blocks that walks cover: the header's block count, or the file's length when the
+    // header keeps none or records lie past it (see invariant 3).
+    int GetWalkBlockCount();
+    // The header's move count (0 for another program's file or when it cannot be read).
+    uint32_t GetMoveCount();
     // Reads the iteration window of a record (up to 1,024 blocks from first).
     BOOL LoadWindow(CVarData& record, int first);
     // Zeroes a damaged block met by an iteration when it still holds the same bytes.
     void RepairDamagedBlock(int block, const uint8_t* seen);
+    // Whether count blocks from blocks form one whole record (every block's flag, index, count,
+    // type and id agree with the first).
+    static bool IsWholeRecord(const uint8_t* blocks, int count);
+    // Whether a block is the header of a store.
+    static bool IsStoreHeader(const uint8_t* header);
 
     int m_changeStampFlag = 0;
     int m_indexValid = 0;
@@ -100,17 +149,85 @@ public:
     size_t IndexMemoryBytes() const;
     int IndexSize() const { return int(m_blockIds.size()); }
     uint32_t IndexIdAt(int block) const { return block >= 0 && block < IndexSize() ? m_blockIds[block] : 0; }
+    uint64_t FileId() const { return m_fileId; }
 
 private:
+    // Scoped calls that must pair: an open, a header hold, a range lock.
+    class OpenScope {
+    public:
+        explicit OpenScope(CVarBase& store) : m_store(store), m_ok(store.Open()) {}
+        ~OpenScope() {
+            if (m_ok) m_store.Close();
+        }
+        OpenScope(const OpenScope&) = delete;
+        OpenScope& operator=(const OpenScope&) = delete;
+        explicit operator bool() const { return m_ok; }
+
+    private:
+        CVarBase& m_store;
+        bool m_ok;
+    };
+    class HeaderScope {
+    public:
+        HeaderScope(CVarBase& store, uint8_t* header) : m_store(store), m_header(header) {
+            m_ok = store.AcquireHeader(header);
+        }
+        ~HeaderScope() {
+            if (m_ok) m_store.ReleaseHeader(m_header, FALSE);
+        }
+        HeaderScope(const HeaderScope&) = delete;
+        HeaderScope& operator=(const HeaderScope&) = delete;
+        explicit operator bool() const { return m_ok; }
+
+    private:
+        CVarBase& m_store;
+        uint8_t* m_header;
+        bool m_ok;
+    };
+    class RangeLock {
+    public:
+        // kRange: LockRegion (skipped while the header is held), kForced: LockRegion even then,
+        // kPlain: the file lock alone, without the journal check.
+        enum Kind { kRange, kForced, kPlain };
+        RangeLock(CVarBase& store, int first, int count, Kind kind);
+        ~RangeLock();
+        RangeLock(const RangeLock&) = delete;
+        RangeLock& operator=(const RangeLock&) = delete;
+        explicit operator bool() const { return m_ok; }
+
+    private:
+        CVarBase& m_store;
+        uint64_t m_offset, m_length;
+        Kind m_kind;
+        bool m_ok;
+    };
+
     void SetIndexRange(int first, int count, uint32_t id, int type);
     void InvalidateIndex() { m_indexValid = 0; }
+    BOOL OpenFile();
+    BOOL CheckFileHeader();
     int FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId);
-    BOOL WriteBlocksLocked(int first, int count, const uint8_t* buffer);
-    BOOL WriteOps(const StoreJournalOp* ops, int count);
-    BOOL CheckRange(int first, int count, uint32_t checkId, uint32_t logId, BOOL& error);
+    BOOL WriteBlocksLocked(int first, int count, const uint8_t* buffer, uint32_t owner);
+    BOOL UndoDirectWrite(int first, int count, const uint8_t* before, uint64_t oldLength);
+    BOOL ReadRange(int first, int count, std::vector<uint8_t>& into);
+    BOOL CheckIds(const std::vector<uint8_t>& blocks, uint32_t checkId, uint32_t logId);
+    BOOL WriteHeaderBlock(const uint8_t* header);
     BOOL LockWithRetry(uint64_t offset, uint64_t length);
     BOOL SaveGrown(CVarData& record, CVarArchive& ar, int n);
+    CStoreJournal::Result MoveRecord(CVarData& record, CVarArchive& ar, int n, int s, uint8_t* header);
+    CStoreJournal::Result WriteMove(std::vector<uint8_t>& blocks, int first, int a, int s, int n,
+                                    uint32_t id);
+    void LogMoveFailure(const CVarData& record, int a, CStoreJournal::Result result);
+    BOOL TakeObjectId(CVarData& record, uint8_t* header);
+    BOOL RefuseOversized(uint32_t id, int n);
+    void RaiseBlockCount(uint8_t* header, int end);
+    StoreJournalTarget DescribeForJournal();
+    void MendNextId(uint32_t highest);
+    BOOL IsOwnFile() const { return UsesJournal(); }
     void LogLines(std::initializer_list<CString> lines);
+    // Reports the last error through the file-error box once the operation has ended (at once
+    // when no operation runs), so that no box waits while this object holds a lock.
+    void ReportFileError();
     uint64_t FileLength();
 
     BOOL LockPiecesOutside(int first, int count, int ownFirst, int ownCount, bool lock);
@@ -122,12 +239,20 @@ private:
     uint32_t m_lockLimitMs = 5000;
     uint32_t m_lastStamp = 0;
     std::vector<uint8_t> m_scratch;
+    std::vector<uint8_t> m_before;
     int m_openCount = 0;
     void* m_file = nullptr;
     std::timed_mutex m_writeMutex;
     uint8_t m_header[kBlock] = {};
     int m_headerHold = 0;
     CStoreJournal m_journal;
+    uint64_t m_fileId = 0;
+    bool m_lastWritePending = false; // the last failed write stays in the journal (rolled forward)
+    bool m_journalFailing = false;   // a journal entry could not be replayed (reported once)
+    bool m_lengthReported = false;   // a file longer than its block count was logged
+    uint32_t m_highestId = 0;        // the highest object id the index saw
+    bool m_errorPending = false;
+    DWORD m_errorCode = 0;
 
     std::vector<uint32_t> m_blockIds;
     std::vector<uint8_t> m_blockTypes;

@@ -19,8 +19,25 @@ CVarData::~CVarData() {
 
 void CVarData::Clear() {
     EndIteration();
-    m_firstBlock = m_changeStamp = m_blockCount = m_used = m_headerHeld = 0;
+    m_firstBlock = m_changeStamp = m_blockCount = m_used = m_headerHeld = m_readWhole = 0;
     m_id = 0;
+}
+
+void CVarData::ClearPayload() {
+    // Clear ends an iteration: the running one is set aside meanwhile.
+    std::unique_ptr<uint8_t[]> readAhead = std::move(m_readAhead);
+    CVarBase* store = m_iterStore;
+    std::unordered_set<uint32_t> ids = std::move(m_passIds);
+    int blocks = m_iterBlockCount, start = m_windowStart, window = m_windowCount, pos = m_iterPos;
+    int rescans = m_rescans;
+    uint32_t moves = m_passMoves;
+    m_iterStore = nullptr;
+    Clear();
+    m_readAhead = std::move(readAhead);
+    m_iterStore = store;
+    m_passIds = std::move(ids);
+    m_iterBlockCount = blocks, m_windowStart = start, m_windowCount = window, m_iterPos = pos;
+    m_rescans = rescans, m_passMoves = moves;
 }
 
 void CVarData::Serialize(CVarArchive& ar) {
@@ -36,7 +53,9 @@ void CVarData::EndIteration() {
     if (m_iterStore) m_iterStore->Close();
     m_iterStore = nullptr;
     m_readAhead.reset();
-    m_iterBlockCount = m_windowStart = m_windowCount = m_iterPos = 0;
+    m_iterBlockCount = m_windowStart = m_windowCount = m_iterPos = m_rescans = 0;
+    m_passIds.clear();
+    m_passMoves = 0;
 }
 
 void CVarData::ReleaseStore() {
@@ -56,53 +75,92 @@ void CVarData::CopyFrom(CVarData& source) {
     Serialize(ar);
 }
 
+BOOL CVarData::StartIteration() {
+    m_iterPos = 1;
+    m_readAhead.reset(new (std::nothrow) uint8_t[size_t(kReadAheadBlocks) * CVarBase::kBlock]);
+    CVarBase* store = GetStore();
+    if (!m_readAhead || !store || !store->Open()) {
+        m_readAhead.reset();
+        return FALSE;
+    }
+    m_iterStore = store;
+    // An unresolved journal entry is replayed before the length is taken.
+    store->CheckJournal();
+    m_passMoves = store->GetMoveCount();
+    m_iterBlockCount = store->GetWalkBlockCount();
+    m_windowStart = m_windowCount = 0;
+    m_passIds.clear();
+    m_rescans = 0;
+    return TRUE;
+}
+
+int CVarData::SkipBlock(int pos, const uint8_t* b) {
+    // A window read after a change may begin inside a record: skip to that record's end.
+    int used = b[0], index = b[1], count = b[2];
+    if (!used) return pos + 1;
+    return pos + (index < count ? count - index : 1);
+}
+
+void CVarData::RepairIfDamaged(int pos, uint8_t* b) {
+    if (!(b[0] > 1 && Get32(b + 4) > 100000000 && b[2] > 1 && b[1] > 1 && pos + 1 < m_iterBlockCount)) return;
+    uint8_t next[CVarBase::kBlock];
+    if (m_iterStore->ReadBlocks(pos + 1, 1, next) &&
+        (Get32(next + 4) != Get32(b + 4) || next[2] != b[2] || next[1] != uint8_t(b[1] + 1))) {
+        m_iterStore->RepairDamagedBlock(pos, b);
+        std::memset(b, 0, CVarBase::kBlock); // a free block from here on, at least in memory
+    }
+}
+
+// Records that moved during the pass may have jumped behind the position: when the store's move
+// count changed, the file is walked again for the records not handed out yet.
+bool CVarData::Rescan() {
+    if (m_rescans >= kMaxRescans) return false;
+    uint32_t moves = m_iterStore->GetMoveCount();
+    if (moves == m_passMoves) return false;
+    m_passMoves = moves;
+    ++m_rescans;
+    m_iterPos = 1;
+    m_iterBlockCount = m_iterStore->GetWalkBlockCount();
+    m_windowStart = m_windowCount = 0;
+    return true;
+}
+
 BOOL CVarData::GetNext() {
-    if (!m_iterStore) {
-        m_iterPos = 1;
-        m_readAhead.reset(new (std::nothrow) uint8_t[size_t(kReadAheadBlocks) * CVarBase::kBlock]);
-        CVarBase* store = GetStore();
-        if (!m_readAhead || !store || !store->Open()) {
-            m_readAhead.reset();
-            return FALSE;
-        }
-        m_iterStore = store;
-        // A dead writer's journal entry is replayed before the length is taken.
-        store->CheckJournal();
-        m_iterBlockCount = store->GetBlockCount();
-        m_windowStart = m_windowCount = 0;
-    }
+    if (!m_iterStore && !StartIteration()) return FALSE;
     CVarBase* store = m_iterStore;
-    while (m_iterPos < m_iterBlockCount) {
-        int pos = m_iterPos;
-        if (pos < m_windowStart || pos >= m_windowStart + m_windowCount)
-            if (!store->LoadWindow(*this, pos)) break;
-        uint8_t* b = m_readAhead.get() + size_t(pos - m_windowStart) * CVarBase::kBlock;
-        if (b[0] > 1 && Get32(b + 4) > 100000000 && b[2] > 1 && b[1] > 1 && pos + 1 < m_iterBlockCount) {
-            uint8_t next[CVarBase::kBlock];
-            if (store->ReadBlocks(pos + 1, 1, next) &&
-                (Get32(next + 4) != Get32(b + 4) || next[2] != b[2] || next[1] != uint8_t(b[1] + 1))) {
-                store->RepairDamagedBlock(pos, b);
-                std::memset(b, 0, CVarBase::kBlock); // a free block from here on, at least in memory
+    do {
+        while (m_iterPos < m_iterBlockCount) {
+            int pos = m_iterPos;
+            if (pos < m_windowStart || pos >= m_windowStart + m_windowCount)
+                if (!store->LoadWindow(*this, pos)) break;
+            uint8_t* b = m_readAhead.get() + size_t(pos - m_windowStart) * CVarBase::kBlock;
+            RepairIfDamaged(pos, b);
+            if (!b[0] || b[3] != uint8_t(m_type)) {
+                m_iterPos = SkipBlock(pos, b);
+                continue;
             }
+            int count = std::max<int>(b[2], 1);
+            const uint8_t* blocks = store->GetCachedBlocks(*this, pos, count);
+            // A torn record (or a window that began inside one) is no record: one block on.
+            if (!blocks || !CVarBase::IsWholeRecord(blocks, count)) {
+                m_iterPos = pos + 1;
+                continue;
+            }
+            m_iterPos = pos + count;
+            uint32_t id = Get32(blocks + 4);
+            if (!m_passIds.insert(id).second) continue; // handed out before it moved
+            CVarArchive ar(0);
+            ar.JoinBlocks(blocks, count);
+            ClearPayload();
+            m_used = blocks[0];
+            m_id = id;
+            m_blockCount = blocks[2];
+            m_firstBlock = pos;
+            m_readWhole = count <= CVarBase::kMaxStoredBlocks;
+            Serialize(ar);
+            return TRUE;
         }
-        int used = b[0], count = b[2], type = b[3];
-        uint32_t id = Get32(b + 4);
-        if (type != uint8_t(m_type) || !used) {
-            m_iterPos += used ? std::max(count, 1) : 1;
-            continue;
-        }
-        const uint8_t* blocks = store->GetCachedBlocks(*this, pos, count);
-        if (!blocks) break;
-        CVarArchive ar(0);
-        ar.JoinBlocks(blocks, count);
-        m_used = used;
-        m_id = id;
-        m_blockCount = count;
-        m_firstBlock = pos;
-        Serialize(ar);
-        m_iterPos = pos + std::max(count, 1);
-        return TRUE;
-    }
+    } while (m_iterPos >= m_iterBlockCount && Rescan());
     EndIteration();
     return FALSE;
 }

@@ -4,19 +4,26 @@
 // 2. An iteration holds one open of its store and the read-ahead buffer from its first GetNext
 //    until it ends; a record that is cleared or destroyed ends its iteration and gives both back.
 // 3. GetNext and LoadAt set the object id, first block and block count before the fields load,
-//    so a record's own load code always sees its own id.
+//    so a record's own load code always sees its own id. Both decode into a record cleared to
+//    its new values, so a cut-short payload loads the same whichever way it is read.
+// 4. GetNext hands out only whole records (every block checked) and each id once per pass; when
+//    records moved during the pass, it walks the file again for the ones it has not handed out.
 #pragma once
 
 #include "store/vararchive.h"
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 class CVarBase;
 
 class CVarData {
 public:
     static constexpr int kReadAheadBlocks = 1024;
+    // Walks of one pass after records moved during it (enough to find every record that did
+    // not keep moving past the position).
+    static constexpr int kMaxRescans = 16;
 
     explicit CVarData(int typeCode = 0) : m_type(typeCode) {}
     virtual ~CVarData();
@@ -33,6 +40,8 @@ public:
     void ReleaseStore();
     // Copies the payload of source into this record (ids and position stay).
     void CopyFrom(CVarData& source);
+    // Gives every field its new-record value (Clear) while an iteration keeps running.
+    void ClearPayload();
 
     // Read-ahead window of an iteration.
     std::unique_ptr<uint8_t[]> m_readAhead;
@@ -41,6 +50,9 @@ public:
     int m_windowCount = 0;
     int m_iterPos = 0;
     CVarBase* m_iterStore = nullptr;
+    std::unordered_set<uint32_t> m_passIds; // ids handed out in this pass
+    uint32_t m_passMoves = 0;               // the store's move count when the walk began
+    int m_rescans = 0;
 
     int m_type;
     int m_firstBlock = 0;
@@ -49,4 +61,13 @@ public:
     int m_used = 0;
     int m_headerHeld = 0;
     uint32_t m_id = 0;
+    // Set when the record was read whole (or written) by its store; only such a record is saved.
+    int m_readWhole = 0;
+
+private:
+    BOOL StartIteration();
+    // The next block position after the used block b at pos when b starts no record of this type.
+    static int SkipBlock(int pos, const uint8_t* b);
+    void RepairIfDamaged(int pos, uint8_t* b);
+    bool Rescan();
 };

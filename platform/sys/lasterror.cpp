@@ -137,6 +137,9 @@ CString GetErrorText(DWORD code) {
         return "F\xFCr das Unicode-Zeichen ist kein zugeordnetes Zeichen in der Codepage vorhanden.";
     case ERROR_NOT_FOUND:
         return "Element nicht gefunden.";
+    case ERROR_FILE_CORRUPT:
+        return "Die Datei oder das Verzeichnis ist besch\xE4"
+               "digt und nicht lesbar.";
     default:
         return CString();
     }

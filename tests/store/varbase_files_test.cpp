@@ -1,0 +1,337 @@
+// Files a user's machine puts in front of the store: a restored backup beside a crashed run's
+// journal, a crafted journal, an exhausted id counter, oversized and cut-short records, a file
+// that is no store at all, and a huge sparse one.
+#include "workload.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+std::vector<DWORD>& ErrorCodes() {
+    static std::vector<DWORD> codes;
+    return codes;
+}
+void RecordCode(const CString& path, DWORD code) {
+    RecordFileError(path, code);
+    ErrorCodes().push_back(code);
+}
+
+// A file table that fails the n-th sync from now on, or every write to one handle.
+struct Failing {
+    static inline int syncsLeft = 0; // the sync that fails: 1 = the next one
+    static inline void* writesTo = nullptr;
+    static bool Sync(void* f) {
+        if (syncsLeft > 0 && --syncsLeft == 0) return SetLastError(ERROR_GEN_FAILURE), false;
+        return DefaultStoreOs().sync(f);
+    }
+    static bool Write(void* f, uint64_t pos, const void* buf, uint32_t n) {
+        if (f == writesTo) return SetLastError(ERROR_GEN_FAILURE), false;
+        return DefaultStoreOs().write(f, pos, buf, n);
+    }
+    static const StoreOs* Table() {
+        static StoreOs os = [] {
+            StoreOs t = DefaultStoreOs();
+            t.sync = Sync;
+            t.write = Write;
+            return t;
+        }();
+        return &os;
+    }
+};
+
+class FileCases : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RecordedFileErrors().clear();
+        ErrorCodes().clear();
+        SetStoreFileErrorSink(RecordCode);
+    }
+    void TearDown() override {
+        SetStoreOs(nullptr);
+        SetStoreFileErrorSink(nullptr);
+    }
+    std::string Path() const { return m_dir / "zulauf3.vdt"; }
+    std::string File() const { return m_dir.Read("zulauf3.vdt"); }
+    std::string Log() const { return m_dir.Read("zulauf3.vdt-log.txt"); }
+    uint32_t Put(CVarBase& store, int32_t number, int length) {
+        TestRecord r(&store);
+        r.m_number = number;
+        r.m_text = Pattern(number, length);
+        EXPECT_TRUE(store.Insert(r, TRUE));
+        return r.m_id;
+    }
+    // Grows a record while the record file's sync fails (the journal's, first, passes): the
+    // move stays in the journal unresolved, as after a crash between its apply and its clean-up.
+    void GrowLeavingJournal(uint32_t id, int length) {
+        CVarBase store(Path().c_str());
+        TestRecord r(&store);
+        ASSERT_TRUE(store.LoadById(r, id));
+        r.m_text = Pattern(r.m_number, length);
+        Failing::syncsLeft = 2;
+        SetStoreOs(Failing::Table());
+        EXPECT_FALSE(store.Save(r));
+        store.ReleaseFile();
+        SetStoreOs(nullptr);
+        Failing::syncsLeft = 0;
+    }
+    TempDir m_dir;
+};
+
+std::string Header(uint32_t next) {
+    return Le32(1) + Le32(next) + std::string(248, '\0');
+}
+
+} // namespace
+
+TEST_F(FileCases, AJournalOfAnotherFileIsKeptAsideNotReplayed) {
+    // A backup of another store, and a crashed run's move left in the journal of this one.
+    std::string backup;
+    {
+        CVarBase other((m_dir / "backup.vdt").c_str());
+        for (int i = 0; i < 5; ++i) Put(other, 500 + i, 600);
+    }
+    backup = m_dir.Read("backup.vdt");
+    uint32_t id = 0;
+    {
+        CVarBase store(Path().c_str());
+        id = Put(store, 1, 300);
+        Put(store, 2, 300);
+    }
+    GrowLeavingJournal(id, 3000);
+    // The user restores the backup (a new file under the store's name) and starts again.
+    std::filesystem::remove(Path());
+    m_dir.Write("zulauf3.vdt", backup);
+    std::map<uint32_t, RecordState> restored = ReadAll(Path());
+    EXPECT_EQ(restored.size(), 5u);
+    for (const auto& [rid, state] : restored) EXPECT_EQ(state.number, int32_t(500 + rid - 1));
+    EXPECT_EQ(File(), backup); // not a byte of the restored file changed
+    EXPECT_NE(Log().find("ENTRIES OF ANOTHER FILE KEPT IN"), std::string::npos) << Log();
+    EXPECT_FALSE(m_dir.Read("zulauf3.vdt-journal-aside").empty());
+    // The journal is clear: the next start finds nothing to replay.
+    CVarBase next(Path().c_str());
+    EXPECT_EQ(next.GetNextId(), 6u);
+    EXPECT_EQ(File(), backup);
+}
+
+TEST_F(FileCases, ABackupOfTheSameFileIsNotOverwrittenByItsJournal) {
+    // The backup was taken while another record lay where the crashed move starts from.
+    uint32_t moved = 0;
+    std::string backup;
+    {
+        CVarBase store(Path().c_str());
+        TestRecord x(&store);
+        x.m_number = 9;
+        x.m_text = Pattern(9, 300);
+        ASSERT_TRUE(store.Insert(x, TRUE));
+        Put(store, 10, 300);
+        store.ReleaseFile();
+        backup = File();
+        x.m_used = 0;
+        ASSERT_TRUE(store.Save(x));
+        moved = Put(store, 11, 300); // takes the freed blocks
+    }
+    GrowLeavingJournal(moved, 4000);
+    std::filesystem::remove(Path());
+    m_dir.Write("zulauf3.vdt", backup);
+    std::map<uint32_t, RecordState> restored = ReadAll(Path());
+    ASSERT_EQ(restored.size(), 2u);
+    EXPECT_EQ(restored[1].number, 9);
+    EXPECT_EQ(restored[1].length, 300);
+    EXPECT_EQ(restored.count(moved), 0u);
+    EXPECT_EQ(File(), backup);
+    EXPECT_NE(Log().find("KEPT IN"), std::string::npos);
+}
+
+TEST_F(FileCases, AnUnresolvedMoveOfThisFileIsFinished) {
+    uint32_t id = 0;
+    {
+        CVarBase store(Path().c_str());
+        id = Put(store, 1, 300);
+        Put(store, 2, 300);
+    }
+    GrowLeavingJournal(id, 3000);
+    std::map<uint32_t, RecordState> now = ReadAll(Path());
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now[id].length, 3000); // rolled forward
+    EXPECT_TRUE(m_dir.Read("zulauf3.vdt-journal-aside").empty());
+}
+
+TEST_F(FileCases, ACraftedJournalEntryNeverWritesOutsideTheFile) {
+    uint64_t fileId = 0;
+    {
+        CVarBase store(Path().c_str());
+        Put(store, 1, 300);
+        fileId = store.FileId();
+    }
+    ASSERT_NE(fileId, 0u);
+    std::string before = File();
+    // An entry of this file's id that would write one block at 4 GiB, left unresolved.
+    {
+        void* record = DefaultStoreOs().open(Path().c_str(), false);
+        CStoreJournal journal;
+        ASSERT_TRUE(journal.Attach(Path().c_str()));
+        std::vector<uint8_t> block(256, 0x55);
+        StoreJournalOp op{uint32_t(16777216), 1, block.data(), 0};
+        CStoreJournal::Options options;
+        options.fileId = fileId;
+        Failing::writesTo = record;
+        SetStoreOs(Failing::Table());
+        EXPECT_EQ(journal.Write(record, &op, 1, options), CStoreJournal::kPending);
+        SetStoreOs(nullptr);
+        Failing::writesTo = nullptr;
+        DefaultStoreOs().close(record);
+    }
+    std::map<uint32_t, RecordState> now = ReadAll(Path());
+    EXPECT_EQ(now.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(Path()), before.size());
+    EXPECT_NE(Log().find("KEPT IN"), std::string::npos);
+}
+
+TEST_F(FileCases, ObjectIdsNeverWrapAndALaggingHeaderIsMended) {
+    m_dir.Write("zulauf3.vdt", Header(0xFFFFFFFEu));
+    {
+        CVarBase store(Path().c_str());
+        EXPECT_EQ(Put(store, 1, 50), 0xFFFFFFFEu);
+        TestRecord r(&store);
+        r.m_text = "x";
+        EXPECT_FALSE(store.Insert(r, TRUE));
+        ASSERT_FALSE(ErrorCodes().empty());
+        EXPECT_EQ(ErrorCodes().back(), DWORD(ERROR_ARITHMETIC_OVERFLOW));
+        EXPECT_NE(Log().find("NO OBJECT ID LEFT"), std::string::npos);
+        EXPECT_EQ(ReadAll(Path()).size(), 1u);
+    }
+    // A header whose next id lies below an id in the file (its write lost in a power cut).
+    m_dir.Write("zulauf3.vdt", Header(3) + Block(1, 0, 1, 21, 7, Le32(5) + std::string("a\0", 2)));
+    CVarBase store(Path().c_str());
+    EXPECT_EQ(Put(store, 2, 50), 8u);
+    EXPECT_NE(Log().find("HEADER - NEXT ID 3 RAISED TO 8"), std::string::npos) << Log();
+    EXPECT_EQ(store.GetNextId(), 9u);
+}
+
+TEST_F(FileCases, RecordsLongerThanALoadReadsAreRefused) {
+    CVarBase store(Path().c_str());
+    // 241 blocks (59,768 payload bytes) load back whole; 242 blocks (59,889 bytes) are refused.
+    TestRecord most(&store);
+    most.m_number = 4;
+    most.m_text = Pattern(4, 59768 - 5);
+    ASSERT_TRUE(store.Insert(most, TRUE));
+    EXPECT_EQ(most.m_blockCount, 241);
+    TestRecord back(&store);
+    ASSERT_TRUE(store.LoadById(back, most.m_id));
+    EXPECT_EQ(back.m_text, most.m_text);
+
+    TestRecord big(&store);
+    big.m_text = Pattern(5, 59889 - 5);
+    EXPECT_FALSE(store.Insert(big, TRUE));
+    EXPECT_EQ(big.m_id, 2u); // the id it was given stays, the counter does not move
+    EXPECT_EQ(store.GetNextId(), 2u);
+    EXPECT_NE(Log().find("SAVERAW(2) - OVERFLOW blockcount: 242"), std::string::npos) << Log();
+    // Growing past the limit is refused too, and the record stays as it was.
+    back.m_text += "more text";
+    back.m_text += Pattern(6, 300);
+    EXPECT_FALSE(store.Save(back));
+    TestRecord again(&store);
+    ASSERT_TRUE(store.LoadById(again, most.m_id));
+    EXPECT_EQ(again.m_text, most.m_text);
+}
+
+TEST_F(FileCases, ARecordOfMoreBlocksThanALoadReadsIsNeverSavedCut) {
+    // Written by hand: 243 blocks, of which a load joins 241.
+    std::string payload = Le32(1) + std::string(243 * 248 - 10, 'q') + std::string(6, '\0');
+    std::string file = Header(2);
+    for (int i = 0; i < 243; ++i)
+        file += Block(1, uint8_t(i), 243, 21, 1, payload.substr(size_t(i) * 248, 248));
+    m_dir.Write("zulauf3.vdt", file);
+    CVarBase store(Path().c_str());
+    TestRecord r(&store);
+    ASSERT_TRUE(store.LoadById(r, 1));
+    EXPECT_FALSE(store.Save(r));
+    EXPECT_NE(Log().find("SAVE(1) - RECORD NOT READ WHOLE"), std::string::npos) << Log();
+    r.m_used = 0; // deleting it loses nothing
+    EXPECT_TRUE(store.Save(r));
+}
+
+namespace {
+// A record whose array count may run past its stored bytes, with a field after the array.
+class ArrayRecord : public CVarData {
+public:
+    explicit ArrayRecord(CVarBase* store) : CVarData(21), m_store(store) { ArrayRecord::Clear(); }
+    CVarBase* GetStore() override { return m_store; }
+    void Clear() override {
+        CVarData::Clear();
+        m_values.RemoveAll();
+        m_after = -1;
+    }
+    void Serialize(CVarArchive& ar) override {
+        ar.SerializeDWordArray(m_values);
+        ar.SerializeInt(m_after);
+    }
+    CDWordArray m_values;
+    int32_t m_after = -1;
+    CVarBase* m_store;
+};
+} // namespace
+
+TEST_F(FileCases, ACutPayloadLoadsTheSameByIdAndInAnIteration) {
+    // Record 1 is whole; record 2's array count runs past its bytes, so its last field is cut.
+    std::string file = Header(3) + Block(1, 0, 1, 21, 1, Le32(1) + Le32(9) + Le32(77)) +
+                       Block(1, 0, 1, 21, 2, Le32(0x7FFFFFFF) + Le32(1));
+    m_dir.Write("zulauf3.vdt", file);
+    CVarBase store(Path().c_str());
+    ArrayRecord byId(&store);
+    ASSERT_TRUE(store.LoadById(byId, 2));
+    ArrayRecord it(&store);
+    std::map<uint32_t, int32_t> after;
+    while (it.GetNext()) after[it.m_id] = it.m_after;
+    EXPECT_EQ(after[1], 77);
+    EXPECT_EQ(after[2], byId.m_after);
+    // Loading by id into a used record object gives the same as into a fresh one.
+    ArrayRecord reused(&store);
+    ASSERT_TRUE(store.LoadById(reused, 1));
+    ASSERT_TRUE(store.LoadById(reused, 2));
+    EXPECT_EQ(reused.m_after, byId.m_after);
+}
+
+TEST_F(FileCases, AFileThatIsNoStoreIsLeftUntouched) {
+    std::string noise(256 * 1024, '\0');
+    std::mt19937 rng(11);
+    for (char& c : noise) c = char(rng());
+    m_dir.Write("zulauf3.vdt", noise);
+    CVarBase store(Path().c_str());
+    TestRecord r(&store);
+    EXPECT_FALSE(r.GetNext());
+    r.m_text = "neu";
+    EXPECT_FALSE(store.Insert(r, TRUE));
+    EXPECT_FALSE(store.LoadById(r, 1));
+    EXPECT_EQ(File(), noise);
+    ASSERT_FALSE(ErrorCodes().empty());
+    EXPECT_EQ(ErrorCodes().front(), DWORD(ERROR_FILE_CORRUPT));
+    EXPECT_FALSE(std::filesystem::exists(Path() + "-journal"));
+}
+
+TEST_F(FileCases, AHugeSparseFileIsWalkedOnlyToItsBlockCount) {
+    uint32_t last = 0;
+    {
+        CVarBase store(Path().c_str());
+        for (int i = 0; i < 20; ++i) last = Put(store, i, 200 + 37 * i);
+    }
+    uint64_t written = std::filesystem::file_size(Path());
+    constexpr uint64_t kHuge = uint64_t(100) << 30; // 100 GB, sparse: nothing is written
+    std::filesystem::resize_file(Path(), kHuge);
+    CVarBase store(Path().c_str());
+    std::map<uint32_t, RecordState> all = ReadAll(Path());
+    EXPECT_EQ(all.size(), 20u);
+    TestRecord r(&store);
+    ASSERT_TRUE(store.LoadById(r, last));
+    // A new record goes where the counted blocks end, not behind the 100 GB.
+    uint32_t id = Put(store, 99, 300);
+    TestRecord added(&store);
+    ASSERT_TRUE(store.LoadById(added, id));
+    EXPECT_LT(uint64_t(added.m_firstBlock) * 256, written + 4096);
+    EXPECT_EQ(std::filesystem::file_size(Path()), kHuge);
+    EXPECT_NE(Log().find("FILE LONGER THAN ITS BLOCK COUNT"), std::string::npos);
+}

@@ -1,0 +1,107 @@
+// A program copy iterating while three others insert, grow, shrink and delete: every pass hands
+// out whole records, each id once, and every record that existed through the pass.
+// ZULAUF_READER_SECONDS sets how long the writers run (10 s unless given).
+#include "workload.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+int Seconds() {
+    const char* text = std::getenv("ZULAUF_READER_SECONDS");
+    int seconds = text ? std::atoi(text) : 0;
+    return seconds > 0 ? seconds : 10;
+}
+
+// One writer: moves its permanent records about by growing and shrinking them, and inserts and
+// deletes records of its own besides.
+[[noreturn]] void Write(const std::string& path, std::vector<uint32_t> permanent, int owner, int seconds) {
+    CVarBase store(path.c_str());
+    store.SetLockRetry(1, 30000);
+    std::mt19937 rng(unsigned(owner * 131));
+    std::vector<uint32_t> transient;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int failures = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        TestRecord r(&store);
+        unsigned choice = rng() % 4;
+        if (choice < 2) { // grow or shrink a permanent record
+            if (!store.LoadById(r, permanent[rng() % permanent.size()])) {
+                ++failures;
+                continue;
+            }
+            r.m_number = int32_t(rng() % 100000);
+            r.m_text = Pattern(r.m_number, 20 + int(rng() % 3000));
+            failures += !store.Save(r);
+        } else if (choice == 2 || transient.empty()) {
+            r.m_number = int32_t(rng() % 100000);
+            r.m_text = Pattern(r.m_number, 20 + int(rng() % 2000));
+            if (store.Insert(r, TRUE)) transient.push_back(r.m_id);
+        } else {
+            size_t at = rng() % transient.size();
+            if (store.LoadById(r, transient[at])) {
+                r.m_used = 0;
+                if (store.Save(r)) transient.erase(transient.begin() + long(at));
+            }
+        }
+    }
+    _exit(failures == 0 ? 0 : 3);
+}
+
+} // namespace
+
+TEST(VarBaseReaders, AReaderSeesWholeRecordsOnceEachWhileOthersWrite) {
+    constexpr int kWriters = 3, kPermanent = 12;
+    TempDir dir;
+    std::string path = dir / "zulauf3.vdt";
+    std::vector<std::vector<uint32_t>> permanent(kWriters);
+    std::set<uint32_t> all;
+    {
+        CVarBase store(path.c_str());
+        for (int w = 0; w < kWriters; ++w)
+            for (int i = 0; i < kPermanent; ++i) {
+                TestRecord r(&store);
+                r.m_number = w * 100 + i;
+                r.m_text = Pattern(r.m_number, 100 + 150 * i);
+                ASSERT_TRUE(store.Insert(r, TRUE));
+                permanent[size_t(w)].push_back(r.m_id);
+                all.insert(r.m_id);
+            }
+    }
+    int seconds = Seconds();
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t child = fork();
+        if (child == 0) Write(path, permanent[size_t(w)], w + 1, seconds);
+        children.push_back(child);
+    }
+    CVarBase store(path.c_str());
+    store.SetLockRetry(1, 30000);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int passes = 0;
+    while (std::chrono::steady_clock::now() < end && !::testing::Test::HasFailure()) {
+        TestRecord r(&store);
+        std::set<uint32_t> seen;
+        while (r.GetNext()) {
+            EXPECT_EQ(r.m_text, Pattern(r.m_number, r.m_text.GetLength())) << "torn record " << r.m_id;
+            EXPECT_TRUE(seen.insert(r.m_id).second) << "id " << r.m_id << " twice in pass " << passes;
+        }
+        for (uint32_t id : all)
+            EXPECT_TRUE(seen.count(id)) << "record " << id << " missing in pass " << passes;
+        ++passes;
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's save failed";
+    }
+    EXPECT_GT(passes, 3);
+    std::map<uint32_t, RecordState> last = ReadAll(path);
+    for (uint32_t id : all) EXPECT_TRUE(last.count(id)) << id;
+}
