@@ -1,29 +1,40 @@
-// The block record store against SQLite, measured in the same run on the same rows: inserts one
-// at a time (SQLite: one autocommit transaction each, WAL, synchronous=NORMAL), a full iteration
-// with the fields loaded (SQLite: SELECT * into the same structs), random loads by id and saves
-// in place (SQLite: primary-key SELECT and UPDATE), and the memory of the store's indexes.
-// Every figure is reported as a ratio store / SQLite (below 1 = the store is faster).
+// The block record store against SQLite in write-ahead-log mode, measured in the same run on the
+// same rows, with the store's syncs in place and SQLite both at synchronous=NORMAL (syncs at
+// checkpoints, the store's own promise) and at synchronous=FULL (a sync per commit):
+// - single inserts: one record at a time (SQLite: one autocommit transaction each);
+// - batch: many records in a row (SQLite: one transaction around all of them);
+// - a full iteration with the fields loaded (SQLite: SELECT * into the same structs);
+// - random loads by id (SQLite: primary-key SELECT);
+// - updates in place, updates that grow a record (the store moves it), and deletes, one at a
+//   time (SQLite: autocommit UPDATE and DELETE);
+// and the memory of the store's indexes. Ratios are store / SQLite (below 1 = the store is faster).
 #include "core/date.h"
 #include "store/varbase.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <thread>
 
 namespace {
 
-constexpr int kRecords = 100000;
+constexpr int kSingle = 2000; // single inserts, updates, grows and deletes
+constexpr int kBatch = 50000; // records inserted in a row
 constexpr int kLookups = 10000;
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
+}
+double Time(const std::function<void()>& f) {
+    auto t = Clock::now();
+    f();
+    return Seconds(t);
 }
 
 // The fields of an invoice-sized record: numbers, amounts, texts and dates (about 520 bytes).
@@ -31,7 +42,7 @@ struct Fields {
     int32_t n[12] = {};
     CString t[5];
     CDate d[3];
-    void Fill(int key) {
+    void Fill(int key, int extra = 0) {
         for (int i = 0; i < 12; ++i) n[i] = key * 13 + i;
         t[0].Format("RE-%08d", key);
         t[1].Format("Lieferant %d GmbH & Co. KG, Industriestra\xDF"
@@ -39,7 +50,7 @@ struct Fields {
                     key % 5000, key % 300);
         t[2] = "Bemerkung zur Rechnung mit etwas l\xE4ngerem Text f\xFCr die Liste der offenen Posten";
         t[3].Format("%s/%d/rechnung-%d.pdf", "pdf", key % 12, key);
-        t[4] = CString('x', 300);
+        t[4] = CString('x', 300 + extra);
         for (int i = 0; i < 3; ++i) d[i].Set(1 + key % 28, 1 + i, 2026);
     }
 };
@@ -59,21 +70,22 @@ public:
 
 struct Sqlite {
     sqlite3* db = nullptr;
-    sqlite3_stmt *insert = nullptr, *select = nullptr, *byId = nullptr, *update = nullptr;
-    explicit Sqlite(const std::string& path) {
+    sqlite3_stmt *insert = nullptr, *select = nullptr, *byId = nullptr, *update = nullptr, *remove = nullptr;
+    Sqlite(const std::string& path, const char* synchronous) {
         sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+        std::string pragmas = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") + synchronous + ";";
+        sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
         std::string cols = "id INTEGER PRIMARY KEY";
         for (int i = 0; i < 12; ++i) cols += ", n" + std::to_string(i) + " INTEGER";
         for (int i = 0; i < 5; ++i) cols += ", t" + std::to_string(i) + " TEXT";
         for (int i = 0; i < 3; ++i) cols += ", d" + std::to_string(i) + " INTEGER";
         sqlite3_exec(db, ("CREATE TABLE inv(" + cols + ")").c_str(), nullptr, nullptr, nullptr);
-        std::string q(20, '?');
         std::string marks = "?";
         for (int i = 1; i < 20; ++i) marks += ",?";
         sqlite3_prepare_v2(db, ("INSERT INTO inv VALUES(NULL," + marks + ")").c_str(), -1, &insert, nullptr);
         sqlite3_prepare_v2(db, "SELECT * FROM inv", -1, &select, nullptr);
         sqlite3_prepare_v2(db, "SELECT * FROM inv WHERE id=?", -1, &byId, nullptr);
+        sqlite3_prepare_v2(db, "DELETE FROM inv WHERE id=?", -1, &remove, nullptr);
         std::string set;
         for (int i = 0; i < 12; ++i) set += (i ? ",n" : "n") + std::to_string(i) + "=?";
         for (int i = 0; i < 5; ++i) set += ",t" + std::to_string(i) + "=?";
@@ -81,7 +93,7 @@ struct Sqlite {
         sqlite3_prepare_v2(db, ("UPDATE inv SET " + set + " WHERE id=?").c_str(), -1, &update, nullptr);
     }
     ~Sqlite() {
-        for (sqlite3_stmt* s : {insert, select, byId, update}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {insert, select, byId, update, remove}) sqlite3_finalize(s);
         sqlite3_close(db);
     }
     static void Bind(sqlite3_stmt* st, const Fields& f) {
@@ -100,23 +112,62 @@ struct Sqlite {
         }
         for (CDate& d : f.d) d.FromPacked(DWORD(sqlite3_column_int64(st, c++)));
     }
+    void Insert(const Fields& f) {
+        Bind(insert, f);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    bool Load(int64_t id, Fields& f) {
+        sqlite3_bind_int64(byId, 1, id);
+        bool found = sqlite3_step(byId) == SQLITE_ROW;
+        if (found) Read(byId, f);
+        sqlite3_reset(byId);
+        return found;
+    }
+    void Update(int64_t id, const Fields& f) {
+        Bind(update, f);
+        sqlite3_bind_int64(update, 21, id);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+    }
+    void Delete(int64_t id) {
+        sqlite3_bind_int64(remove, 1, id);
+        sqlite3_step(remove);
+        sqlite3_reset(remove);
+    }
+    int IterateAll(int64_t& sum) {
+        Fields row;
+        int rows = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            Read(select, row);
+            ++rows, sum += row.n[0] + row.t[4].GetLength();
+        }
+        sqlite3_reset(select);
+        return rows;
+    }
 };
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 struct Figures {
-    double store = 0, sqlite = 0;
-    double Ratio() const { return sqlite > 0 ? store / sqlite : 0; }
+    double store = 0, normal = 0, full = 0;
 };
 
-void Report(benchmark::State& state, const char* name, const Figures& f) {
-    state.counters[std::string(name) + "_ratio"] = f.Ratio();
-    std::printf("%-28s store %9.3f ms   SQLite %9.3f ms   ratio %.3f\n", name, f.store * 1000,
-                f.sqlite * 1000, f.Ratio());
+void Report(benchmark::State& state, const char* name, int count, const Figures& f) {
+    auto us = [count](double s) { return s * 1e6 / count; };
+    std::printf("%-26s %6d  store %9.2f us  NORMAL %9.2f us  FULL %9.2f us  store/NORMAL %6.3f  "
+                "store/FULL %6.3f\n",
+                name, count, us(f.store), us(f.normal), us(f.full), f.normal > 0 ? f.store / f.normal : 0,
+                f.full > 0 ? f.store / f.full : 0);
+    std::string key(name);
+    for (char& c : key)
+        if (c == ' ') c = '_';
+    if (f.normal > 0) state.counters[key + "_vs_normal"] = f.store / f.normal;
+    if (f.full > 0) state.counters[key + "_vs_full"] = f.store / f.full;
+}
+
+// The same step on both SQLite databases.
+void OnBoth(Sqlite& normal, Sqlite& full, Figures& figures, const std::function<void(Sqlite&)>& step) {
+    figures.normal += Time([&] { step(normal); });
+    figures.full += Time([&] { step(full); });
 }
 
 void RecordStoreAgainstSqlite(benchmark::State& state) {
@@ -125,112 +176,107 @@ void RecordStoreAgainstSqlite(benchmark::State& state) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         CVarBase store((dir / "zulauf3.vdt").c_str());
-        Sqlite sql((dir / "ref.db").string());
+        Sqlite normal((dir / "normal.db").string(), "NORMAL"), full((dir / "full.db").string(), "FULL");
         std::vector<uint32_t> ids;
-        ids.reserve(kRecords);
-        Figures insert, first1000, last1000, iterate, load, save;
-
         Invoice rec(&store);
         Fields f;
-        std::vector<double> storeFirst, storeLast, sqlFirst, sqlLast;
-        for (int i = 0; i < kRecords; ++i) {
+        int64_t sum = 0;
+
+        Figures single, batch, iterate, load, update, grow, remove;
+        for (int i = 0; i < kSingle; ++i) {
             rec.Clear();
             rec.f.Fill(i);
-            auto t = Clock::now();
-            store.Insert(rec, TRUE);
-            double s = Seconds(t);
-            insert.store += s;
-            if (i < 1000) first1000.store += s, storeFirst.push_back(s);
-            if (i >= kRecords - 1000) last1000.store += s, storeLast.push_back(s);
+            single.store += Time([&] { store.Insert(rec, TRUE); });
             ids.push_back(rec.m_id);
-        }
-        for (int i = 0; i < kRecords; ++i) {
             f.Fill(i);
-            auto t = Clock::now();
-            Sqlite::Bind(sql.insert, f);
-            sqlite3_step(sql.insert);
-            sqlite3_reset(sql.insert);
-            double s = Seconds(t);
-            insert.sqlite += s;
-            if (i < 1000) first1000.sqlite += s, sqlFirst.push_back(s);
-            if (i >= kRecords - 1000) last1000.sqlite += s, sqlLast.push_back(s);
+            OnBoth(normal, full, single, [&](Sqlite& db) { db.Insert(f); });
         }
+        batch.store = Time([&] {
+            for (int i = kSingle; i < kSingle + kBatch; ++i) {
+                rec.Clear();
+                rec.f.Fill(i);
+                store.Insert(rec, TRUE);
+                ids.push_back(rec.m_id);
+            }
+        });
+        OnBoth(normal, full, batch, [&](Sqlite& db) {
+            sqlite3_exec(db.db, "BEGIN", nullptr, nullptr, nullptr);
+            for (int i = kSingle; i < kSingle + kBatch; ++i) {
+                f.Fill(i);
+                db.Insert(f);
+            }
+            sqlite3_exec(db.db, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        const int total = kSingle + kBatch;
 
-        auto t = Clock::now();
-        Invoice it(&store);
-        int count = 0;
-        int64_t sum = 0;
-        while (it.GetNext()) ++count, sum += it.f.n[0] + it.f.t[4].GetLength();
-        iterate.store = Seconds(t);
-        t = Clock::now();
-        Fields row;
-        int rows = 0;
-        while (sqlite3_step(sql.select) == SQLITE_ROW) {
-            Sqlite::Read(sql.select, row);
-            ++rows, sum += row.n[0] + row.t[4].GetLength();
-        }
-        sqlite3_reset(sql.select);
-        iterate.sqlite = Seconds(t);
-        if (count != kRecords || rows != kRecords) state.SkipWithError("record count differs");
+        int count = 0, rows = 0;
+        iterate.store = Time([&] {
+            Invoice it(&store);
+            while (it.GetNext()) ++count, sum += it.f.n[0] + it.f.t[4].GetLength();
+        });
+        iterate.normal = Time([&] { rows = normal.IterateAll(sum); });
+        if (count != total || rows != total) state.SkipWithError("record count differs");
 
         std::mt19937 rng(5);
         std::vector<int> picks(kLookups);
-        for (int& p : picks) p = int(rng() % kRecords);
+        for (int& p : picks) p = int(rng() % total);
         Invoice one(&store);
-        t = Clock::now();
-        for (int p : picks) sum += store.LoadById(one, ids[size_t(p)]) ? one.f.n[1] : -1;
-        load.store = Seconds(t);
-        t = Clock::now();
-        for (int p : picks) {
-            sqlite3_bind_int64(sql.byId, 1, p + 1);
-            if (sqlite3_step(sql.byId) == SQLITE_ROW) Sqlite::Read(sql.byId, row);
-            sqlite3_reset(sql.byId);
-            sum += row.n[1];
-        }
-        load.sqlite = Seconds(t);
+        load.store = Time([&] {
+            for (int p : picks) sum += store.LoadById(one, ids[size_t(p)]) ? one.f.n[1] : -1;
+        });
+        load.normal = Time([&] {
+            for (int p : picks) sum += normal.Load(p + 1, f) ? f.n[1] : -1;
+        });
 
-        t = Clock::now();
-        for (int p : picks) {
-            store.LoadById(one, ids[size_t(p)]);
-            one.f.n[2] += 1;
-            one.f.t[0].SetAt(3, 'X');
-            store.Save(one);
+        // Updates in place, updates that grow (the store moves the record), deletes.
+        auto change = [&](Figures& figures, int from, int extra) {
+            for (int k = from; k < from + kSingle; ++k) {
+                int p = picks[size_t(k)];
+                figures.store += Time([&] {
+                    store.LoadById(one, ids[size_t(p)]);
+                    one.f.n[2] += 1;
+                    one.f.t[0].SetAt(3, 'X');
+                    if (extra) one.f.t[4] += CString('y', extra);
+                    store.Save(one);
+                });
+                OnBoth(normal, full, figures, [&](Sqlite& db) {
+                    db.Load(p + 1, f);
+                    f.n[2] += 1;
+                    f.t[0].SetAt(3, 'X');
+                    if (extra) f.t[4] += CString('y', extra);
+                    db.Update(p + 1, f);
+                });
+            }
+        };
+        change(update, 0, 0);
+        change(grow, kSingle, 600);
+        for (int k = 0; k < kSingle; ++k) {
+            int p = (k * 7919) % total; // distinct rows
+            remove.store += Time([&] {
+                if (store.LoadById(one, ids[size_t(p)])) {
+                    one.m_used = 0;
+                    store.Save(one);
+                }
+            });
+            OnBoth(normal, full, remove, [&](Sqlite& db) { db.Delete(p + 1); });
         }
-        save.store = Seconds(t);
-        t = Clock::now();
-        for (int p : picks) {
-            sqlite3_bind_int64(sql.byId, 1, p + 1);
-            if (sqlite3_step(sql.byId) == SQLITE_ROW) Sqlite::Read(sql.byId, row);
-            sqlite3_reset(sql.byId);
-            row.n[2] += 1;
-            row.t[0].SetAt(3, 'X');
-            Sqlite::Bind(sql.update, row);
-            sqlite3_bind_int64(sql.update, 21, p + 1);
-            sqlite3_step(sql.update);
-            sqlite3_reset(sql.update);
-        }
-        save.sqlite = Seconds(t);
         benchmark::DoNotOptimize(sum);
 
-        std::printf("\n%u cores; %d invoice-sized records (%d blocks in the file)\n",
-                    std::thread::hardware_concurrency(), kRecords, store.GetBlockCount());
-        Report(state, "insert 100,000", insert);
-        Report(state, "insert first 1,000", first1000);
-        Report(state, "insert last 1,000", last1000);
-        Report(state, "iterate 100,000", iterate);
-        Report(state, "load by id 10,000", load);
-        Report(state, "save in place 10,000", save);
-        // Medians: a busy machine's stalls hit single inserts, not the typical one.
-        double growth = Median(storeLast) / Median(storeFirst);
-        state.counters["insert_last_vs_first"] = growth;
-        std::printf("SQLite insert time per row at 100,000 / at 1,000: %.3f\n",
-                    Median(sqlLast) / Median(sqlFirst));
+        std::printf("\n%u cores; invoice-sized records (%d blocks in the store's file); per operation:\n",
+                    std::thread::hardware_concurrency(), store.GetBlockCount());
+        Report(state, "single insert", kSingle, single);
+        Report(state, "batch insert", kBatch, batch);
+        Report(state, "iterate", total, iterate);
+        Report(state, "load by id", kLookups, load);
+        Report(state, "update in place", kSingle, update);
+        Report(state, "update that grows", kSingle, grow);
+        Report(state, "delete", kSingle, remove);
         double indexMb = double(store.IndexMemoryBytes()) / (1024.0 * 1024.0);
         state.counters["index_MB"] = indexMb;
         state.counters["cores"] = std::thread::hardware_concurrency();
-        std::printf("store insert time per record at 100,000 / at 1,000: %.3f\n", growth);
         std::printf("in-memory indexes of the store: %.2f MB\n\n", indexMb);
-        state.SetIterationTime(insert.store + iterate.store + load.store + save.store);
+        state.SetIterationTime(single.store + batch.store + iterate.store + load.store + update.store +
+                               grow.store + remove.store);
         std::filesystem::remove_all(dir);
     }
 }
