@@ -12,6 +12,7 @@
 #include "store/zulaufgruppen.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/newdialog.h"
+#include "views/druckendlg.h"
 
 #include <algorithm>
 
@@ -53,6 +54,7 @@ constexpr UINT kCmdOutput = 32887;
 constexpr UINT kCmdListFontSize = 33002;
 constexpr UINT kNoBankingProgramText = 340;
 constexpr UINT kManualPage = 14;
+constexpr UINT kPrintPreviewPage = 7;
 
 } // namespace
 
@@ -116,8 +118,13 @@ void CMainFrame::OnDestroy() {
 CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId >= kPageCount) return nullptr;
     if (nPageId == 0) return new COptionDlg;
+    if (nPageId == kPrintPreviewPage) return new CDruckenDlg;
     // Each page id gets its own page once that page is part of the program.
     return new CPlaceholderPage(nPageId);
+}
+
+CMainChildDlg* CMainFrame::CreatePrintPage() {
+    return new CUniDruckenDlg;
 }
 
 BOOL CMainFrame::ShowPage(UINT nPageId, BOOL bNoHistory) {

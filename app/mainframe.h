@@ -39,6 +39,7 @@ public:
 
     BOOL ShowPage(UINT nPageId, BOOL bNoHistory) override;
     CMainChildDlg* CreatePage(UINT nPageId) override;
+    CMainChildDlg* CreatePrintPage() override;
 
     // The program's side bar (template 132, id 0xE805) and the page host's view of it; null
     // until the bar exists.

@@ -9,6 +9,7 @@
 #include "core/translationtable.h"
 #include "core/unilibsettings.h"
 #include "documents/pdfdocumentservices.h"
+#include "documents/pdfprintfile.h"
 #include "entry/listperiod.h"
 #include "intake/xrechnungservice.h"
 #include "store/firmencache.h"
@@ -154,6 +155,7 @@ void CzulaufApp::PrepareData() {
 void CzulaufApp::RegisterServices() {
     RegisterXRechnungService();
     RegisterPdfDocumentServices();
+    RegisterPdfPrintFile();
     m_boxSink.Register();
     m_shellUi.Register();
     m_periodUi.Register();

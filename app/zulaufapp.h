@@ -29,10 +29,12 @@ public:
     static bool HasVersionSwitch(const char* commandLine);
     // The take-over hint dialog (true: start the take-over); empty until that dialog exists.
     static bool (*s_takeOverHint)(CWnd* parent, bool& dontShowAgain);
+    // The program's look: theme colours, switches and command pictures (tests that picture the
+    // program's pages take it from here).
+    static void SetTheme();
 
 private:
     void WriteLibrarySettings();
-    void SetTheme();
     void PrepareData();
     void RegisterServices();
     BOOL BuildMainWindow();

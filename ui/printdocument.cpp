@@ -24,6 +24,7 @@ CPrintDocument::CPrintDocument() {
 
 CPrintDocument::~CPrintDocument() {
     Clear();
+    ClosePdf();
 }
 
 void CPrintDocument::Clear() {

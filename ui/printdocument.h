@@ -12,10 +12,15 @@
 // 4. Clear keeps the printer name; everything else returns to a blank portrait page.
 // 5. An image file is decoded once per document and file name (names compared without
 //    regard to case).
+// 6. Drawing changes only the scale, the target rectangle and the loaded PDF file; a PDF file
+//    stays loaded while consecutive elements show its pages and is closed when a page is done.
+// 7. Printing: the printing flag is set only while Print runs; a page is started only for
+//    its first element that reaches paper, and a failing page aborts the whole job.
 #pragma once
 
 #include "ui/printelement.h"
 #include "ui/printimage.h"
+#include "ui/printpdffile.h"
 
 #include "platform/mfc/afx.h"
 #include "platform/mfc/csize.h"
@@ -28,6 +33,9 @@ constexpr int kA4Height = 2970;
 
 // FitToRect flags; 8 wins over 4 and 2 over 1.
 enum PrintFitFlags { kFitCenterX = 1, kFitRight = 2, kFitCenterY = 4, kFitBottom = 8 };
+
+class CDC;
+class CWnd;
 
 class CPrintDocument {
 public:
@@ -60,6 +68,16 @@ public:
     // (average character width, line height) of the document font at `size` points.
     CSize& GetAvgCharSize(CSize& out, int size) const;
 
+    // Draws one element with the current scale and origin.
+    void DrawElement(CDC* dc, const CPrintElement* element);
+    // Fits the page into the device rectangle and draws page `page` (0-based) with its
+    // background and frame; returns 1.
+    int DrawPage(CDC* dc, int page, UINT flags, int left, int top, int right, int bottom);
+    // Prints the whole document on the named printer or through the print dialog; `width` and
+    // `height` (0.1 mm) give the area the page is fitted to, 0 = the sheet. True when the
+    // spooler took the job.
+    bool Print(int landscape, CWnd* parent, int width = 0, int height = 0);
+
     COLORREF m_frameColor = 0;
     COLORREF m_backColor = 0xFFFFFF;
     CString m_printerName; // empty: ask with the print dialog
@@ -81,10 +99,22 @@ public:
     std::vector<UINT> m_bookmarkPages;
 
 private:
+    void DrawText(CDC* dc, const CPrintElement* e, const RECT& r);
+    void DrawImage(CDC* dc, const CPrintElement* e, const RECT& r);
+    void DrawModuleCode(CDC* dc, const CPrintElement* e, const RECT& r);
+    void DrawPdfPage(CDC* dc, const CPrintElement* e, const RECT& r);
+    void DrawPdfCaption(CDC* dc, const CPrintElement* e);
+    void ClosePdf();
+    // The device for Print: the named printer, else the print dialog's choice; null when
+    // cancelled. Sets the 0-based page range to print.
+    HDC ChoosePrinter(int landscape, CWnd* parent, int& fromPage, int& toPage);
+    bool PrintElements(CDC* dc, int fromPage, int toPage);
+
     CPrintElement m_spare;
     CPrintImage m_nullImage;
     std::vector<std::unique_ptr<CPrintElement>> m_elements;
     std::vector<std::unique_ptr<CPrintImage>> m_images;
+    std::unique_ptr<IPrintPdfFile> m_loadedPdf; // the file kind-8 elements draw from
 };
 
 // The application's two documents that the list pages fill and the print preview shows.

@@ -12,6 +12,7 @@
 //    a negative number counts back from the top, with a positive one restores that level.
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/gdi_p.h"
+#include "platform/win/gdi/printing.h"
 #include "platform/sys/screen.h"
 
 #include <QWidget>
@@ -154,6 +155,16 @@ HDC CreateWidgetDC(QWidget* widget, const QPoint& origin, const QRegion* clip) {
     return RegisterDC(dc);
 }
 
+HDC CreatePrinterDCRecord(std::unique_ptr<PrinterJob> job) {
+    if (!job) return nullptr;
+    auto* dc = new HDC__;
+    dc->type = HDC__::Type::Printer;
+    dc->deviceSize = QSize(job->horzRes, job->vertRes);
+    dc->printer = std::move(job);
+    InitState(dc);
+    return RegisterDC(dc);
+}
+
 HDC CreateImageDC(QImage* image) {
     if (!image || image->isNull()) return nullptr;
     auto* dc = new HDC__;
@@ -249,6 +260,11 @@ QPainter* HDC__::Painter() {
     case Type::Widget:
         if (widget && widget->testAttribute(Qt::WA_WState_InPaintEvent)) target = widget;
         break;
+    case Type::Printer:
+        // Between pages the job's painter stays open; drawing is dropped.
+        if (!printer || !printer->pageOpen || !printer->paintDevice) return nullptr;
+        target = printer->paintDevice;
+        break;
     }
     if (!target) {
         EndPainting();
@@ -335,6 +351,7 @@ HDC CreateCompatibleDC(HDC) {
 BOOL DeleteDC(HDC hdc) {
     HDC__* dc = CheckDC(hdc);
     if (!dc) return FALSE;
+    if (dc->printer && dc->printer->docStarted) AbortDoc(hdc); // no half job left behind
     for (size_t i = 0; i < dc->deleteHooks.size(); ++i) dc->deleteHooks[i](dc, dc->deleteHookData[i]);
     if (dc->tempDeleter && dc->temp) dc->tempDeleter(dc->temp);
     dc->EndPainting();
@@ -460,6 +477,7 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 
 int GetDeviceCaps(HDC hdc, int index) {
     HDC__* dc = CheckDC(hdc);
+    if (int value = 0; dc && dc->printer && PrinterCaps(dc->printer.get(), index, &value)) return value;
     switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY:

@@ -28,6 +28,7 @@
 #include <vector>
 
 class QWidget;
+class QPrinter;
 
 namespace gdi {
 
@@ -127,6 +128,7 @@ struct DCState {
 };
 
 class Recorder;
+struct PrinterJob;
 
 } // namespace gdi
 
@@ -134,7 +136,7 @@ class Recorder;
 // on the same device at the same time (Qt allows one painter per device); each drawing call first
 // applies this DC's origin and clip to it.
 struct HDC__ {
-    enum class Type { Memory, Widget, Image };
+    enum class Type { Memory, Widget, Image, Printer };
     Type type = Type::Memory;
     gdi::DCState st;
     std::vector<gdi::DCState> saved;
@@ -146,6 +148,7 @@ struct HDC__ {
     QSize deviceSize;                 // Widget/Image: the paintable size
 
     std::unique_ptr<gdi::Recorder> recorder;
+    std::unique_ptr<gdi::PrinterJob> printer; // printer DCs only (printing.h)
     std::vector<void (*)(HDC__*, void*)> deleteHooks;
     std::vector<void*> deleteHookData;
     void* wrapper = nullptr; // the class library's permanent CDC for this handle
@@ -193,5 +196,29 @@ void Record(HDC__* dc, const char* fmt, ...) __attribute__((format(printf, 2, 3)
 inline bool Recording(HDC__* dc) {
     return dc->recorder != nullptr;
 }
+
+// The job state of a printer DC. `device` is null for the recording printer, which paints on
+// its memory bitmap instead.
+struct PrinterJob {
+    PrinterJob();
+    ~PrinterJob();
+    std::unique_ptr<QPrinter> device;
+    QPaintDevice* paintDevice = nullptr; // the same printer as the painter paints on it
+    std::string outputFile;              // the PDF-file printer's file, removed when the job is aborted
+    int caps[4] = {};                    // PHYSICALWIDTH, PHYSICALHEIGHT, PHYSICALOFFSETX, PHYSICALOFFSETY
+    int dpiX = 96, dpiY = 96, horzRes = 0, vertRes = 0;
+    bool docStarted = false;
+    bool pageOpen = false;
+    int pagesStarted = 0;
+    std::string failCall; // the recording printer's call to fail, and when
+    int failIn = 0;
+};
+// The GetDeviceCaps values that belong to the printer (resolution, sheet, printable area);
+// false for the rest, which every DC answers alike.
+bool PrinterCaps(const PrinterJob* job, int index, int* value);
+// A registered printer DC over `job`, in the initial state of every DC.
+HDC CreatePrinterDCRecord(std::unique_ptr<PrinterJob> job);
+// A printer DC on `printer` with the caps of its page layout.
+HDC CreateQPrinterDC(std::unique_ptr<QPrinter> printer);
 
 } // namespace gdi

@@ -1,0 +1,258 @@
+// The print previews in the main window: a list laid out into the application's documents and
+// shown by the page command a list's "Ausgabe" posts, stepping through its pages with the page
+// line's arrows, zoom and landscape, the frame's own print page, and pictures of the preview
+// in portrait and landscape for people to look at (written to the build folder).
+#include "app/mainframe.h"
+#include "app/zulaufapp.h"
+#include "documents/unidruckendlg.h"
+#include "ui/htmltextctrl.h"
+#include "ui/listprintlayout.h"
+#include "views/druckendlg.h"
+
+#include "platform/mfc/cwinapp.h"
+#include "platform/win/uithread.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void Pump() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+std::string BuildFolder() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
+}
+
+// A list of `rows` invoices laid out as the list pages do it, in both orientations.
+void PrintInvoiceList(int rows) {
+    CListPrintLayout layout;
+    layout.SetColumns(4);
+    layout.SetRowCount(rows);
+    const char* captions[] = {"Datum", "Firma", "Rechnungsnummer", "Betrag"};
+    for (int c = 0; c < 4; ++c) layout.m_captions[size_t(c)] = captions[c];
+    for (int r = 0; r < rows; ++r) {
+        CString date, company, number, amount;
+        date.Format("%02d.%02d.2026", r % 28 + 1, r % 12 + 1);
+        company.Format("B\xFCrobedarf M\xFCller GmbH %d", r % 7 + 1);
+        number.Format("RE-%05d", r + 1);
+        amount.Format("%d,%02d EUR", 100 + r * 17, r % 100);
+        layout.At(r, 0) = {date, date};
+        layout.At(r, 1) = {company, company};
+        layout.At(r, 2) = {number, number};
+        layout.At(r, 3) = {amount, amount};
+    }
+    PortraitPrintDoc.Clear();
+    LandscapePrintDoc.Clear();
+    layout.Print(&PortraitPrintDoc, "Offene Rechnungen", -1, 0, 10, 10, 10, 10);
+    layout.Print(&LandscapePrintDoc, "Offene Rechnungen", -1, 1, 10, 10, 10, 10);
+    LandscapePrintAvailable = 1;
+}
+
+struct StateProbe : CCmdUI {
+    int enabled = -1, checked = -1;
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+    void SetCheck(int c) override { checked = c; }
+};
+
+class PrintPreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!AfxGetApp()) new CWinApp("test_app");
+        CzulaufApp::SetTheme();
+        PreviewZoom = 0;
+        LandscapePrintAvailable = 0;
+        PortraitPrintDoc.Clear();
+        LandscapePrintDoc.Clear();
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "Haupt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                    0, 1200, 900, nullptr, nullptr));
+        AfxGetApp()->m_pMainWnd = frame;
+        ASSERT_TRUE(frame->ShowPage(1, FALSE));
+        Pump();
+    }
+    void TearDown() override {
+        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+        AfxGetApp()->m_pMainWnd = nullptr;
+        Pump();
+        PortraitPrintDoc.Clear();
+        LandscapePrintDoc.Clear();
+        LandscapePrintAvailable = 0;
+    }
+    // What a list page does for "Liste drucken": its documents are filled, then the preview asked for.
+    CUniDruckenDlg* OpenPreview() {
+        frame->PostMessage(WM_COMMAND, 32878, 0);
+        Pump();
+        return Page();
+    }
+    CUniDruckenDlg* Page() const {
+        return frame->m_pChildFrame ? dynamic_cast<CUniDruckenDlg*>(frame->m_pChildFrame->m_pPage) : nullptr;
+    }
+    void Command(UINT id) {
+        frame->SendMessage(WM_COMMAND, id, 0);
+        Pump();
+    }
+    StateProbe State(UINT id) {
+        StateProbe probe;
+        probe.m_nID = id;
+        frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+        return probe;
+    }
+    // A click on the page line's arrow (0 back, 1 forward), as the mouse gives it.
+    void ClickArrow(int arrow) {
+        CHtmlTextCtrl* line = Page()->m_pPageLine;
+        ASSERT_NE(line, nullptr);
+        line->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Pump();
+        ASSERT_EQ(line->m_arrowAreas.GetSize(), 2) << "the arrows are not shown";
+        const RECT& r = line->m_arrowAreas.GetRect(arrow);
+        LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        line->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        line->SendMessage(WM_LBUTTONUP, 0, at);
+        Pump();
+    }
+    std::string PageLine() const {
+        CString text;
+        Page()->m_pPageLine->GetWindowText(text);
+        return std::string(LPCTSTR(text));
+    }
+    bool SavePicture(const std::string& name) {
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump();
+        std::string path = BuildFolder() + "/" + name;
+        return platform::win::SaveWindowPicture(frame->m_hWnd, path.c_str());
+    }
+
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(PrintPreviewTest, AListPreviewStepsThroughItsPages) {
+    PrintInvoiceList(110);
+    ASSERT_EQ(PortraitPrintDoc.GetPageCount(), 3) << "the list should fill three portrait pages";
+    CUniDruckenDlg* page = OpenPreview();
+    ASSERT_NE(dynamic_cast<CDruckenDlg*>(page), nullptr);
+    EXPECT_EQ(frame->GetCurrentPage(), 7u);
+    EXPECT_EQ(PageLine(), "<h1>Seite 1 von 3");
+    EXPECT_TRUE(page->m_portrait.IsWindowVisible());
+    EXPECT_FALSE(page->m_landscape.IsWindowVisible());
+    EXPECT_EQ(PortraitPrintDoc.m_frameColor, 0xA0A0A0u);
+    EXPECT_EQ(PortraitPrintDoc.m_pageRangeAllowed, 1);
+    ClickArrow(0); // back on the first page: nothing
+    EXPECT_EQ(PageLine(), "<h1>Seite 1 von 3");
+    for (int step = 2; step <= 3; ++step) {
+        ClickArrow(1);
+        EXPECT_EQ(PageLine(), "<h1>Seite " + std::to_string(step) + " von 3");
+        EXPECT_EQ(page->m_portrait.m_nPage, step - 1);
+    }
+    ClickArrow(1); // forward on the last page: nothing
+    EXPECT_EQ(PageLine(), "<h1>Seite 3 von 3");
+    ClickArrow(0);
+    EXPECT_EQ(PageLine(), "<h1>Seite 2 von 3");
+}
+
+TEST_F(PrintPreviewTest, ZoomAndLandscape) {
+    // Before any list was printed in this run there is no landscape version.
+    OpenPreview();
+    EXPECT_EQ(State(ID_DRUCKEN_LANDSCAPE).enabled, 0);
+    EXPECT_EQ(State(ID_DRUCKEN_PDF).enabled, 0);
+    EXPECT_EQ(State(ID_DRUCKEN_PRINT).enabled, 1);
+    EXPECT_EQ(PageLine(), "<h1>Seite 1 von 1") << "an empty document is one empty page";
+    EXPECT_EQ(Page()->m_pPageLine->m_arrows, 0) << "no arrows for one page";
+
+    PrintInvoiceList(110);
+    CUniDruckenDlg* page = OpenPreview();
+    ClickArrow(1);
+    Command(ID_DRUCKEN_ZOOM);
+    EXPECT_EQ(PreviewZoom, 1);
+    EXPECT_EQ(page->m_portrait.m_bZoom, 1);
+    EXPECT_EQ(State(ID_DRUCKEN_ZOOM).checked, 1);
+    EXPECT_EQ(State(ID_DRUCKEN_LANDSCAPE).enabled, 1);
+    ASSERT_TRUE(SavePicture("zulauf3-print-preview-zoom.png"));
+    // Landscape turns zoom off and starts on its first page.
+    Command(ID_DRUCKEN_LANDSCAPE);
+    EXPECT_TRUE(page->IsLandscapeShown());
+    EXPECT_EQ(PreviewZoom, 0);
+    EXPECT_EQ(State(ID_DRUCKEN_ZOOM).enabled, 0);
+    EXPECT_EQ(State(ID_DRUCKEN_LANDSCAPE).checked, 1);
+    EXPECT_TRUE(page->m_landscape.IsWindowVisible());
+    EXPECT_FALSE(page->m_portrait.IsWindowVisible());
+    EXPECT_EQ(PageLine(), "<h1>Seite 1 von " + std::to_string(LandscapePrintDoc.GetPageCount()));
+    Command(ID_DRUCKEN_ZOOM); // not offered in landscape: changes nothing
+    EXPECT_EQ(PreviewZoom, 0);
+    // Back to portrait: page 1 without zoom.
+    Command(ID_DRUCKEN_LANDSCAPE);
+    EXPECT_FALSE(page->IsLandscapeShown());
+    EXPECT_EQ(page->m_portrait.m_bZoom, 0);
+    EXPECT_EQ(PageLine(), "<h1>Seite 1 von 3");
+    // The zoom state outlives the page; the orientation does not.
+    Command(ID_DRUCKEN_ZOOM);
+    Command(ID_DRUCKEN_LANDSCAPE);
+    Command(ID_DRUCKEN_LANDSCAPE);
+    Command(ID_DRUCKEN_ZOOM);
+    frame->ShowPage(1, FALSE);
+    page = OpenPreview();
+    EXPECT_FALSE(page->IsLandscapeShown());
+    EXPECT_EQ(page->m_portrait.m_bZoom, 1);
+}
+
+TEST_F(PrintPreviewTest, PicturesOfThePreviewInBothOrientations) {
+    PrintInvoiceList(110);
+    OpenPreview();
+    ASSERT_TRUE(SavePicture("zulauf3-print-preview-portrait.png"));
+    Command(ID_DRUCKEN_LANDSCAPE);
+    ASSERT_TRUE(SavePicture("zulauf3-print-preview-landscape.png"));
+    // The page is drawn: white paper with dark text inside a grey frame on the page's background.
+    QImage picture(QString::fromStdString(BuildFolder() + "/zulauf3-print-preview-landscape.png"));
+    ASSERT_FALSE(picture.isNull());
+    CRect preview;
+    Page()->m_landscape.GetWindowRect(&preview);
+    frame->ScreenToClient(&preview);
+    int white = 0, dark = 0;
+    for (int y = preview.top; y < preview.bottom; y += 2)
+        for (int x = preview.left; x < preview.right; x += 2) {
+            int g = qGray(picture.pixel(x, y));
+            white += g == 255;
+            dark += g < 100;
+        }
+    EXPECT_GT(white, preview.Width() * preview.Height() / 16) << "no paper";
+    EXPECT_GT(dark, 50) << "no text on the paper";
+}
+
+TEST_F(PrintPreviewTest, TheFramesPrintPageShowsTheSharedDocuments) {
+    UniPrintState& state = GetUniPrintState();
+    state.portrait.Clear();
+    state.landscape.Clear();
+    state.landscape.m_pageRect = RECT{0, 0, kA4Height, kA4Width};
+    state.landscapeShown = 0;
+    state.zoom = 0;
+    ASSERT_TRUE(frame->ShowPrintPage());
+    CUniDruckenDlg* page = Page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(dynamic_cast<CDruckenDlg*>(page), nullptr);
+    EXPECT_EQ(frame->GetCurrentPage(), 101u);
+    EXPECT_EQ(PageLine(), "<h1>Seite 1 von 1");
+    // "Querformat" waits for a landscape document with something in it.
+    EXPECT_EQ(State(ID_UNIPRINT_LANDSCAPE).enabled, 0);
+    EXPECT_EQ(State(ID_UNIPRINT_PDF).enabled, 0);
+    EXPECT_EQ(State(ID_UNIPRINT_PDFMAIL).enabled, 0);
+    const RECT line{100, 100, 900, 150};
+    state.landscape.AddText("Quer", &line, 0, 10, 0);
+    state.landscape.NewElement()->m_kind = kPrintPageBreak;
+    EXPECT_EQ(State(ID_UNIPRINT_LANDSCAPE).enabled, 1);
+    Command(ID_UNIPRINT_LANDSCAPE);
+    EXPECT_EQ(PageLine(), "<h1>Seite 1 von 2");
+    // The orientation is kept for the next visit of this page.
+    frame->ShowPage(1, FALSE);
+    ASSERT_TRUE(frame->ShowPrintPage());
+    EXPECT_TRUE(Page()->IsLandscapeShown());
+    state.landscapeShown = 0;
+    state.landscape.Clear();
+}
+
+} // namespace
