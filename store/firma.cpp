@@ -1,10 +1,11 @@
 #include "store/firma.h"
 
 #include "store/firmencache.h"
+#include "core/fileerrorbox.h"
 #include "store/varbase.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 void CFirma::Clear() {
     CVarData::Clear();
@@ -29,36 +30,39 @@ void CFirma::Serialize(CVarArchive& ar) {
 }
 
 bool CFirma::MatchesSearch(const char* term) const {
-    char number[16];
-    std::snprintf(number, sizeof number, "%lu", (unsigned long)uint32_t(m_nummer));
-    CString t(term ? term : "");
-    if (CString(number).Find(t) >= 0) return true;
-    CString name = m_name;
-    return name.MakeLower().Find(t.MakeLower()) >= 0;
+    return Matches(uint32_t(m_nummer), m_name, term);
 }
 
-uint32_t CFirma::NextFreeNumberFromStore() {
-    uint32_t highest = CFirmenCache::GetNumberMap().GetHighestNumber();
-    CFirma firma;
-    while (firma.GetNext()) highest = std::max(highest, uint32_t(firma.m_nummer));
-    return highest + 1;
+bool CFirma::Matches(uint32_t number, const CString& name, const char* term) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%lu", (unsigned long)number);
+    CString t(term ? term : "");
+    if (std::strstr(digits, t) != nullptr) return true;
+    CString lower = name;
+    return lower.MakeLower().Find(t.MakeLower()) >= 0;
 }
 
 uint32_t CFirma::FindOrCreate(const char* name) {
     if (uint32_t id = CFirmenCache::FindIdByName(name)) return id;
     CFirma firma;
     firma.m_name = name;
-    CVarBase* store = firma.GetStore();
-    if (!store || !store->Open()) return 0;
-    uint8_t header[CVarBase::kBlock];
-    // Holding the header keeps another program copy from inserting between the number scan
-    // and our insert.
-    BOOL held = store->AcquireHeader(header);
-    firma.m_nummer = int32_t(NextFreeNumberFromStore());
-    BOOL inserted = store->Insert(firma, TRUE);
-    if (held) store->ReleaseHeader(header, FALSE);
-    store->Close();
-    if (!inserted) return 0;
+    firma.m_nummer = int32_t(CFirmenCache::NextFreeNumber());
+    if (!GetMainStore().Insert(firma, TRUE)) return 0;
     CFirmenCache::AddCompany(firma.m_id, firma.m_name, uint32_t(firma.m_nummer));
     return firma.m_id;
+}
+
+bool CFirma::Store() {
+    CVarBase& store = GetMainStore();
+    const bool isNew = m_id == 0;
+    if (!(isNew ? store.Insert(*this, TRUE) : store.Save(*this))) {
+        ShowFileError(store.GetPath());
+        if (isNew) m_id = 0;
+        return false;
+    }
+    if (isNew)
+        CFirmenCache::AddCompany(m_id, m_name, uint32_t(m_nummer));
+    else
+        CFirmenCache::UpdateCompany(m_id, m_name, uint32_t(m_nummer));
+    return true;
 }

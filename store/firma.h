@@ -2,10 +2,12 @@
 // 1. Stored layout (after the optional change stamp): Angelegt, Nummer, reserved int32,
 //    Zahlart, reserved int32, string list (count and texts). The reserved fields and the
 //    string list are carried unchanged.
-// 2. Company numbers are unique and above 0: a new number is one more than the highest one in
-//    the cache and in the store, taken while the store's header is locked, so two program copies
-//    never hand out the same number.
+// 2. Company numbers are above 0: a new number is one more than the highest one in the company
+//    number cache, so taking it reads nothing from the store. The company dialog checks a typed
+//    number against every stored company before it accepts it.
 // 3. The company caches (firmencache.h) change only after the store has taken the change.
+// 4. EditAndStore writes the record while the company dialog is still open: a failed write is
+//    reported there and the dialog stays open with the typed values.
 #pragma once
 
 #include "core/date.h"
@@ -28,18 +30,24 @@ public:
     // True when the number (as "%lu") contains the term, or the lower-cased name contains the
     // lower-cased term.
     bool MatchesSearch(const char* term) const;
+    // The same rule for a number and a name (the chooser searches the company caches with it).
+    static bool Matches(uint32_t number, const CString& name, const char* term);
     // The company dialog; true when confirmed (the caller stores and updates the caches).
     bool Edit(CWnd* parent);
+    // The company dialog whose OK also stores the record (insert with a new id when it has
+    // none, else save) and updates the caches; true when stored.
+    bool EditAndStore(CWnd* parent);
+    // Inserts or saves the record and updates the caches; a failure is reported with the
+    // store's error text and changes neither.
+    bool Store();
     // Deletes every invoice of this company with its document, then the company record, then
     // its cache entries. Stops at the first invoice that cannot be deleted (false, the company
     // stays); false for a record without id.
     bool DeleteWithInvoices();
 
     // The id of the company of that name (case ignored); else a new company with the next free
-    // number is inserted and cached. 0 when the insert fails (caches unchanged).
+    // number of the cache is inserted and cached. 0 when the insert fails (caches unchanged).
     static uint32_t FindOrCreate(const char* name);
-    // The next free number: one more than the highest in the cache and in the store.
-    static uint32_t NextFreeNumberFromStore();
 
     CDate m_angelegt;
     int32_t m_nummer = 0;

@@ -5,9 +5,14 @@
 //    IInvoiceDialogs at start-up; without one every dialog counts as cancelled.
 // 2. The records copy their fields into these plain structures and take them back only after
 //    IDOK, so a cancelled dialog changes nothing.
+// 3. A dialog with a confirm step calls it last in its OK handling, after its own checks; when
+//    the step answers false (it has told the user why) the dialog stays open with the values
+//    as they were typed.
 #pragma once
 
 #include "core/date.h"
+
+#include <functional>
 
 class CWnd;
 class CZulauf;
@@ -27,8 +32,9 @@ struct RechnungDlgData { // dialog 158 "Rechnung"
     int mwstSatz[3] = {};
     int netto[3] = {};
     int brutto[3] = {};
-    int zahlart = -1;   // 0 or above: pay at once
-    int zahlBetrag = 0; // 0: the computed amount
+    int zahlart = -1;                                    // 0 or above: pay at once
+    int zahlBetrag = 0;                                  // 0: the computed amount
+    std::function<bool(const RechnungDlgData&)> confirm; // stores the invoice (invariant 3)
 };
 
 struct ZahlungEditDlgData {   // dialog 186 "Zahlung"
@@ -50,6 +56,7 @@ struct FirmaDlgData { // dialog 176 "Firma"
     CString name;
     int reserved = 0;
     uint32_t objectId = 0;
+    std::function<bool(const FirmaDlgData&)> confirm; // stores the company (invariant 3)
 };
 
 struct GruppeEditDlgData { // dialog 150, and 239 with the accounts

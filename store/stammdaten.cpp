@@ -81,6 +81,26 @@ int CStammdaten::GetUebernahme2() {
     return GetGlobalIntOr("Uebernahme2", 0);
 }
 
+int CStammdaten::GetDefaultFrist() {
+    return GetGlobalIntOr("DefaultFrist", 14);
+}
+
+int CStammdaten::GetDefaultSkonto() {
+    return GetGlobalIntOr("DefaultSkonto", 200);
+}
+
+int CStammdaten::GetDefaultSkontoDays() {
+    return GetGlobalIntOr("DefaultSkontoDays", 7);
+}
+
+int CStammdaten::GetFirmaWaehlenSort() {
+    return GetGlobalIntOr("FirmaWaehlenSort", 0);
+}
+
+BOOL CStammdaten::SetFirmaWaehlenSort(int column) {
+    return SetGlobalInt("FirmaWaehlenSort", column);
+}
+
 int CStammdaten::GetListFontSize() {
     CString text = GetLocal("ListFontSize", "");
     return text.IsEmpty() ? 10 : std::atoi(text);

@@ -58,6 +58,14 @@ public:
     int GetMapiAbrufen();
     int GetFarbig();
     int GetVorFaelligTage();
+    // The invoice dialog's defaults: days to the due date ("DefaultFrist", 14), the discount
+    // rate in hundredths ("DefaultSkonto", 200) and its days ("DefaultSkontoDays", 7).
+    int GetDefaultFrist();
+    int GetDefaultSkonto();
+    int GetDefaultSkontoDays();
+    // The company chooser's sort column ("FirmaWaehlenSort", 0).
+    int GetFirmaWaehlenSort();
+    BOOL SetFirmaWaehlenSort(int column);
 
     // Forgets the locale defaults taken so far (tests change the locale).
     static void ResetLocaleDefaultsForTest();

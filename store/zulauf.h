@@ -58,9 +58,12 @@ public:
     bool IsPaidWithSkonto() const;
 
     // Operations (zulaufops.cpp). Edit, Pay, EditPayment and CancelPayment change the record
-    // in memory only; the caller saves it. CreateNew inserts, Delete deletes.
+    // in memory only; the caller saves it. CreateNew inserts, Delete deletes. CreateNew and
+    // EditAndSave store the record from inside the dialog's OK: a failed write is reported
+    // there, the dialog stays open and the record keeps its previous values.
     bool CreateNew(CWnd* parent);
     bool Edit(CWnd* parent);
+    bool EditAndSave(CWnd* parent);
     void Duplicate(CZulauf& source);
     bool Delete();
     bool Pay(CWnd* parent, bool withSkonto);
@@ -102,7 +105,12 @@ public:
     CString m_quelldatei;
 
 private:
-    bool TakeDocument(const RechnungDlgData& data);
+    bool RunEdit(CWnd* parent, bool store);
+    // Takes the dialog's fields; `dropped` receives a document the user removed, which goes
+    // to the trash once the record no longer names it.
+    void TakeFields(const RechnungDlgData& data, CString& dropped);
+    bool StoreTaken(const CString& previousDocument);
+    bool TakeDocument(const RechnungDlgData& data, CString& dropped);
     CString CompanyLine() const;
     int UsedSingleSlot() const; // 2, 1 or -1 (neither holds an amount)
 };

@@ -8,6 +8,7 @@
 #include "store/zulauf.h"
 
 #include "core/amounttext.h"
+#include "core/fileerrorbox.h"
 #include "core/filehelpers.h"
 #include "core/messageboxsink.h"
 #include "core/programfolders.h"
@@ -16,6 +17,7 @@
 #include "store/firma.h"
 #include "store/firmencache.h"
 #include "store/invoicedialogs.h"
+#include "store/rechnungsnummernindex.h"
 #include "store/recordhelpers.h"
 #include "store/storetexts.h"
 #include "store/varbase.h"
@@ -64,14 +66,13 @@ bool CZulauf::CreateNew(CWnd* parent) {
     if (m_mwstSatz[2] == 0)
         for (int i = 0; i < 3; ++i) m_mwstSatz[i] = VatRateCache::GetRate(i);
     if (m_gruppe < 0) m_gruppe = GetZulaufgruppen().m_default;
-    if (!Edit(parent)) return false;
-    return GetMainStore().Insert(*this, TRUE) != FALSE;
+    return RunEdit(parent, true);
 }
 
-bool CZulauf::TakeDocument(const RechnungDlgData& data) {
+bool CZulauf::TakeDocument(const RechnungDlgData& data, CString& dropped) {
     if (data.dokumentPfad.IsEmpty() && !m_dokument.IsEmpty()) {
         if (IsPlainDocumentName(m_dokument))
-            DeleteToRecycleBin(GetPdfFolderPath(m_dokument));
+            dropped = m_dokument;
         else
             LogIgnoredName(m_dokument);
         m_dokument.Empty();
@@ -82,7 +83,8 @@ bool CZulauf::TakeDocument(const RechnungDlgData& data) {
     if (name.IsEmpty()) name = "dokument.pdf";
     CString target = GetPdfFolderPath(name);
     if (target.CompareNoCase(data.quelldatei) == 0) return true;
-    // Another invoice's document (or any other file) of that name stays untouched.
+    // Another invoice's document (or any other file of that name, a removed one included)
+    // stays untouched.
     const bool ownFile = !m_dokument.IsEmpty() && m_dokument.CompareNoCase(name) == 0;
     if (FileExists(target) && !ownFile) target = MakeUniquePath(target);
     if (target.IsEmpty() || !CopyFileBytes(data.quelldatei, target)) {
@@ -99,21 +101,8 @@ bool CZulauf::TakeDocument(const RechnungDlgData& data) {
     return true;
 }
 
-bool CZulauf::Edit(CWnd* parent) {
-    IInvoiceDialogs* dialogs = GetInvoiceDialogs();
-    if (!dialogs) return false;
-    RechnungDlgData d;
-    d.nummer = m_nummer, d.datum = m_datum, d.faellig = m_faellig, d.text = m_text;
-    d.mehrereSaetze = m_mehrereSaetze, d.gruppe = m_gruppe, d.skonto = m_skonto, d.skontoBis = m_skontoBis;
-    d.dokumentPfad = GetDocumentPath();
-    d.quelldatei = m_quelldatei, d.ursprungsname = m_ursprungsname;
-    d.objectId = m_id, d.firmaId = m_firmaId;
-    for (int i = 0; i < 3; ++i)
-        d.mwstSatz[i] = m_mwstSatz[i], d.netto[i] = GetNetto(i), d.brutto[i] = GetBruttoOfSlot(i);
-    d.zahlart = -1, d.zahlBetrag = 0;
-    if (dialogs->RunRechnungDlg(parent, d) != 1) return false;
-
-    TakeDocument(d);
+void CZulauf::TakeFields(const RechnungDlgData& d, CString& dropped) {
+    TakeDocument(d, dropped);
     m_quelldatei.Empty();
     m_nummer = d.nummer, m_text = d.text, m_gruppe = d.gruppe, m_skonto = d.skonto;
     m_mehrereSaetze = d.mehrereSaetze, m_firmaId = d.firmaId;
@@ -128,7 +117,70 @@ bool CZulauf::Edit(CWnd* parent) {
         payment.m_text = AutomaticPaymentText();
         m_zahlungen.Add(payment);
     }
+}
+
+// Inserts a new record or saves a stored one; false after reporting the store's error.
+bool CZulauf::StoreTaken(const CString& previousDocument) {
+    CVarBase& store = GetMainStore();
+    const bool isNew = m_id == 0;
+    if (isNew ? store.Insert(*this, TRUE) : store.Save(*this)) {
+        CRechnungsnummernIndex::Note(*this, isNew);
+        return true;
+    }
+    ShowFileError(store.GetPath());
+    // A document copied in for this attempt is not kept: the next OK copies it again.
+    if (!m_dokument.IsEmpty() && m_dokument != previousDocument && IsPlainDocumentName(m_dokument))
+        DeleteFileQuiet(GetPdfFolderPath(m_dokument));
+    return false;
+}
+
+bool CZulauf::RunEdit(CWnd* parent, bool store) {
+    IInvoiceDialogs* dialogs = GetInvoiceDialogs();
+    if (!dialogs) return false;
+    RechnungDlgData d;
+    d.nummer = m_nummer, d.datum = m_datum, d.faellig = m_faellig, d.text = m_text;
+    d.mehrereSaetze = m_mehrereSaetze, d.gruppe = m_gruppe, d.skonto = m_skonto, d.skontoBis = m_skontoBis;
+    d.dokumentPfad = GetDocumentPath();
+    d.quelldatei = m_quelldatei, d.ursprungsname = m_ursprungsname;
+    d.objectId = m_id, d.firmaId = m_firmaId;
+    for (int i = 0; i < 3; ++i)
+        d.mwstSatz[i] = m_mwstSatz[i], d.netto[i] = GetNetto(i), d.brutto[i] = GetBruttoOfSlot(i);
+    d.zahlart = -1, d.zahlBetrag = 0;
+    CString dropped;
+    bool taken = false;
+    if (store) {
+        d.confirm = [this, &dropped, &taken](const RechnungDlgData& in) {
+            CZulauf before;
+            before.CopyFrom(*this);
+            const CString pending = m_quelldatei;
+            CString drop;
+            TakeFields(in, drop);
+            if (!StoreTaken(before.m_dokument)) {
+                const uint32_t id = m_id;
+                CopyFrom(before);
+                m_id = id, m_quelldatei = pending;
+                return false;
+            }
+            dropped = drop;
+            return taken = true;
+        };
+    }
+    if (dialogs->RunRechnungDlg(parent, d) != 1) return false;
+    if (!store)
+        TakeFields(d, dropped);
+    else if (!taken)
+        return false;
+    if (!dropped.IsEmpty() && dropped.CompareNoCase(m_dokument) != 0)
+        DeleteToRecycleBin(GetPdfFolderPath(dropped));
     return true;
+}
+
+bool CZulauf::Edit(CWnd* parent) {
+    return RunEdit(parent, false);
+}
+
+bool CZulauf::EditAndSave(CWnd* parent) {
+    return RunEdit(parent, true);
 }
 
 void CZulauf::Duplicate(CZulauf& source) {
@@ -147,6 +199,7 @@ bool CZulauf::Delete() {
         m_used = 1;
         return false;
     }
+    CRechnungsnummernIndex::Forget(m_id);
     if (!document.IsEmpty()) {
         if (IsPlainDocumentName(document))
             DeleteFileQuiet(GetPdfFolderPath(document));
@@ -251,15 +304,39 @@ bool CZahlung::Edit(const CString& companyLine, const CString& invoiceLine, CWnd
     return true;
 }
 
-bool CFirma::Edit(CWnd* parent) {
+namespace {
+bool RunFirmaEdit(CFirma& firma, CWnd* parent, bool store) {
     IInvoiceDialogs* dialogs = GetInvoiceDialogs();
     if (!dialogs) return false;
-    if (m_id == 0 && m_nummer == 0) m_nummer = int32_t(CFirmenCache::NextFreeNumber());
+    if (firma.m_id == 0 && firma.m_nummer == 0) firma.m_nummer = int32_t(CFirmenCache::NextFreeNumber());
     FirmaDlgData d;
-    d.nummer = m_nummer, d.name = m_name, d.reserved = m_reserved2, d.objectId = m_id;
+    d.nummer = firma.m_nummer, d.name = firma.m_name, d.reserved = firma.m_reserved2, d.objectId = firma.m_id;
+    auto take = [&firma](const FirmaDlgData& in) {
+        firma.m_nummer = in.nummer, firma.m_name = in.name, firma.m_reserved2 = in.reserved;
+    };
+    bool stored = false;
+    if (store) {
+        d.confirm = [&](const FirmaDlgData& in) {
+            const int32_t number = firma.m_nummer, reserved = firma.m_reserved2;
+            const CString name = firma.m_name;
+            take(in);
+            if (firma.Store()) return stored = true;
+            firma.m_nummer = number, firma.m_name = name, firma.m_reserved2 = reserved;
+            return false;
+        };
+    }
     if (dialogs->RunFirmaDlg(parent, d) != 1) return false;
-    m_nummer = d.nummer, m_name = d.name, m_reserved2 = d.reserved;
-    return true;
+    if (!store) take(d);
+    return !store || stored;
+}
+} // namespace
+
+bool CFirma::Edit(CWnd* parent) {
+    return RunFirmaEdit(*this, parent, false);
+}
+
+bool CFirma::EditAndStore(CWnd* parent) {
+    return RunFirmaEdit(*this, parent, true);
 }
 
 bool CFirma::DeleteWithInvoices() {

@@ -567,3 +567,9 @@ int CalcListRowHeight() {
                     std::max(int(tm.tmHeight), m)) +
            tm.tmHeight / 6;
 }
+
+void CNewDialog::OnEditKillFocus() {
+    if (!UpdateData(TRUE)) return;
+    UpdateData(FALSE);
+    if (HWND focus = ::GetFocus()) SendMessage(WM_NEXTDLGCTL, WPARAM(focus), TRUE);
+}

@@ -54,6 +54,11 @@ public:
     // Offers a frame notification to the visible dialogs this dialog owns; true when one took it.
     virtual bool RouteToOwnedDialogs(int code, XJsonValue* data);
 
+    // The handler that dialogs bind to EN_KILLFOCUS of their formatted fields: a successful
+    // exchange from the controls is written back, so the field shows its canonical form, and
+    // the control the user moved to keeps its selected text.
+    void OnEditKillFocus();
+
     // True outside the layout frame, or, with group frames, outside all of them.
     bool IsOutsideFrames(POINT point) const;
     void LayoutHelpPanel();

@@ -19,6 +19,8 @@ public:
         calls.push_back("Rechnung");
         rechnungIn = d;
         if (onRechnung) onRechnung(d);
+        // A refused confirm step keeps the real dialog open; the user then cancels it.
+        if (result == 1 && d.confirm && !d.confirm(d)) return 2;
         return result;
     }
     int RunZahlungEditDlg(CWnd*, ZahlungEditDlgData& d) override {
@@ -36,6 +38,8 @@ public:
     int RunFirmaDlg(CWnd*, FirmaDlgData& d) override {
         calls.push_back("Firma");
         firmaIn = d;
+        if (onFirma) onFirma(d);
+        if (result == 1 && d.confirm && !d.confirm(d)) return 2;
         return result;
     }
     int RunGruppeEditDlg(CWnd*, GruppeEditDlgData& d) override {
@@ -53,6 +57,7 @@ public:
     FirmaDlgData firmaIn;
     std::function<void(RechnungDlgData&)> onRechnung;
     std::function<void(ZahlungEditDlgData&)> onZahlung;
+    std::function<void(FirmaDlgData&)> onFirma;
     std::function<void(GruppeEditDlgData&)> onGruppe;
 
 private:

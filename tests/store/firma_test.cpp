@@ -29,17 +29,14 @@ TEST_F(InvoiceFolder, CompanyCachesAndNumbers) {
     EXPECT_EQ(9u, CFirmenCache::GetNumber(12));
 }
 
-TEST_F(InvoiceFolder, FindOrCreateFindsByCaseAndNumbersFromTheStore) {
-    CFirma stored; // a company another program copy inserted: not in our cache
-    stored.m_nummer = 41;
-    stored.m_name = "Elsewhere";
-    ASSERT_TRUE(GetMainStore().Insert(stored, TRUE));
+TEST_F(InvoiceFolder, FindOrCreateFindsByCaseAndNumbersFromTheCache) {
+    CFirmenCache::AddCompany(90, "Elsewhere", 41); // the cache alone decides the next number
     uint32_t id = CFirma::FindOrCreate("M\xFCller GmbH");
     ASSERT_NE(0u, id);
     EXPECT_EQ(42u, CFirmenCache::GetNumber(id));
     EXPECT_EQ(id, CFirma::FindOrCreate("m\xFCLLER gmbh"));
     CFirmenCache::Load();
-    EXPECT_EQ(2, int(CFirmenCache::GetNameList().m_names.GetSize()));
+    EXPECT_EQ(1, int(CFirmenCache::GetNameList().m_names.GetSize()));
 }
 
 TEST(Company, SearchMatches) {

@@ -15,19 +15,23 @@
 #include <string>
 #include <unistd.h>
 
+// Makes the folders, enters the folder and points the main store and the settings at it.
+inline bool PrepareInvoiceFolder(const TempDir& dir) {
+    for (const char* sub : {"daten", "pdf", "tmp"}) std::filesystem::create_directories(dir / sub);
+    if (::chdir(dir.path().c_str()) != 0) return false;
+    ResetProgramFoldersForTest();
+    GetMainStore().Close();
+    GetMainStore().SetPath(GetDataFilePath("zulauf3.vdt"));
+    VatRateCache::SetForTest(700, 1900);
+    GetDecimalSeparator(",");
+    GetCurrencySymbol("EUR");
+    CFirmenCache::Clear();
+    return true;
+}
+
 class InvoiceFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* sub : {"daten", "pdf", "tmp"}) std::filesystem::create_directories(m_dir / sub);
-        ASSERT_EQ(0, ::chdir(m_dir.path().c_str()));
-        ResetProgramFoldersForTest();
-        GetMainStore().Close();
-        GetMainStore().SetPath(GetDataFilePath("zulauf3.vdt"));
-        VatRateCache::SetForTest(700, 1900);
-        GetDecimalSeparator(",");
-        GetCurrencySymbol("EUR");
-        CFirmenCache::Clear();
-    }
+    void SetUp() override { ASSERT_TRUE(PrepareInvoiceFolder(m_dir)); }
     void TearDown() override {
         GetMainStore().Close();
         CFirmenCache::Clear();

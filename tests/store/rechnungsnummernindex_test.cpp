@@ -1,0 +1,53 @@
+// The invoice-number index behind the duplicate question: blanks and letter case ignored, one
+// pass over the store for many answers, the process's own inserts and deletes noted without a
+// new pass, and an insert it did not note (another program copy) seen at the next answer.
+#include "invoicefixture.h"
+
+#include "store/rechnungsnummernindex.h"
+#include "store/zulauf.h"
+
+namespace {
+
+uint32_t Insert(int32_t firma, const char* nummer) {
+    CZulauf z;
+    z.m_firmaId = firma;
+    z.m_nummer = nummer;
+    EXPECT_TRUE(GetMainStore().Insert(z, TRUE));
+    return z.m_id;
+}
+
+TEST_F(InvoiceFolder, InvoiceNumberIndexAnswersWithoutAPassPerQuestion) {
+    CRechnungsnummernIndex::Invalidate();
+    Insert(1, "re1234");
+    Insert(2, "A-7");
+    const int builds = CRechnungsnummernIndex::GetBuildCount();
+    struct Case {
+        uint32_t firma;
+        const char* nummer;
+        bool found;
+    } cases[] = {
+        {1, "RE 12 34", true}, {1, " re1234 ", true}, {2, "RE 12 34", false},
+        {1, "re12-34", false}, {2, "a-7", true},      {3, "A-7", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CRechnungsnummernIndex::Contains(c.firma, c.nummer), c.found) << c.nummer;
+    EXPECT_EQ(CRechnungsnummernIndex::GetBuildCount(), builds + 1);
+
+    // This process's own insert and delete are noted: no new pass.
+    CZulauf own;
+    own.m_firmaId = 3;
+    own.m_nummer = "N 1";
+    ASSERT_TRUE(GetMainStore().Insert(own, TRUE));
+    CRechnungsnummernIndex::Note(own, true);
+    EXPECT_TRUE(CRechnungsnummernIndex::Contains(3, "n1"));
+    ASSERT_TRUE(own.Delete());
+    EXPECT_FALSE(CRechnungsnummernIndex::Contains(3, "n1"));
+    EXPECT_EQ(CRechnungsnummernIndex::GetBuildCount(), builds + 1);
+
+    // An insert nobody noted (another program copy) is found by the next answer.
+    Insert(4, "X9");
+    EXPECT_TRUE(CRechnungsnummernIndex::Contains(4, "x 9"));
+    EXPECT_EQ(CRechnungsnummernIndex::GetBuildCount(), builds + 2);
+}
+
+} // namespace
