@@ -159,6 +159,7 @@ void CzulaufApp::RegisterServices() {
     m_boxSink.Register();
     m_shellUi.Register();
     m_periodUi.Register();
+    m_invoiceDialogs.Register();
     InstallLanguageDialog();
     m_servicesRegistered = true;
 }
@@ -227,6 +228,7 @@ int CzulaufApp::ExitInstance() {
         m_boxSink.Unregister();
         m_shellUi.Unregister();
         m_periodUi.Unregister();
+        m_invoiceDialogs.Unregister();
         m_servicesRegistered = false;
     }
     return CUniApp::ExitInstance();

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "app/uniapp.h"
+#include "entry/invoicedialogsui.h"
 #include "ui/desktopshellui.h"
 #include "ui/perioddialogui.h"
 #include "ui/unimessageboxsink.h"
@@ -43,5 +44,6 @@ private:
     CUniMessageBoxSink m_boxSink;
     CDesktopShellUi m_shellUi;
     CPeriodDialogUi m_periodUi;
+    CInvoiceDialogsUi m_invoiceDialogs;
     bool m_servicesRegistered = false;
 };
