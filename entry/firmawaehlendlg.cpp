@@ -1,5 +1,6 @@
 #include "entry/firmawaehlendlg.h"
 
+#include "core/privatemessages.h"
 #include "core/translationtable.h"
 #include "platform/mfc/ddx.h"
 #include "store/firma.h"
@@ -10,10 +11,6 @@
 #include "ui/newlistctrl2.h"
 
 #include <cstdio>
-
-namespace {
-constexpr UINT kSelectionChanged = 0x466; // the list's posted selection message
-} // namespace
 
 CFirmaWaehlenDlg::CFirmaWaehlenDlg(CWnd* parent) : CNewDialog(kFirmaWaehlenTemplate, parent) {
     m_nStoredSort = CStammdaten().GetFirmaWaehlenSort();
@@ -57,20 +54,26 @@ void CFirmaWaehlenDlg::SetRow(int item, uint32_t number, const CString& name) {
     list->SetCellText(item, 1, name);
 }
 
+std::vector<uint32_t> CFirmaWaehlenDlg::FindCompanies(const CString& term) {
+    std::vector<uint32_t> ids;
+    const CNameIdList& companies = CFirmenCache::GetNameList();
+    for (int i = 0; i < companies.m_names.GetSize(); ++i) {
+        const uint32_t id = companies.m_ids[i];
+        if (term.IsEmpty() || CFirma::Matches(CFirmenCache::GetNumber(id), companies.m_names[i], term))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
 void CFirmaWaehlenDlg::Fill() {
     CNewListCtrl2* list = GetList();
     if (!list) return;
     list->SetRedraw(FALSE);
     list->DeleteAllItems();
-    const CNameIdList& companies = CFirmenCache::GetNameList();
-    for (int i = 0; i < companies.m_names.GetSize(); ++i) {
-        const uint32_t id = companies.m_ids[i];
-        const uint32_t number = CFirmenCache::GetNumber(id);
-        const CString& name = companies.m_names[i];
-        if (!m_strSuchbegriff.IsEmpty() && !CFirma::Matches(number, name, m_strSuchbegriff)) continue;
+    for (uint32_t id : FindCompanies(m_strSuchbegriff)) {
         const int item = list->AddItem("");
         if (item < 0) break;
-        SetRow(item, number, name);
+        SetRow(item, CFirmenCache::GetNumber(id), CFirmenCache::GetName(id));
         list->SetItemData(item, id);
     }
     if (m_nStoredSort >= 0 && m_nStoredSort < list->GetColumnCount()) list->SortByColumn(m_nStoredSort);
@@ -153,7 +156,7 @@ BOOL CFirmaWaehlenDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) 
 }
 
 LRESULT CFirmaWaehlenDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kSelectionChanged) {
+    if (message == WM_LIST_SELCHANGED) {
         UpdateButtons();
         return 0;
     }

@@ -16,6 +16,7 @@
 #include "ui/searchedit.h"
 
 #include <cstdint>
+#include <vector>
 
 class CNewListCtrl2;
 
@@ -37,6 +38,9 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnOK() override;
 
+    // The ids of the cached companies that match the term (all for an empty term), in cache
+    // order: what a search shows.
+    static std::vector<uint32_t> FindCompanies(const CString& term);
     void Fill();
     void UpdateButtons();
     void OnSearch();

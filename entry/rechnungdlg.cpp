@@ -35,7 +35,6 @@ constexpr int kNewPaymentValue = 401;
 constexpr int kSeveralRates = 255;
 constexpr int kCurrentRateImage = 28;
 constexpr UINT kMenuFlags = 8;
-constexpr unsigned kSymbolStripThemeValue = 8;
 constexpr int kGroupOfferLimit = 399; // 399 groups end the "new group" offer
 constexpr COLORREF kPanelBorder = 0xD2D2D2;
 constexpr COLORREF kPanelFill = 0xF8F8F8;
@@ -477,7 +476,7 @@ void CRechnungDlg::OnPaymentState() {
     }
     int x = 0, y = 0, choice = -1;
     ScreenBelow(kPaymentLink, x, y);
-    if (!menu.Track(&choice, this, kMenuFlags, GetThemeValueA(kSymbolStripThemeValue), 0, x, y)) return;
+    if (!menu.Track(&choice, this, kMenuFlags, GetThemeValue(ThemeValue::Symbols), 0, x, y)) return;
     if (choice == kNewEntryValue) {
         Zahlart = -1;
     } else if (choice == kNewPaymentValue) {
