@@ -1,10 +1,9 @@
 #include "core/bytearray.h"
 
 #include "core/fileerrorbox.h"
-#include "platform/sys/filepath.h"
+#include "platform/sys/wholefilewrite.h"
 
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -144,21 +143,8 @@ BOOL ByteArray::WriteToFile(CFile& file) const {
 
 BOOL ByteArray::SaveFile(const char* path) const {
     if (!path || !*path) return FALSE;
-    CString temp = CString(path) + ".tmp";
-    CFile file;
-    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return FALSE;
-    bool written = WriteToFile(file);
-    try {
-        if (written) file.Flush();
-        file.Close();
-    } catch (CFileException* e) {
-        e->Delete();
-        written = false;
-        file.Abort();
-    }
-    if (written && platform::ReplaceFileWith(path, temp.str())) return TRUE;
-    std::remove(temp);
-    return FALSE;
+    std::string_view bytes(reinterpret_cast<const char*>(m_items.data()), m_items.size());
+    return platform::WriteWholeFile(path, bytes) ? TRUE : FALSE;
 }
 
 CString ReadFileAsBase64(const char* path) {

@@ -4,8 +4,8 @@
 //    accepts the URL-safe alphabet ("-" and "_"); every character outside the alphabet
 //    (padding, line breaks, blanks) is skipped, so padding is optional.
 // 2. Hexadecimal text is upper case, two digits per byte, high half first.
-// 3. SaveFile writes a temporary file in the same folder and renames it over the target, so a
-//    failed write leaves the previous file as it was.
+// 3. SaveFile writes the file whole (platform::WriteWholeFile), so a failed write leaves the
+//    previous file as it was.
 // 4. Only ReadFileAsBase64 reports to the user (the file-error box, for a file that cannot be
 //    opened); everything else reports through its result.
 #pragma once

@@ -6,8 +6,10 @@
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/fileops.h"
+#include "platform/sys/filepath.h"
 #include "platform/sys/lasterror.h"
 #include "platform/sys/screen.h"
+#include "platform/sys/wholefilewrite.h"
 
 #include <algorithm>
 #include <atomic>
@@ -133,20 +135,19 @@ BOOL FileExists(const char* path) {
 }
 
 bool CopyFileBytes(const char* from, const char* to) {
-    CFile in, out;
+    CFile in;
     if (!in.Open(from, CFile::modeRead | CFile::shareDenyNone)) return false;
-    if (!out.Open(to, CFile::modeCreate | CFile::modeWrite)) return false;
+    platform::WholeFileWrite out;
+    if (!out.Begin(platform::ToFsPath(to ? to : ""))) return false;
     try {
         char buffer[65536];
-        for (UINT got; (got = in.Read(buffer, sizeof buffer)) > 0;) out.Write(buffer, got);
-        out.Close();
+        for (UINT got; (got = in.Read(buffer, sizeof buffer)) > 0;)
+            if (!out.Write(buffer, got)) return false;
     } catch (CException* e) {
         e->Delete();
-        out.Abort();
-        DeleteFileQuiet(to);
         return false;
     }
-    return true;
+    return out.Commit();
 }
 
 BOOL DeleteToRecycleBin(const char* path) {

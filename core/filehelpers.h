@@ -21,7 +21,8 @@ CString MakeUniqueFileName(const char* folder, const char* fileName);
 // or empty when no name could be claimed.
 CString ClaimUniqueFileName(const char* folder, const char* fileName);
 BOOL FileExists(const char* path);
-// Copies the bytes of `from` into `to` (made anew); a failed copy removes the part written.
+// Copies the bytes of `from` as the file `to`, written whole (platform::WholeFileWrite): a
+// failed copy leaves `to` as it was. Last error set on failure.
 bool CopyFileBytes(const char* from, const char* to);
 BOOL DeleteToRecycleBin(const char* path);
 BOOL CopyTextToClipboard(const char* text);

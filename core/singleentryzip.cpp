@@ -6,10 +6,9 @@
 #include "core/texthelpers.h"
 #include "core/textscrambler.h"
 #include "platform/crypto/sha256.h"
-#include "platform/sys/filepath.h"
+#include "platform/mfc/crlf.h"
+#include "platform/sys/wholefilewrite.h"
 #include "platform/zip/zipentry.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -44,21 +43,7 @@ CString ReadTextFile(const char* path) {
 }
 
 BOOL WriteTextFile(const char* path, const CString& text) {
-    CString temp = CString(path) + ".tmp~";
-    CStdioFile file;
-    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite)) return FALSE;
-    bool ok = true;
-    try {
-        file.WriteString(text);
-        file.Close();
-    } catch (CException* e) {
-        e->Delete();
-        file.Abort();
-        ok = false;
-    }
-    if (ok) ok = platform::ReplaceFileWith(path, temp.str());
-    if (!ok) std::remove(temp);
-    return ok;
+    return platform::WriteWholeFile(path, WithCrLf(text.GetString())) ? TRUE : FALSE;
 }
 
 void ShowZipError(const char* format, const CString& name) {

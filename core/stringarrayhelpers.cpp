@@ -1,8 +1,8 @@
 #include "core/stringarrayhelpers.h"
 
-#include "platform/mfc/cstdiofile.h"
+#include "platform/mfc/crlf.h"
 #include "platform/sys/codepage.h"
-#include "platform/sys/filepath.h"
+#include "platform/sys/wholefilewrite.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -53,35 +53,11 @@ int SplitString(CStringArray& array, const char* text, const char* separator) {
     return int(array.GetSize());
 }
 
-static void DeleteQuietly(const CString& path) {
-    try {
-        CFile::Remove(path);
-    } catch (CFileException* e) {
-        e->Delete();
-    }
-}
-
 BOOL WriteTextFileLines(const CStringArray& array, const char* path) {
     if (!path || !*path) return FALSE;
-    CString temp = CString(path) + ".tmp";
-    CStdioFile file;
-    if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return FALSE;
-    try {
-        for (const CString& line : array) {
-            file.WriteString(line);
-            file.WriteString("\n");
-        }
-        file.Flush();
-        file.Close();
-    } catch (CFileException* e) {
-        e->Delete();
-        file.Abort();
-        DeleteQuietly(temp);
-        return FALSE;
-    }
-    if (platform::ReplaceFileWith(path, temp.str())) return TRUE;
-    DeleteQuietly(temp);
-    return FALSE;
+    std::string bytes;
+    for (const CString& line : array) bytes += WithCrLf(line.GetString()) + "\r\n";
+    return platform::WriteWholeFile(path, bytes) ? TRUE : FALSE;
 }
 
 int FindValue(const CDWordArray& array, DWORD value) {

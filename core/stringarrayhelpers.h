@@ -20,8 +20,8 @@ template <class... Args> int AddFormatted(CStringArray& array, const char* forma
     s.Format(format, args...);
     return int(array.Add(s));
 }
-// Writes every element as one CR LF line, replacing the file as a whole (a temporary file in
-// the same folder renamed over it), so a failure leaves the old file; FALSE on any failure.
+// Writes every element as one CR LF line, replacing the file as a whole
+// (platform::WriteWholeFile), so a failure leaves the old file; FALSE on any failure.
 BOOL WriteTextFileLines(const CStringArray& array, const char* path);
 
 int FindValue(const CDWordArray& array, DWORD value);

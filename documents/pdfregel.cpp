@@ -19,16 +19,6 @@
 
 namespace {
 
-// Copies a file through a temporary file beside the target, renamed over it at the end, so a
-// failed copy leaves the old target as it was. Last error set on failure.
-bool CopyOver(const CString& from, const CString& to) {
-    CString temp = to + ".tmp";
-    if (!CopyFileBytes(from, temp)) return false;
-    if (platform::ReplaceFileWith(to.str(), temp.str())) return true;
-    std::remove(platform::ToFsPath(temp.str()).c_str());
-    return false;
-}
-
 void ToDialog(const CPdfRegel& r, PdfRegelDlgData& d) {
     d.name = r.m_name, d.datumWahl = r.m_datumWahl, d.betragWahl = r.m_betragWahl;
     d.erkennung = r.m_erkennung, d.firmaId = r.m_firmaId, d.mitMwst = r.m_mitMwst;
@@ -155,7 +145,7 @@ bool CPdfRegel::Edit(CWnd* parent) {
         return false;
     }
     const CString target = GetSamplePdfPath();
-    if (!data.samplePath.IsEmpty() && data.samplePath != target && !CopyOver(data.samplePath, target))
+    if (!data.samplePath.IsEmpty() && data.samplePath != target && !CopyFileBytes(data.samplePath, target))
         StoreShowFileError(target);
     CDateTime now;
     now.SetNow();

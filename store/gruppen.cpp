@@ -4,6 +4,8 @@
 #include "core/messageboxsink.h"
 #include "core/programfolders.h"
 #include "core/texthelpers.h"
+#include "platform/mfc/crlf.h"
+#include "platform/sys/wholefilewrite.h"
 #include "store/invoicedialogs.h"
 #include "store/storetexts.h"
 
@@ -109,39 +111,17 @@ bool CGruppen::Load() {
 
 bool CGruppen::Save() {
     if (m_fileName.IsEmpty() || m_loadFailed) return false;
-    CString path = GetDataFilePath(m_fileName);
-    CString temp = path + ".tmp";
-    {
-        CStdioFile file;
-        if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::typeText)) return false;
-        try {
-            CString text;
-            text.Format("default=%d\n", m_default);
-            file.WriteString(text);
-            for (int i = 0; i < kMax; ++i) {
-                if (m_names[i].IsEmpty()) continue;
-                CString name = m_names[i];
-                name.Remove(';');
-                text.Format("%d;%d;%s;%lu;%lu;%lu\n", i, m_symbols[i], name, (unsigned long)m_accounts[i][0],
-                            (unsigned long)m_accounts[i][1], (unsigned long)m_accounts[i][2]);
-                file.WriteString(text);
-            }
-            file.Close();
-        } catch (CException* e) {
-            e->Delete();
-            file.Abort();
-            DeleteFileQuiet(temp);
-            return false;
-        }
+    CString text, line;
+    text.Format("default=%d\n", m_default);
+    for (int i = 0; i < kMax; ++i) {
+        if (m_names[i].IsEmpty()) continue;
+        CString name = m_names[i];
+        name.Remove(';');
+        line.Format("%d;%d;%s;%lu;%lu;%lu\n", i, m_symbols[i], name, (unsigned long)m_accounts[i][0],
+                    (unsigned long)m_accounts[i][1], (unsigned long)m_accounts[i][2]);
+        text += line;
     }
-    try {
-        CFile::Rename(temp, path);
-    } catch (CException* e) {
-        e->Delete();
-        DeleteFileQuiet(temp);
-        return false;
-    }
-    return true;
+    return platform::WriteWholeFile(GetDataFilePath(m_fileName).str(), WithCrLf(text.GetString()));
 }
 
 bool CGruppen::RunEntryDialog(int index, bool newEntry, CWnd* parent, bool withAccounts) {

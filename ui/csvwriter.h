@@ -2,17 +2,17 @@
 // by ";", lines ending in CR LF, texts in the program's code page. Invariants:
 // 1. Every field is put in double quotes and a quote inside it is doubled, so a ";", a quote
 //    or a line break inside a text never shifts the columns. Texts are written whole.
-// 2. The file is written under a temporary name in the same folder and renamed over the
-//    target only when everything was written: a failed export leaves the old file as it was.
+// 2. The file is written whole (platform::WholeFileWrite) and put in place only when
+//    everything was written: a failed export leaves the old file as it was.
 #pragma once
 
 #include "platform/mfc/afx.h"
+#include "platform/sys/wholefilewrite.h"
 
 #include <string>
 
 class CCsvWriter {
 public:
-    ~CCsvWriter();
     // False when the file cannot be created.
     bool Open(const char* path);
     void AddField(const char* text);
@@ -23,9 +23,7 @@ public:
 private:
     bool Flush();
 
-    CString m_path;
-    CString m_tempPath;
-    CFile m_file;
+    platform::WholeFileWrite m_file;
     bool m_open = false;
     bool m_failed = false;
     bool m_lineStarted = false;

@@ -1,5 +1,6 @@
 #include "platform/mfc/cfile.h"
 
+#include "platform/sys/fileops.h"
 #include "platform/sys/filepath.h"
 #include "platform/sys/lasterror.h"
 
@@ -120,17 +121,7 @@ UINT CFile::Read(void* buffer, UINT count) {
 void CFile::Write(const void* buffer, UINT count) {
     if (m_hFile == hFileNull)
         AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
-    const char* p = static_cast<const char*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        ssize_t n = ::write(m_hFile, p + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            ThrowLastError();
-        }
-        done += UINT(n);
-    }
+    if (!platform::WriteAll(m_hFile, buffer, count)) ThrowLastError();
 }
 
 ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {

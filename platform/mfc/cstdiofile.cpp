@@ -1,5 +1,7 @@
 #include "platform/mfc/cstdiofile.h"
 
+#include "platform/mfc/crlf.h"
+
 CStdioFile::CStdioFile(const char* path, UINT flags) {
     CFileException error;
     if (!Open(path, flags, &error))
@@ -116,10 +118,6 @@ BOOL CStdioFile::ReadLinePiece(std::string& piece, size_t maxBytes) {
 
 void CStdioFile::WriteString(const char* text) {
     if (!text) AfxThrowInvalidArgException();
-    std::string out;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '\n' && TextMode()) out += '\r';
-        out += *p;
-    }
+    std::string out = TextMode() ? WithCrLf(text) : std::string(text);
     Write(out.data(), UINT(out.size()));
 }

@@ -1,6 +1,7 @@
 #include "platform/pdf/qpdfobjects.h"
 
 #include "platform/pdf/xmlroot.h"
+#include "platform/sys/wholefilewrite.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
@@ -10,13 +11,25 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
-#include <cstdio>
-#include <unistd.h>
 
 namespace pdf {
 namespace {
 
 struct StopDecoding {};
+struct WriteFailed {};
+
+// Hands the written PDF to a whole-file write; a failed write stops the writer.
+class WholeFileSink : public Pipeline {
+public:
+    explicit WholeFileSink(platform::WholeFileWrite& file) : Pipeline("whole file", nullptr), m_file(file) {}
+    void write(unsigned char const* data, size_t len) override {
+        if (!m_file.Write(data, len)) throw WriteFailed();
+    }
+    void finish() override {}
+
+private:
+    platform::WholeFileWrite& m_file;
+};
 
 // Collects decoded bytes up to a limit; with probing on, gives up as soon as the first bytes
 // show that the data is not an XML text.
@@ -153,7 +166,8 @@ std::vector<QpdfEmbeddedFile> QpdfEmbeddedFiles(const Source& source) {
 
 bool QpdfEmbedFileAndSave(const std::string& fsPdfPath, const std::string& fsFilePath,
                           const std::string& titleUtf8) {
-    std::string temp = fsPdfPath + ".tmp-" + std::to_string(::getpid());
+    platform::WholeFileWrite file;
+    if (!file.Begin(fsPdfPath)) return false;
     try {
         QPDF q;
         q.setSuppressWarnings(true);
@@ -161,17 +175,14 @@ bool QpdfEmbedFileAndSave(const std::string& fsPdfPath, const std::string& fsFil
         QPDFEmbeddedFileDocumentHelper helper(q);
         QPDFFileSpecObjectHelper spec = QPDFFileSpecObjectHelper::createFileSpec(q, titleUtf8, fsFilePath);
         helper.replaceEmbeddedFile(titleUtf8, spec);
-        QPDFWriter writer(q, temp.c_str());
+        WholeFileSink sink(file);
+        QPDFWriter writer(q);
+        writer.setOutputPipeline(&sink);
         writer.write();
     } catch (...) {
-        std::remove(temp.c_str());
         return false;
     }
-    if (std::rename(temp.c_str(), fsPdfPath.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return file.Commit();
 }
 
 } // namespace pdf

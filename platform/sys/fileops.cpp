@@ -2,6 +2,7 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/filepath.h"
 #include "platform/sys/lasterror.h"
+#include "platform/sys/wholefilewrite.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -155,28 +156,21 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, bool replac
         return false;
     }
     if (slash != std::string::npos && slash > 0) MakeFolders(p.substr(0, slash));
-    std::string temp = (slash == std::string::npos ? std::string() : p.substr(0, slash + 1)) + ".part-XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        SetLastError(ErrnoToWinError(errno));
-        return false;
-    }
-    ::fchmod(fd, 0644);
+    WholeFileWrite file;
+    return file.Begin(p, 0644) && file.Write(bytes) && file.Commit(replace);
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
     size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        ssize_t n = ::write(fd, p + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
         done += size_t(n);
-    }
-    int error = done == bytes.size() ? 0 : (errno ? errno : EIO);
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && (replace ? ::rename(temp.c_str(), p.c_str()) : ::link(temp.c_str(), p.c_str())) != 0)
-        error = errno;
-    if (error || !replace) ::unlink(temp.c_str());
-    if (error) {
-        SetLastError(error == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrnoToWinError(error));
-        return false;
     }
     return true;
 }

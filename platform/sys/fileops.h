@@ -6,12 +6,12 @@
 //    files of the same name never overwrite each other's entries.
 // 2. CreateNewFile creates an empty file only when no entry of that name exists (exclusive
 //    create); a name taken meanwhile by another program copy is reported, never truncated.
-// 3. WriteNewFile writes into a fresh temporary file beside the target and only then gives it
-//    the target's name: a reader never sees a torn file, and a link planted under the target's
-//    name is never followed (without replace the name must be free; with it the entry itself
-//    is replaced, never the file a link points to).
+// 3. WriteNewFile writes the file whole (WholeFileWrite): a reader never sees a torn file, and
+//    a link planted under the target's name is never followed (without replace the name must
+//    be free; with it the entry itself is replaced, never the file a link points to).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -26,5 +26,8 @@ bool CreateNewFile(const std::string& path);
 // Writes bytes as the file path (see 3); creates the folder when it is missing. False (last
 // error set) when the name is taken (without replace) or writing fails; nothing is left behind.
 bool WriteNewFile(const std::string& path, const std::string& bytes, bool replace);
+// Writes all `size` bytes to the descriptor, retrying short and interrupted writes; false with
+// errno set on failure (ENOSPC when the system accepts no more bytes).
+bool WriteAll(int fd, const void* data, size_t size);
 
 } // namespace platform

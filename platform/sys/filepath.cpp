@@ -1,10 +1,8 @@
 #include "platform/sys/filepath.h"
 
 #include "platform/sys/codepage.h"
-#include "platform/sys/lasterror.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,12 +83,6 @@ std::string CurrentDirectory() {
     std::vector<char> buf(4096);
     if (!::getcwd(buf.data(), buf.size())) return std::string();
     return FromFsPath(buf.data());
-}
-
-bool ReplaceFileWith(const std::string& target, const std::string& source) {
-    if (::rename(ToFsPath(source).c_str(), ToFsPath(target).c_str()) == 0) return true;
-    SetLastErrorFromErrno();
-    return false;
 }
 
 std::string ExecutableFolder() {

@@ -21,9 +21,6 @@ std::string ToFsPath(const std::string& path);
 std::string FromFsPath(const std::string& fsPath);
 // The process's current directory, "" when it cannot be read.
 std::string CurrentDirectory();
-// Puts `source` in place of `target` in one step (rename over it), so a reader sees the old
-// or the new file, never a torn one; false with the last error set on failure.
-bool ReplaceFileWith(const std::string& target, const std::string& source);
 // The folder of the running executable with a trailing "/", "" when it cannot be read.
 std::string ExecutableFolder();
 bool FileExists(const std::string& path);

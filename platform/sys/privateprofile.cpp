@@ -4,6 +4,7 @@
 #include "platform/sys/filepath.h"
 #include "platform/sys/inidocument.h"
 #include "platform/sys/lasterror.h"
+#include "platform/sys/wholefilewrite.h"
 
 #include <atomic>
 #include <cerrno>
@@ -188,17 +189,6 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool WriteFully(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 // Removes temporary files that a writer killed mid-way left beside path. Called under the
 // write lock: every live writer holds that lock while its temporary file exists, so any such
 // file found now belongs to a writer that is gone.
@@ -216,24 +206,15 @@ void RemoveStaleTemporaries(const std::string& path) {
     ::closedir(dir);
 }
 
-// Writes the bytes to a temporary file beside path, syncs it and renames it over path.
+// Writes the bytes as the file path, with the old file's permission bits, and notes what
+// was written.
 bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, Signature& written) {
-    std::string tmp = path + ".tmp-XXXXXX";
-    Fd fd(::mkostemp(tmp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return false;
+    WholeFileWrite file;
     struct stat st;
-    bool ok = WriteFully(fd.get(), bytes) && ::fchmod(fd.get(), mode & 07777) == 0 &&
-              ::fsync(fd.get()) == 0 && ::fstat(fd.get(), &st) == 0;
-    if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        int saved = errno;
-        ::unlink(tmp.c_str());
-        errno = saved;
+    if (!file.Begin(path) || !file.Write(bytes) || ::fchmod(file.Descriptor(), mode & 07777) != 0 ||
+        ::fstat(file.Descriptor(), &st) != 0 || !file.Commit())
         return false;
-    }
     written = SignatureOf(st);
-    Fd dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
     return true;
 }
 

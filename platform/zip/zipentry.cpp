@@ -1,6 +1,8 @@
 #include "platform/zip/zipentry.h"
 
 #include "platform/sys/filepath.h"
+#include "platform/sys/lasterror.h"
+#include "platform/sys/wholefilewrite.h"
 
 #include <zip.h>
 
@@ -41,11 +43,35 @@ bool ReadZipEntry(const std::string& archive, const std::string& entry,
     return ok;
 }
 
-ZipWriteResult WriteZipEntry(const std::string& archive, const std::string& entry, const std::string& bytes,
-                             std::string* error) {
-    int code = 0;
-    zip_t* zip = zip_open(ToFsPath(archive).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+namespace {
+
+// Writes the finished in-memory archive as the file; last error set on failure.
+bool WriteOut(zip_source_t* memory, WholeFileWrite& file) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_stat(memory, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(memory) != 0) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return false;
+    }
+    std::string bytes(size_t(st.size), '\0');
+    zip_int64_t got = bytes.empty() ? 0 : zip_source_read(memory, bytes.data(), bytes.size());
+    zip_source_close(memory);
+    if (got != zip_int64_t(bytes.size())) {
+        SetLastError(ERROR_READ_FAULT);
+        return false;
+    }
+    return file.Write(bytes) && file.Commit();
+}
+
+// Builds the archive in memory; the caller owns `memory`, which receives the archive.
+ZipWriteResult BuildArchive(zip_source_t* memory, const std::string& entry, const std::string& bytes,
+                            std::string* error) {
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_t* zip = zip_open_from_source(memory, ZIP_CREATE | ZIP_TRUNCATE, &openError);
+    zip_error_fini(&openError);
     if (!zip) return ZipWriteResult::CreateFailed;
+    zip_source_keep(memory); // the archive releases its reference when it is closed
     zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
     if (!source) {
         zip_discard(zip);
@@ -62,6 +88,26 @@ ZipWriteResult WriteZipEntry(const std::string& archive, const std::string& entr
         return ZipWriteResult::WriteFailed;
     }
     return ZipWriteResult::Ok;
+}
+
+} // namespace
+
+ZipWriteResult WriteZipEntry(const std::string& archive, const std::string& entry, const std::string& bytes,
+                             std::string* error) {
+    WholeFileWrite file;
+    if (!file.Begin(ToFsPath(archive))) return ZipWriteResult::CreateFailed;
+    zip_error_t memoryError;
+    zip_error_init(&memoryError);
+    zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &memoryError);
+    zip_error_fini(&memoryError);
+    if (!memory) return ZipWriteResult::CreateFailed;
+    ZipWriteResult result = BuildArchive(memory, entry, bytes, error);
+    if (result == ZipWriteResult::Ok && !WriteOut(memory, file)) {
+        if (error) *error = GetErrorText(GetLastError()).str();
+        result = ZipWriteResult::WriteFailed;
+    }
+    zip_source_free(memory);
+    return result;
 }
 
 } // namespace platform

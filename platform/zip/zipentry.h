@@ -2,8 +2,8 @@
 // 1. Reading never trusts the archive: a damaged archive, a missing entry, a wrong password
 //    or an entry larger than maxBytes gives false and no partial text.
 // 2. The password is asked for only when the entry is encrypted, and only for reading.
-// 3. Writing makes a new archive (an old file of that name is replaced when the archive is
-//    complete) with one unencrypted, deflated entry.
+// 3. Writing makes a new archive with one unencrypted, deflated entry in memory and writes it
+//    whole (WholeFileWrite): an old file of that name stays until the archive is complete.
 #pragma once
 
 #include <cstddef>

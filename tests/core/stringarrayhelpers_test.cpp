@@ -1,5 +1,6 @@
 #include "core/stringarrayhelpers.h"
 #include "scratchdir.h"
+#include "tests/common/filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -109,8 +110,11 @@ TEST(StringArrayHelpers, WriteTextFileLines) {
 TEST(StringArrayHelpers, FailedWriteKeepsTheOldFile) {
     ScratchDir dir;
     dir.Write("list.txt", "old\r\n");
-    dir.MakeDir("list.txt.tmp"); // the temporary file cannot be made
-    EXPECT_FALSE(WriteTextFileLines(Make({"new"}), dir.File("list.txt").c_str()));
+    {
+        FileSizeLimit limit(1024); // the new file cannot be written whole
+        EXPECT_FALSE(
+            WriteTextFileLines(Make({std::string(4096, 'x').c_str()}), dir.File("list.txt").c_str()));
+    }
     std::ifstream in(dir.File("list.txt"), std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all, "old\r\n");

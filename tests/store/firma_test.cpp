@@ -95,6 +95,13 @@ TEST_F(InvoiceFolder, GroupFileRoundTripAndSafeSave) {
     EXPECT_EQ(7, back.m_default);
     EXPECT_EQ(1, back.FindFreeIndex());
     EXPECT_TRUE(back.GetName(400).IsEmpty());
+    // Saving again replaces the file.
+    back.SetEntry(1, "neu", 2);
+    ASSERT_TRUE(back.Save());
+    CGruppen again;
+    again.m_fileName = "g.txt";
+    ASSERT_TRUE(again.Load());
+    EXPECT_STREQ("neu", again.GetName(1));
 
     // A list whose load failed never overwrites the file.
     std::filesystem::create_directories(GetDataFilePath("dir.txt").str());

@@ -1,0 +1,133 @@
+#include "platform/sys/wholefilewrite.h"
+
+#include "platform/sys/fileops.h"
+#include "platform/sys/filepath.h"
+#include "platform/sys/lasterror.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr char kTempMark[] = ".tmp-";
+constexpr size_t kRandomChars = 6;
+constexpr size_t kMaxNameBytes = 255; // NAME_MAX of the usual file systems
+constexpr int kCreateAttempts = 100;
+
+std::string RandomSuffix() {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 engine(std::random_device{}() ^ (uint64_t(::getpid()) << 32));
+    std::string out;
+    for (size_t i = 0; i < kRandomChars; ++i) out += kChars[engine() % (sizeof kChars - 1)];
+    return out;
+}
+
+// "<folder>/<name>.tmp-": the name is cut so that the temporary name stays a legal name.
+std::string TempPrefix(const std::string& fsPath) {
+    size_t slash = fsPath.rfind('/');
+    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    size_t room = kMaxNameBytes - (sizeof kTempMark - 1) - kRandomChars;
+    return fsPath.substr(0, nameStart + std::min(fsPath.size() - nameStart, room)) + kTempMark;
+}
+
+std::string FolderOf(const std::string& fsPath) {
+    size_t slash = fsPath.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : fsPath.substr(0, slash);
+}
+
+// Makes a finished rename lasting. Some file systems cannot sync a folder; the rename has
+// happened all the same, so that is not a failure of the write.
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+WholeFileWrite::~WholeFileWrite() {
+    Abort();
+}
+
+bool WholeFileWrite::Begin(const std::string& fsPath, unsigned mode) {
+    Abort();
+    if (fsPath.empty() || fsPath.back() == '/') {
+        errno = EISDIR;
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    std::string prefix = TempPrefix(fsPath);
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        std::string temp = prefix + RandomSuffix();
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_target = fsPath;
+            m_temp = temp;
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    SetLastErrorFromErrno();
+    return false;
+}
+
+bool WholeFileWrite::Write(const void* data, size_t size) {
+    if (m_fd < 0) {
+        errno = EBADF;
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    return WriteAll(m_fd, data, size) || Fail();
+}
+
+bool WholeFileWrite::Commit(bool replace) {
+    if (m_fd < 0) {
+        errno = EBADF;
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (::fsync(m_fd) != 0) return Fail();
+    int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0) return Fail();
+    if (replace ? ::rename(m_temp.c_str(), m_target.c_str()) != 0
+                : ::link(m_temp.c_str(), m_target.c_str()) != 0)
+        return Fail();
+    if (!replace) ::unlink(m_temp.c_str());
+    m_temp.clear();
+    SyncFolder(FolderOf(m_target));
+    return true;
+}
+
+void WholeFileWrite::Abort() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    if (!m_temp.empty()) {
+        int saved = errno;
+        ::unlink(m_temp.c_str());
+        errno = saved;
+    }
+    m_temp.clear();
+}
+
+bool WholeFileWrite::Fail() {
+    int saved = errno ? errno : EIO;
+    Abort();
+    errno = saved;
+    SetLastError(saved == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrnoToWinError(saved));
+    return false;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+    WholeFileWrite write;
+    return write.Begin(ToFsPath(path)) && write.Write(bytes) && write.Commit();
+}
+
+} // namespace platform
