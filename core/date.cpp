@@ -8,11 +8,32 @@
 
 namespace {
 
-// Every 48 consecutive months of this calendar hold exactly one 29 February: 1461 days.
-constexpr int kDaysPer4Years = 1461;
+// The Gregorian calendar repeats every 400 years: 4,800 months of together 146,097 days.
+constexpr int kYearsPerCycle = 400;
+constexpr int kMonthsPerCycle = 12 * kYearsPerCycle;
+constexpr int kDaysPerCycle = 146097;
 
-bool IsLeapYear(int year) {
-    return year % 4 == 0;
+bool IsLeapYear(int64_t year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+bool IsMonth(int month) {
+    return month >= 1 && month <= 12;
+}
+
+// The days of the twelve months that begin with `month` (1 to 12) of `year`.
+int DaysOfTwelveMonthsFrom(int month, int year) {
+    return IsLeapYear(month <= 2 ? int64_t(year) : int64_t(year) + 1) ? 366 : 365;
+}
+
+// Days since 1 January 1970 (negative before), for month 1 to 12 of any year.
+int64_t DayNumber(int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0; // the year counted from March, so 29 February ends it
+    int64_t era = (year >= 0 ? year : year - (kYearsPerCycle - 1)) / kYearsPerCycle;
+    int64_t yearOfEra = year - era * kYearsPerCycle;
+    int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * kDaysPerCycle + dayOfEra - 719468;
 }
 
 int ClampToInt(int64_t v) {
@@ -25,7 +46,7 @@ int ClampToInt(int64_t v) {
 
 int CDate::MonthLength(int month, int year) {
     static const int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 30;
+    if (!IsMonth(month)) return 30;
     if (month == 2 && IsLeapYear(year)) return 29;
     return kLengths[month - 1];
 }
@@ -107,12 +128,9 @@ int CDate::DaysInMonth() const {
 }
 
 int CDate::DayOfWeek() const {
-    static const int kT[12] = {0, 3, 3, 6, 1, 4, 6, 2, 5, 0, 3, 5};
-    if (IsEmpty() || m_month < 1 || m_month > 12) return -1;
-    int64_t y = m_year < 1900 ? 0 : int64_t(m_year) - 1900;
-    int c = (y % 4 == 0 && m_month <= 2) ? 1 : 0;
-    int64_t value = y - 1 + kT[m_month - 1] + y / 4 - c + GetDay();
-    return int(((value % 7) + 7) % 7);
+    if (IsEmpty() || !IsMonth(m_month)) return -1;
+    // 1 January 1970 was a Thursday (3 counted from Monday).
+    return int(((DayNumber(m_year, m_month, GetDay()) + 3) % 7 + 7) % 7);
 }
 
 int CDate::ToYmdNumber() const {
@@ -151,12 +169,17 @@ void CDate::AddDays(int n) {
         return;
     }
     int64_t day = int64_t(m_day) + n;
-    if (day > kDaysPer4Years) {
-        int64_t cycles = (day - 1) / kDaysPer4Years;
-        day -= cycles * kDaysPer4Years;
-        m_year = ClampToInt(int64_t(m_year) + 4 * cycles);
+    if (day > kDaysPerCycle) {
+        int64_t cycles = (day - 1) / kDaysPerCycle;
+        day -= cycles * kDaysPerCycle;
+        m_year = ClampToInt(int64_t(m_year) + kYearsPerCycle * cycles);
     }
     while (day > MonthLength(m_month, m_year)) {
+        if (IsMonth(m_month) && m_year < INT32_MAX && day > DaysOfTwelveMonthsFrom(m_month, m_year)) {
+            day -= DaysOfTwelveMonthsFrom(m_month, m_year);
+            ++m_year;
+            continue;
+        }
         day -= MonthLength(m_month, m_year);
         StepForwardMonth();
     }
@@ -169,12 +192,17 @@ void CDate::SubtractDays(int n) {
         return;
     }
     int64_t day = int64_t(GetDay()) - n;
-    if (day <= -kDaysPer4Years) {
-        int64_t cycles = -day / kDaysPer4Years;
-        day += cycles * kDaysPer4Years;
-        m_year = ClampToInt(int64_t(m_year) - 4 * cycles);
+    if (day <= -kDaysPerCycle) {
+        int64_t cycles = -day / kDaysPerCycle;
+        day += cycles * kDaysPerCycle;
+        m_year = ClampToInt(int64_t(m_year) - kYearsPerCycle * cycles);
     }
     while (day <= 0) {
+        if (IsMonth(m_month) && m_year > INT32_MIN && -day >= DaysOfTwelveMonthsFrom(m_month, m_year - 1)) {
+            day += DaysOfTwelveMonthsFrom(m_month, m_year - 1);
+            --m_year;
+            continue;
+        }
         StepBackMonth();
         day += MonthLength(m_month, m_year);
     }
@@ -205,12 +233,15 @@ int CDate::DaysSince(const CDate& other) const {
     int64_t at = int64_t(from.m_year) * 12 + (from.m_month - 1);
     int64_t sum = 0;
     int month = from.m_month, year = from.m_year;
-    if (month < 1 || month > 12) return ClampToInt(int64_t(GetDay()) - from.m_day);
-    while (target - at >= 48) {
-        sum += kDaysPer4Years;
-        at += 48;
-        year += 4;
+    if (!IsMonth(month)) return ClampToInt(int64_t(GetDay()) - from.m_day);
+    if (target - at >= kMonthsPerCycle) {
+        int64_t cycles = (target - at) / kMonthsPerCycle;
+        sum += cycles * kDaysPerCycle;
+        at += cycles * kMonthsPerCycle;
+        year = ClampToInt(year + cycles * kYearsPerCycle);
     }
+    for (; target - at >= 12 && year < INT32_MAX; at += 12, ++year)
+        sum += DaysOfTwelveMonthsFrom(month, year);
     for (; at < target; ++at) {
         sum += MonthLength(month, year);
         if (++month > 12) {

@@ -6,9 +6,11 @@
 //    April). Every reading of the day goes through GetDay, the effective day: a stored day of
 //    29 or more reads as the smaller of it and the month's length. Comparisons, texts and
 //    periods use the effective day; ToYmdNumber and AddDays use the stored day.
-// 3. The calendar is the program's own: every year divisible by 4 is a leap year (1900 and
-//    2100 included). A month outside 1 to 12 (only a bad number or packed value makes one) has
-//    30 days and no weekday, so no operation loops or reads out of a table for it.
+// 3. The calendar is the Gregorian one for every year: a year divisible by 4 is a leap year
+//    unless it is divisible by 100 and not by 400 (2000 is one, 1900 and 2100 are not, so
+//    29.02.2100 does not exist). MonthLength is the one place that knows it. A month outside
+//    1 to 12 (only a bad number or packed value makes one) has 30 days and no weekday, so no
+//    operation loops or reads out of a table for it.
 // 4. Packed form (as the record files store it): day | month << 8 | year << 16, 0 = empty.
 //    Number form (as list columns sort): year * 10000 + month * 100 + day, 0 = empty.
 // 5. Set widens two-digit years: 0 to 50 become 2000 to 2050, 51 to 99 become 1951 to 1999.
@@ -75,7 +77,7 @@ public:
     bool ParseDmy(const char* text);
     bool ParseCompact(const char* text);
 
-    // The length of a month in the program's calendar (30 for a month outside 1 to 12).
+    // The length of a month in the Gregorian calendar (30 for a month outside 1 to 12).
     static int MonthLength(int month, int year);
 
     int m_day = 0;

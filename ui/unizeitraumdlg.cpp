@@ -7,13 +7,6 @@
 
 namespace {
 
-// February has 29 days only in Gregorian leap years (not in 2100).
-int GregorianMonthLength(int month, int year) {
-    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2) return (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) ? 29 : 28;
-    return month >= 1 && month <= 12 ? kDays[month - 1] : 30;
-}
-
 // The month `offset` months after the month of `date` (negative: before).
 void ShiftMonth(const CDate& date, int offset, int& month, int& year) {
     const int index = date.GetYear() * 12 + date.GetMonth() - 1 + offset;
@@ -64,7 +57,7 @@ bool CUniZeitraumDlg::ApplyMonth(UINT command) {
     int month = 0, year = 0;
     ShiftMonth(m_today, int(command - ID_ZEITRAUM_FIRSTMONTH) - 11, month, year);
     m_from.Set(1, month, year);
-    m_to.Set(GregorianMonthLength(month, year), month, year);
+    m_to.Set(CDate::MonthLength(month, year), month, year);
     m_untilToday = 0;
     return true;
 }

@@ -27,7 +27,7 @@ TEST(CDateSet, CutsWidensAndRefuses) {
         int ed, em, ey;
     } cases[] = {
         {31, 4, 2026, true, 30, 4, 2026}, {30, 2, 2025, true, 28, 2, 2025}, {45, 1, 2026, true, 31, 1, 2026},
-        {29, 2, 2100, true, 29, 2, 2100}, {29, 2, 1900, true, 29, 2, 1900}, {1, 1, 2101, false, 9, 9, 1999},
+        {29, 2, 2100, true, 28, 2, 2100}, {29, 2, 1900, true, 28, 2, 1900}, {1, 1, 2101, false, 9, 9, 1999},
         {5, 6, 50, true, 5, 6, 2050},     {5, 6, 51, true, 5, 6, 1951},     {5, 6, 0, true, 5, 6, 2000},
         {0, 5, 2026, false, 9, 9, 1999},  {1, 13, 2026, false, 9, 9, 1999}, {1, 1, -1, false, 9, 9, 1999},
         {-3, 1, 2026, false, 9, 9, 1999},
@@ -94,16 +94,52 @@ TEST(CDateReading, EffectiveDayComparisonsWeekdays) {
     EXPECT_TRUE(Make(1, 1, 2026).IsLessOrEqual(Make(1, 1, 2026)));
     EXPECT_TRUE(Make(1, 1, 2026).IsDifferent(Make(2, 1, 2026)));
     EXPECT_EQ(CDate().DaysInMonth(), 30);
-    EXPECT_EQ(Make(1, 2, 2100).DaysInMonth(), 29);
 
     struct {
         int d, m, y, weekday;
-    } days[] = {{1, 1, 2024, 0}, {13, 12, 2026, 6}, {31, 1, 2026, 5}, {29, 2, 2028, 1}, {1, 1, 1901, 1}};
+    } days[] = {{1, 1, 2024, 0}, {13, 12, 2026, 6}, {31, 1, 2026, 5}, {29, 2, 2028, 1},
+                {1, 1, 1901, 1}, {1, 1, 1900, 0},   {1, 3, 2100, 0},  {1, 1, 1800, 2}};
     for (auto& c : days)
         EXPECT_EQ(Make(c.d, c.m, c.y).DayOfWeek(), c.weekday) << c.d << "." << c.m << "." << c.y;
     EXPECT_EQ(CDate().DayOfWeek(), -1);
     EXPECT_EQ(Make(1, 13, 2026).DayOfWeek(), -1);
     EXPECT_GE(Make(1, 1, 1800).DayOfWeek(), 0);
+}
+
+// The one calendar rule: Gregorian leap years, read by every date operation and the period
+// dialog's month menu alike.
+TEST(CDateCalendar, GregorianMonthLengths) {
+    struct {
+        int month, year, days;
+    } months[] = {
+        {2, 2024, 29}, {2, 2025, 28}, {2, 2000, 29},  {2, 2400, 29},  {2, 1900, 28}, {2, 2100, 28},
+        {1, 2100, 31}, {4, 2026, 30}, {12, 2026, 31}, {13, 2026, 30}, {0, 2026, 30},
+    };
+    for (auto& c : months) {
+        SCOPED_TRACE(std::to_string(c.month) + "." + std::to_string(c.year));
+        EXPECT_EQ(CDate::MonthLength(c.month, c.year), c.days);
+        if (c.month >= 1 && c.month <= 12) {
+            EXPECT_EQ(Make(1, c.month, c.year).DaysInMonth(), c.days);
+            // Stepping over the month's last day lands on the 1st of the next month.
+            CDate last = Make(c.days, c.month, c.year);
+            last.AddDays(1);
+            EXPECT_EQ(last.GetDay(), 1);
+            EXPECT_EQ(Make(1, c.month % 12 + 1, c.year + c.month / 12).DaysSince(Make(1, c.month, c.year)),
+                      c.days);
+        }
+    }
+    // Long steps cross the century years by whole 400-year cycles and by years.
+    CDate date = Make(1, 1, 2000);
+    date.AddDays(146097 + 59);
+    EXPECT_TRUE(Is(date, 29, 2, 2400));
+    date.SubtractDays(146097 + 59);
+    EXPECT_TRUE(Is(date, 1, 1, 2000));
+    date.AddDays(36890);
+    EXPECT_TRUE(Is(date, 1, 1, 2101));
+    EXPECT_EQ(date.DaysSince(Make(1, 1, 2000)), 36890);
+    date = Make(31, 12, 2099);
+    date.AddDays(60);
+    EXPECT_TRUE(Is(date, 1, 3, 2100));
 }
 
 TEST(CDateArithmetic, DaysAndMonths) {
