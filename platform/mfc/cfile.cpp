@@ -1,5 +1,6 @@
 #include "platform/mfc/cfile.h"
 
+#include "platform/sys/filelock.h"
 #include "platform/sys/fileops.h"
 #include "platform/sys/filepath.h"
 #include "platform/sys/lasterror.h"
@@ -12,19 +13,9 @@
 
 namespace {
 
-// Lock ranges beyond what off_t holds are cut to the largest offset.
+// Offsets beyond what off_t holds are cut to the largest offset.
 off_t ToOffset(ULONGLONG v) {
     return v > ULONGLONG(INT64_MAX) ? off_t(INT64_MAX) : off_t(v);
-}
-
-bool SetLock(int fd, short type, ULONGLONG position, ULONGLONG count) {
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = ToOffset(position);
-    fl.l_len = ToOffset(count);
-    fl.l_pid = 0;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
 void FillStatus(const struct stat& st, const std::string& path, CFileStatus& status) {
@@ -193,11 +184,9 @@ void CFile::LockRange(ULONGLONG position, ULONGLONG count) {
     for (const auto& [p, c] : m_heldRanges)
         if (position < p + c && p < position + count)
             AfxThrowFileException(CFileException::lockViolation, ERROR_LOCK_VIOLATION, m_strFileName);
-    short type = (m_openFlags & 3) == modeRead ? F_RDLCK : F_WRLCK;
-    if (!SetLock(m_hFile, type, position, count)) {
-        if (errno == EAGAIN || errno == EACCES) errno = EAGAIN;
-        ThrowLastError();
-    }
+    auto kind =
+        (m_openFlags & 3) == modeRead ? platform::FileLockKind::Shared : platform::FileLockKind::Exclusive;
+    if (!platform::LockFileRange(m_hFile, kind, position, count, false)) ThrowLastError();
     m_heldRanges.emplace_back(position, count);
 }
 
@@ -209,7 +198,8 @@ void CFile::UnlockRange(ULONGLONG position, ULONGLONG count) {
     while (it != m_heldRanges.end() && !(it->first == position && it->second == count)) ++it;
     if (it == m_heldRanges.end())
         AfxThrowFileException(CFileException::lockViolation, ERROR_NOT_LOCKED, m_strFileName);
-    if (!SetLock(m_hFile, F_UNLCK, position, count)) ThrowLastError();
+    if (!platform::LockFileRange(m_hFile, platform::FileLockKind::Unlock, position, count, false))
+        ThrowLastError();
     m_heldRanges.erase(it);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/mfc/exceptions.h"
 
 #include "platform/sys/lasterror.h"
+#include "platform/win/exceptiontranslator.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +14,25 @@ BOOL CopyMessage(const CString& text, char* buffer, UINT maxChars) {
     buffer[n] = 0;
     return TRUE;
 }
+// The window layer's dispatch logs an exception a window procedure threw; this gives it the
+// text of ours and frees them.
+bool DescribeClassLibraryException(std::exception_ptr error, std::string& text) {
+    try {
+        std::rethrow_exception(error);
+    } catch (CException* e) {
+        char buffer[256] = "";
+        if (!e->GetErrorMessage(buffer, sizeof buffer)) std::strcpy(buffer, "class library exception");
+        e->Delete();
+        text = buffer;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+const bool g_translatorRegistered =
+    (platform::win::SetExceptionTranslator(&DescribeClassLibraryException), true);
+
 } // namespace
 
 BOOL CException::GetErrorMessage(char* buffer, UINT maxChars, UINT*) const {

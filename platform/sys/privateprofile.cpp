@@ -1,6 +1,7 @@
 #include "platform/sys/privateprofile.h"
 
 #include "platform/sys/codepage.h"
+#include "platform/sys/filelock.h"
 #include "platform/sys/filepath.h"
 #include "platform/sys/inidocument.h"
 #include "platform/sys/lasterror.h"
@@ -165,13 +166,7 @@ bool LockCurrentFile(const std::string& path, bool create, Fd& fd) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         fd.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644));
         if (fd.get() < 0) return false;
-        struct flock fl = {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        int rc;
-        while ((rc = ::fcntl(fd.get(), F_OFD_SETLKW, &fl)) != 0 && errno == EINTR) {
-        }
-        if (rc != 0) return false;
+        if (!LockFileRange(fd.get(), FileLockKind::Exclusive, 0, 0, true)) return false;
         struct stat locked, named;
         if (::fstat(fd.get(), &locked) != 0) return false;
         if (::stat(path.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&

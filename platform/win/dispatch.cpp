@@ -3,7 +3,8 @@
 // 1. The message recorder (tests) and the trace (ZULAUF_TRACE_MSG=1, one line per message on
 //    standard error, indented by the nesting depth) see each message before the window does.
 // 2. An exception thrown by a window procedure never reaches Qt's event loop: Dispatch catches
-//    it, logs it and answers the message as DefWindowProc would, except WM_CLOSE, whose default
+//    it, logs it (its text from DescribeException, which the class library teaches its own
+//    exceptions) and answers the message as DefWindowProc would, except WM_CLOSE, whose default
 //    would destroy a window whose close handling just failed (answered 0 instead).
 // 3. SendMessage on the window's own thread calls the procedure directly; from another thread
 //    it is handed to the user-interface thread (queue.cpp).
@@ -11,9 +12,9 @@
 //    know are answered 0.
 #include "platform/win/window.h"
 
-#include "platform/mfc/exceptions.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/lasterror.h"
+#include "platform/win/exceptiontranslator.h"
 #include "platform/win/icon.h"
 #include "platform/win/qtbridge.h"
 #include "platform/win/controls/scrollbar.h"
@@ -90,15 +91,8 @@ LRESULT Dispatch(WindowRecord* rec, UINT m, WPARAM w, LPARAM l, MessageKind kind
     } depth;
     try {
         return proc ? proc(hwnd, m, w, l) : DefWindowProc(hwnd, m, w, l);
-    } catch (CException* e) {
-        char text[256] = "";
-        if (!e->GetErrorMessage(text, sizeof text)) std::strcpy(text, "class library exception");
-        e->Delete();
-        LogException(hwnd, m, text);
-    } catch (const std::exception& e) {
-        LogException(hwnd, m, e.what());
     } catch (...) {
-        LogException(hwnd, m, "unknown exception");
+        LogException(hwnd, m, DescribeException(std::current_exception()).c_str());
     }
     return DefaultAnswer(hwnd, m, w, l);
 }

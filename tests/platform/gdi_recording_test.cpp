@@ -2,7 +2,7 @@
 #include "gdi_app.h"
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cimagelist.h"
-#include "platform/win/gdi/dc.h"
+#include "platform/win/gdi/recording_dc.h"
 #include "platform/win/gdi/imagelist.h"
 #include "resources/resource.h"
 

@@ -1,6 +1,7 @@
 // Text: extents and DrawText's flags as relations and formulas, never a font's exact widths.
 #include "gdi_app.h"
 #include "platform/win/gdi/dc.h"
+#include "platform/win/gdi/recording_dc.h"
 #include "platform/win/gdi/gdi.h"
 
 #include <gtest/gtest.h>

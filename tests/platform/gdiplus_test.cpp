@@ -2,6 +2,7 @@
 #include "gdi_app.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/win/gdi/dc.h"
+#include "platform/win/gdi/recording_dc.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

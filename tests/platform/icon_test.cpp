@@ -4,6 +4,7 @@
 
 #include "platform/sys/lasterror.h"
 #include "platform/win/gdi/dc.h"
+#include "platform/win/gdi/recording_dc.h"
 #include "platform/win/icon.h"
 #include "platform/win/iconfile.h"
 #include "platform/win/resources.h"

@@ -3,6 +3,7 @@
 #include "core/translationtable.h"
 #include "markup_fixture.h"
 #include "platform/win/gdi/dc.h"
+#include "platform/win/gdi/recording_dc.h"
 #include "testbitmaps.h"
 #include "ui/bitmapdc.h"
 #include "ui/gradient.h"

@@ -5,6 +5,7 @@
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/cdc.h"
 #include "platform/win/gdi/dc.h"
+#include "platform/win/gdi/recording_dc.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The owner-drawn push button: caption prefixes, the two painters (drawing calls and the colour
 // rules that matter), hover tracking and the drop zone driven by Qt mouse events.
-#include "platform/win/gdi/dc.h"
+#include "platform/win/gdi/recording_dc.h"
 #include "ui/buttoncaption.h"
 #include "ui/hookbutton.h"
 #include "ui/newbuttonctrl2.h"

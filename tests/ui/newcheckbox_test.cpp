@@ -1,6 +1,6 @@
 // The owner-drawn check box: clicks driven by Qt events advance its own state and reach the
 // parent as WM_COMMAND(id, 0) only; the caption words and the pictures; data exchange.
-#include "platform/win/gdi/dc.h"
+#include "platform/win/gdi/recording_dc.h"
 #include "ui/newcheckbox.h"
 #include "ui/theme.h"
 #include "ui/xfont.h"

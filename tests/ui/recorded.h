@@ -2,7 +2,7 @@
 #pragma once
 
 #include "markup_fixture.h"
-#include "platform/win/gdi/dc.h"
+#include "platform/win/gdi/recording_dc.h"
 
 #include <cstdarg>
 #include <cstdio>

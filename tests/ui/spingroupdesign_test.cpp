@@ -1,5 +1,5 @@
 // The spin arrows (firing and auto-repeat), the group frame and the design button.
-#include "platform/win/gdi/dc.h"
+#include "platform/win/gdi/recording_dc.h"
 #include "ui/groupbuttonctrl.h"
 #include "ui/newspinctrl.h"
 #include "ui/theme.h"

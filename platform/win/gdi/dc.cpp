@@ -175,26 +175,6 @@ HDC CreateImageDC(QImage* image) {
     return RegisterDC(dc);
 }
 
-HDC CreateRecordingDC(int width, int height) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bmp = CreateCompatibleBitmap(nullptr, width, height);
-    if (BitmapImage(bmp)) BitmapImage(bmp)->fill(Qt::white);
-    SelectObject(dc, bmp);
-    DeleteObject(bmp); // freed with the DC
-    dc->recorder = std::make_unique<Recorder>();
-    return dc;
-}
-
-std::vector<std::string> RecordedCalls(HDC hdc) {
-    HDC__* dc = CheckDC(hdc);
-    return dc && dc->recorder ? dc->recorder->lines : std::vector<std::string>{};
-}
-
-void ClearRecordedCalls(HDC hdc) {
-    HDC__* dc = CheckDC(hdc);
-    if (dc && dc->recorder) dc->recorder->lines.clear();
-}
-
 QImage* DCImage(HDC hdc) {
     HDC__* dc = CheckDC(hdc);
     return dc ? dc->Image() : nullptr;
@@ -205,16 +185,6 @@ void AddDeleteHook(HDC hdc, void (*hook)(HDC__*, void*), void* data) {
     if (!dc) return;
     dc->deleteHooks.push_back(hook);
     dc->deleteHookData.push_back(data);
-}
-
-void Record(HDC__* dc, const char* fmt, ...) {
-    if (!dc->recorder) return;
-    char buf[512];
-    va_list args;
-    va_start(args, fmt);
-    vsnprintf(buf, sizeof buf, fmt, args);
-    va_end(args);
-    dc->recorder->Add(buf);
 }
 
 } // namespace gdi

@@ -23,11 +23,6 @@ namespace gdi {
 HDC CreateWidgetDC(QWidget* widget, const QPoint& origin, const QRegion* clip);
 // A DC painting on `image` (not owned; it must outlive the DC).
 HDC CreateImageDC(QImage* image);
-// A memory DC with a bitmap of its own (width x height, white) that logs every drawing call.
-HDC CreateRecordingDC(int width, int height);
-// The calls a recording DC has seen, one line each ("FillRect(0,0,10,10,0x0000FF)"), and a reset.
-std::vector<std::string> RecordedCalls(HDC hdc);
-void ClearRecordedCalls(HDC hdc);
 // The image a memory DC paints on (its selected bitmap) or an image DC's image; nullptr else.
 QImage* DCImage(HDC hdc);
 // The image of a bitmap (nullptr for an invalid handle); changes to it show in the bitmap.
