@@ -3,6 +3,7 @@
 #include "platform/sys/filelock.h"
 #include "platform/sys/fileops.h"
 #include "platform/sys/filepath.h"
+#include "platform/sys/foldercaseindex.h"
 #include "platform/sys/lasterror.h"
 
 #include <cerrno>
@@ -31,6 +32,16 @@ void FillStatus(const struct stat& st, const std::string& path, CFileStatus& sta
     status.m_szFullName[MAX_PATH - 1] = 0;
 }
 
+// Opens the file; a create is made known to the folder's case index.
+int OpenNoting(const std::string& fsPath, int mode) {
+    if (!(mode & O_CREAT)) return ::open(fsPath.c_str(), mode, 0666);
+    std::string folder = platform::FolderCaseIndex::FolderOf(fsPath);
+    platform::FolderCaseIndex::Stamp before = platform::FolderCaseIndex::Before(folder);
+    int fd = ::open(fsPath.c_str(), mode, 0666);
+    if (fd >= 0) platform::FolderCaseIndex::After(folder, before, platform::FolderCaseIndex::NameOf(fsPath));
+    return fd;
+}
+
 } // namespace
 
 CFile::CFile(const char* path, UINT flags) {
@@ -52,7 +63,7 @@ BOOL CFile::Open(const char* path, UINT flags, CFileException* error) {
     if (flags & modeCreate) mode |= O_CREAT | ((flags & modeNoTruncate) ? 0 : O_TRUNC);
     if (flags & modeNoInherit) mode |= O_CLOEXEC;
     if (flags & osWriteThrough) mode |= O_DSYNC;
-    int fd = p.empty() ? (errno = ENOENT, -1) : ::open(platform::ToFsPath(p).c_str(), mode | O_CLOEXEC, 0666);
+    int fd = p.empty() ? (errno = ENOENT, -1) : OpenNoting(platform::FsPathOfResolved(p), mode | O_CLOEXEC);
     if (fd >= 0) {
         struct stat st;
         if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -218,7 +229,7 @@ BOOL CFile::GetStatus(CFileStatus& status) const {
 BOOL CFile::GetStatus(const char* fileName, CFileStatus& status) {
     std::string p = platform::ResolvePathCase(fileName ? fileName : "");
     struct stat st;
-    if (p.empty() || ::stat(platform::ToFsPath(p).c_str(), &st) != 0) {
+    if (p.empty() || ::stat(platform::FsPathOfResolved(p).c_str(), &st) != 0) {
         platform::SetLastErrorFromErrno();
         return FALSE;
     }

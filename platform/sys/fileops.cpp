@@ -1,6 +1,7 @@
 #include "platform/sys/fileops.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/filepath.h"
+#include "platform/sys/foldercaseindex.h"
 #include "platform/sys/lasterror.h"
 #include "platform/sys/wholefilewrite.h"
 
@@ -138,8 +139,11 @@ bool MoveToTrash(const std::string& path) {
 
 bool CreateNewFile(const std::string& path) {
     std::string p = path.empty() ? std::string() : ToFsPath(path);
+    std::string folder = FolderCaseIndex::FolderOf(p);
+    FolderCaseIndex::Stamp before = FolderCaseIndex::Before(folder);
     int fd =
         p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) FolderCaseIndex::After(folder, before, FolderCaseIndex::NameOf(p));
     if (fd < 0) {
         SetLastError(errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrnoToWinError(errno));
         return false;

@@ -1,9 +1,9 @@
 #include "platform/sys/filepath.h"
 
 #include "platform/sys/codepage.h"
+#include "platform/sys/foldercaseindex.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -38,38 +38,44 @@ std::string ToFsPath(const std::string& path) {
     return cp1252::ToUtf8(ResolvePathCase(path));
 }
 
-static std::string FindNoCase(const std::string& dir, const std::string& name) {
-    DIR* d = ::opendir(dir.empty() ? "." : cp1252::ToUtf8(dir).c_str());
-    if (!d) return std::string();
-    std::vector<std::string> hits;
-    while (dirent* e = ::readdir(d)) {
-        std::string entry = FromFsPath(e->d_name);
-        if (cp1252::CompareNoCase(entry, name) == 0) hits.push_back(entry);
-    }
-    ::closedir(d);
-    if (hits.empty()) return std::string();
-    return *std::min_element(hits.begin(), hits.end());
+std::string FsPathOfResolved(const std::string& resolvedPath) {
+    return cp1252::ToUtf8(resolvedPath);
 }
 
-std::string ResolvePathCase(const std::string& path) {
-    std::string p = NormalizePath(path);
+// Looks up `name` without regard to case in the folder `dir` (program path, "" for the current
+// folder): false when the folder does not exist, else true with the matching entry in `match`
+// ("" when none matches).
+static bool FindInFolder(const std::string& dir, const std::string& name, std::string& match) {
+    std::string folder = dir;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back(); // one index per folder
+    std::string fsFolder = folder.empty() ? std::string(".") : cp1252::ToUtf8(folder);
     struct stat st;
-    if (p.empty() || StatExact(p, st)) return p;
+    if (::stat(fsFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    match = FolderCaseIndex::Find(fsFolder, st, name);
+    return true;
+}
+
+static bool IsPlainName(const std::string& part) {
+    return !part.empty() && part != "." && part != "..";
+}
+
+// Resolves component by component from the root: each missing one is replaced by its match.
+static std::string ResolveEachComponent(const std::string& p) {
     std::string out;
     size_t pos = 0;
     if (p[0] == '/') out = "/", pos = 1;
     bool resolving = true;
+    struct stat st;
     while (pos <= p.size()) {
         size_t slash = p.find('/', pos);
         std::string part = p.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
         std::string candidate = out + part;
-        if (resolving && !part.empty() && part != "." && part != ".." && !StatExact(candidate, st)) {
-            std::string dir = out.empty() ? "." : out;
-            std::string match = FindNoCase(dir, part);
-            if (match.empty())
-                resolving = false; // the rest does not exist in any case
-            else
+        std::string match;
+        if (resolving && IsPlainName(part) && !StatExact(candidate, st)) {
+            if (FindInFolder(out, part, match) && !match.empty())
                 candidate = out + match;
+            else
+                resolving = false; // the rest does not exist in any case
         }
         out = candidate;
         if (slash == std::string::npos) break;
@@ -77,6 +83,20 @@ std::string ResolvePathCase(const std::string& path) {
         pos = slash + 1;
     }
     return out;
+}
+
+std::string ResolvePathCase(const std::string& path) {
+    std::string p = NormalizePath(path);
+    struct stat st;
+    if (p.empty() || StatExact(p, st)) return p;
+    // Mostly only the last name is missing (a file about to be made) and its folder exists as
+    // written: then only that folder's index is asked.
+    size_t slash = p.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : slash == 0 ? "/" : p.substr(0, slash);
+    std::string name = p.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string match;
+    if (!IsPlainName(name) || !FindInFolder(folder, name, match)) return ResolveEachComponent(p);
+    return p.substr(0, p.size() - name.size()) + (match.empty() ? name : match);
 }
 
 std::string CurrentDirectory() {

@@ -4,6 +4,9 @@
 // 2. A data folder copied from Windows may differ in the case of its names ("Daten", "PDF"):
 //    ResolvePathCase keeps every component that exists and replaces a missing one by the one
 //    entry of its folder that matches it without regard to case (the first in name order).
+//    The folders are not listed for it: their case-folded indexes (FolderCaseIndex) answer,
+//    so resolving the name of a file about to be made costs two stat calls and a hash lookup,
+//    however many files its folder holds.
 // 3. Program paths are 1252 texts like every other text; names on disk are UTF-8. Every
 //    function here takes and returns program paths, and ToFsPath is the one conversion to
 //    the name a system call gets (FromFsPath the way back, for names the system hands out).
@@ -17,6 +20,8 @@ std::string NormalizePath(const std::string& path);
 std::string ResolvePathCase(const std::string& path);
 // The name of a program path for a system call: normalised, case-resolved, UTF-8.
 std::string ToFsPath(const std::string& path);
+// The same for a path ResolvePathCase has resolved already (no second lookup).
+std::string FsPathOfResolved(const std::string& resolvedPath);
 // A name from the system (UTF-8) as a program text.
 std::string FromFsPath(const std::string& fsPath);
 // The process's current directory, "" when it cannot be read.

@@ -2,6 +2,7 @@
 
 #include "platform/sys/fileops.h"
 #include "platform/sys/filepath.h"
+#include "platform/sys/foldercaseindex.h"
 #include "platform/sys/lasterror.h"
 
 #include <cerrno>
@@ -34,12 +35,6 @@ std::string TempPrefix(const std::string& fsPath) {
     return fsPath.substr(0, nameStart + std::min(fsPath.size() - nameStart, room)) + kTempMark;
 }
 
-std::string FolderOf(const std::string& fsPath) {
-    size_t slash = fsPath.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : fsPath.substr(0, slash);
-}
-
 // Makes a finished rename lasting. Some file systems cannot sync a folder; the rename has
 // happened all the same, so that is not a failure of the write.
 void SyncFolder(const std::string& folder) {
@@ -63,10 +58,13 @@ bool WholeFileWrite::Begin(const std::string& fsPath, unsigned mode) {
         return false;
     }
     std::string prefix = TempPrefix(fsPath);
+    std::string folder = FolderCaseIndex::FolderOf(fsPath);
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         std::string temp = prefix + RandomSuffix();
+        FolderCaseIndex::Stamp before = FolderCaseIndex::Before(folder);
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
         if (fd >= 0) {
+            FolderCaseIndex::After(folder, before, std::string());
             m_fd = fd;
             m_target = fsPath;
             m_temp = temp;
@@ -97,12 +95,16 @@ bool WholeFileWrite::Commit(bool replace) {
     int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) return Fail();
+    std::string folder = FolderCaseIndex::FolderOf(m_target);
+    FolderCaseIndex::Stamp before = FolderCaseIndex::Before(folder);
     if (replace ? ::rename(m_temp.c_str(), m_target.c_str()) != 0
                 : ::link(m_temp.c_str(), m_target.c_str()) != 0)
         return Fail();
     if (!replace) ::unlink(m_temp.c_str());
+    FolderCaseIndex::After(folder, before, FolderCaseIndex::NameOf(m_target),
+                           FolderCaseIndex::NameOf(m_temp));
     m_temp.clear();
-    SyncFolder(FolderOf(m_target));
+    SyncFolder(folder);
     return true;
 }
 
@@ -111,7 +113,10 @@ void WholeFileWrite::Abort() {
     m_fd = -1;
     if (!m_temp.empty()) {
         int saved = errno;
+        std::string folder = FolderCaseIndex::FolderOf(m_temp);
+        FolderCaseIndex::Stamp before = FolderCaseIndex::Before(folder);
         ::unlink(m_temp.c_str());
+        FolderCaseIndex::After(folder, before, std::string(), FolderCaseIndex::NameOf(m_temp));
         errno = saved;
     }
     m_temp.clear();
