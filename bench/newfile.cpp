@@ -68,7 +68,9 @@ struct Pair {
     double program = 0, plain = 0;
 };
 
-// Both ways in turn in one folder, so both see the same folder size.
+// Both ways in one folder, so both see about the same folder size. The program's runs come
+// first and together: the plain writes change the folder behind the program's back (as
+// another program would), which makes its next lookup list the folder once more.
 Pair Measure(Folder& folder, bool whole) {
     auto program = [&] {
         for (int i = 0; i < kFilesPerRun; ++i) {
@@ -81,11 +83,9 @@ Pair Measure(Folder& folder, bool whole) {
     auto plain = [&] {
         for (int i = 0; i < kFilesPerRun; ++i) PlainWrite(folder.NewName(), whole, folder.path);
     };
-    Pair best{1e300, 1e300};
-    for (int run = 0; run < kRuns; ++run) {
-        best.program = std::min(best.program, bench::MinMs(1, program));
-        best.plain = std::min(best.plain, bench::MinMs(1, plain));
-    }
+    Pair best;
+    best.program = bench::MinMs(kRuns, program);
+    best.plain = bench::MinMs(kRuns, plain);
     return best;
 }
 
