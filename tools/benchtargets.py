@@ -77,6 +77,11 @@ def run_program(build, program, niceness):
     return [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") == "iteration"]
 
 
+def plain_name(name):
+    """The benchmark's name without the run options Google Benchmark appends ("/iterations:1")."""
+    return re.sub(r"/(iterations:\d+|repeats:\d+|threads:\d+|real_time|manual_time)", "", name)
+
+
 def format_value(value):
     return f"{value:.3g}" if abs(value) < 1000 else f"{value:.0f}"
 
@@ -86,7 +91,7 @@ def evaluate(rows, results):
     counts = {"met": 0, "missed": 0, "report": 0, "not run": 0}
     for row in rows:
         entries = results.get(row["program"])
-        matched = [e for e in entries or [] if row["benchmark"].fullmatch(e["name"])]
+        matched = [e for e in entries or [] if row["benchmark"].fullmatch(plain_name(e["name"]))]
         if not matched:
             counts["not run"] += 1
             print(f"{row['program']:<13} {row['benchmark'].pattern:<34} {row['counter']:<30} not run")
