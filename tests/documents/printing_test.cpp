@@ -12,6 +12,7 @@
 #include "platform/mfc/cdc.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/printing.h"
+#include "platform/win/gdi/recording_dc.h"
 #include "platform/win/winuser.h"
 #include "tests/platform/tempdir.h"
 

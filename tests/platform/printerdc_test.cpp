@@ -2,6 +2,7 @@
 // written page by page and an aborted one that leaves no file, and the print dialog's fields.
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/printing.h"
+#include "platform/win/gdi/recording_dc.h"
 #include "tests/platform/tempdir.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/gdi_p.h"
 #include "platform/win/gdi/printing.h"
+#include "platform/win/gdi/recording_dc.h"
 
 #include "platform/sys/codepage.h"
 
