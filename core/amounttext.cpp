@@ -39,9 +39,10 @@ int Saturate(int64_t v) {
 
 // The cents padded to at least three digits, the sign not counted, with the separator
 // before the last two; then `unit` after a blank when it is not empty.
-CString PlainAmount(int cents, const CString& separator, const CString& unit = CString()) {
+CString PlainAmount(int64_t cents, const CString& separator, const CString& unit = CString()) {
     char digits[24];
-    const uint64_t magnitude = cents < 0 ? uint64_t(-int64_t(cents)) : uint64_t(cents);
+    // Negated through uint64_t so that the smallest value does not overflow.
+    const uint64_t magnitude = cents < 0 ? 0 - uint64_t(cents) : uint64_t(cents);
     // At least three digits: the whole part is never empty.
     const size_t whole = size_t(AppendDigits(digits, magnitude, 3) - digits) - 2;
     std::string text;
@@ -84,7 +85,15 @@ CString FormatCents(int cents, const char* unit) {
     return PlainAmount(cents, CurrentSettings().separator, CString(unit ? unit : ""));
 }
 
+CString FormatCents64(int64_t cents, const char* unit) {
+    return PlainAmount(cents, CurrentSettings().separator, CString(unit ? unit : ""));
+}
+
 CString FormatCentsWithCurrency(int cents) {
+    return FormatCentsWithCurrency64(cents);
+}
+
+CString FormatCentsWithCurrency64(int64_t cents) {
     const AmountSettings& settings = CurrentSettings();
     if (settings.currency.IsEmpty()) return PlainAmount(cents, settings.separator) + " ";
     return PlainAmount(cents, settings.separator, settings.currency);

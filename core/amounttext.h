@@ -14,6 +14,7 @@
 
 #include "platform/mfc/afx.h"
 
+#include <cstdint>
 #include <string_view>
 
 // The decimal separator; a non-empty argument replaces it first.
@@ -23,6 +24,9 @@ CString GetCurrencySymbol(const char* newSymbol = nullptr);
 
 CString FormatCents(int cents, const char* unit = "");
 CString FormatCentsWithCurrency(int cents);
+// The same for sums of many amounts, which may leave the int32 range.
+CString FormatCents64(int64_t cents, const char* unit = "");
+CString FormatCentsWithCurrency64(int64_t cents);
 CString FormatCentsDot(int cents);
 CString FormatWholeAmount(long units, const char* unit = "");
 CString FormatCentsCompact(int cents, const char* unit = "");

@@ -1,0 +1,70 @@
+// BarChartCtrl: grouped vertical bars over a value axis, drawn on an owner-drawn button.
+// Invariants:
+// 1. The axis maximum is (d + 1) x 10^(L - 1) for the largest bar value with L digits and the
+//    leading digit d (at least 1 for an empty or all-negative chart), worked out in 64 bits and
+//    clamped at INT32_MAX; negative values never raise it.
+// 2. Layout (margin, band height, axis maximum, scroll maximum) is done by Recalc, WM_SIZE and
+//    the first drawing after Recalc; a left margin of 0 means a layout is due.
+// 3. The scroll position stays within 0 .. scroll maximum (in average character widths); it
+//    moves the groups and their titles, never the axis labels or the legend.
+// 4. The hovered pair (group, bar) is the last mouse move's hit on the bar rectangles of the
+//    last drawing; (-1, -1) when nothing is hovered. The mouse hook's leave message clears it.
+// 5. All drawing goes through one memory bitmap of the client size.
+#pragma once
+
+#include "frame/barchartgroup.h"
+#include "ui/hookbutton.h"
+
+constexpr UINT IDC_BARCHART = 1191;
+
+class BarChartCtrl : public HookButton {
+public:
+    static constexpr int kAxisSteps = 5;
+    static constexpr COLORREF kGridColor = 0xD7D7D7;
+
+    BarChartCtrl();
+    ~BarChartCtrl() override;
+
+    // Subclasses the parent's item 1191; false (and nothing changed) when that fails.
+    bool Attach(CWnd* parent);
+    void Clear();
+    BarChartTitle* AddTitle(COLORREF color, const char* text);
+    BarChartGroup* AddGroup(const char* title);
+    void Recalc();
+    void Layout(int clientWidth);
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+    // Paints the whole control into `dc` over `client` (DrawItem hands it the memory bitmap).
+    void Paint(CDC* dc, const RECT& client);
+    // (group, bar) under the point, (-1, -1) for none.
+    std::pair<int, int> HitTest(POINT pt) const;
+
+    // The top value of the axis for the largest bar value (invariant 1).
+    static int AxisMaximumFor(int chartMax);
+
+    int m_barWidth = 0;
+    int m_scrollPos = 0;
+    int m_scrollMax = 0;
+    int m_steps = kAxisSteps;
+    int m_leftMargin = 0;
+    int m_bandHeight = 0;
+    int m_axisMax = 1;
+    int m_hoverGroup = -1;
+    int m_hoverItem = -1;
+    ClassVector<BarChartTitle> m_legend;
+    BarChartArray m_groups;
+    CString m_unit;
+    int m_fontSize;
+    COLORREF m_backColor = 0xFFFFFF;
+    COLORREF m_textColor = 0x5A5A5A;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void ApplyScrollBar();
+    void OnMouseMove(POINT pt);
+    void OnHScroll(UINT code, UINT pos);
+    void DrawValueBox(CDC* dc, const RECT& box, const CString& value, const CString& label, int height,
+                      CFont* small);
+    RECT ValueBox(CDC* dc, const BarChartItem& item, const RECT& plot, int ave, int height, CString& value);
+};

@@ -1,0 +1,21 @@
+// PieChartArray: the items of the pie chart in slice order (clockwise from three o'clock) and
+// legend order (top to bottom), with the totals and the two hit tests over the last drawing.
+#pragma once
+
+#include "frame/piechartitem.h"
+
+class PieChartArray : public ClassVector<PieChartItem> {
+public:
+    // Appends an item (the array owns it) and returns its index.
+    int AddItem(int value, const char* label, uint32_t data, COLORREF color = 0) {
+        return Add(new PieChartItem(value, label, data, color));
+    }
+    // The total of all values (signed, in 64 bits).
+    int64_t Sum() const;
+    // The total of the values that take part in the angles: negative values count as 0.
+    int64_t PositiveSum() const;
+    // The last item whose triangles hold the point; -1 for none.
+    int HitTestSlice(POINT pt) const;
+    // The last item whose legend row holds the point; -1 for none.
+    int HitTestLegend(POINT pt) const;
+};

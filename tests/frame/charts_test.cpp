@@ -1,0 +1,308 @@
+// The bar and pie charts: axis and bar geometry, slice angles and colours, hit tests and the
+// press and release selection, driven through real windows and Qt mouse events; the drawing
+// is read back from the recording DC.
+#include "frame/barchartctrl.h"
+#include "frame/linestatctrl.h"
+#include "frame/piechartctrl.h"
+
+#include "core/amounttext.h"
+#include "tests/ui/recorded.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/bitmapdc.h"
+#include "ui/theme.h"
+#include "ui/xfont.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> DrawnStrings(const std::vector<std::string>& calls) {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+        if (c.rfind("DrawText(\"", 0) == 0) out.push_back(c.substr(10, c.find('"', 10) - 10));
+    return out;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+    for (const std::string& t : texts)
+        if (t == text) return true;
+    return false;
+}
+
+TEST(BarChartAxis, TopOfTheAxisForTheLargestValue) {
+    struct Case {
+        int largest, axis;
+    } cases[] = {{0, 1},
+                 {-500, 1},
+                 {9, 10},
+                 {950, 1000},
+                 {123456, 200000},
+                 {999999999, 1000000000},
+                 {1999999999, 2000000000},
+                 {2000000000, INT_MAX}, // 3e9 does not fit: the axis stays at the limit
+                 {INT_MAX, INT_MAX}};
+    for (const Case& c : cases) EXPECT_EQ(BarChartCtrl::AxisMaximumFor(c.largest), c.axis) << c.largest;
+}
+
+class BarChartTest : public ParentWindowTest<CWnd, 640, 400> {
+protected:
+    void SetUp() override {
+        ParentWindowTest::SetUp();
+        GetDecimalSeparator(",");
+        Child("Button", "", BS_OWNERDRAW, {10, 10, 610, 370}, IDC_BARCHART);
+        ASSERT_TRUE(chart.Attach(&parent));
+    }
+    // Paints the chart into a recording DC of its client size and gives back the calls.
+    std::vector<std::string> PaintRecorded() {
+        RECT client;
+        chart.GetClientRect(&client);
+        RecordingCanvas canvas(client.right, client.bottom);
+        chart.Paint(canvas.dc, client);
+        return canvas.Calls();
+    }
+    BarChartCtrl chart;
+};
+
+TEST_F(BarChartTest, BarsAreAtLeastFivePixelsAndTheLargestReachesTheTopLine) {
+    BarChartGroup* g = chart.AddGroup("Jan. 26");
+    g->AddItem(0x552ECF, 12345600, "a"); // axis 20,000,000 cents: 200000 whole units
+    g->AddItem(0x64A237, 0, "b");
+    g->AddItem(0x64A237, -700, "c");
+    chart.AddTitle(0x552ECF, "Rechnungen");
+    chart.Recalc();
+    const std::vector<std::string> texts = DrawnStrings(PaintRecorded());
+    EXPECT_EQ(chart.m_axisMax, 20000000);
+    for (const char* label : {"0", "40000", "80000", "120000", "160000", "200000", "Jan. 26", "Rechnungen"})
+        EXPECT_TRUE(Contains(texts, label)) << label;
+
+    const RECT a = g->GetAt(0)->m_rect, b = g->GetAt(1)->m_rect, c = g->GetAt(2)->m_rect;
+    EXPECT_EQ(b.bottom - b.top, BarChartGroup::kMinBarHeight);
+    EXPECT_EQ(c.bottom - c.top, BarChartGroup::kMinBarHeight);
+    EXPECT_EQ(a.bottom, b.bottom);
+    const double plot = a.bottom - (2 * chart.m_bandHeight);
+    EXPECT_NEAR(a.bottom - a.top, plot * 12345600 / 20000000, 1.0);
+    // One-pixel gaps on either side of every bar.
+    EXPECT_EQ(b.left - a.right, 2);
+    EXPECT_EQ(c.left - b.right, 2);
+}
+
+TEST_F(BarChartTest, AnEmptyChartShowsOneCentAtTheTopAndNoLegendBand) {
+    chart.Recalc();
+    const std::vector<std::string> texts = DrawnStrings(PaintRecorded());
+    EXPECT_EQ(chart.m_axisMax, 1);
+    EXPECT_TRUE(Contains(texts, "0,01"));
+    EXPECT_TRUE(Contains(texts, "0"));
+}
+
+TEST_F(BarChartTest, WideContentScrollsTheGroupsButNotTheAxis) {
+    for (int m = 0; m < 12; ++m) {
+        BarChartGroup* g = chart.AddGroup("Monat");
+        g->AddItem(0x552ECF, 100 * (m + 1), "x");
+        g->AddItem(0x64A237, 50, "y");
+    }
+    chart.m_barWidth = 40; // 12 x (20 + 80) = 1200 px of groups in a 600 px control
+    chart.Recalc();
+    TEXTMETRIC tm{};
+    GetUiFontMetrics(&tm, chart.m_fontSize);
+    RECT client;
+    chart.GetClientRect(&client);
+    const int content = chart.m_leftMargin + 12 * (20 + 80);
+    EXPECT_EQ(chart.m_scrollMax, (content - client.right) / tm.tmAveCharWidth);
+    PaintRecorded();
+    const int before = chart.m_groups.GetAt(0)->GetAt(0)->m_rect.left;
+    chart.SendMessage(WM_HSCROLL, SB_LINERIGHT);
+    chart.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 3));
+    EXPECT_EQ(chart.m_scrollPos, 3);
+    chart.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, chart.m_scrollMax));
+    chart.SendMessage(WM_HSCROLL, SB_LINERIGHT); // already at the end
+    EXPECT_EQ(chart.m_scrollPos, chart.m_scrollMax);
+    PaintRecorded();
+    EXPECT_EQ(chart.m_groups.GetAt(0)->GetAt(0)->m_rect.left, before - chart.m_scrollMax * tm.tmAveCharWidth);
+}
+
+TEST_F(BarChartTest, TheHoveredBarFollowsThePointerAndLeavingClearsIt) {
+    BarChartGroup* g = chart.AddGroup("Jan.");
+    g->AddItem(0x552ECF, 5000, "Januar 2026");
+    g->AddItem(0x64A237, 2500, "Januar 2026");
+    chart.Recalc();
+    Pump();
+    PaintRecorded();
+    const RECT bar = g->GetAt(1)->m_rect;
+    MoveTo(chart.m_hWnd, {(bar.left + bar.right) / 2, bar.bottom - 2});
+    Pump();
+    EXPECT_EQ(chart.m_hoverGroup, 0);
+    EXPECT_EQ(chart.m_hoverItem, 1);
+    const std::vector<std::string> texts = DrawnStrings(PaintRecorded());
+    EXPECT_TRUE(Contains(texts, "25")) << "the value box";
+    MoveTo(parent.m_hWnd, {630, 390}); // out of the control: the hook's leave message
+    Pump();
+    EXPECT_EQ(chart.m_hoverGroup, -1);
+    EXPECT_EQ(chart.m_hoverItem, -1);
+}
+
+// The pie chart, painted into a memory bitmap of its client size.
+class PieChartTest : public ParentWindowTest<CWnd, 640, 400> {
+protected:
+    void SetUp() override {
+        ParentWindowTest::SetUp();
+        GetDecimalSeparator(",");
+        Child("Button", "", BS_OWNERDRAW, {10, 10, 610, 370}, IDC_PIECHART);
+        ASSERT_TRUE(pie.HookButton::Attach(IDC_PIECHART, &parent));
+    }
+    void Fill(std::initializer_list<int> values) {
+        pie.Reset();
+        int i = 0;
+        for (int v : values) pie.m_items.AddItem(v, ("Posten " + std::to_string(++i)).c_str(), uint32_t(i));
+    }
+    std::vector<std::string> Draw() {
+        RECT client;
+        pie.GetClientRect(&client);
+        RecordingCanvas canvas(client.right, client.bottom);
+        pie.Paint(canvas.dc, client);
+        return canvas.Calls();
+    }
+    std::vector<int> Sweeps() {
+        Draw();
+        std::vector<int> out;
+        for (const auto& item : pie.m_items) out.push_back(item->m_sweep);
+        return out;
+    }
+    // A point on the ring in the middle of item i's slice.
+    POINT OnRing(int i) {
+        const PieChartItem& item = *pie.m_items.GetAt(i);
+        const RECT& sq = item.m_pieRect;
+        const double a = (item.m_start + item.m_sweep / 2.0) / 180.0 * 3.14159265;
+        const int r = (sq.right - sq.left) * 3 / 8;
+        return POINT{(sq.left + sq.right) / 2 + int(std::cos(a) * r),
+                     (sq.top + sq.bottom) / 2 + int(std::sin(a) * r)};
+    }
+    PieChartCtrl pie;
+};
+
+TEST_F(PieChartTest, SweepsAndPercentLabels) {
+    struct Case {
+        std::initializer_list<int> values;
+        std::vector<int> sweeps;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {{1, 1, 1}, {119, 119, 122}, {"33 %", "33 %", "33 %"}},
+        {{2, 1}, {239, 121}, {"67 %", "33 %"}},
+        {{0, 0, 0}, {0, 0, 360}, {"0 %"}},
+        {{5}, {360}, {"100 %"}},
+        {{-5, 5}, {0, 360}, {"100 %"}}, // a negative value takes no room
+    };
+    for (const Case& c : cases) {
+        Fill(c.values);
+        const std::vector<std::string> calls = Draw();
+        std::vector<int> sweeps;
+        for (const auto& item : pie.m_items) sweeps.push_back(item->m_sweep);
+        EXPECT_EQ(sweeps, c.sweeps);
+        std::vector<std::string> labels;
+        for (const std::string& t : DrawnStrings(calls))
+            if (t.find('%') != std::string::npos) labels.push_back(t);
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
+TEST_F(PieChartTest, TheLegendShowsNegativeValuesAndA64BitTotal) {
+    Fill({2000000000, 2000000000, -150});
+    const std::vector<std::string> texts = DrawnStrings(Draw());
+    EXPECT_TRUE(Contains(texts, "-1,50"));
+    EXPECT_TRUE(Contains(texts, "Gesamt"));
+    EXPECT_TRUE(Contains(texts, "39999998,50"));
+    EXPECT_EQ(pie.m_items.GetAt(0)->m_sweep, 180);
+}
+
+TEST_F(PieChartTest, EmptyChartHasNoTotalRowAndNothingToHit) {
+    Fill({});
+    const std::vector<std::string> texts = DrawnStrings(Draw());
+    EXPECT_TRUE(Contains(texts, "Keine Daten vorhanden"));
+    EXPECT_FALSE(Contains(texts, "Gesamt"));
+    const RECT& area = pie.m_pieArea;
+    EXPECT_EQ(pie.PointToIndex(POINT{area.left + 5, (area.top + area.bottom) / 2}), -1);
+}
+
+TEST_F(PieChartTest, ItemsBeyondTheTenthTakeTheLightenedPalette) {
+    std::vector<int> values(12, 10);
+    pie.Reset();
+    for (int v : values) pie.m_items.AddItem(v, "x", 0);
+    Draw();
+    EXPECT_EQ(pie.m_items.GetAt(0)->m_color, 0x68B91Eu);
+    EXPECT_EQ(pie.m_items.GetAt(9)->m_color, 0x3D71ADu);
+    EXPECT_EQ(pie.m_items.GetAt(10)->m_color, AddToColor(0x68B91E, 40));
+    EXPECT_EQ(pie.m_items.GetAt(11)->m_color, AddToColor(0x15CCFF, 40));
+}
+
+TEST_F(PieChartTest, HitTestsOnTheRingInTheHoleAndOnTheLegend) {
+    Fill({3, 1, 2});
+    Draw();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pie.PointToIndex(OnRing(i)), i);
+    const RECT& sq = pie.m_items.GetAt(0)->m_pieRect;
+    EXPECT_EQ(pie.PointToIndex(POINT{(sq.left + sq.right) / 2, (sq.top + sq.bottom) / 2}), -1) << "the hole";
+    const RECT row = pie.m_items.GetAt(1)->m_legendRect;
+    EXPECT_EQ(pie.PointToIndex(POINT{row.left + 3, (row.top + row.bottom) / 2}), 1);
+}
+
+TEST_F(PieChartTest, PressAndReleaseSelectOnlyOnTheSameItem) {
+    Fill({3, 1, 2});
+    pie.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    Draw();
+    Press(pie.m_hWnd, OnRing(0));
+    EXPECT_EQ(pie.m_selected, 0);
+    Release(pie.m_hWnd, OnRing(2));
+    EXPECT_EQ(pie.m_selected, -1) << "released on another slice";
+
+    const RECT row = pie.m_items.GetAt(2)->m_legendRect;
+    const POINT onRow{row.left + 4, (row.top + row.bottom) / 2};
+    Press(pie.m_hWnd, onRow);
+    Release(pie.m_hWnd, onRow);
+    EXPECT_EQ(pie.m_selected, 2);
+    Pump();
+    Press(pie.m_hWnd, OnRing(1));
+    Release(pie.m_hWnd, OnRing(1));
+    EXPECT_EQ(pie.m_selected, 1);
+    pie.Reset();
+    EXPECT_EQ(pie.m_selected, -1);
+}
+
+TEST_F(PieChartTest, HoveringASliceShowsItsValueBox) {
+    Fill({3, 1});
+    pie.m_unit = "EUR";
+    Draw();
+    MoveTo(pie.m_hWnd, OnRing(1));
+    Pump();
+    EXPECT_EQ(pie.m_hoverSlice, 1);
+    EXPECT_TRUE(Contains(DrawnStrings(Draw()), "Posten 2: 0,01 EUR"));
+    MoveTo(parent.m_hWnd, {630, 390});
+    Pump();
+    EXPECT_EQ(pie.m_hoverSlice, -1);
+}
+
+TEST_F(PieChartTest, ANarrowControlGivesTheLegendHalfTheWidth) {
+    pie.MoveWindow(10, 10, 300, 300);
+    Fill({1});
+    Draw();
+    EXPECT_EQ(pie.m_pieArea.right + 2 * (pie.m_pieArea.left / 2), 150);
+}
+
+TEST(LineStatAxis, RoundsOutwardsToTheLeadingDigit) {
+    struct Case {
+        double largest, smallest;
+        int base, step;
+    } cases[] = {{950, 0, 0, 100}, {0, 0, 0, 1}, {123, -37, -40, 24}, {-250, -900, -1000, 90}};
+    for (const Case& c : cases) {
+        CLineStatCtrl chart;
+        chart.m_seriesCount = 1;
+        chart.m_series[0].count = 2;
+        chart.m_series[0].values[0] = c.largest;
+        chart.m_series[0].values[1] = c.smallest;
+        chart.ComputeAxis();
+        EXPECT_EQ(chart.m_axisBase, c.base) << c.largest << " " << c.smallest;
+        EXPECT_EQ(chart.m_axisStep, c.step) << c.largest << " " << c.smallest;
+    }
+}
+
+} // namespace
