@@ -94,29 +94,9 @@ void Activate(HWND hwnd, bool moveQtActivation) {
 class MouseHookFilter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        UINT message;
-        switch (e->type()) {
-        case QEvent::MouseMove:
-            message = WM_MOUSEMOVE;
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            auto b = static_cast<QMouseEvent*>(e)->button();
-            message = b == Qt::RightButton    ? WM_RBUTTONDOWN
-                      : b == Qt::MiddleButton ? WM_MBUTTONDOWN
-                                              : WM_LBUTTONDOWN;
-            break;
-        }
-        case QEvent::MouseButtonRelease: {
-            auto b = static_cast<QMouseEvent*>(e)->button();
-            message = b == Qt::RightButton    ? WM_RBUTTONUP
-                      : b == Qt::MiddleButton ? WM_MBUTTONUP
-                                              : WM_LBUTTONUP;
-            break;
-        }
-        default:
-            return false;
-        }
+        // The hook sees a double click as a second down.
+        const UINT message = MouseMessageOf(e, false);
+        if (!message) return false;
         if (g_mouseHooks.empty() || !watched->isWidgetType()) return false;
         QPoint g = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
         MOUSEHOOKSTRUCT mhs{POINT{g.x(), g.y()}, WindowOfWidget(static_cast<QWidget*>(watched)), HTCLIENT, 0};

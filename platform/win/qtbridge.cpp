@@ -57,13 +57,6 @@ void NoteMouseState(QMouseEvent* e) {
     NoteKeyEvent(VK_MBUTTON, e->buttons() & Qt::MiddleButton);
 }
 
-UINT ButtonMessage(Qt::MouseButton b, int kind) { // kind 0 down, 1 up, 2 double click
-    UINT base = b == Qt::RightButton    ? WM_RBUTTONDOWN
-                : b == Qt::MiddleButton ? WM_MBUTTONDOWN
-                                        : WM_LBUTTONDOWN;
-    return base + kind;
-}
-
 LPARAM ScreenLParam(QPoint g) {
     return MAKELPARAM(WORD(g.x()), WORD(g.y()));
 }
@@ -217,24 +210,25 @@ void FrameWidget::paintEvent(QPaintEvent*) {
     if ((rec = Lookup(m_hwnd)) && rec->defaultNcPaint) PaintDefaultFrame(rec, this);
 }
 
-void FrameWidget::NcMouse(QMouseEvent* e, UINT message) {
+void FrameWidget::NcMouse(QMouseEvent* e) {
     e->accept();
     if (!m_hwnd) return;
     NoteMouseState(e);
-    DeliverMouse(m_hwnd, message, MouseKeys(e->buttons(), e->modifiers()), e->globalPosition().toPoint());
+    DeliverMouse(m_hwnd, MouseMessageOf(e, ClassStyle(m_hwnd) & CS_DBLCLKS),
+                 MouseKeys(e->buttons(), e->modifiers()), e->globalPosition().toPoint());
 }
 
 void FrameWidget::mousePressEvent(QMouseEvent* e) {
-    NcMouse(e, ButtonMessage(e->button(), 0));
+    NcMouse(e);
 }
 void FrameWidget::mouseReleaseEvent(QMouseEvent* e) {
-    NcMouse(e, ButtonMessage(e->button(), 1));
+    NcMouse(e);
 }
 void FrameWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-    NcMouse(e, ButtonMessage(e->button(), (ClassStyle(m_hwnd) & CS_DBLCLKS) ? 2 : 0));
+    NcMouse(e);
 }
 void FrameWidget::mouseMoveEvent(QMouseEvent* e) {
-    NcMouse(e, WM_MOUSEMOVE);
+    NcMouse(e);
 }
 
 // A frame widget sees keys only as a Qt popup (a menu), which takes the keyboard while it is open.
@@ -315,24 +309,25 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
     }
 }
 
-void ClientWidget::Mouse(QMouseEvent* e, UINT message) {
+void ClientWidget::Mouse(QMouseEvent* e) {
     e->accept();
     if (!m_hwnd) return;
     NoteMouseState(e);
-    DeliverMouse(m_hwnd, message, MouseKeys(e->buttons(), e->modifiers()), e->globalPosition().toPoint());
+    DeliverMouse(m_hwnd, MouseMessageOf(e, ClassStyle(m_hwnd) & CS_DBLCLKS),
+                 MouseKeys(e->buttons(), e->modifiers()), e->globalPosition().toPoint());
 }
 
 void ClientWidget::mousePressEvent(QMouseEvent* e) {
-    Mouse(e, ButtonMessage(e->button(), 0));
+    Mouse(e);
 }
 void ClientWidget::mouseReleaseEvent(QMouseEvent* e) {
-    Mouse(e, ButtonMessage(e->button(), 1));
+    Mouse(e);
 }
 void ClientWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-    Mouse(e, ButtonMessage(e->button(), (ClassStyle(m_hwnd) & CS_DBLCLKS) ? 2 : 0));
+    Mouse(e);
 }
 void ClientWidget::mouseMoveEvent(QMouseEvent* e) {
-    Mouse(e, WM_MOUSEMOVE);
+    Mouse(e);
 }
 
 void ClientWidget::wheelEvent(QWheelEvent* e) {
@@ -404,6 +399,30 @@ static QWidget* QtParentOf(const WindowRecord* rec) {
     if (rec->owner)
         if (WindowRecord* o = Lookup(rec->owner)) return o->frame;
     return nullptr;
+}
+
+UINT MouseMessageOf(const QEvent* e, bool doubleClicks) {
+    UINT kind;
+    switch (e->type()) {
+    case QEvent::MouseMove:
+        return WM_MOUSEMOVE;
+    case QEvent::MouseButtonPress:
+        kind = 0;
+        break;
+    case QEvent::MouseButtonRelease:
+        kind = 1;
+        break;
+    case QEvent::MouseButtonDblClick:
+        kind = doubleClicks ? 2 : 0;
+        break;
+    default:
+        return 0;
+    }
+    const Qt::MouseButton b = static_cast<const QMouseEvent*>(e)->button();
+    const UINT down = b == Qt::RightButton    ? WM_RBUTTONDOWN
+                      : b == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                              : WM_LBUTTONDOWN;
+    return down + kind;
 }
 
 void CreateHostWidgets(WindowRecord* rec) {

@@ -31,7 +31,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    void NcMouse(QMouseEvent* e, UINT message);
+    void NcMouse(QMouseEvent* e);
     void TakeOver();
     HWND m_hwnd;
 };
@@ -60,11 +60,17 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    void Mouse(QMouseEvent* e, UINT message);
+    void Mouse(QMouseEvent* e);
     HWND m_hwnd;
     bool m_painting = false;
     QRegion m_paintRegion;
 };
+
+// The window message of a Qt mouse event: WM_MOUSEMOVE, or the button's down, up or double-click
+// message; a double click is a second down unless `doubleClicks` (the class asks for them).
+// 0 for any other event. The widgets, the mouse hook and the tooltip's watcher all convert
+// through here.
+UINT MouseMessageOf(const QEvent* e, bool doubleClicks);
 
 void CreateHostWidgets(WindowRecord* rec);
 void ReparentHostWidgets(WindowRecord* rec);

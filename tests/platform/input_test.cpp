@@ -1,5 +1,6 @@
 // Input driven through Qt events: clicks, double clicks, keys, focus, capture, key state and the
 // mouse hook.
+#include "platform/win/qtbridge.h"
 #include "wintest.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,34 @@ protected:
 
 const std::set<UINT> kMouse = {WM_NCHITTEST,     WM_SETCURSOR,   WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
                                WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU};
+
+// The one conversion of Qt mouse events that the widgets, the mouse hook and the tooltip use.
+TEST(MouseMessageOf, EveryEventAndButton) {
+    const struct {
+        const char* name;
+        QEvent::Type type;
+        Qt::MouseButton button;
+        bool doubleClicks;
+        UINT message;
+    } cases[] = {
+        {"move", QEvent::MouseMove, Qt::NoButton, false, WM_MOUSEMOVE},
+        {"left down", QEvent::MouseButtonPress, Qt::LeftButton, false, WM_LBUTTONDOWN},
+        {"left up", QEvent::MouseButtonRelease, Qt::LeftButton, false, WM_LBUTTONUP},
+        {"right down", QEvent::MouseButtonPress, Qt::RightButton, false, WM_RBUTTONDOWN},
+        {"right up", QEvent::MouseButtonRelease, Qt::RightButton, true, WM_RBUTTONUP},
+        {"middle down", QEvent::MouseButtonPress, Qt::MiddleButton, false, WM_MBUTTONDOWN},
+        {"left double click", QEvent::MouseButtonDblClick, Qt::LeftButton, true, WM_LBUTTONDBLCLK},
+        {"right double click", QEvent::MouseButtonDblClick, Qt::RightButton, true, WM_RBUTTONDBLCLK},
+        {"double click as a second down", QEvent::MouseButtonDblClick, Qt::LeftButton, false, WM_LBUTTONDOWN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMouseEvent e(c.type, QPointF(3, 4), QPointF(3, 4), c.button, c.button, Qt::NoModifier);
+        EXPECT_EQ(platform::win::MouseMessageOf(&e, c.doubleClicks), c.message);
+    }
+    QEvent other(QEvent::Enter);
+    EXPECT_EQ(platform::win::MouseMessageOf(&other, true), 0u);
+}
 
 TEST_F(InputTest, AClickSendsHitTestCursorAndButtonMessagesInClientCoordinates) {
     Recorder rec;

@@ -79,12 +79,12 @@ struct ButtonState {
     bool pressing = false; // a mouse press or the space key is under way
     bool spaceDown = false;
     HFONT font = nullptr;
-    ctl::LabelPicture picture;
+    controls::LabelPicture picture;
     UINT pendingAction = 0; // owner drawing: why the next paint happens
 };
 
 ButtonState* State(HWND hwnd) {
-    return reinterpret_cast<ButtonState*>(GetWindowLongPtr(hwnd, 0));
+    return controls::StateOf<ButtonState>(hwnd);
 }
 
 DWORD Style(HWND hwnd) {
@@ -142,7 +142,7 @@ RECT DrawCaption(HWND hwnd, HDC dc, RECT rc, DWORD style, Kind kind, const Butto
     out.bottom = std::min(rc.bottom, out.top + h);
     f &= ~(DT_VCENTER | DT_BOTTOM);
     if ((style & (BS_BITMAP | BS_ICON)) && st->picture.image)
-        return ctl::DrawImageCentred(dc, rc, st->picture.image, st->picture.type);
+        return controls::DrawImageCentred(dc, rc, st->picture.image, st->picture.type);
     if (n > 0) DrawText(dc, text, n, &out, f);
     // The area the text took, for the focus rectangle.
     int left = (f & DT_CENTER)  ? rc.left + (rc.right - rc.left - w) / 2
@@ -152,17 +152,17 @@ RECT DrawCaption(HWND hwnd, HDC dc, RECT rc, DWORD style, Kind kind, const Butto
 }
 
 void PaintPush(HWND hwnd, HDC dc, const RECT& rc, DWORD style, const ButtonState* st, bool enabled) {
-    ctl::ControlColour(hwnd, WM_CTLCOLORBTN, dc);
+    controls::ControlColour(hwnd, WM_CTLCOLORBTN, dc);
     RECT r = rc;
-    ctl::FillSys(dc, r, COLOR_3DFACE);
+    controls::FillSys(dc, r, COLOR_3DFACE);
     if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-        ctl::Edge1(dc, r, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME);
+        controls::Edge1(dc, r, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME);
         InflateRect(&r, -1, -1);
     }
     if (st->pushed || st->check == BST_CHECKED) {
-        ctl::Edge1(dc, r, COLOR_3DSHADOW, COLOR_3DSHADOW);
+        controls::Edge1(dc, r, COLOR_3DSHADOW, COLOR_3DSHADOW);
     } else {
-        ctl::RaisedEdge(dc, r);
+        controls::RaisedEdge(dc, r);
     }
     RECT text = rc;
     InflateRect(&text, -4, -3);
@@ -179,7 +179,7 @@ void PaintPush(HWND hwnd, HDC dc, const RECT& rc, DWORD style, const ButtonState
 
 void PaintCheckOrRadio(HWND hwnd, HDC dc, const RECT& rc, DWORD style, Kind kind, const ButtonState* st,
                        bool enabled) {
-    ctl::FillParentBrush(hwnd, dc, rc, WM_CTLCOLORSTATIC);
+    controls::FillParentBrush(hwnd, dc, rc, WM_CTLCOLORSTATIC);
     bool boxRight = style & BS_LEFTTEXT;
     int top = rc.top + (rc.bottom - rc.top - kCheckSize) / 2;
     if ((style & BS_VCENTER) == BS_TOP) top = rc.top;
@@ -207,10 +207,10 @@ void PaintCheckOrRadio(HWND hwnd, HDC dc, const RECT& rc, DWORD style, Kind kind
         DeleteObject(b);
         DeleteObject(p);
     } else {
-        ctl::FillSys(dc, box, st->check == BST_INDETERMINATE ? COLOR_3DLIGHT : fill);
-        ctl::SunkenEdge(dc, box);
+        controls::FillSys(dc, box, st->check == BST_INDETERMINATE ? COLOR_3DLIGHT : fill);
+        controls::SunkenEdge(dc, box);
         if (st->check != BST_UNCHECKED)
-            ctl::CheckMark(dc, box, st->check == BST_INDETERMINATE ? GetSysColor(COLOR_3DSHADOW) : mark);
+            controls::CheckMark(dc, box, st->check == BST_INDETERMINATE ? GetSysColor(COLOR_3DSHADOW) : mark);
     }
     RECT text = rc;
     if (boxRight)
@@ -227,16 +227,16 @@ void PaintCheckOrRadio(HWND hwnd, HDC dc, const RECT& rc, DWORD style, Kind kind
 }
 
 void PaintGroup(HWND hwnd, HDC dc, const RECT& rc, DWORD style, const ButtonState* st, bool enabled) {
-    HBRUSH brush = ctl::ControlColour(hwnd, WM_CTLCOLORSTATIC, dc);
+    HBRUSH brush = controls::ControlColour(hwnd, WM_CTLCOLORSTATIC, dc);
     char text[512];
     int n = GetWindowText(hwnd, text, sizeof text);
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     int mid = rc.top + tm.tmHeight / 2;
     RECT frame{rc.left, mid, rc.right, rc.bottom};
-    ctl::Edge1(dc, frame, COLOR_3DSHADOW, COLOR_3DHILIGHT);
-    ctl::Edge1(dc, RECT{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1}, COLOR_3DHILIGHT,
-               COLOR_3DSHADOW);
+    controls::Edge1(dc, frame, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+    controls::Edge1(dc, RECT{frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom - 1},
+                    COLOR_3DHILIGHT, COLOR_3DSHADOW);
     if (n <= 0) return;
     RECT calc{0, 0, rc.right - rc.left - 16, tm.tmHeight};
     DrawText(dc, text, n, &calc, DT_SINGLELINE | DT_CALCRECT);
@@ -259,12 +259,12 @@ void PaintContent(HWND hwnd, HDC dc, const RECT& rc, ButtonState* st) {
     Kind kind = Info(style).kind;
     switch (kind) {
     case Kind::Owner: {
-        ctl::ControlColour(hwnd, WM_CTLCOLORBTN, dc);
+        controls::ControlColour(hwnd, WM_CTLCOLORBTN, dc);
         UINT action = st->pendingAction ? st->pendingAction : ODA_DRAWENTIRE;
         st->pendingAction = 0;
         UINT state =
             (st->pushed ? ODS_SELECTED : 0) | (st->focused ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-        ctl::SendDrawItem(hwnd, dc, ODT_BUTTON, action, state);
+        controls::SendDrawItem(hwnd, dc, ODT_BUTTON, action, state);
         break;
     }
     case Kind::Check:
@@ -283,7 +283,7 @@ void PaintContent(HWND hwnd, HDC dc, const RECT& rc, ButtonState* st) {
 }
 
 void Paint(HWND hwnd, ButtonState* st) {
-    ctl::PaintWithFont(hwnd, st->font, [&](HDC dc, const RECT& rc) { PaintContent(hwnd, dc, rc, st); });
+    controls::PaintWithFont(hwnd, st->font, [&](HDC dc, const RECT& rc) { PaintContent(hwnd, dc, rc, st); });
 }
 
 // ---- Behaviour -----------------------------------------------------------------------------------
@@ -326,7 +326,7 @@ void Click(HWND hwnd, ButtonState* st) {
             SendMessage(hwnd, BM_SETCHECK, next, 0);
         }
     }
-    if (IsWindow(hwnd)) ctl::NotifyParent(hwnd, BN_CLICKED);
+    if (IsWindow(hwnd)) controls::NotifyParent(hwnd, BN_CLICKED);
 }
 
 // The end of a press by mouse or space key: a release over the button clicks it.
@@ -376,7 +376,7 @@ LRESULT OnMouse(HWND hwnd, ButtonState* st, UINT m, WPARAM w, LPARAM l) {
     case WM_LBUTTONDBLCLK:
         if ((style & BS_NOTIFY) || info.kind == Kind::Owner || (style & BS_TYPEMASK) == BS_RADIOBUTTON ||
             (style & BS_TYPEMASK) == BS_USERBUTTON) {
-            ctl::NotifyParent(hwnd, BN_DOUBLECLICKED);
+            controls::NotifyParent(hwnd, BN_DOUBLECLICKED);
             return 0;
         }
         [[fallthrough]];
@@ -419,13 +419,13 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
     case WM_SETFOCUS:
         st->focused = true;
         Redraw(hwnd, st, ODA_FOCUS);
-        if (style & BS_NOTIFY) ctl::NotifyParent(hwnd, BN_SETFOCUS);
+        if (style & BS_NOTIFY) controls::NotifyParent(hwnd, BN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         st->focused = false;
         Redraw(hwnd, st, ODA_FOCUS);
         if (st->spaceDown) Release(hwnd, st, false);
-        if (IsWindow(hwnd) && (style & BS_NOTIFY)) ctl::NotifyParent(hwnd, BN_KILLFOCUS);
+        if (IsWindow(hwnd) && (style & BS_NOTIFY)) controls::NotifyParent(hwnd, BN_KILLFOCUS);
         return 0;
     case WM_CAPTURECHANGED:
         if (st->pressing && !st->spaceDown && reinterpret_cast<HWND>(l) != hwnd) {
@@ -474,15 +474,15 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
         }
         return 0;
     case BM_SETIMAGE: {
-        HANDLE old = ctl::SwapPicture(st->picture, UINT(w), reinterpret_cast<HANDLE>(l));
+        HANDLE old = controls::SwapPicture(st->picture, UINT(w), reinterpret_cast<HANDLE>(l));
         InvalidateRect(hwnd, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
     }
     case BM_GETIMAGE:
-        return ctl::PictureOfType(st->picture, UINT(w));
+        return controls::PictureOfType(st->picture, UINT(w));
     }
     LRESULT r = 0;
-    if (ctl::LabelTextMessage(hwnd, st->font, m, w, l, &r)) return r;
+    if (controls::LabelTextMessage(hwnd, st->font, m, w, l, &r)) return r;
     return DefWindowProc(hwnd, m, w, l);
 }
 

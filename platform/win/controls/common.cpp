@@ -44,22 +44,26 @@ int FontRowHeight(HFONT font) {
     return std::max(1, int(tm.tmHeight));
 }
 
-ControlColours AskParentColours(HWND hwnd, UINT message) {
-    HDC dc = GetDC(hwnd);
-    bool window = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_3DFACE));
+HBRUSH ControlColour(HWND hwnd, UINT message, HDC dc) {
     HWND parent = GetParent(hwnd);
+    if (!parent) parent = GetWindow(hwnd, GW_OWNER);
     LRESULT r =
         parent ? SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd))
                : DefWindowProc(hwnd, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
+    if (!r) r = DefWindowProc(hwnd, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
+    return reinterpret_cast<HBRUSH>(r);
+}
+
+ControlColours AskParentColours(HWND hwnd, UINT message) {
+    HDC dc = GetDC(hwnd);
+    DefaultControlColor(message, dc); // the colours a parent that changes only one of them keeps
+    HBRUSH brush = ControlColour(hwnd, message, dc);
     ControlColours c;
     c.text = gdi::ToQColor(GetTextColor(dc));
     c.back = gdi::ToQColor(GetBkColor(dc));
     c.brush = c.back;
     LOGBRUSH lb{};
-    if (r && GetObject(reinterpret_cast<HGDIOBJ>(r), sizeof lb, &lb) == int(sizeof lb) &&
-        lb.lbStyle == BS_SOLID)
+    if (brush && GetObject(brush, sizeof lb, &lb) == int(sizeof lb) && lb.lbStyle == BS_SOLID)
         c.brush = gdi::ToQColor(lb.lbColor);
     ReleaseDC(hwnd, dc);
     return c;

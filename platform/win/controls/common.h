@@ -1,6 +1,6 @@
-// Helpers shared by the standard control classes of this folder: notifications to the parent,
-// 1252 text to and from Qt, the Qt font of a font handle and the colours a parent answers to
-// WM_CTLCOLOR*.
+// Helpers shared by the standard control classes of this folder (one set, namespace controls):
+// notifications to the parent, 1252 text to and from Qt, the Qt font of a font handle, the
+// colours a parent answers to WM_CTLCOLOR* and the state pointer of a control.
 #pragma once
 
 #include "platform/win/winuser.h"
@@ -27,7 +27,14 @@ HFONT DefaultControlFont();
 // The height of a text row in `font` (tmHeight; the default control font for null).
 int FontRowHeight(HFONT font);
 
-// What the parent answered to a WM_CTLCOLOR* message for `hwnd`.
+// Asks the parent (the owner for a window without one) for the colours of `hwnd` with
+// `message` (WM_CTLCOLORBTN, WM_CTLCOLORSTATIC ...), as controls do before painting: the
+// answer's brush, or the default one (DefWindowProc sets the DC's default colours) when the
+// parent gives none.
+HBRUSH ControlColour(HWND hwnd, UINT message, HDC dc);
+
+// The same for a control that paints through Qt: the DC's colours and brush colour after the
+// question.
 struct ControlColours {
     QColor text;
     QColor back;  // the DC's background colour (text cells)

@@ -12,6 +12,7 @@
 //    a divider is HDN_DIVIDERDBLCLICK, on an item HDN_ITEMDBLCLICK.
 // 5. The divider grip reaches kGrip pixels either side of an item's right edge; where zero-width
 //    items share an edge the grip takes the last of them, so they can be pulled open again.
+#include "platform/win/controls/common.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/gdi/imagelist.h"
@@ -51,7 +52,7 @@ struct HeaderState {
 };
 
 HeaderState* StateOf(HWND hwnd) {
-    return reinterpret_cast<HeaderState*>(GetWindowLongPtr(hwnd, 0));
+    return controls::StateOf<HeaderState>(hwnd);
 }
 
 int ItemLeft(const HeaderState& s, int index) {

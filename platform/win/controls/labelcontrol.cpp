@@ -1,6 +1,6 @@
 #include "platform/win/controls/labelcontrol.h"
 
-namespace platform::win::ctl {
+namespace platform::win::controls {
 
 HANDLE SwapPicture(LabelPicture& picture, UINT type, HANDLE image) {
     HANDLE old = picture.image;
@@ -38,4 +38,4 @@ bool LabelTextMessage(HWND hwnd, HFONT& font, UINT m, WPARAM w, LPARAM l, LRESUL
     }
 }
 
-} // namespace platform::win::ctl
+} // namespace platform::win::controls

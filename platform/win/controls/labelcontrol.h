@@ -7,7 +7,7 @@
 #include "platform/win/resources.h"
 #include "platform/win/winuser.h"
 
-namespace platform::win::ctl {
+namespace platform::win::controls {
 
 // The picture a control shows; the control does not own it unless it says so itself.
 struct LabelPicture {
@@ -42,4 +42,4 @@ template <class Paint> void PaintWithFont(HWND hwnd, HFONT font, Paint&& paint) 
     EndPaint(hwnd, &ps);
 }
 
-} // namespace platform::win::ctl
+} // namespace platform::win::controls

@@ -10,6 +10,7 @@
 // 2. Notifications go to the parent as WM_NOTIFY with the list view's id.
 // 3. Owner-drawn rows (LVS_OWNERDRAWFIXED) take their height from WM_MEASUREITEM, asked when the
 //    window is made and again on every WM_WINDOWPOSCHANGED.
+#include "platform/win/controls/common.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/controls/listview.h"
 
@@ -18,7 +19,7 @@
 namespace platform::win::lv {
 
 ListView* StateOf(HWND hwnd) {
-    return reinterpret_cast<ListView*>(GetWindowLongPtr(hwnd, 0));
+    return controls::StateOf<ListView>(hwnd);
 }
 
 LRESULT SendNotify(ListView& lv, UINT code, NMHDR* nm) {

@@ -13,6 +13,7 @@
 //    focus and closes on Escape.
 #include "platform/win/controls/monthcal.h"
 
+#include "platform/win/controls/common.h"
 #include "platform/win/controls/controls.h"
 
 #include "platform/win/gdi/gdi_p.h"
@@ -140,7 +141,7 @@ struct MonthCalState {
 };
 
 MonthCalState* State(HWND hwnd) {
-    return reinterpret_cast<MonthCalState*>(GetWindowLongPtr(hwnd, 0));
+    return controls::StateOf<MonthCalState>(hwnd);
 }
 
 void Place(HWND hwnd, MonthCal* w) {

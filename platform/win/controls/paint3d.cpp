@@ -7,7 +7,7 @@
 #include <QImage>
 #include <algorithm>
 
-namespace platform::win::ctl {
+namespace platform::win::controls {
 
 void FillColour(HDC dc, const RECT& rc, COLORREF colour) {
     HBRUSH b = CreateSolidBrush(colour);
@@ -111,24 +111,8 @@ RECT DrawImageCentred(HDC dc, const RECT& rc, HANDLE image, UINT type) {
     return RECT{x, y, x + bm.bmWidth, y + bm.bmHeight};
 }
 
-HBRUSH ControlColour(HWND hwnd, UINT message, HDC dc) {
-    HWND parent = GetParent(hwnd);
-    if (!parent) parent = GetWindow(hwnd, GW_OWNER);
-    LRESULT r =
-        parent ? SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd))
-               : DefWindowProc(hwnd, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
-    if (!r) r = DefWindowProc(hwnd, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd));
-    return reinterpret_cast<HBRUSH>(r);
-}
-
 HFONT ControlFont(HFONT font) {
-    return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
-void NotifyParent(HWND hwnd, UINT code) {
-    HWND parent = GetParent(hwnd);
-    if (!parent) return;
-    SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), reinterpret_cast<LPARAM>(hwnd));
+    return font ? font : DefaultControlFont();
 }
 
 void SendDrawItem(HWND hwnd, HDC dc, UINT ctlType, UINT action, UINT state) {
@@ -146,4 +130,4 @@ void SendDrawItem(HWND hwnd, HDC dc, UINT ctlType, UINT action, UINT state) {
     SendMessage(parent, WM_DRAWITEM, WPARAM(dis.CtlID), reinterpret_cast<LPARAM>(&dis));
 }
 
-} // namespace platform::win::ctl
+} // namespace platform::win::controls

@@ -1,12 +1,13 @@
 // Drawing helpers the self-painted standard controls share: system-colour fills, the raised and
-// sunken 3-D edges of buttons and scroll-bar parts, arrow glyphs, check marks and the colours a
-// control asks its parent for before painting.
+// sunken 3-D edges of buttons and scroll-bar parts, arrow glyphs and check marks. The parent's
+// colours and notifications are in common.h.
 #pragma once
 
+#include "platform/win/controls/common.h"
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/winuser.h"
 
-namespace platform::win::ctl {
+namespace platform::win::controls {
 
 void FillSys(HDC dc, const RECT& rc, int colourIndex);
 void FillColour(HDC dc, const RECT& rc, COLORREF colour);
@@ -22,15 +23,9 @@ void CheckMark(HDC dc, const RECT& rc, COLORREF colour);
 // Draws a bitmap (IMAGE_BITMAP) or an icon (IMAGE_ICON, with its transparency) centred in
 // `rc`; the area it took, empty when there is nothing to draw.
 RECT DrawImageCentred(HDC dc, const RECT& rc, HANDLE image, UINT type);
-// Asks the parent (the owner for a window without one) for the colours of `hwnd` with
-// `message` (WM_CTLCOLORBTN, WM_CTLCOLORSTATIC ...), as controls do before painting; the
-// answer's brush, or the default when the parent gives none.
-HBRUSH ControlColour(HWND hwnd, UINT message, HDC dc);
 // The font a control paints with: the one set with WM_SETFONT, else the default GUI font.
 HFONT ControlFont(HFONT font);
-// Sends WM_COMMAND with `code` to the parent of a control.
-void NotifyParent(HWND hwnd, UINT code);
 // A one-line DRAWITEMSTRUCT for a control's whole client area, sent to its parent.
 void SendDrawItem(HWND hwnd, HDC dc, UINT ctlType, UINT action, UINT state);
 
-} // namespace platform::win::ctl
+} // namespace platform::win::controls

@@ -31,7 +31,7 @@ struct ProgressState {
 };
 
 ProgressState* State(HWND hwnd) {
-    return reinterpret_cast<ProgressState*>(GetWindowLongPtr(hwnd, 0));
+    return controls::StateOf<ProgressState>(hwnd);
 }
 
 int Clamp(const ProgressState* st, long long pos) {
@@ -68,8 +68,8 @@ void Paint(HWND hwnd) {
     }
     RECT rc;
     GetClientRect(hwnd, &rc);
-    ctl::FillColour(dc, rc, st->background == CLR_DEFAULT ? GetSysColor(COLOR_3DFACE) : st->background);
-    ctl::Edge1(dc, rc, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+    controls::FillColour(dc, rc, st->background == CLR_DEFAULT ? GetSysColor(COLOR_3DFACE) : st->background);
+    controls::Edge1(dc, rc, COLOR_3DSHADOW, COLOR_3DHILIGHT);
     RECT in{rc.left + 2, rc.top + 2, rc.right - 2, rc.bottom - 2};
     long long span = (long long)st->high - st->low;
     DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
@@ -84,7 +84,7 @@ void Paint(HWND hwnd) {
     RECT full = vertical ? RECT{in.left, in.bottom - done, in.right, in.bottom}
                          : RECT{in.left, in.top, in.left + done, in.bottom};
     if (style & PBS_SMOOTH) {
-        ctl::FillColour(dc, full, colour);
+        controls::FillColour(dc, full, colour);
     } else {
         // Blocks two thirds as wide as the bar is thick, with a gap of two pixels.
         int thick = vertical ? in.right - in.left : in.bottom - in.top;
@@ -93,7 +93,7 @@ void Paint(HWND hwnd) {
             int e = std::min(done, o + block);
             RECT b = vertical ? RECT{in.left, in.bottom - e, in.right, in.bottom - o}
                               : RECT{in.left + o, in.top, in.left + e, in.bottom};
-            ctl::FillColour(dc, b, colour);
+            controls::FillColour(dc, b, colour);
         }
     }
     EndPaint(hwnd, &ps);

@@ -113,14 +113,14 @@ RECT PartRect(const RECT& r, const Layout& l, int from, int to) {
 }
 
 void PaintArrow(HDC dc, const RECT& rc, int direction, bool pressed, bool enabled) {
-    ctl::FillSys(dc, rc, COLOR_3DFACE);
+    controls::FillSys(dc, rc, COLOR_3DFACE);
     if (pressed)
-        ctl::Edge1(dc, rc, COLOR_3DSHADOW, COLOR_3DSHADOW);
+        controls::Edge1(dc, rc, COLOR_3DSHADOW, COLOR_3DSHADOW);
     else
-        ctl::RaisedEdge(dc, rc);
+        controls::RaisedEdge(dc, rc);
     RECT g = rc;
     if (pressed) OffsetRect(&g, 1, 1);
-    ctl::Arrow(dc, g, direction, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    controls::Arrow(dc, g, direction, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
 }
 
 // Paints one bar into `r` of `dc`; `track` fills the page areas; `pressed` is the part held down.
@@ -139,11 +139,11 @@ void PaintBar(HDC dc, const RECT& r, const WindowRecord* rec, int bar, HBRUSH tr
     if (pressed == kPage1 || pressed == kPage2) {
         RECT pr = pressed == kPage1 ? PartRect(r, l, l.arrow, l.thumbPos)
                                     : PartRect(r, l, l.thumbPos + l.thumbLen, l.length - l.arrow);
-        ctl::FillSys(dc, pr, COLOR_3DDKSHADOW);
+        controls::FillSys(dc, pr, COLOR_3DDKSHADOW);
     }
     RECT t = PartRect(r, l, l.thumbPos, l.thumbPos + l.thumbLen);
-    ctl::FillSys(dc, t, COLOR_3DFACE);
-    ctl::RaisedEdge(dc, t);
+    controls::FillSys(dc, t, COLOR_3DFACE);
+    controls::RaisedEdge(dc, t);
 }
 
 // The bar's rectangle in screen coordinates.
@@ -436,7 +436,7 @@ void PaintControl(HWND hwnd) {
     if (WindowRecord* rec = Lookup(hwnd)) {
         RECT r;
         GetClientRect(hwnd, &r);
-        HBRUSH brush = ctl::ControlColour(hwnd, WM_CTLCOLORSCROLLBAR, dc);
+        HBRUSH brush = controls::ControlColour(hwnd, WM_CTLCOLORSCROLLBAR, dc);
         if ((rec = Lookup(hwnd))) PaintBar(dc, r, rec, SB_CTL, brush, PressedPart(hwnd, SB_CTL));
     }
     EndPaint(hwnd, &ps);

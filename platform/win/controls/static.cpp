@@ -36,12 +36,12 @@ namespace {
 
 struct StaticState {
     HFONT font = nullptr;
-    ctl::LabelPicture picture;
+    controls::LabelPicture picture;
     bool ownsImage = false; // loaded from the window text at creation
 };
 
 StaticState* State(HWND hwnd) {
-    return reinterpret_cast<StaticState*>(GetWindowLongPtr(hwnd, 0));
+    return controls::StateOf<StaticState>(hwnd);
 }
 
 DWORD Kind(DWORD style) {
@@ -87,7 +87,7 @@ UINT TextFormat(DWORD style) {
 }
 
 void PaintText(HWND hwnd, HDC dc, const RECT& rc, DWORD style) {
-    HBRUSH brush = ctl::ControlColour(hwnd, WM_CTLCOLORSTATIC, dc);
+    HBRUSH brush = controls::ControlColour(hwnd, WM_CTLCOLORSTATIC, dc);
     if (!IsWindow(hwnd)) return;
     if (Kind(style) != SS_SIMPLE || brush) FillRect(dc, &rc, brush);
     std::string text(size_t(GetWindowTextLength(hwnd)) + 1, '\0');
@@ -101,25 +101,25 @@ void PaintText(HWND hwnd, HDC dc, const RECT& rc, DWORD style) {
 void FillKind(HDC dc, const RECT& rc, DWORD kind) {
     static const int colours[] = {COLOR_3DDKSHADOW, COLOR_3DSHADOW, COLOR_3DHILIGHT};
     if (kind >= SS_BLACKRECT && kind <= SS_WHITERECT) {
-        ctl::FillSys(dc, rc, colours[kind - SS_BLACKRECT]);
+        controls::FillSys(dc, rc, colours[kind - SS_BLACKRECT]);
     } else if (kind >= SS_BLACKFRAME && kind <= SS_WHITEFRAME) {
         int c = colours[kind - SS_BLACKFRAME];
-        ctl::Edge1(dc, rc, c, c);
+        controls::Edge1(dc, rc, c, c);
     } else if (kind == SS_ETCHEDHORZ) {
-        ctl::FillSys(dc, RECT{rc.left, rc.top, rc.right, rc.top + 1}, COLOR_3DSHADOW);
-        ctl::FillSys(dc, RECT{rc.left, rc.top + 1, rc.right, rc.top + 2}, COLOR_3DHILIGHT);
+        controls::FillSys(dc, RECT{rc.left, rc.top, rc.right, rc.top + 1}, COLOR_3DSHADOW);
+        controls::FillSys(dc, RECT{rc.left, rc.top + 1, rc.right, rc.top + 2}, COLOR_3DHILIGHT);
     } else if (kind == SS_ETCHEDVERT) {
-        ctl::FillSys(dc, RECT{rc.left, rc.top, rc.left + 1, rc.bottom}, COLOR_3DSHADOW);
-        ctl::FillSys(dc, RECT{rc.left + 1, rc.top, rc.left + 2, rc.bottom}, COLOR_3DHILIGHT);
+        controls::FillSys(dc, RECT{rc.left, rc.top, rc.left + 1, rc.bottom}, COLOR_3DSHADOW);
+        controls::FillSys(dc, RECT{rc.left + 1, rc.top, rc.left + 2, rc.bottom}, COLOR_3DHILIGHT);
     } else if (kind == SS_ETCHEDFRAME) {
-        ctl::Edge1(dc, rc, COLOR_3DSHADOW, COLOR_3DHILIGHT);
-        ctl::Edge1(dc, RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}, COLOR_3DHILIGHT,
-                   COLOR_3DSHADOW);
+        controls::Edge1(dc, rc, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+        controls::Edge1(dc, RECT{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1}, COLOR_3DHILIGHT,
+                        COLOR_3DSHADOW);
     }
 }
 
 void PaintBitmap(HWND hwnd, HDC dc, const RECT& rc, DWORD style, const StaticState* st) {
-    ctl::FillParentBrush(hwnd, dc, rc, WM_CTLCOLORSTATIC);
+    controls::FillParentBrush(hwnd, dc, rc, WM_CTLCOLORSTATIC);
     if (!st->picture.image) return;
     BITMAP bm{};
     if (!GetObject(st->picture.image, sizeof bm, &bm)) return;
@@ -137,8 +137,8 @@ void PaintBitmap(HWND hwnd, HDC dc, const RECT& rc, DWORD style, const StaticSta
 }
 
 void PaintIcon(HWND hwnd, HDC dc, const RECT& rc, const StaticState* st) {
-    ctl::FillParentBrush(hwnd, dc, rc, WM_CTLCOLORSTATIC);
-    ctl::DrawImageCentred(dc, rc, st->picture.image, IMAGE_ICON);
+    controls::FillParentBrush(hwnd, dc, rc, WM_CTLCOLORSTATIC);
+    controls::DrawImageCentred(dc, rc, st->picture.image, IMAGE_ICON);
 }
 
 // Called from the window procedure, which has made sure the state is there.
@@ -148,9 +148,10 @@ void PaintContent(HWND hwnd, HDC dc, const RECT& rc, const StaticState* st) {
     if (IsTextKind(kind)) {
         PaintText(hwnd, dc, rc, style);
     } else if (kind == SS_OWNERDRAW) {
-        ctl::ControlColour(hwnd, WM_CTLCOLORSTATIC, dc);
+        controls::ControlColour(hwnd, WM_CTLCOLORSTATIC, dc);
         if (IsWindow(hwnd))
-            ctl::SendDrawItem(hwnd, dc, ODT_STATIC, ODA_DRAWENTIRE, IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
+            controls::SendDrawItem(hwnd, dc, ODT_STATIC, ODA_DRAWENTIRE,
+                                   IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
     } else if (kind == SS_BITMAP) {
         PaintBitmap(hwnd, dc, rc, style, st);
     } else if (kind == SS_ICON) {
@@ -158,11 +159,11 @@ void PaintContent(HWND hwnd, HDC dc, const RECT& rc, const StaticState* st) {
     } else {
         FillKind(dc, rc, kind);
     }
-    if (IsWindow(hwnd) && (style & SS_SUNKEN)) ctl::Edge1(dc, rc, COLOR_3DSHADOW, COLOR_3DHILIGHT);
+    if (IsWindow(hwnd) && (style & SS_SUNKEN)) controls::Edge1(dc, rc, COLOR_3DSHADOW, COLOR_3DHILIGHT);
 }
 
 void Paint(HWND hwnd, const StaticState* st) {
-    ctl::PaintWithFont(hwnd, st->font, [&](HDC dc, const RECT& rc) { PaintContent(hwnd, dc, rc, st); });
+    controls::PaintWithFont(hwnd, st->font, [&](HDC dc, const RECT& rc) { PaintContent(hwnd, dc, rc, st); });
 }
 
 // The resource id a bitmap or icon static names in its window text, or 0.
@@ -195,7 +196,7 @@ void FitToImage(HWND hwnd, const StaticState* st) {
 LRESULT SetImage(HWND hwnd, StaticState* st, UINT type, HANDLE image) {
     // The previous picture goes to the caller, also the one loaded at creation.
     st->ownsImage = false;
-    HANDLE old = ctl::SwapPicture(st->picture, type, image);
+    HANDLE old = controls::SwapPicture(st->picture, type, image);
     FitToImage(hwnd, st);
     InvalidateRect(hwnd, nullptr, TRUE);
     return reinterpret_cast<LRESULT>(old);
@@ -207,13 +208,13 @@ void LoadTemplateImage(HWND hwnd, StaticState* st, const CREATESTRUCT* cs) {
     if (!id || (kind != SS_BITMAP && kind != SS_ICON)) return;
     if (kind == SS_BITMAP) {
         if (HBITMAP b = LoadBitmap(cs->hInstance, MAKEINTRESOURCE(id))) {
-            ctl::SwapPicture(st->picture, IMAGE_BITMAP, b);
+            controls::SwapPicture(st->picture, IMAGE_BITMAP, b);
             st->ownsImage = true;
             FitToImage(hwnd, st);
         }
     } else if (HICON icon = LoadIcon(cs->hInstance, MAKEINTRESOURCE(id))) {
         // Resource icons are shared: the control shows the icon but never destroys it.
-        ctl::SwapPicture(st->picture, IMAGE_ICON, icon);
+        controls::SwapPicture(st->picture, IMAGE_ICON, icon);
     }
     // The window text keeps no picture id: the control's text is empty, as it reads back.
     SetWindowText(hwnd, "");
@@ -248,15 +249,15 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
         if (!(style & SS_NOTIFY)) return HTTRANSPARENT;
         break;
     case WM_LBUTTONDOWN:
-        if (style & SS_NOTIFY) ctl::NotifyParent(hwnd, STN_CLICKED);
+        if (style & SS_NOTIFY) controls::NotifyParent(hwnd, STN_CLICKED);
         return 0;
     case WM_LBUTTONDBLCLK:
-        if (style & SS_NOTIFY) ctl::NotifyParent(hwnd, STN_DBLCLK);
+        if (style & SS_NOTIFY) controls::NotifyParent(hwnd, STN_DBLCLK);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_ENABLE:
-        if (style & SS_NOTIFY) ctl::NotifyParent(hwnd, w ? STN_ENABLE : STN_DISABLE);
+        if (style & SS_NOTIFY) controls::NotifyParent(hwnd, w ? STN_ENABLE : STN_DISABLE);
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_STYLECHANGED:
@@ -266,14 +267,14 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
         if (UINT(w) != IMAGE_BITMAP && UINT(w) != IMAGE_ICON && UINT(w) != IMAGE_CURSOR) return 0;
         return SetImage(hwnd, st, UINT(w), reinterpret_cast<HANDLE>(l));
     case STM_GETIMAGE:
-        return ctl::PictureOfType(st->picture, UINT(w));
+        return controls::PictureOfType(st->picture, UINT(w));
     case STM_SETICON:
         return SetImage(hwnd, st, IMAGE_ICON, reinterpret_cast<HANDLE>(w));
     case STM_GETICON:
-        return ctl::PictureOfType(st->picture, IMAGE_ICON);
+        return controls::PictureOfType(st->picture, IMAGE_ICON);
     }
     LRESULT r = 0;
-    if (ctl::LabelTextMessage(hwnd, st->font, m, w, l, &r)) return r;
+    if (controls::LabelTextMessage(hwnd, st->font, m, w, l, &r)) return r;
     return DefWindowProc(hwnd, m, w, l);
 }
 

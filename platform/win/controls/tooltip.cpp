@@ -18,6 +18,7 @@
 #include "platform/win/controls/controls.h"
 
 #include "platform/win/controls/paint3d.h"
+#include "platform/win/qtbridge.h"
 #include "platform/win/resources.h"
 #include "platform/win/window.h"
 
@@ -65,7 +66,7 @@ struct TipState {
 };
 
 TipState* State(HWND hwnd) {
-    return reinterpret_cast<TipState*>(GetWindowLongPtr(hwnd, 0));
+    return controls::StateOf<TipState>(hwnd);
 }
 
 HWND ToolWindow(const Tool& t) {
@@ -132,7 +133,7 @@ void Show(HWND tip, TipState* st) {
     if (text.empty()) return;
     SetWindowText(tip, text.c_str());
     HDC dc = GetDC(tip);
-    HGDIOBJ old = SelectObject(dc, ctl::ControlFont(st->font));
+    HGDIOBJ old = SelectObject(dc, controls::ControlFont(st->font));
     RECT r{0, 0, st->maxWidth > 0 ? st->maxWidth : 4000, 0};
     DrawText(dc, text.c_str(), int(text.size()), &r,
              DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | (st->maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
@@ -183,20 +184,8 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        UINT m = 0;
-        switch (e->type()) {
-        case QEvent::MouseMove:
-            m = WM_MOUSEMOVE;
-            break;
-        case QEvent::MouseButtonPress:
-            m = WM_LBUTTONDOWN;
-            break;
-        case QEvent::Leave:
-            m = WM_MOUSELEAVE;
-            break;
-        default:
-            return false;
-        }
+        const UINT m = e->type() == QEvent::Leave ? WM_MOUSELEAVE : MouseMessageOf(e, false);
+        if (!m) return false;
         TipState* st = State(m_tip);
         if (!st || !IsWindow(m_tool)) return false;
         MSG msg{m_tool, m, 0, 0, 0, {}};
@@ -270,11 +259,11 @@ void Paint(HWND tip, TipState* st) {
     HDC dc = BeginPaint(tip, &ps);
     RECT rc;
     GetClientRect(tip, &rc);
-    ctl::FillSys(dc, rc, COLOR_INFOBK);
-    ctl::Edge1(dc, rc, COLOR_INFOTEXT, COLOR_INFOTEXT);
+    controls::FillSys(dc, rc, COLOR_INFOBK);
+    controls::Edge1(dc, rc, COLOR_INFOTEXT, COLOR_INFOTEXT);
     std::string text(size_t(GetWindowTextLength(tip)) + 1, '\0');
     int n = GetWindowText(tip, text.data(), int(text.size()));
-    HGDIOBJ old = SelectObject(dc, ctl::ControlFont(st->font));
+    HGDIOBJ old = SelectObject(dc, controls::ControlFont(st->font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
     RECT t{rc.left + 4, rc.top + 3, rc.right - 4, rc.bottom - 3};
