@@ -92,6 +92,7 @@ CzulaufApp::CzulaufApp() = default;
 CzulaufApp::~CzulaufApp() {
     if (m_servicesRegistered) {
         m_shellUi.Unregister();
+        m_clipboard.Unregister();
         m_periodUi.Unregister();
     }
 }
@@ -158,6 +159,7 @@ void CzulaufApp::RegisterServices() {
     RegisterPdfPrintFile();
     m_boxSink.Register();
     m_shellUi.Register();
+    m_clipboard.Register();
     m_periodUi.Register();
     m_invoiceDialogs.Register();
     InstallLanguageDialog();
@@ -227,6 +229,7 @@ int CzulaufApp::ExitInstance() {
     if (m_servicesRegistered) {
         m_boxSink.Unregister();
         m_shellUi.Unregister();
+        m_clipboard.Unregister();
         m_periodUi.Unregister();
         m_invoiceDialogs.Unregister();
         m_servicesRegistered = false;

@@ -13,6 +13,7 @@
 
 #include "app/uniapp.h"
 #include "entry/invoicedialogsui.h"
+#include "ui/desktopclipboard.h"
 #include "ui/desktopshellui.h"
 #include "ui/perioddialogui.h"
 #include "ui/unimessageboxsink.h"
@@ -43,6 +44,7 @@ private:
 
     CUniMessageBoxSink m_boxSink;
     CDesktopShellUi m_shellUi;
+    DesktopClipboard m_clipboard;
     CPeriodDialogUi m_periodUi;
     CInvoiceDialogsUi m_invoiceDialogs;
     bool m_servicesRegistered = false;

@@ -1,7 +1,7 @@
 #include "intake/xrechnungservice.h"
 
 #include "store/stammdaten.h"
-#include "store/xrechnungclient.h"
+#include "intake/xrechnungclient.h"
 
 void RegisterXRechnungService() {
     SetXRechnungServiceHost(CStammdaten().GetXRechnungService());

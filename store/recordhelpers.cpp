@@ -1,7 +1,5 @@
 #include "store/recordhelpers.h"
 
-#include "store/desktopclipboard.h"
-
 #include "core/amounttext.h"
 #include "core/filehelpers.h"
 #include "core/programfolders.h"
@@ -11,8 +9,6 @@
 #include <cstring>
 
 namespace {
-IClipboardDocs* g_clipboard = nullptr;
-
 bool HasDocExtension(const char* path) {
     const char* dot = std::strrchr(path, '.');
     const char* slash = std::strrchr(path, '/');
@@ -41,17 +37,10 @@ bool HasDocContent(const char* path) {
 }
 
 bool ReadOffer(ClipboardOffer& offer) {
-    static DesktopClipboard desktop;
-    (g_clipboard ? g_clipboard : &desktop)->ReadClipboard(offer);
+    ReadClipboardOffer(offer);
     return offer.opened && !offer.hasText && !offer.hasBitmap && offer.hasFiles;
 }
 } // namespace
-
-IClipboardDocs* SetClipboardDocs(IClipboardDocs* source) {
-    IClipboardDocs* previous = g_clipboard;
-    g_clipboard = source;
-    return previous;
-}
 
 bool IsDocumentFile(const char* path) {
     return path && *path && HasDocExtension(path) && HasDocContent(path);

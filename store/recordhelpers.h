@@ -8,25 +8,8 @@
 //    of its own; file URLs offered beside their plain-text form count as files.
 #pragma once
 
+#include "core/clipboarddocs.h"
 #include "platform/mfc/afx.h"
-
-// What the desktop clipboard offers, as the window layer reads it.
-struct ClipboardOffer {
-    bool opened = false;  // false: the clipboard could not be opened
-    bool hasText = false; // text of its own (not the plain-text form of offered files)
-    bool hasBitmap = false;
-    bool hasFiles = false; // a file drop list or file URLs
-    CStringArray files;    // local paths in drop order
-};
-
-class IClipboardDocs {
-public:
-    virtual ~IClipboardDocs() = default;
-    virtual void ReadClipboard(ClipboardOffer& offer) = 0;
-};
-
-// Replaces the clipboard source (tests); null goes back to the desktop clipboard.
-IClipboardDocs* SetClipboardDocs(IClipboardDocs* source);
 
 CString FormatProzent(int rate);
 CString GetDocFileName(uint32_t id);

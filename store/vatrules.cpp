@@ -108,6 +108,16 @@ void VatRateCache::ResetForTest() {
     g_load = true;
 }
 
+int NearestVatSlot(int rate) {
+    const int* rates = VatRateCache::Get();
+    const long long distance[3] = {std::llabs((long long)rate), std::llabs((long long)rate - rates[1]),
+                                   std::llabs((long long)rate - rates[2])};
+    int best = 1;
+    if (distance[0] < distance[best]) best = 0;
+    if (distance[2] < distance[best]) best = 2;
+    return best;
+}
+
 int NearestMwstIndex(int rate) {
     if (rate <= 0) return 0;
     const int* rates = VatRateCache::Get();

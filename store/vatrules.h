@@ -38,3 +38,6 @@ public:
 
 // 0 for a rate of 0 or less; else 1 when the rate is strictly nearer Mwst1 than Mwst2, else 2.
 int NearestMwstIndex(int rate);
+// The slot (0 at 0 %, 1 and 2 at Mwst1 and Mwst2) nearest to a rate by absolute difference;
+// slot 1 wins every tie it is part of, and between slots 0 and 2 slot 0 wins.
+int NearestVatSlot(int rate);

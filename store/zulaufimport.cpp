@@ -16,7 +16,7 @@
 #include "store/stammdaten.h"
 #include "store/storetexts.h"
 #include "store/vatrules.h"
-#include "store/xrechnungclient.h"
+#include "store/ixrechnungclient.h"
 #include "store/zahlarten.h"
 
 #include <climits>

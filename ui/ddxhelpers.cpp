@@ -151,15 +151,21 @@ void DDX_AmountEdit(CDataExchange* pDX, int nIDC, int& value, const char* unit) 
     pDX->Fail();
 }
 
-void DDX_Int1133(CDataExchange* pDX, int& value) {
-    HWND h = pDX->PrepareEditCtrl(kDaysEditId);
+void DDX_LongEmptyZero(CDataExchange* pDX, int nIDC, long& value) {
+    HWND h = pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
-        value = std::atoi(ControlText(h));
+        value = std::strtol(ControlText(h), nullptr, 10);
         return;
     }
     CString text;
-    if (value > 0) text.Format("%d", value);
+    if (value > 0) text.Format("%ld", value);
     SetControlText(h, text);
+}
+
+void DDX_Int1133(CDataExchange* pDX, int& value) {
+    long number = value;
+    DDX_LongEmptyZero(pDX, kDaysEditId, number);
+    value = int(number);
 }
 
 int ComboFindItemData(CComboBox* combo, unsigned int value, int mode) {

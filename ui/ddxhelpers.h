@@ -23,7 +23,10 @@ void DDX_LongUnit(CDataExchange* pDX, int nIDC, long& value, const char* unit);
 void DDX_PercentEdit(CDataExchange* pDX, int nIDC, int& value);
 // Cents with a unit text ("12,50 EUR").
 void DDX_AmountEdit(CDataExchange* pDX, int nIDC, int& value, const char* unit);
-// Edit 1133: a positive number, empty for 0 and below.
+// A positive number as "%ld", an empty field for 0 and below; reads back the text's leading
+// decimal integer (0 for an empty or non-numeric text).
+void DDX_LongEmptyZero(CDataExchange* pDX, int nIDC, long& value);
+// Edit 1133 the same way.
 void DDX_Int1133(CDataExchange* pDX, int& value);
 // Combo box 1013 by item data; saving gives -1 without a selection.
 void DDX_ComboItemData1013(CDataExchange* pDX, int& value);

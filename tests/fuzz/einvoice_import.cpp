@@ -3,7 +3,7 @@
 // the invoice's list texts must be computable.
 #include "store/varbase.h"
 #include "store/vatrules.h"
-#include "store/xrechnungclient.h"
+#include "store/ixrechnungclient.h"
 #include "store/zulauf.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "invoicefixture.h"
 
 #include "store/firma.h"
-#include "store/xrechnungclient.h"
+#include "store/ixrechnungclient.h"
 #include "store/zahlarten.h"
 #include "store/zulauf.h"
 

@@ -1,4 +1,4 @@
-#include "ui/gruppenui.h"
+#include "entry/gruppenui.h"
 
 #include "core/nameidlist.h"
 #include "core/translationtable.h"

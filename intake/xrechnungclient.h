@@ -1,6 +1,6 @@
 // The e-invoice service client: posts {"data64": Base64 of the document, "pdf": bool} to the
 // service's parse address and keeps the JSON answer, the HTTP status and an error text.
-// Invariants:
+// The import reaches it through store/ixrechnungclient.h. Invariants:
 // 1. A call succeeds only when the service answers with status 200; the answer is kept as
 //    parsed (empty when it is no JSON). Any other status fails with the answer's "error" text.
 // 2. The service address is the host address from the setting "XRechnungService" plus
@@ -11,22 +11,9 @@
 //    values of "data64" and "pdf" replaced by "...(n Bytes)...", so no document and no payload
 //    reaches the log. A log beyond 1 MB is moved to "xrechnung.log.old.txt" (replacing the one
 //    before) and a new one started. A log that cannot be written drops the entry.
-// 5. The import reaches the service only through IXRechnungClient, made by the registered
-//    factory, so tests and the intake layer can put their own client in.
 #pragma once
 
-#include "core/xjsonvalue.h"
-
-#include <functional>
-#include <memory>
-
-class IXRechnungClient {
-public:
-    virtual ~IXRechnungClient() = default;
-    virtual bool ParseFile(const char* path) = 0;
-    virtual bool ParseXmlText(const char* xml) = 0;
-    virtual const XJsonValue& GetAnswer() const = 0;
-};
+#include "store/ixrechnungclient.h"
 
 class XRechnungClient : public IXRechnungClient {
 public:
@@ -64,8 +51,3 @@ CString MaskXRechnungLogEntry(const char* entry);
 void SetXRechnungServiceHost(const char* host);
 CString GetXRechnungServiceAddress();
 CString GetParseUrl();
-
-using XRechnungClientFactory = std::function<std::unique_ptr<IXRechnungClient>()>;
-// Registers the factory of the clients the import uses; returns the previous one.
-XRechnungClientFactory SetXRechnungClientFactory(XRechnungClientFactory factory);
-std::unique_ptr<IXRechnungClient> CreateXRechnungClient();

@@ -1,4 +1,4 @@
-#include "store/desktopclipboard.h"
+#include "ui/desktopclipboard.h"
 
 #include "platform/win/winuser.h"
 
@@ -35,6 +35,18 @@ bool IsOfferedFile(const CString& line, const CStringArray& files) {
 }
 
 } // namespace
+
+DesktopClipboard::~DesktopClipboard() {
+    Unregister();
+}
+
+void DesktopClipboard::Register() {
+    SetClipboardDocs(this);
+}
+
+void DesktopClipboard::Unregister() {
+    if (GetClipboardDocs() == this) SetClipboardDocs(nullptr);
+}
 
 bool DesktopClipboard::IsTextOfItsOwn(const CString& text, const CStringArray& files) {
     if (files.GetSize() == 0) return !text.IsEmpty();

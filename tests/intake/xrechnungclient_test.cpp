@@ -1,10 +1,9 @@
 // The e-invoice service client against the loopback HTTPS peer: the "/parse" contract, the
 // answers it must tell apart, the refusal of addresses that are not https, and the request log.
-#include "invoicefixture.h"
-
+#include "intake/xrechnungclient.h"
 #include "peers/httptestpeer.h"
 #include "platform/net/httpclient.h"
-#include "store/xrechnungclient.h"
+#include "store/invoicefixture.h"
 
 #include <fstream>
 

@@ -2,16 +2,16 @@
 // square cells at 32 and at 16 pixels, each a coloured picture on a transparent key, every
 // default entry's symbol among them; and pictures of a payment-method combo and choice menu
 // for people to look at ("group_combo.png", "group_menu.png" in the build folder).
+#include "entry/gruppenui.h"
 #include "platform/win/menu.h"
 #include "resources/resource.h"
 #include "store/zahlarten.h"
 #include "store/zulaufgruppen.h"
+#include "tests/ui/window_fixture.h"
 #include "ui/bitmapcombo.h"
-#include "ui/gruppenui.h"
 #include "ui/metromenu.h"
 #include "ui/newimagelist.h"
 #include "ui/theme.h"
-#include "window_fixture.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,6 +1,7 @@
 // The desktop clipboard reader: files offered by a file manager (file URLs beside their
 // plain-text form) are taken as files; text of its own keeps them out.
-#include "store/desktopclipboard.h"
+#include "store/recordhelpers.h"
+#include "ui/desktopclipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -41,10 +42,10 @@ TEST(DesktopClipboard, TextOfItsOwnBesideFiles) {
 }
 
 TEST(DesktopClipboard, FileManagerOfferGivesTheDocuments) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    CStringArray nothing;
+    EXPECT_EQ(GetClipboardDocFiles(nothing), 0); // no clipboard registered: none offered
+    DesktopClipboard desktop;
+    desktop.Register();
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("clip-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);

@@ -1,6 +1,6 @@
 // The invoice groups and payment methods (CGruppen) in combo boxes, drop-down selectors and
-// choice menus. The list itself lives below the user interface; these are its CGruppen
-// operations that need windows. Invariants:
+// choice menus. The list itself lives in the store and the controls in the dialog framework;
+// these CGruppen operations that need both live here, above the two. Invariants:
 // 1. A combo row's item data is index << 8 | (symbol & 0xFF): a group without a symbol (-1)
 //    gives 255 in the low byte and keeps its index intact (no borrow into the index bits).
 // 2. The leading "no group / all groups" row carries symbol 255 and index 400 (102655); entry

@@ -1,11 +1,11 @@
 // The group lists in windows: combo rows and their item data, drop-down symbol items, the
 // name-sorted choice list and the choice menu driven by keys.
 #include "core/translationtable.h"
+#include "entry/gruppenui.h"
 #include "platform/win/menu.h"
-#include "ui/gruppenui.h"
+#include "tests/ui/window_fixture.h"
 #include "ui/metromenu.h"
 #include "ui/theme.h"
-#include "window_fixture.h"
 
 #include <QTest>
 #include <QTimer>

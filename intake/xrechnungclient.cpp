@@ -1,4 +1,4 @@
-#include "store/xrechnungclient.h"
+#include "intake/xrechnungclient.h"
 
 #include "core/bytearray.h"
 #include "core/myhttp.h"
@@ -8,11 +8,6 @@
 #include <mutex>
 
 namespace {
-XRechnungClientFactory& Factory() {
-    static XRechnungClientFactory factory;
-    return factory;
-}
-
 std::mutex g_addressMutex;
 CString g_serviceAddress;
 std::mutex g_logMutex;
@@ -69,16 +64,6 @@ CString GetXRechnungServiceAddress() {
 CString GetParseUrl() {
     CString address = GetXRechnungServiceAddress();
     return address.IsEmpty() ? CString() : address + "/parse";
-}
-
-XRechnungClientFactory SetXRechnungClientFactory(XRechnungClientFactory factory) {
-    XRechnungClientFactory previous = Factory();
-    Factory() = std::move(factory);
-    return previous;
-}
-
-std::unique_ptr<IXRechnungClient> CreateXRechnungClient() {
-    return Factory() ? Factory()() : nullptr;
 }
 
 XRechnungClient::XRechnungClient() : m_url(GetXRechnungServiceAddress()) {}

@@ -1,0 +1,24 @@
+// The e-invoice service as the import sees it: a client that sends a document or an XML text
+// to the service and keeps its JSON answer. Invariants:
+// 1. The import reaches the service only through IXRechnungClient, made by the registered
+//    factory; the intake layer registers the real client at start-up, tests their own.
+// 2. Without a registered factory there is no client (null) and the import fails.
+#pragma once
+
+#include "core/xjsonvalue.h"
+
+#include <functional>
+#include <memory>
+
+class IXRechnungClient {
+public:
+    virtual ~IXRechnungClient() = default;
+    virtual bool ParseFile(const char* path) = 0;
+    virtual bool ParseXmlText(const char* xml) = 0;
+    virtual const XJsonValue& GetAnswer() const = 0;
+};
+
+using XRechnungClientFactory = std::function<std::unique_ptr<IXRechnungClient>()>;
+// Registers the factory of the clients the import uses; returns the previous one.
+XRechnungClientFactory SetXRechnungClientFactory(XRechnungClientFactory factory);
+std::unique_ptr<IXRechnungClient> CreateXRechnungClient();
