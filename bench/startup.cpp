@@ -5,7 +5,7 @@
 #include "tests/app/datafolder.h"
 #include "tests/app/spawnprogram.h"
 #include "platform/sys/exitsocket.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "datafolder.h"
 #include "spawnprogram.h"
 #include "platform/sys/exitsocket.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "store/firmencache.h"
 #include "store/stammdaten.h"
 #include "store/varbase.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 #include "ui/newdialog.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "core/amounttext.h"
-#include "scratchdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +166,7 @@ TEST(NameText, SanitizeAndAsciiFileNames) {
 }
 
 TEST(NameText, FindFilesListsOnlyMatchingFiles) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write("a.pdf", "1");
     dir.Write("B.PDF", "2");
     dir.Write("c.xml", "3");
@@ -184,7 +184,7 @@ TEST(NameText, FindFilesListsOnlyMatchingFiles) {
     for (auto& c : cases) {
         CStringArray names;
         names.Add("kept");
-        EXPECT_TRUE(FindFiles((dir.Path() + c.pattern).c_str(), names));
+        EXPECT_TRUE(FindFiles((dir / c.pattern).c_str(), names));
         ASSERT_GE(names.GetSize(), 1);
         EXPECT_EQ(names[0], "kept"); // appends
         std::vector<std::string> found;
@@ -193,6 +193,6 @@ TEST(NameText, FindFilesListsOnlyMatchingFiles) {
         EXPECT_EQ(found, c.names) << c.pattern;
     }
     CStringArray none;
-    EXPECT_TRUE(FindFiles((dir.Path() + "missing/*.*").c_str(), none));
+    EXPECT_TRUE(FindFiles((dir / "missing/*.*").c_str(), none));
     EXPECT_EQ(none.GetSize(), 0);
 }

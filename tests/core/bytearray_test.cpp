@@ -1,6 +1,6 @@
 #include "core/bytearray.h"
 #include "recordingmessagebox.h"
-#include "scratchdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST(ByteArray, HexAppendAndStrings) {
 }
 
 TEST(ByteArray, ReadFileReadsBlocksUntilAShortOne) {
-    ScratchDir dir;
+    TempDir dir;
     struct Case {
         size_t size;
         int reads;
@@ -114,7 +114,7 @@ TEST(ByteArray, ReadFileReadsBlocksUntilAShortOne) {
         for (size_t i = 0; i < c.size; ++i) content[i] = char(i * 7 + i / 251);
         dir.Write("f.bin", content);
         CountingFile file;
-        ASSERT_TRUE(file.Open(dir.File("f.bin").c_str(), CFile::modeRead));
+        ASSERT_TRUE(file.Open((dir / "f.bin").c_str(), CFile::modeRead));
         file.Seek(17, CFile::begin); // ReadFile starts at the beginning whatever the position
         ByteArray a = Of("old");
         EXPECT_TRUE(a.ReadFile(file));
@@ -124,8 +124,8 @@ TEST(ByteArray, ReadFileReadsBlocksUntilAShortOne) {
 }
 
 TEST(ByteArray, SaveFile) {
-    ScratchDir dir;
-    std::string path = dir.File("out.pdf");
+    TempDir dir;
+    std::string path = dir / "out.pdf";
     EXPECT_TRUE(ByteArray().SaveFile(path.c_str()));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
@@ -137,22 +137,22 @@ TEST(ByteArray, SaveFile) {
     EXPECT_EQ(ReadAll(path), "x");
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
-    EXPECT_FALSE(Of("x").SaveFile(dir.File("missing/out.pdf").c_str()));
+    EXPECT_FALSE(Of("x").SaveFile((dir / "missing/out.pdf").c_str()));
     dir.MakeDir("taken");
-    EXPECT_FALSE(Of("x").SaveFile(dir.File("taken").c_str())); // a folder is not replaced
-    EXPECT_TRUE(std::filesystem::is_directory(dir.File("taken")));
+    EXPECT_FALSE(Of("x").SaveFile((dir / "taken").c_str())); // a folder is not replaced
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
 }
 
 TEST(ByteArray, ReadFileAsBase64) {
-    ScratchDir dir;
+    TempDir dir;
     RecordingMessageBox box;
     dir.Write("doc.pdf", "Hello!");
-    EXPECT_EQ(ReadFileAsBase64(dir.File("doc.pdf").c_str()), "SGVsbG8h");
+    EXPECT_EQ(ReadFileAsBase64((dir / "doc.pdf").c_str()), "SGVsbG8h");
     dir.Write("empty.pdf", "");
-    EXPECT_EQ(ReadFileAsBase64(dir.File("empty.pdf").c_str()), "");
+    EXPECT_EQ(ReadFileAsBase64((dir / "empty.pdf").c_str()), "");
     EXPECT_TRUE(box.calls.empty());
 
-    std::string missing = dir.File("missing.pdf");
+    std::string missing = dir / "missing.pdf";
     EXPECT_EQ(ReadFileAsBase64(missing.c_str()), "");
     ASSERT_EQ(box.calls.size(), 1u);
     EXPECT_NE(box.calls[0].markup.Find(missing.c_str()), -1);

@@ -1,7 +1,7 @@
 #include "core/directoryarray.h"
 #include "core/filehelpers.h"
 #include "core/shellui.h"
-#include "scratchdir.h"
+#include "tests/common/tempdir.h"
 #include "testclock.h"
 
 #include "platform/sys/screen.h"
@@ -76,7 +76,7 @@ TEST(FileHelpers, PathParts) {
 }
 
 TEST(FileHelpers, UniqueNamesIgnoreCaseAndFolders) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write("Rechnung.PDF", "");
     dir.Write("rechnung2.pdf", "");
     dir.Write("notiz.tmp", "");
@@ -87,20 +87,21 @@ TEST(FileHelpers, UniqueNamesIgnoreCaseAndFolders) {
         {"rechnung.pdf", "rechnung3.pdf"}, {"neu.pdf", "neu.pdf"}, {"notiz", "notiz2.tmp"},
         {".profile", ".profile.tmp"},      {"ende.", "ende..tmp"}, {"ordner.pdf", "ordner.pdf"},
     };
-    for (auto& c : cases) EXPECT_EQ(MakeUniqueFileName(dir.Path().c_str(), c.name), c.unique) << c.name;
-    std::string noSlash = dir.Path().substr(0, dir.Path().size() - 1);
+    for (auto& c : cases)
+        EXPECT_EQ(MakeUniqueFileName((dir.path() + "/").c_str(), c.name), c.unique) << c.name;
+    std::string noSlash = dir.path();
     EXPECT_EQ(MakeUniqueFileName(noSlash.c_str(), "rechnung.pdf"), "rechnung3.pdf");
-    EXPECT_EQ(MakeUniquePath(dir.File("RECHNUNG.pdf").c_str()), CString(dir.File("RECHNUNG3.pdf")));
+    EXPECT_EQ(MakeUniquePath((dir / "RECHNUNG.pdf").c_str()), CString(dir / "RECHNUNG3.pdf"));
     EXPECT_EQ(MakeUniquePath("bare.pdf"), "bare.pdf");
 
-    EXPECT_TRUE(FileExists(dir.File("rechnung.pdf").c_str())); // found in another letter case
-    EXPECT_TRUE(FileExists(dir.File("ordner.pdf").c_str()));
-    EXPECT_FALSE(FileExists(dir.File("fehlt.pdf").c_str()));
+    EXPECT_TRUE(FileExists((dir / "rechnung.pdf").c_str())); // found in another letter case
+    EXPECT_TRUE(FileExists((dir / "ordner.pdf").c_str()));
+    EXPECT_FALSE(FileExists((dir / "fehlt.pdf").c_str()));
 }
 
 TEST(FileHelpers, NoFreeNameGivesAnEmptyName) {
-    ScratchDir dir;
-    std::string base = dir.Path();
+    TempDir dir;
+    std::string base = dir.path() + "/";
     for (int n = 1; n <= 99998; ++n) {
         std::string name = n == 1 ? "x.pdf" : "x" + std::to_string(n) + ".pdf";
         int fd = ::open((base + name).c_str(), O_CREAT | O_WRONLY, 0600);
@@ -113,7 +114,7 @@ TEST(FileHelpers, NoFreeNameGivesAnEmptyName) {
 }
 
 TEST(FileHelpers, TwoProgramCopiesNeverClaimTheSameName) {
-    ScratchDir dir;
+    TempDir dir;
     constexpr int kPerCopy = 40;
     pid_t children[2];
     for (pid_t& child : children) {
@@ -122,10 +123,10 @@ TEST(FileHelpers, TwoProgramCopiesNeverClaimTheSameName) {
         if (child == 0) {
             int claimed = 0;
             for (int i = 0; i < kPerCopy; ++i) {
-                CString name = ClaimUniqueFileName(dir.Path().c_str(), "beleg.pdf");
+                CString name = ClaimUniqueFileName((dir.path() + "/").c_str(), "beleg.pdf");
                 if (name.IsEmpty()) _exit(2);
                 // Write the claimed file as the document copy does; a shared name would mix them.
-                std::ofstream(dir.File(name.str()), std::ios::binary | std::ios::trunc) << getpid();
+                std::ofstream(dir / name.str(), std::ios::binary | std::ios::trunc) << getpid();
                 ++claimed;
             }
             _exit(claimed == kPerCopy ? 0 : 1);
@@ -138,7 +139,7 @@ TEST(FileHelpers, TwoProgramCopiesNeverClaimTheSameName) {
     }
     int files = 0;
     std::set<std::string> owners;
-    for (auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    for (auto& entry : std::filesystem::directory_iterator(dir.path())) {
         ++files;
         owners.insert(Slurp(entry.path().string()));
     }
@@ -147,17 +148,17 @@ TEST(FileHelpers, TwoProgramCopiesNeverClaimTheSameName) {
 }
 
 TEST(FileHelpers, RecycleBinKeepsWhatTheDesktopNeedsToRestore) {
-    ScratchDir dir;
+    TempDir dir;
     FixedClock clock(2026, 12, 13, 9, 5);
-    setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     dir.MakeDir("docs");
     dir.Write("docs/Re 1.pdf", "first");
-    ASSERT_TRUE(DeleteToRecycleBin(dir.File("docs/Re 1.pdf").c_str()));
+    ASSERT_TRUE(DeleteToRecycleBin((dir / "docs/Re 1.pdf").c_str()));
     dir.Write("docs/Re 1.pdf", "second");
-    ASSERT_TRUE(DeleteToRecycleBin(dir.File("docs/Re 1.pdf").c_str()));
+    ASSERT_TRUE(DeleteToRecycleBin((dir / "docs/Re 1.pdf").c_str()));
 
-    std::string trash = dir.File("data/Trash/");
-    EXPECT_FALSE(std::filesystem::exists(dir.File("docs/Re 1.pdf")));
+    std::string trash = dir / "data/Trash/";
+    EXPECT_FALSE(std::filesystem::exists(dir / "docs/Re 1.pdf"));
     EXPECT_EQ(Slurp(trash + "files/Re 1.pdf"), "first");
     EXPECT_EQ(Slurp(trash + "files/Re 1.pdf.2"), "second");
     std::string info = Slurp(trash + "info/Re 1.pdf.trashinfo");
@@ -166,7 +167,7 @@ TEST(FileHelpers, RecycleBinKeepsWhatTheDesktopNeedsToRestore) {
     EXPECT_NE(info.find("DeletionDate=2026-12-13T09:05:00\n"), std::string::npos) << info;
     EXPECT_TRUE(std::filesystem::exists(trash + "info/Re 1.pdf.2.trashinfo"));
 
-    EXPECT_FALSE(DeleteToRecycleBin(dir.File("docs/fehlt.pdf").c_str()));
+    EXPECT_FALSE(DeleteToRecycleBin((dir / "docs/fehlt.pdf").c_str()));
     EXPECT_FALSE(DeleteToRecycleBin(""));
     unsetenv("XDG_DATA_HOME");
 }
@@ -262,13 +263,13 @@ TEST(FileHelpers, DialogUnitsAndScreenScaling) {
 }
 
 TEST(DirectoryArray, ListsFilesWithNumbersSizesAndTimes) {
-    ScratchDir dir;
+    TempDir dir;
     FixedClock clock;
     dir.Write("a.txt", "12345");
     dir.Write("b.txt", "");
     dir.MakeDir("sub.txt");
     DirectoryArray list;
-    EXPECT_TRUE(list.Fill((dir.Path() + "*.txt").c_str()));
+    EXPECT_TRUE(list.Fill((dir / "*.txt").c_str()));
     ASSERT_EQ(list.GetCount(), 2);
     std::vector<std::pair<std::string, DWORD>> files;
     for (int i = 0; i < list.GetCount(); ++i) {
@@ -281,8 +282,8 @@ TEST(DirectoryArray, ListsFilesWithNumbersSizesAndTimes) {
     EXPECT_EQ(files, (std::vector<std::pair<std::string, DWORD>>{{"a.txt", 5}, {"b.txt", 0}}));
     EXPECT_EQ(list.GetAt(5)->m_number, 0); // the spare
 
-    EXPECT_TRUE(list.Fill((dir.Path() + "*.none").c_str()));
+    EXPECT_TRUE(list.Fill((dir / "*.none").c_str()));
     EXPECT_EQ(list.GetCount(), 0);
-    EXPECT_TRUE(list.Fill((dir.Path() + "a.*").c_str()));
+    EXPECT_TRUE(list.Fill((dir / "a.*").c_str()));
     EXPECT_EQ(list.GetAt(0)->m_number, 1); // numbering restarts with every fill
 }

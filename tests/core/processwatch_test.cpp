@@ -2,7 +2,7 @@
 // a window that is gone, and programs started without a shell.
 #include "core/processwatch.h"
 #include "core/windowsink.h"
-#include "scratchdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ protected:
         SetWindowSink(sink);
         // A folder name that a shell would read as a second command.
         dir.MakeDir("bank; touch pwned");
-        program = dir.File("bank; touch pwned/refresh prog.sh");
+        program = (dir / "bank; touch pwned/refresh prog.sh");
         std::ofstream(program) << "#!/bin/sh\necho \"$1\" > args.txt\nsleep 0.3\nexit 3\n";
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     }
@@ -60,7 +60,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
-    ScratchDir dir;
+    TempDir dir;
     std::string program;
     std::shared_ptr<RecordingSink> sink;
 };
@@ -70,7 +70,7 @@ TEST_F(ProcessWatchTest, EndOfTheProgramPostsTheCommandOnce) {
     watch.window = sink->live;
     watch.command = 32988;
     std::string quoted = "\"" + program + "\"";
-    ASSERT_TRUE(RunProgramWatched(quoted.c_str(), dir.Path().c_str(), &watch));
+    ASSERT_TRUE(RunProgramWatched(quoted.c_str(), (dir.path() + "/").c_str(), &watch));
     EXPECT_TRUE(watch.running);
     WaitUntilEnded(watch);
     ASSERT_FALSE(watch.running);
@@ -81,11 +81,11 @@ TEST_F(ProcessWatchTest, EndOfTheProgramPostsTheCommandOnce) {
     EXPECT_EQ(32988u, posted[0].wParam);
     EXPECT_EQ(3u, watch.exitCode);
     // The parameter arrived as one argument, the working folder was used, no shell ran.
-    std::ifstream args(dir.File("args.txt"));
+    std::ifstream args(dir / "args.txt");
     std::string line;
     std::getline(args, line);
     EXPECT_EQ("/refresh", line);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("pwned")));
+    EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
@@ -93,7 +93,7 @@ TEST_F(ProcessWatchTest, WaitForEndBeforeTheEndPostsNothing) {
     CProcessWatch watch;
     watch.window = sink->live;
     watch.command = 32988;
-    ASSERT_TRUE(RunProgramWatched(program.c_str(), dir.Path().c_str(), &watch));
+    ASSERT_TRUE(RunProgramWatched(program.c_str(), (dir.path() + "/").c_str(), &watch));
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(watch.WaitForEnd());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
@@ -104,7 +104,7 @@ TEST_F(ProcessWatchTest, WaitForEndBeforeTheEndPostsNothing) {
     watch.Reset();
     watch.window = sink->live;
     watch.command = 5;
-    ASSERT_TRUE(RunProgramWatched(program.c_str(), dir.Path().c_str(), &watch));
+    ASSERT_TRUE(RunProgramWatched(program.c_str(), (dir.path() + "/").c_str(), &watch));
     WaitUntilEnded(watch);
     EXPECT_EQ(1u, sink->Taken().size());
 }
@@ -118,7 +118,7 @@ TEST_F(ProcessWatchTest, NoNoticeWithoutCommandOrWindow) {
         CProcessWatch watch;
         watch.window = c.window;
         watch.command = c.command;
-        ASSERT_TRUE(RunProgramWatched(program.c_str(), dir.Path().c_str(), &watch));
+        ASSERT_TRUE(RunProgramWatched(program.c_str(), (dir.path() + "/").c_str(), &watch));
         WaitUntilEnded(watch);
         EXPECT_FALSE(watch.running);
     }
@@ -127,8 +127,8 @@ TEST_F(ProcessWatchTest, NoNoticeWithoutCommandOrWindow) {
 
 TEST_F(ProcessWatchTest, ProgramThatCannotStartStartsNoWatch) {
     CProcessWatch watch;
-    EXPECT_FALSE(RunProgramWatched(dir.File("missing.exe").c_str(), dir.Path().c_str(), &watch));
-    EXPECT_FALSE(RunProgramWatched(program.c_str(), dir.File("no-such-folder").c_str(), &watch));
+    EXPECT_FALSE(RunProgramWatched((dir / "missing.exe").c_str(), (dir.path() + "/").c_str(), &watch));
+    EXPECT_FALSE(RunProgramWatched(program.c_str(), (dir / "no-such-folder").c_str(), &watch));
     EXPECT_FALSE(watch.running);
 }
 
@@ -138,7 +138,7 @@ TEST_F(ProcessWatchTest, DestroyingTheWatchStopsTheWatcher) {
         CProcessWatch watch;
         watch.window = sink->live;
         watch.command = 1;
-        ASSERT_TRUE(RunProgramWatched(program.c_str(), dir.Path().c_str(), &watch));
+        ASSERT_TRUE(RunProgramWatched(program.c_str(), (dir.path() + "/").c_str(), &watch));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));

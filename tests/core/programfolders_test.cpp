@@ -1,6 +1,6 @@
 #include "core/programfolders.h"
 #include "platform/sys/filepath.h"
-#include "scratchdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ class ProgramFoldersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_old = std::filesystem::current_path();
-        std::filesystem::current_path(m_base.Path());
+        std::filesystem::current_path(m_base.path());
         ResetProgramFoldersForTest();
         m_folder = CString(platform::CurrentDirectory() + "/");
     }
@@ -22,7 +22,7 @@ protected:
         ResetProgramFoldersForTest();
     }
 
-    ScratchDir m_base;
+    TempDir m_base;
     std::filesystem::path m_old;
     CString m_folder;
 };
@@ -44,8 +44,8 @@ TEST_F(ProgramFoldersTest, PathsBelowTheBaseFolder) {
 
 TEST_F(ProgramFoldersTest, BaseFolderStaysWhenTheCurrentDirectoryChanges) {
     const CString before = GetDataFilePath("data.ini");
-    ScratchDir other;
-    std::filesystem::current_path(other.Path());
+    TempDir other;
+    std::filesystem::current_path(other.path());
     EXPECT_EQ(GetBaseFolder(), m_folder);
     EXPECT_EQ(GetDataFilePath("data.ini"), before);
 }

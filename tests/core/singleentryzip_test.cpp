@@ -2,7 +2,7 @@
 // damaged archives, entry names, plain text files, the derived password and write failures.
 #include "core/messageboxsink.h"
 #include "core/singleentryzip.h"
-#include "scratchdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,8 @@ const std::string kXml = "<?xml version=\"1.0\"?>\r\n<Invoice>Gr\xF6\xDF"
 TEST(SingleEntryZip, WrittenArchiveHoldsOnePlainEntryAndReadsBack) {
     for (const char* name : {"rechnung.xml.zip", "RECHNUNG.XML.ZIP"}) {
         SCOPED_TRACE(name);
-        ScratchDir dir; // one folder each: names that differ in case only are one file
-        std::string path = dir.File(name);
+        TempDir dir; // one folder each: names that differ in case only are one file
+        std::string path = dir / name;
         ASSERT_TRUE(WriteSingleEntryZip(path.c_str(), CString(kXml)));
         int error = 0;
         zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
@@ -65,8 +65,8 @@ TEST(SingleEntryZip, WrittenArchiveHoldsOnePlainEntryAndReadsBack) {
 }
 
 TEST(SingleEntryZip, EncryptedArchiveOpensWithTheDerivedPasswordOnly) {
-    ScratchDir dir;
-    std::string path = dir.File("x-rechnung.xml.zip");
+    TempDir dir;
+    std::string path = dir / "x-rechnung.xml.zip";
     MakeArchive(path, "x-rechnung.xml", kXml, MakeZipPassword(path.c_str()));
     EXPECT_EQ(CString(kXml), ReadTextFromZipOrFile(path.c_str()));
     MakeArchive(path, "x-rechnung.xml", kXml, "some other password");
@@ -74,8 +74,8 @@ TEST(SingleEntryZip, EncryptedArchiveOpensWithTheDerivedPasswordOnly) {
 }
 
 TEST(SingleEntryZip, DamagedOrForeignArchivesGiveEmptyText) {
-    ScratchDir dir;
-    std::string good = dir.File("good.xml.zip");
+    TempDir dir;
+    std::string good = dir / "good.xml.zip";
     std::string text(20000, 'a');
     for (size_t i = 0; i < text.size(); i += 7) text[i] = char('a' + i % 26);
     MakeArchive(good, "good.xml", text);
@@ -94,22 +94,22 @@ TEST(SingleEntryZip, DamagedOrForeignArchivesGiveEmptyText) {
     for (auto& [what, damaged] : cases) {
         SCOPED_TRACE(what);
         dir.Write("bad.xml.zip", damaged);
-        EXPECT_EQ(CString(), ReadTextFromZipOrFile(dir.File("bad.xml.zip").c_str()));
+        EXPECT_EQ(CString(), ReadTextFromZipOrFile((dir / "bad.xml.zip").c_str()));
     }
     // An archive whose entry is named otherwise, and a missing archive.
-    MakeArchive(dir.File("mine.xml.zip"), "other.xml", kXml);
-    EXPECT_EQ(CString(), ReadTextFromZipOrFile(dir.File("mine.xml.zip").c_str()));
-    EXPECT_EQ(CString(), ReadTextFromZipOrFile(dir.File("missing.xml.zip").c_str()));
+    MakeArchive((dir / "mine.xml.zip"), "other.xml", kXml);
+    EXPECT_EQ(CString(), ReadTextFromZipOrFile((dir / "mine.xml.zip").c_str()));
+    EXPECT_EQ(CString(), ReadTextFromZipOrFile((dir / "missing.xml.zip").c_str()));
 }
 
 TEST(SingleEntryZip, PlainFilesReadLineByLine) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write("a.xml", "eins\r\nzwei");
-    EXPECT_EQ(CString("eins\nzwei\n"), ReadTextFromZipOrFile(dir.File("a.xml").c_str()));
-    EXPECT_EQ(CString(), ReadTextFromZipOrFile(dir.File("missing.xml").c_str()));
-    ASSERT_TRUE(WriteSingleEntryZip(dir.File("b.xml").c_str(), "x\ny\n"));
-    EXPECT_EQ("x\r\ny\r\n", ReadBytes(dir.File("b.xml")));
-    EXPECT_EQ(CString("x\ny\n"), ReadTextFromZipOrFile(dir.File("b.xml").c_str()));
+    EXPECT_EQ(CString("eins\nzwei\n"), ReadTextFromZipOrFile((dir / "a.xml").c_str()));
+    EXPECT_EQ(CString(), ReadTextFromZipOrFile((dir / "missing.xml").c_str()));
+    ASSERT_TRUE(WriteSingleEntryZip((dir / "b.xml").c_str(), "x\ny\n"));
+    EXPECT_EQ("x\r\ny\r\n", ReadBytes(dir / "b.xml"));
+    EXPECT_EQ(CString("x\ny\n"), ReadTextFromZipOrFile((dir / "b.xml").c_str()));
 }
 
 TEST(SingleEntryZip, PasswordFollowsTheNameBeforeTheFirstDot) {
@@ -123,11 +123,11 @@ TEST(SingleEntryZip, PasswordFollowsTheNameBeforeTheFirstDot) {
 }
 
 TEST(SingleEntryZip, WriteFailureIsReportedAndReturnsFalse) {
-    ScratchDir dir;
+    TempDir dir;
     RecordingBoxes boxes;
     IMessageBoxSink* old = SetMessageBoxSink(&boxes);
-    EXPECT_FALSE(WriteSingleEntryZip(dir.File("no-folder/a.xml.zip").c_str(), CString(kXml)));
-    EXPECT_FALSE(WriteSingleEntryZip(dir.File("no-folder/a.xml").c_str(), CString(kXml)));
+    EXPECT_FALSE(WriteSingleEntryZip((dir / "no-folder/a.xml.zip").c_str(), CString(kXml)));
+    EXPECT_FALSE(WriteSingleEntryZip((dir / "no-folder/a.xml").c_str(), CString(kXml)));
     SetMessageBoxSink(old);
     EXPECT_EQ(1u, boxes.texts.size());
 }

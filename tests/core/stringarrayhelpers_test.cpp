@@ -1,6 +1,6 @@
 #include "core/stringarrayhelpers.h"
-#include "scratchdir.h"
 #include "tests/common/filesizelimit.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +89,8 @@ TEST(StringArrayHelpers, AddFormattedAndFindValue) {
 }
 
 TEST(StringArrayHelpers, WriteTextFileLines) {
-    ScratchDir dir;
-    std::string path = dir.File("zahlarten.txt");
+    TempDir dir;
+    std::string path = dir / "zahlarten.txt";
     dir.Write("zahlarten.txt", "old content that is longer\r\n");
     EXPECT_TRUE(WriteTextFileLines(Make({"Bar",
                                          "\xDC"
@@ -103,19 +103,19 @@ TEST(StringArrayHelpers, WriteTextFileLines) {
                    "berweisung\r\n\r\n");
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
-    EXPECT_FALSE(WriteTextFileLines(Make({"x"}), dir.File("missing/folder.txt").c_str()));
+    EXPECT_FALSE(WriteTextFileLines(Make({"x"}), (dir / "missing/folder.txt").c_str()));
     EXPECT_FALSE(WriteTextFileLines(Make({"x"}), ""));
 }
 
 TEST(StringArrayHelpers, FailedWriteKeepsTheOldFile) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write("list.txt", "old\r\n");
     {
         FileSizeLimit limit(1024); // the new file cannot be written whole
         EXPECT_FALSE(
-            WriteTextFileLines(Make({std::string(4096, 'x').c_str()}), dir.File("list.txt").c_str()));
+            WriteTextFileLines(Make({std::string(4096, 'x').c_str()}), (dir / "list.txt").c_str()));
     }
-    std::ifstream in(dir.File("list.txt"), std::ios::binary);
+    std::ifstream in((dir / "list.txt"), std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all, "old\r\n");
 }

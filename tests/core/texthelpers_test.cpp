@@ -1,7 +1,7 @@
 #include "core/texthelpers.h"
 #include "core/themeswitches.h"
 #include "platform/sys/screen.h"
-#include "scratchdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -141,11 +141,11 @@ TEST(TextHelpers, ParseTrailingNumber) {
 }
 
 TEST(TextHelpers, DeleteFileQuiet) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write("x.txt", "x");
-    EXPECT_TRUE(DeleteFileQuiet(dir.File("x.txt").c_str()));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("x.txt")));
-    EXPECT_FALSE(DeleteFileQuiet(dir.File("x.txt").c_str()));
+    EXPECT_TRUE(DeleteFileQuiet((dir / "x.txt").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.txt"));
+    EXPECT_FALSE(DeleteFileQuiet((dir / "x.txt").c_str()));
     EXPECT_FALSE(DeleteFileQuiet(nullptr));
 }
 
@@ -155,16 +155,16 @@ protected:
     void SetUp() override {
         m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
         m_bin.Write("xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" +
-                                    m_out.File("args") + "\"; done\nprintf 'end\\n' >> \"" +
-                                    m_out.File("args") + "\"\n");
-        std::filesystem::permissions(m_bin.File("xdg-open"), std::filesystem::perms::owner_all);
-        ::setenv("PATH", (m_bin.Path() + ":" + m_oldPath).c_str(), 1);
+                                    (m_out / "args") + "\"; done\nprintf 'end\\n' >> \"" + (m_out / "args") +
+                                    "\"\n");
+        std::filesystem::permissions((m_bin / "xdg-open"), std::filesystem::perms::owner_all);
+        ::setenv("PATH", (m_bin / ":" + m_oldPath).c_str(), 1);
     }
     void TearDown() override { ::setenv("PATH", m_oldPath.c_str(), 1); }
 
     std::string WaitForArgs() {
         for (int i = 0; i < 500; ++i) {
-            std::ifstream in(m_out.File("args"));
+            std::ifstream in(m_out / "args");
             std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             if (all.size() >= 4 && all.compare(all.size() - 4, 4, "end\n") == 0) return all;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -172,17 +172,17 @@ protected:
         return "timeout";
     }
 
-    ScratchDir m_bin, m_out, m_cwd;
+    TempDir m_bin, m_out, m_cwd;
     std::string m_oldPath;
 };
 
 TEST_F(OpenDocumentTest, PassesOneAbsoluteArgumentWithoutShell) {
     m_cwd.Write("-a; rm x $(id).pdf", "%PDF");
     auto old = std::filesystem::current_path();
-    std::filesystem::current_path(m_cwd.Path());
+    std::filesystem::current_path(m_cwd.path());
     EXPECT_TRUE(OpenDocument("-a; rm x $(id).pdf"));
     std::filesystem::current_path(old);
-    EXPECT_EQ(WaitForArgs(), m_cwd.File("-a; rm x $(id).pdf") + "\nend\n");
+    EXPECT_EQ(WaitForArgs(), (m_cwd / "-a; rm x $(id).pdf") + "\nend\n");
 }
 
 TEST_F(OpenDocumentTest, AddressesPassUnchanged) {
@@ -192,8 +192,8 @@ TEST_F(OpenDocumentTest, AddressesPassUnchanged) {
 
 TEST(TextHelpers, OpenDocumentWithoutOpenerStillReportsTrue) {
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ScratchDir empty;
-    ::setenv("PATH", empty.Path().c_str(), 1);
+    TempDir empty;
+    ::setenv("PATH", (empty.path() + "/").c_str(), 1);
     EXPECT_TRUE(OpenDocument("/nonexistent/file.pdf"));
     ::setenv("PATH", oldPath.c_str(), 1);
 }

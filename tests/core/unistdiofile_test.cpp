@@ -1,5 +1,5 @@
 #include "core/unistdiofile.h"
-#include "scratchdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ using Lines = std::vector<std::string>;
 } // namespace
 
 TEST(CUniStdioFile, DetectsAndReadsEveryEncoding) {
-    ScratchDir dir;
+    TempDir dir;
     struct {
         const char* name;
         std::string bytes;
@@ -77,29 +77,29 @@ TEST(CUniStdioFile, DetectsAndReadsEveryEncoding) {
     for (auto& c : cases) {
         dir.Write(c.name, c.bytes);
         int mode = -1;
-        EXPECT_EQ(ReadAll(dir.File(c.name), &mode), c.lines) << c.name;
+        EXPECT_EQ(ReadAll((dir / c.name), &mode), c.lines) << c.name;
         EXPECT_EQ(mode, c.mode) << c.name;
     }
 }
 
 TEST(CUniStdioFile, LongLinesComeBackInPieces) {
-    ScratchDir dir;
+    TempDir dir;
     dir.Write("long", std::string(600000, 'a') + "\nb\n");
-    Lines lines = ReadAll(dir.File("long"));
+    Lines lines = ReadAll(dir / "long");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].size(), 511999u);
     EXPECT_EQ(lines[1].size(), 600000u - 511999u);
     EXPECT_EQ(lines[2], "b");
 
     dir.Write("longwide", "\xFF\xFE" + Utf16(std::u16string(30000, u'w') + u"\n"));
-    lines = ReadAll(dir.File("longwide"));
+    lines = ReadAll(dir / "longwide");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size(), 29999u);
     EXPECT_EQ(lines[1], "w");
 }
 
 TEST(CUniStdioFile, WritesEachModeAndReadsItBack) {
-    ScratchDir dir;
+    TempDir dir;
     struct {
         int mode;
         std::string bytes;
@@ -109,7 +109,7 @@ TEST(CUniStdioFile, WritesEachModeAndReadsItBack) {
         {CUniStdioFile::modeUtf16, "\xFF\xFE" + Utf16(u"M\u00E4rz\nzwei\n")},
     };
     for (auto& c : cases) {
-        std::string path = dir.File("out" + std::to_string(c.mode));
+        std::string path = dir / "out" + std::to_string(c.mode);
         {
             CUniStdioFile file;
             ASSERT_TRUE(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
@@ -125,7 +125,7 @@ TEST(CUniStdioFile, WritesEachModeAndReadsItBack) {
     }
 
     // Appending UTF-16 to a file that already has its mark adds no second one.
-    std::string path = dir.File("out0");
+    std::string path = dir / "out0";
     {
         CUniStdioFile file;
         ASSERT_TRUE(file.Open(path.c_str(), CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate));

@@ -8,7 +8,7 @@
 #include "platform/mfc/cdc.h"
 #include "platform/pdf/pdfengine.h"
 #include "platform/win/gdi/dc.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "core/programfolders.h"
 #include "intake/mymail.h"
 #include "store/varbase.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 

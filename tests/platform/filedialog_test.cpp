@@ -1,6 +1,6 @@
 // File open and save dialogs: the filter forms, the result format Windows writes, the class
 // library's CFileDialog, and the real dialog driven through its widgets.
-#include "tempdir.h"
+#include "tests/common/tempdir.h"
 #include "wintest.h"
 
 #include "platform/mfc/afxwin.h"

@@ -1,6 +1,6 @@
 #include "platform/mfc/afx.h"
 #include "platform/sys/filepath.h"
-#include "tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,7 +1,7 @@
 #include "platform/sys/inidocument.h"
 #include "platform/sys/lasterror.h"
 #include "platform/sys/privateprofile.h"
-#include "tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 

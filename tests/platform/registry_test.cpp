@@ -1,7 +1,7 @@
 #include "platform/mfc/winappprofile.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/userlocale.h"
-#include "tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "store/storeos.h"
 
 #include "core/messageboxsink.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "store/firmencache.h"
 #include "store/varbase.h"
 #include "store/vatrules.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 

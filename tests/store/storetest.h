@@ -4,7 +4,7 @@
 
 #include "store/storeos.h"
 #include "store/varbase.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <string>
 #include <vector>

@@ -10,17 +10,6 @@
 
 namespace {
 
-class CommandParent : public CWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> commands;
-
-protected:
-    BOOL OnCommand(WPARAM w, LPARAM l) override {
-        if (l == 0) commands.push_back({w, l}); // not the edit's own notifications
-        return TRUE;
-    }
-};
-
 class PictureTest : public ParentWindowTest<CommandParent, 300, 160> {
 protected:
     HWND Child(const char* cls, DWORD style, int id, int w, int h) {
@@ -91,13 +80,13 @@ TEST_F(PictureTest, EnterInTheSearchEditPostsItsCommandOncePerPress) {
     QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : w, "Huber");
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
     Pump();
-    EXPECT_EQ(parent.commands, (std::vector<std::pair<WPARAM, LPARAM>>{{32790, 0}}));
+    EXPECT_EQ(parent.Posted(), (std::vector<std::pair<WPARAM, LPARAM>>{{32790, 0}})); // not the edit's own
     CString text;
     edit.GetWindowText(text);
     EXPECT_EQ(text, "Huber");
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
     Pump();
-    EXPECT_EQ(parent.commands.size(), 2u);
+    EXPECT_EQ(parent.Posted().size(), 2u);
 }
 
 } // namespace

@@ -11,19 +11,6 @@
 
 namespace {
 
-// A parent that records the commands its own handlers would see (after reflection).
-class CommandParent : public CWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> seen;
-
-protected:
-    BOOL OnCommand(WPARAM w, LPARAM l) override {
-        if (CWnd::OnCommand(w, l)) return TRUE;
-        seen.push_back({w, l});
-        return TRUE;
-    }
-};
-
 class CheckBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,13 +58,13 @@ TEST_F(CheckBoxTest, ClicksAdvanceTheOwnStateAndPostTheBareCommand) {
         int states[3];
     } cases[] = {{h2, &two, {1, 0, 1}}, {h3, &three, {1, 2, 0}}};
     for (Case& c : cases) {
-        parent.seen.clear();
+        parent.commands.clear();
         for (int i = 0; i < 3; ++i) {
             Click(c.h);
             EXPECT_EQ(c.box->m_checkState, c.states[i]) << i;
         }
-        ASSERT_EQ(parent.seen.size(), 3u); // no BN_CLICKED with the control's handle among them
-        for (auto& [w, l] : parent.seen) {
+        ASSERT_EQ(parent.commands.size(), 3u); // no BN_CLICKED with the control's handle among them
+        for (auto& [w, l] : parent.commands) {
             EXPECT_EQ(w, WPARAM(::GetDlgCtrlID(c.h)));
             EXPECT_EQ(l, 0);
         }

@@ -1,8 +1,10 @@
 // The markup list: markup removed for data, cells and rows drawn by their tags, row colours,
 // check boxes, and a picture of a markup list for people to look at.
+#include "../../resources/resource.h"
 #include "recorded.h"
 #include "ui/columnwnd.h"
 #include "ui/newlistctrl3.h"
+#include "ui/newlistctrl5.h"
 #include "ui/theme.h"
 #include "window_fixture.h"
 
@@ -30,18 +32,8 @@ protected:
         if (list.m_hWnd) list.DestroyWindow();
         WindowTest::TearDown();
     }
-    // Draws row `item` into a recording DC.
     std::vector<std::string> DrawRow(int item, bool selected = false) {
-        RecordingCanvas canvas(400, 240);
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_LISTVIEW;
-        dis.itemID = UINT(item);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = selected ? ODS_SELECTED : 0;
-        dis.hDC = canvas.hdc;
-        list.GetItemRect(item, &dis.rcItem, LVIR_BOUNDS);
-        list.DrawItem(&dis);
-        return canvas.Calls();
+        return DrawListRow(list, item, selected);
     }
 };
 
@@ -141,21 +133,41 @@ TEST_F(MarkupListTest, CellsAreDrawnByTheirTags) {
     }
 }
 
-// A drop-target row gets a dotted line along its top, from its left edge to its last column's end.
+// A drop-target row of either report list gets a dotted line along its top, from its left edge
+// to its last column's end.
 TEST_F(MarkupListTest, DropTargetRowGetsADottedLine) {
-    list.AddItem("Zeile");
-    list.SetCellText(0, 1, "Wert");
-    CRect bounds, last;
-    list.GetItemRect(0, &bounds, LVIR_BOUNDS);
-    list.GetSubItemRect(0, 1, LVIR_LABEL, last);
-    const std::vector<std::string> line{"SelectPen(2,1,0xA05014)",
-                                        Format("MoveTo(%d,%d)", int(bounds.left) + 5, int(bounds.top)),
-                                        Format("LineTo(%d,%d)", int(last.right) - 5, int(bounds.top))};
-    std::vector<std::string> calls = DrawRow(0);
-    EXPECT_EQ(std::search(calls.begin(), calls.end(), line.begin(), line.end()), calls.end());
-    list.SetItemState(0, LVIS_DROPHILITED, LVIS_DROPHILITED);
-    calls = DrawRow(0);
-    EXPECT_NE(std::search(calls.begin(), calls.end(), line.begin(), line.end()), calls.end());
+    CNewListCtrl5 checks;
+    checks.m_smallStripId = IDB_SYMBOLS16;
+    checks.m_largeStripId = 0;
+    ASSERT_TRUE(checks.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(0, 0, 380, 220),
+                              &parent, 1803));
+    checks.SetExtendedStyle(checks.GetExtendedStyle() | LVS_EX_CHECKBOXES);
+    checks.SetColumnCount(2);
+    checks.SetColumn(0, "Name", LVCFMT_LEFT, 0);
+    checks.SetColumn(1, "Wert", LVCFMT_LEFT, 0);
+    checks.SetColumnWidth(0, 150);
+    checks.SetColumnWidth(1, 200);
+    const struct {
+        const char* name;
+        CNewListCtrl2* list;
+    } lists[] = {{"markup list", &list}, {"check-box list", &checks}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.name);
+        l.list->AddItem("Zeile");
+        l.list->SetCellText(0, 1, "Wert");
+        CRect bounds, last;
+        l.list->GetItemRect(0, &bounds, LVIR_BOUNDS);
+        l.list->GetSubItemRect(0, 1, LVIR_LABEL, last);
+        const std::vector<std::string> line{"SelectPen(2,1,0xA05014)",
+                                            Format("MoveTo(%d,%d)", int(bounds.left) + 5, int(bounds.top)),
+                                            Format("LineTo(%d,%d)", int(last.right) - 5, int(bounds.top))};
+        std::vector<std::string> calls = DrawListRow(*l.list, 0);
+        EXPECT_EQ(std::search(calls.begin(), calls.end(), line.begin(), line.end()), calls.end());
+        l.list->SetItemState(0, LVIS_DROPHILITED, LVIS_DROPHILITED);
+        calls = DrawListRow(*l.list, 0);
+        EXPECT_NE(std::search(calls.begin(), calls.end(), line.begin(), line.end()), calls.end());
+    }
+    checks.DestroyWindow();
 }
 
 TEST_F(MarkupListTest, PercentageBars) {

@@ -36,16 +36,7 @@ protected:
         if (list.m_hWnd) list.DestroyWindow();
         WindowTest::TearDown();
     }
-    std::vector<std::string> DrawRow(int item) {
-        RecordingCanvas canvas(400, 240);
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_LISTVIEW;
-        dis.itemID = UINT(item);
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.hDC = canvas.hdc;
-        list.DrawItem(&dis);
-        return canvas.Calls();
-    }
+    std::vector<std::string> DrawRow(int item) { return DrawListRow(list, item); }
     void Click(int item) {
         RECT square{};
         ASSERT_TRUE(list.GetCheckSquare5(item, &square));
@@ -192,22 +183,6 @@ TEST_F(CheckListTest, CellFontsFollowEachCellsMarkup) {
         EXPECT_EQ(fonts[0].substr(0, fonts[0].find(',', 11)), fonts[2].substr(0, fonts[2].find(',', 11)))
             << "same face and height";
     }
-}
-
-// A drop-target row gets a dotted line along its top, from its left edge to its last column's end.
-TEST_F(CheckListTest, DropTargetRowGetsADottedLine) {
-    list.AddItem("Zeile");
-    CRect bounds, last;
-    list.GetItemRect(0, &bounds, LVIR_BOUNDS);
-    list.GetSubItemRect(0, 1, LVIR_LABEL, last);
-    const std::vector<std::string> line{"SelectPen(2,1,0xA05014)",
-                                        Format("MoveTo(%d,%d)", int(bounds.left) + 5, int(bounds.top)),
-                                        Format("LineTo(%d,%d)", int(last.right) - 5, int(bounds.top))};
-    std::vector<std::string> calls = DrawRow(0);
-    EXPECT_EQ(std::search(calls.begin(), calls.end(), line.begin(), line.end()), calls.end());
-    list.SetItemState(0, LVIS_DROPHILITED, LVIS_DROPHILITED);
-    calls = DrawRow(0);
-    EXPECT_NE(std::search(calls.begin(), calls.end(), line.begin(), line.end()), calls.end());
 }
 
 TEST_F(CheckListTest, RowImagesFollowTheListFontSize) {

@@ -3,6 +3,8 @@
 
 #include "markup_fixture.h"
 #include "platform/win/gdi/recording_dc.h"
+#include "platform/mfc/clistctrl.h"
+#include "platform/win/gdi/dc.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -64,4 +66,19 @@ inline std::string Format(const char* fmt, ...) {
     std::vsnprintf(buf, sizeof buf, fmt, args);
     va_end(args);
     return buf;
+}
+
+// Draws row `item` of an owner-drawn report list into a recording DC, as the list view asks for
+// it, and gives the calls.
+inline std::vector<std::string> DrawListRow(CListCtrl& list, int item, bool selected = false) {
+    RecordingCanvas canvas(400, 240);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_LISTVIEW;
+    dis.itemID = UINT(item);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = selected ? ODS_SELECTED : 0;
+    dis.hDC = canvas.hdc;
+    list.GetItemRect(item, &dis.rcItem, LVIR_BOUNDS);
+    list.DrawItem(&dis);
+    return canvas.Calls();
 }

@@ -41,6 +41,27 @@ private:
     }
 };
 
+// A parent that records the WM_COMMANDs its own handlers would see: what reflection to the
+// sending control leaves over.
+class CommandParent : public CWnd {
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> commands;
+    // The commands without a control handle: those that owner-drawn controls post.
+    std::vector<std::pair<WPARAM, LPARAM>> Posted() const {
+        std::vector<std::pair<WPARAM, LPARAM>> out;
+        for (const auto& c : commands)
+            if (c.second == 0) out.push_back(c);
+        return out;
+    }
+
+protected:
+    BOOL OnCommand(WPARAM w, LPARAM l) override {
+        if (CWnd::OnCommand(w, l)) return TRUE;
+        commands.push_back({w, l});
+        return TRUE;
+    }
+};
+
 // A visible top-level parent of `Width` x `Height` at (100, 100) for each test; `Parent` may be
 // a window class of the test's own that records what it is sent.
 template <class Parent = CWnd, int Width = 400, int Height = 240>

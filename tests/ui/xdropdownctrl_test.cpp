@@ -48,18 +48,6 @@ TEST(XDropDownArray, InsertFindAndCopy) {
     EXPECT_NE(copy.GetAt(3), items.GetAt(2));
 }
 
-// Records what the parent gets posted.
-class CommandParent : public CWnd {
-public:
-    std::vector<std::pair<WPARAM, LPARAM>> commands;
-
-protected:
-    BOOL OnCommand(WPARAM w, LPARAM l) override {
-        commands.push_back({w, l});
-        return TRUE;
-    }
-};
-
 constexpr int kId = 1870;
 
 class DropDownTest : public ParentWindowTest<CommandParent, 300, 160> {
