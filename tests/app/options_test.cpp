@@ -21,7 +21,7 @@
 #include "store/stammdaten.h"
 #include "store/vatrules.h"
 #include "tests/core/recordingmessagebox.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 #include "ui/linkopen.h"
 #include "ui/theme.h"
 

@@ -33,12 +33,12 @@ struct TabState {
 };
 
 TabState* State(HWND hwnd) {
-    return reinterpret_cast<TabState*>(GetWindowLongPtr(hwnd, 0));
+    return controls::StateOf<TabState>(hwnd);
 }
 
 int RowHeight(const TabState* st) {
     HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, ctl::ControlFont(st->font));
+    HGDIOBJ old = SelectObject(dc, controls::ControlFont(st->font));
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     SelectObject(dc, old);
@@ -48,7 +48,7 @@ int RowHeight(const TabState* st) {
 
 RECT ItemRect(const TabState* st, int index) {
     HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, ctl::ControlFont(st->font));
+    HGDIOBJ old = SelectObject(dc, controls::ControlFont(st->font));
     int x = 2;
     RECT r{0, 0, 0, 0};
     const int height = RowHeight(st);
@@ -90,20 +90,20 @@ void Paint(HWND hwnd, TabState* st) {
     HDC dc = BeginPaint(hwnd, &ps);
     RECT client;
     GetClientRect(hwnd, &client);
-    ctl::FillSys(dc, client, COLOR_3DFACE);
+    controls::FillSys(dc, client, COLOR_3DFACE);
     RECT area = client;
     area.top = 2 + RowHeight(st);
-    ctl::Edge1(dc, area, COLOR_3DHILIGHT, COLOR_3DSHADOW);
-    HGDIOBJ old = SelectObject(dc, ctl::ControlFont(st->font));
+    controls::Edge1(dc, area, COLOR_3DHILIGHT, COLOR_3DSHADOW);
+    HGDIOBJ old = SelectObject(dc, controls::ControlFont(st->font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     for (int i = 0; i < int(st->texts.size()); ++i) {
         RECT r = ItemRect(st, i);
         if (i == st->selected) r.top -= 2, r.bottom += 1;
-        ctl::FillSys(dc, r, COLOR_3DFACE);
+        controls::FillSys(dc, r, COLOR_3DFACE);
         RECT frame = r;
         if (i == st->selected) frame.bottom += 1;
-        ctl::Edge1(dc, frame, COLOR_3DHILIGHT, COLOR_3DSHADOW);
+        controls::Edge1(dc, frame, COLOR_3DHILIGHT, COLOR_3DSHADOW);
         const std::string& text = st->texts[size_t(i)];
         DrawText(dc, text.c_str(), int(text.size()), &r,
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
