@@ -180,6 +180,7 @@ TEST(Transliterate, Table) {
                  {"\xE7\xE0", "\xE7\xE0"}, // not in the table
                  {"plain", "plain"}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
         CString text = c.in;
         TransliterateText(text);
         EXPECT_EQ(text, c.out);

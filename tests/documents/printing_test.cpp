@@ -14,7 +14,7 @@
 #include "platform/win/gdi/printing.h"
 #include "platform/win/gdi/recording_dc.h"
 #include "platform/win/winuser.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -77,6 +77,7 @@ TEST_F(ImapFetch, ConnectsOverImplicitTlsStartTlsAndPlain) {
         bool ssl, tls;
     } cases[] = {{true, false}, {false, true}, {false, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.ssl ? "implicit TLS" : c.tls ? "STARTTLS" : "plain");
         CImapAccount account = Account(user, c.ssl, c.tls);
         CStringArray names;
         ASSERT_TRUE(account.ListFolders(names)) << c.ssl << c.tls << account.GetLastError().str();

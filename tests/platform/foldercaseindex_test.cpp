@@ -3,7 +3,7 @@
 #include "platform/sys/filepath.h"
 #include "platform/sys/foldercaseindex.h"
 #include "platform/sys/wholefilewrite.h"
-#include "tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/sys/lasterror.h"
 #include "platform/sys/wholefilewrite.h"
-#include "tempdir.h"
+#include "tests/common/tempdir.h"
 #include "tests/common/filesizelimit.h"
 
 #include <gtest/gtest.h>

@@ -109,6 +109,7 @@ TEST(CVarArchive, TimePairsOutsideTheRangesLeaveTheField) {
     } cases[] = {{255, 0, -1, 0}, {255, 5, 9, 9}, {23, 59, 23, 59},
                  {24, 0, 9, 9},   {0, 60, 9, 9},  {0, 0, 0, 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.hour) << ":" << int(c.minute));
         auto in = LoadOf(std::string{char(c.hour), char(c.minute)});
         int h = 9, m = 9;
         in->SerializeTimeParts(h, m);
@@ -217,6 +218,7 @@ TEST(CVarArchive, SplitsIntoBlocksOf248PayloadBytesAndJoinsThem) {
         int used, blocks;
     } cases[] = {{0, 0}, {1, 1}, {248, 1}, {249, 2}, {496, 2}, {497, 3}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.used << " bytes");
         auto out = Stored();
         if (c.used > 0) {
             CString s(char('a'), c.used - 1);
