@@ -13,6 +13,7 @@
 #include "ui/htmlmessagebox.h"
 #include "ui/newdialog.h"
 #include "views/druckendlg.h"
+#include "views/statistikdlg.h"
 
 #include <algorithm>
 
@@ -55,6 +56,7 @@ constexpr UINT kCmdListFontSize = 33002;
 constexpr UINT kNoBankingProgramText = 340;
 constexpr UINT kManualPage = 14;
 constexpr UINT kPrintPreviewPage = 7;
+constexpr UINT kStatisticsPage = 8;
 
 } // namespace
 
@@ -119,6 +121,7 @@ CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId >= kPageCount) return nullptr;
     if (nPageId == 0) return new COptionDlg;
     if (nPageId == kPrintPreviewPage) return new CDruckenDlg;
+    if (nPageId == kStatisticsPage) return new CStatistikDlg;
     // Each page id gets its own page once that page is part of the program.
     return new CPlaceholderPage(nPageId);
 }

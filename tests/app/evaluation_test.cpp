@@ -1,0 +1,230 @@
+// The evaluation pages in the main window over a year of invoices: reached through the page
+// commands the side bar and the metro bar send, driven with the mouse, printed; pictures of
+// each page and of the statistics printout go to the build folder for people to look at.
+#include "app/mainframe.h"
+#include "app/zulaufapp.h"
+#include "core/texthelpers.h"
+#include "documents/pdfloadeddocument.h"
+#include "entry/listperiod.h"
+#include "resources/resource.h"
+#include "tests/store/invoicefixture.h"
+#include "tests/views/evaluationdata.h"
+#include "ui/htmltextctrl.h"
+#include "ui/mytabctrl.h"
+#include "views/statistikdlg.h"
+
+#include "platform/mfc/cwinapp.h"
+#include "platform/win/gdi/dc.h"
+#include "platform/win/gdi/printing.h"
+#include "platform/win/uithread.h"
+#include "platform/win/window.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void Pump() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+std::string BuildFolder() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
+}
+
+struct StateProbe : CCmdUI {
+    int enabled = -1, checked = -1;
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+    void SetCheck(int c) override { checked = c; }
+};
+
+class EvaluationPagesTest : public InvoiceFolder {
+protected:
+    void SetUp() override {
+        InvoiceFolder::SetUp();
+        ASSERT_TRUE(WriteEvaluationYear());
+        CDateRange& period = GetListPeriod();
+        period.m_from.Set(1, 1, 2026);
+        period.m_to.Set(31, 12, 2026);
+        StatTab = 0;
+        StatYear = 2026;
+        StatGroupFilter = 400;
+        if (!AfxGetApp()) new CWinApp("test_app");
+        CzulaufApp::SetTheme();
+        frame = new CMainFrame;
+        ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "Haupt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                    0, 1280, 860, nullptr, nullptr));
+        AfxGetApp()->m_pMainWnd = frame;
+        Pump();
+    }
+    void TearDown() override {
+        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+        AfxGetApp()->m_pMainWnd = nullptr;
+        Pump();
+        InvoiceFolder::TearDown();
+    }
+    template <class Page> Page* Shown() const {
+        return frame->m_pChildFrame ? dynamic_cast<Page*>(frame->m_pChildFrame->m_pPage) : nullptr;
+    }
+    void Command(UINT id) {
+        frame->SendMessage(WM_COMMAND, id, 0);
+        Pump();
+    }
+    StateProbe State(UINT id) {
+        StateProbe probe;
+        probe.m_nID = id;
+        frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+        return probe;
+    }
+    static void Click(HWND hwnd, POINT at) {
+        QWidget* w = platform::win::ClientWidgetOf(hwnd);
+        ASSERT_NE(w, nullptr);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(at.x, at.y), w->mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &e);
+        }
+        Pump();
+    }
+    void ClickTab(CStatistikDlg* page, int tab) {
+        auto* tabs = dynamic_cast<CMyTabCtrl*>(page->GetDlgItem(IDC_STAT_TABS));
+        ASSERT_NE(tabs, nullptr);
+        tabs->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Pump();
+        const RECT& r = tabs->m_tabRects[tab];
+        Click(tabs->m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    void ClickArrow(CWnd* page, UINT id, int arrow) {
+        auto* line = dynamic_cast<CHtmlTextCtrl*>(page->GetDlgItem(id));
+        ASSERT_NE(line, nullptr);
+        line->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Pump();
+        ASSERT_EQ(line->m_arrowAreas.GetSize(), 2);
+        const RECT& r = line->m_arrowAreas.GetRect(arrow);
+        Click(line->m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    static std::string Text(CWnd* page, UINT id) {
+        CString text;
+        page->GetDlgItemText(id, text);
+        return std::string(text.GetString());
+    }
+    bool SavePicture(const std::string& name) {
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump();
+        const std::string path = BuildFolder() + "/" + name;
+        return platform::win::SaveWindowPicture(frame->m_hWnd, path.c_str());
+    }
+
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(EvaluationPagesTest, StatisticsShowTheYearTheGroupsAndTheCompanies) {
+    Command(ID_PAGE_STATISTICS);
+    CStatistikDlg* page = Shown<CStatistikDlg>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->m_barChart.IsWindowVisible());
+    EXPECT_FALSE(page->m_pieChart.IsWindowVisible());
+    const auto totals = CStatistikDaten::SumMonths(2026, 400);
+    ASSERT_EQ(page->m_barChart.m_groups.GetCount(), 12);
+    for (int m = 0; m < 12; ++m) {
+        EXPECT_EQ(page->m_barChart.m_groups.GetAt(m)->GetAt(0)->m_value, totals.invoices[m]);
+        EXPECT_EQ(page->m_barChart.m_groups.GetAt(m)->GetAt(1)->m_value, totals.payments[m]);
+    }
+    EXPECT_EQ(page->m_barChart.m_groups.GetAt(0)->m_title, "Jan. 26");
+    EXPECT_EQ(Text(page, IDC_STAT_HEADER), "<h1>Rechnungszulauf  2026");
+    EXPECT_EQ(State(32928).enabled, 0) << "net and gross only on the pies";
+    ASSERT_TRUE(SavePicture("zulauf3-statistics-months.png"));
+
+    ClickTab(page, 1);
+    EXPECT_EQ(StatTab, 1);
+    EXPECT_TRUE(page->m_pieChart.IsWindowVisible());
+    EXPECT_FALSE(page->GetDlgItem(IDC_STAT_GROUP)->IsWindowVisible());
+    EXPECT_EQ(Text(page, IDC_STAT_HEADER), "<h1>Rechnungsgruppen    <link>2026</link>");
+    const int items = page->m_pieChart.m_items.GetCount();
+    EXPECT_EQ(items, 11) << "ten groups, the invoices without a group and the rest";
+    EXPECT_EQ(State(32928).enabled, 1);
+    EXPECT_EQ(Text(page, IDC_STAT_FOOTNOTE), "Alle Angaben inkl. USt.");
+    ASSERT_TRUE(SavePicture("zulauf3-statistics-groups.png"));
+    const int64_t gross = page->m_pieChart.m_items.Sum();
+    Command(32928);
+    EXPECT_EQ(State(32928).checked, 1);
+    EXPECT_EQ(Text(page, IDC_STAT_FOOTNOTE), "Alle Angaben sind Nettosummen.");
+    EXPECT_LT(page->m_pieChart.m_items.Sum(), gross);
+    Command(32929);
+
+    ClickTab(page, 2);
+    EXPECT_EQ(StatTab, 2);
+    EXPECT_TRUE(page->GetDlgItem(IDC_STAT_GROUP)->IsWindowVisible());
+    EXPECT_EQ(Text(page, IDC_STAT_HEADER), "<h1>Alle Gruppen    <link>2026</link>");
+    EXPECT_EQ(page->m_pieChart.m_items.GetCount(), 11) << "ten companies and the rest";
+    ASSERT_TRUE(SavePicture("zulauf3-statistics-companies.png"));
+
+    // The tab outlives the page.
+    Command(ID_PAGE_OPEN);
+    Command(ID_PAGE_STATISTICS);
+    page = Shown<CStatistikDlg>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->m_pieChart.IsWindowVisible());
+}
+
+TEST_F(EvaluationPagesTest, TheYearStepsDownToNineteenNinetyAndNoFurther) {
+    StatYear = 1991;
+    Command(ID_PAGE_STATISTICS);
+    CStatistikDlg* page = Shown<CStatistikDlg>();
+    ASSERT_NE(page, nullptr);
+    ClickArrow(page, IDC_STAT_HEADER, 0);
+    EXPECT_EQ(StatYear, 1990);
+    ClickArrow(page, IDC_STAT_HEADER, 0);
+    EXPECT_EQ(StatYear, 1990);
+    ClickArrow(page, IDC_STAT_HEADER, 1);
+    EXPECT_EQ(StatYear, 1991);
+    EXPECT_EQ(Text(page, IDC_STAT_HEADER), "<h1>Rechnungszulauf  1991");
+}
+
+TEST_F(EvaluationPagesTest, TheGroupPiePrintsAsOneLandscapePageWithItsLegend) {
+    const std::string pdf = Path("statistik.pdf");
+    gdi::SetPrintDialogHook([&](const gdi::PrintDialogRequest& r) {
+        gdi::PrintDialogAnswer a;
+        a.accepted = true;
+        a.settings = r.settings;
+        a.dc = gdi::CreatePdfPrinterDC(pdf, r.settings.orientation, 150);
+        return a;
+    });
+    StatTab = 1;
+    Command(ID_PAGE_STATISTICS);
+    CStatistikDlg* page = Shown<CStatistikDlg>();
+    ASSERT_NE(page, nullptr);
+    Command(32834);
+    gdi::SetPrintDialogHook(nullptr);
+    CPdfLoadedDocument printed;
+    ASSERT_TRUE(printed.Load(pdf.c_str()));
+    ASSERT_EQ(printed.GetPageCount(), 1);
+    std::string text;
+    printed.GetPageText(1, text);
+    EXPECT_NE(text.find("Rechnungszulauf 2026"), std::string::npos) << text;
+    for (const auto& slice : page->m_slices)
+        EXPECT_NE(text.find(AnsiToUtf8(slice.label).GetString()), std::string::npos)
+            << slice.label.GetString();
+    EXPECT_NE(text.find("%"), std::string::npos);
+
+    // A picture of the printed page, as the printer got it.
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    CBitmap sheet;
+    sheet.CreateCompatibleBitmap(&screen, 1170, 830);
+    CBitmap* old = screen.SelectObject(&sheet);
+    screen.FillSolidRect(0, 0, 1170, 830, 0xFFFFFF);
+    ASSERT_TRUE(printed.RenderPage(&screen, 1, 100));
+    ASSERT_TRUE(gdi::DCImage(screen.GetSafeHdc())
+                    ->save(QString::fromStdString(BuildFolder() + "/zulauf3-statistics-printout.png")));
+    screen.SelectObject(old);
+}
+
+} // namespace
