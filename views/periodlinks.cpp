@@ -2,7 +2,7 @@
 
 #include "core/translationtable.h"
 #include "store/zulaufgruppen.h"
-#include "ui/gruppenui.h"
+#include "entry/gruppenui.h"
 #include "ui/markupescape.h"
 
 bool OnPeriodHeaderClick(CHtmlTextCtrl* header, CWnd* page, CDateRange& period) {
