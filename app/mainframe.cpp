@@ -131,6 +131,7 @@ CMainChildDlg* CMainFrame::CreatePrintPage() {
 }
 
 BOOL CMainFrame::ShowPage(UINT nPageId, BOOL bNoHistory) {
+    if (DeferPageSwitch(nPageId, bNoHistory)) return TRUE;
     if (nPageId != m_nCurrentPage && !bNoHistory) m_history.Add(m_nCurrentPage);
     CMainChildDlg* page = CreatePage(nPageId);
     if (!page) return FALSE;

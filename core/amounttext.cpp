@@ -126,7 +126,7 @@ CString FormatCentsCompact(int cents, const char* unit) {
     return FormatCents(cents, unit);
 }
 
-CString FormatCentsGrouped(int cents, const char* unit) {
+CString FormatCentsGrouped(int64_t cents, const char* unit) {
     CString separator = GetDecimalSeparator();
     char grouping = separator == "," ? '.' : ',';
     int64_t value = cents;
@@ -142,7 +142,7 @@ CString FormatCentsGrouped(int cents, const char* unit) {
     return text;
 }
 
-CString FormatCentsGroupedCurrency(int cents) {
+CString FormatCentsGroupedCurrency(int64_t cents) {
     return FormatCentsGrouped(cents, GetCurrencySymbol());
 }
 

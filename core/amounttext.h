@@ -30,8 +30,8 @@ CString FormatCentsWithCurrency64(int64_t cents);
 CString FormatCentsDot(int cents);
 CString FormatWholeAmount(long units, const char* unit = "");
 CString FormatCentsCompact(int cents, const char* unit = "");
-CString FormatCentsGrouped(int cents, const char* unit = "");
-CString FormatCentsGroupedCurrency(int cents);
+CString FormatCentsGrouped(int64_t cents, const char* unit = "");
+CString FormatCentsGroupedCurrency(int64_t cents);
 int ParseLocaleNumber(const char* text);
 // False when `term` holds a byte that no FormatCentsWithCurrency text can hold (anything but
 // digits, "-", blanks and the bytes of the separator and the currency), so a search can skip

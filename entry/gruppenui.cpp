@@ -1,6 +1,8 @@
 #include "entry/gruppenui.h"
 
+#include "core/fileerrorbox.h"
 #include "core/nameidlist.h"
+#include "core/programfolders.h"
 #include "core/translationtable.h"
 #include "ui/theme.h"
 
@@ -70,4 +72,14 @@ bool FillChoiceList(const CGruppen& groups, CWnd* owner, int& current, int title
     menu.AddItem(titleId, -1, kNoGroupIndex);
     GetSortedNames(groups, menu);
     return menu.Track(&current, owner, kChoiceFlags, GetThemeValue(ThemeValue::Symbols), 0, x, y);
+}
+
+int AddEntryAndSave(CGruppen& groups, CWnd* parent) {
+    if (!groups.Load()) return -1;
+    const int added = groups.AddEntry(parent);
+    if (added < 0) return -1;
+    if (groups.Save()) return added;
+    ShowFileError(GetDataFilePath(groups.m_fileName));
+    groups.Load();
+    return -1;
 }

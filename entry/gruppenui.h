@@ -9,6 +9,9 @@
 //    its items, so replacing or clearing it deletes them.
 // 4. Choice menus list the entries sorted by name (as CNameIdList::SortByName); an item's value
 //    is the entry's index, its image symbol + 1 (0 = none); the title item has value 400.
+// 5. A new entry offered in a combo or drop-down is made from the list as its file holds it
+//    and saved at once; a list that cannot be read or saved makes nothing (the failed save is
+//    reported and the list goes back to its file).
 #pragma once
 
 #include "platform/mfc/ccombobox.h"
@@ -35,3 +38,7 @@ bool GetSortedNames(const CGruppen& groups, CChoiceMenu& choices);
 // sorted entries, `current` marking the default item. A choice is written to `current`; true
 // when the user chose.
 bool FillChoiceList(const CGruppen& groups, CWnd* owner, int& current, int titleId, int x, int y);
+
+// Rule 5: reloads the list, makes a new entry through its entry editor (message 136 when the
+// list is full) and saves the list. The new entry's index, -1 when nothing was made.
+int AddEntryAndSave(CGruppen& groups, CWnd* parent);

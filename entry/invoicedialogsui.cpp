@@ -2,6 +2,8 @@
 
 #include "entry/firmadlg.h"
 #include "entry/rechnungdlg.h"
+#include "entry/zahlungendlg.h"
+#include "entry/zahlungeditdlg.h"
 
 namespace {
 constexpr int kCancelled = IDCANCEL;
@@ -100,12 +102,28 @@ int CInvoiceDialogsUi::RunFirmaDlg(CWnd* parent, FirmaDlgData& data) {
     return IDOK;
 }
 
-int CInvoiceDialogsUi::RunZahlungEditDlg(CWnd*, ZahlungEditDlgData&) {
-    return kCancelled;
+int CInvoiceDialogsUi::RunZahlungEditDlg(CWnd* parent, ZahlungEditDlgData& data) {
+    CZahlungEditDlg dlg(parent);
+    dlg.FirmaZeile = data.companyText;
+    dlg.RechnungZeile = data.invoiceText;
+    dlg.Datum = data.datum;
+    dlg.Betrag = data.betrag;
+    dlg.Zahlart = data.zahlart;
+    dlg.Notiz = data.text;
+    dlg.Modus = data.mode;
+    if (dlg.DoModal() != IDOK) return kCancelled;
+    data.datum = dlg.Datum, data.betrag = dlg.Betrag, data.zahlart = dlg.Zahlart, data.text = dlg.Notiz;
+    return IDOK;
 }
 
-int CInvoiceDialogsUi::RunZahlungenDlg(CWnd*, CZulauf&, ZahlungenDlgData&) {
-    return kCancelled;
+int CInvoiceDialogsUi::RunZahlungenDlg(CWnd* parent, CZulauf& invoice, ZahlungenDlgData& data) {
+    CZahlungenDlg dlg(&invoice, parent);
+    dlg.Titel = data.title;
+    dlg.FirmaZeile = data.companyLine;
+    dlg.RechnungZeile = data.invoiceNumber;
+    const INT_PTR result = dlg.DoModal();
+    data.changed = dlg.Geaendert ? 1 : 0;
+    return int(result);
 }
 
 int CInvoiceDialogsUi::RunGruppeEditDlg(CWnd*, GruppeEditDlgData&) {

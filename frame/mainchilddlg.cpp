@@ -39,6 +39,31 @@ CMainChildDlg::CMainChildDlg(UINT nTemplateId) : m_nTemplateId(nTemplateId) {
 
 CMainChildDlg::~CMainChildDlg() = default;
 
+namespace {
+// Counts one handler of the page for as long as it runs.
+class HandlerScope {
+public:
+    explicit HandlerScope(int& depth) : m_depth(depth) { ++m_depth; }
+    ~HandlerScope() { --m_depth; }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    int& m_depth;
+};
+} // namespace
+
+LRESULT CMainChildDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCDESTROY) return CNewDialog::WindowProc(message, wParam, lParam);
+    HandlerScope scope(m_nHandlerDepth);
+    return CNewDialog::WindowProc(message, wParam, lParam);
+}
+
+BOOL CMainChildDlg::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    HandlerScope scope(m_nHandlerDepth);
+    return CNewDialog::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 BOOL CMainChildDlg::OnInitDialog() {
     CNewDialog::OnInitDialog();
     CaptureLayout(m_nTemplateId);

@@ -13,6 +13,8 @@
 // 4. Enter and Escape never close a page.
 // 5. Year commands 53306 and 53308..53316 (no 53307) stand for the last year - 9 .. the last
 //    year (the current year + 1); the selected year (the current one) is checked.
+// 6. m_nHandlerDepth counts the page's messages and routed commands on the stack; the frame
+//    never replaces a page while it is above 0.
 #pragma once
 
 #include "platform/mfc/collections.h"
@@ -60,6 +62,7 @@ public:
     virtual void TrackBarMenu(int x, int y, CWnd* owner, int item);
 
     BOOL OnInitDialog() override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnOK() override;
     void OnCancel() override;
     void DrawBackground(CDC* dc, const RECT& clip) override;
@@ -90,8 +93,10 @@ public:
     int m_nLastYear;
     // The list view whose selection enables the commands of OnUpdateNeedsSelection.
     HWND m_hSelectionList = nullptr;
+    int m_nHandlerDepth = 0;
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnYearCommand(UINT nID);
     DECLARE_MESSAGE_MAP()

@@ -41,6 +41,7 @@ ON_COMMAND(ID_APP_EXIT_RESTART, OnRestart)
 ON_MESSAGE(WM_DELIVEROBJECT, OnDeliverObject)
 ON_WM_DRAWITEM()
 ON_WM_MEASUREITEM()
+ON_WM_TIMER()
 ON_NOTIFY(TBN_DROPDOWN, kMetroItemsRowId, OnMetroDropDown)
 END_MESSAGE_MAP()
 
@@ -124,7 +125,41 @@ BOOL CNewFrame::ShowMadePage(UINT nPageId, CMainChildDlg* page) {
     return TRUE;
 }
 
+// How often a kept page switch looks whether it may run now.
+constexpr UINT_PTR kPendingPageTimer = 0x5A50;
+constexpr UINT kPendingPageDelay = 30;
+
+bool CNewFrame::PageSwitchMustWait() const {
+    if (platform::win::ModalLoopDepth() > 0) return true;
+    CMainChildDlg* page = m_pChildFrame ? m_pChildFrame->GetPage() : nullptr;
+    return page && page->m_nHandlerDepth > 0;
+}
+
+bool CNewFrame::DeferPageSwitch(UINT nPageId, BOOL bNoHistory) {
+    if (!m_hWnd || !PageSwitchMustWait()) return false;
+    m_pending = PendingPage{true, nPageId, bNoHistory, false};
+    SetTimer(kPendingPageTimer, kPendingPageDelay, nullptr);
+    return true;
+}
+
+void CNewFrame::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kPendingPageTimer) {
+        CMDIFrameWnd::OnTimer(nIDEvent);
+        return;
+    }
+    if (PageSwitchMustWait()) return;
+    KillTimer(kPendingPageTimer);
+    if (!m_pending.set) return;
+    const PendingPage request = m_pending;
+    m_pending = PendingPage{};
+    if (request.print)
+        ShowPrintPage();
+    else
+        ShowPage(request.id, request.noHistory);
+}
+
 BOOL CNewFrame::ShowPage(UINT nPageId, BOOL bNoHistory) {
+    if (DeferPageSwitch(nPageId, bNoHistory)) return TRUE;
     if (nPageId != m_nCurrentPage && !bNoHistory) m_history.Add(m_nCurrentPage);
     // The library's options host page (100) is never shown by this program's frame.
     CMainChildDlg* page = nPageId == kPagePrint ? CreatePrintPage() : CreatePage(nPageId);
@@ -132,6 +167,10 @@ BOOL CNewFrame::ShowPage(UINT nPageId, BOOL bNoHistory) {
 }
 
 BOOL CNewFrame::ShowPrintPage() {
+    if (DeferPageSwitch(kPagePrint, FALSE)) {
+        m_pending.print = true;
+        return TRUE;
+    }
     if (m_nCurrentPage != kPagePrint) m_history.Add(m_nCurrentPage);
     return ShowMadePage(kPagePrint, CreatePrintPage());
 }

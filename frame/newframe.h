@@ -18,6 +18,9 @@
 //    are made after the child frame; when either cannot be made the frame still opens, and
 //    without a metro bar the pages show no command bar. A press on a metro item's drop-down
 //    part opens that item's menu with the frame as the owner of its commands.
+// 7. A page switch asked for while a modal dialog runs, or while the current page is inside one
+//    of its handlers, is kept and carried out once neither holds (the last request wins); so a
+//    page is never deleted under its own handler or under a dialog it opened.
 #pragma once
 
 #include "frame/framewindowsink.h"
@@ -123,10 +126,24 @@ protected:
     afx_msg void OnMetroDropDown(NMHDR* pNotifyStruct, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
+protected:
+    // Keeps the request and answers true when the switch must wait (invariant 7); every
+    // page switch asks this first.
+    bool DeferPageSwitch(UINT nPageId, BOOL bNoHistory);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+
     // Shows a made page in the child frame (history already handled); FALSE when it failed.
     BOOL ShowMadePage(UINT nPageId, CMainChildDlg* page);
     void SetTitleFromStrings();
 
 private:
+    bool PageSwitchMustWait() const;
+
     std::unique_ptr<CFrameWindowSink> m_sink;
+    struct PendingPage {
+        bool set = false;
+        UINT id = 0;
+        BOOL noHistory = FALSE;
+        bool print = false;
+    } m_pending;
 };

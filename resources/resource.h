@@ -263,3 +263,9 @@
 #define IDD_TEST_SHEETPAGE1 2010
 #define IDD_TEST_SHEETPAGE2 2011
 #define IDC_TEST_SHEETEDIT 2012
+
+// Payments: the pictures of the payment editor (a payment, a reversal) and the message that a
+// payment has no date.
+#define IDB_ZAHLUNG 266
+#define IDB_STORNO 245
+#define IDS_ZAHLUNG_DATUM_FEHLT 2950

@@ -37,8 +37,9 @@ struct RechnungDlgData { // dialog 158 "Rechnung"
     std::function<bool(const RechnungDlgData&)> confirm; // stores the invoice (invariant 3)
 };
 
-struct ZahlungEditDlgData {   // dialog 186 "Zahlung"
-    CString header1, header2; // markup lines
+struct ZahlungEditDlgData { // dialog 186 "Zahlung"
+    // The company and invoice lines as plain text; the dialog escapes them into its markup.
+    CString companyText, invoiceText;
     CDate datum;
     int betrag = 0;
     int zahlart = 0;

@@ -71,6 +71,13 @@ void CZahlungArray::Serialize(CVarArchive& ar) {
     }
 }
 
+int64_t CZahlungArray::GetTotal() const {
+    int64_t sum = 0;
+    for (CZahlung* entry : m_entries)
+        if (entry) sum += entry->m_betrag;
+    return sum;
+}
+
 int32_t CZahlungArray::GetSum() const {
     uint32_t sum = 0;
     for (CZahlung* entry : m_entries)

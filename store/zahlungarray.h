@@ -35,6 +35,8 @@ public:
     void Serialize(CVarArchive& ar);
     // Sum of all amounts in cents (empty slots count 0), wrapping as int32 sums do.
     int32_t GetSum() const;
+    // The same sum in 64 bits, for totals that must not wrap.
+    int64_t GetTotal() const;
 
 private:
     std::vector<CZahlung*> m_entries;

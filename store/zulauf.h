@@ -67,9 +67,19 @@ public:
     void Duplicate(CZulauf& source);
     bool Delete();
     bool Pay(CWnd* parent, bool withSkonto);
+    // A new payment of `amount` (today, the company's default method) through the payment
+    // dialog; after OK it is appended and its method becomes the company's default (the
+    // company is stored). The new payment's index, -1 when cancelled or not appended.
+    int AddPayment(CWnd* parent, int amount);
+    // What is still to pay of `gross` after payments of `paid`, clamped to 0 .. INT32_MAX.
+    static int OpenAmount(int64_t gross, int64_t paid);
     bool EditPayment(int index, CWnd* parent);
     int CancelPayment(int index, CWnd* parent);
     int ShowPayments(CWnd* parent);
+    // The texts of the payments dialog: "%lu %s" of the company's number and name, and the
+    // title with the invoice number and the company name (string 198).
+    CString CompanyLine() const;
+    CString PaymentsTitle() const;
     bool CreateFromPdf(CWnd* parent, uint32_t firmaId, const char* path);
     bool CreateFromScan(CWnd* parent);
     bool CreateFromChosenFile(CWnd* parent);
@@ -111,7 +121,6 @@ private:
     void TakeFields(const RechnungDlgData& data, CString& dropped);
     bool StoreTaken(const CString& previousDocument);
     bool TakeDocument(const RechnungDlgData& data, CString& dropped);
-    CString CompanyLine() const;
     int UsedSingleSlot() const; // 2, 1 or -1 (neither holds an amount)
 };
 

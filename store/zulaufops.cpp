@@ -24,6 +24,7 @@
 #include "store/vatrules.h"
 #include "store/zulaufgruppen.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -41,6 +42,12 @@ CDate Clamped(const CDate& date) {
     if (out.IsSet() && out.GetDay() > CDate::MonthLength(out.GetMonth(), out.GetYear()))
         out.Set(CDate::MonthLength(out.GetMonth(), out.GetYear()), out.GetMonth(), out.GetYear());
     return out;
+}
+
+CString AlreadyPaidQuestion() {
+    return StoreText(197, "<h1>Rechnung schon bezahlt</h1><br><br>Diese Rechnung ist bereits "
+                          "vollst\xE4ndig bezahlt. Wollen Sie dennoch eine neue Zahlung "
+                          "hinzuf\xFCgen?");
 }
 
 CString AutomaticPaymentText() {
@@ -209,23 +216,29 @@ bool CZulauf::Delete() {
     return true;
 }
 
+int CZulauf::OpenAmount(int64_t gross, int64_t paid) {
+    const int64_t open = gross - paid;
+    return open <= 0 ? 0 : open > INT32_MAX ? INT32_MAX : int(open);
+}
+
 bool CZulauf::Pay(CWnd* parent, bool withSkonto) {
-    const int paid = m_zahlungen.GetSum();
+    const int64_t paid = m_zahlungen.GetTotal();
     if (IsPaidWithSkonto() || paid >= GetBrutto()) {
-        CString question = StoreText(197, "<h1>Rechnung schon bezahlt</h1><br><br>Diese Rechnung ist bereits "
-                                          "vollst\xE4ndig bezahlt. Wollen Sie dennoch eine neue Zahlung "
-                                          "hinzuf\xFCgen?");
-        if (ShowMessageBoxThroughSink(question, kMbOkCancelQuestion) != 1) return false;
+        if (ShowMessageBoxThroughSink(AlreadyPaidQuestion(), kMbOkCancelQuestion) != 1) return false;
     }
+    return AddPayment(parent, OpenAmount(withSkonto ? GetBruttoOhneSkonto() : GetBrutto(), paid)) >= 0;
+}
+
+int CZulauf::AddPayment(CWnd* parent, int amount) {
     CZahlung payment;
     payment.m_datum = Clamped(Today());
-    int open = (withSkonto ? GetBruttoOhneSkonto() : GetBrutto()) - paid;
-    payment.m_betrag = open < 0 ? 0 : open;
+    payment.m_betrag = amount;
     CFirma company;
     bool companyLoaded = m_firmaId != 0 && GetMainStore().LoadById(company, uint32_t(m_firmaId));
     payment.m_zahlart = companyLoaded ? company.m_zahlart : 0;
-    if (!payment.Edit(CompanyLine(), m_nummer, parent, 0)) return false;
-    m_zahlungen.Add(payment);
+    if (!payment.Edit(CompanyLine(), m_nummer, parent, 0)) return -1;
+    const int index = m_zahlungen.Add(payment);
+    if (index < 0) return -1;
     if (companyLoaded && payment.m_zahlart != company.m_zahlart) {
         CFirma again;
         if (GetMainStore().LoadById(again, uint32_t(m_firmaId))) {
@@ -233,7 +246,7 @@ bool CZulauf::Pay(CWnd* parent, bool withSkonto) {
             GetMainStore().Save(again);
         }
     }
-    return true;
+    return index;
 }
 
 bool CZulauf::EditPayment(int index, CWnd* parent) {
@@ -253,12 +266,18 @@ int CZulauf::CancelPayment(int index, CWnd* parent) {
     return m_zahlungen.Add(reversal);
 }
 
+CString CZulauf::PaymentsTitle() const {
+    CString title;
+    title.Format(StoreText(198, "Alle Zahlungen f\xFCr Rechnung %s  (%s)"), m_nummer,
+                 CFirmenCache::GetName(uint32_t(m_firmaId)));
+    return title;
+}
+
 int CZulauf::ShowPayments(CWnd* parent) {
     IInvoiceDialogs* dialogs = GetInvoiceDialogs();
     if (!dialogs) return 0;
     ZahlungenDlgData data;
-    data.title.Format(StoreText(198, "Alle Zahlungen f\xFCr Rechnung %s  (%s)"), m_nummer,
-                      CFirmenCache::GetName(uint32_t(m_firmaId)));
+    data.title = PaymentsTitle();
     data.companyLine = CompanyLine();
     data.invoiceNumber = m_nummer;
     dialogs->RunZahlungenDlg(parent, *this, data);
@@ -296,8 +315,8 @@ bool CZahlung::Edit(const CString& companyLine, const CString& invoiceLine, CWnd
     IInvoiceDialogs* dialogs = GetInvoiceDialogs();
     if (!dialogs) return false;
     ZahlungEditDlgData d;
-    d.header1 = "<b>" + companyLine;
-    d.header2 = "<b>" + invoiceLine;
+    d.companyText = companyLine;
+    d.invoiceText = invoiceLine;
     d.datum = m_datum, d.betrag = m_betrag, d.zahlart = m_zahlart, d.text = m_text, d.mode = mode;
     if (dialogs->RunZahlungEditDlg(parent, d) != 1) return false;
     m_datum = d.datum, m_betrag = d.betrag, m_zahlart = d.zahlart, m_text = d.text;

@@ -139,7 +139,7 @@ TEST_F(InvoiceFolder, PaymentsPayCancelEdit) {
     ASSERT_TRUE(z.Pay(nullptr, true));
     EXPECT_EQ(9800, dialogs.zahlungIn.betrag);
     EXPECT_EQ(4, dialogs.zahlungIn.zahlart);
-    EXPECT_EQ("<b>7 ACME", dialogs.zahlungIn.header1.str());
+    EXPECT_EQ("7 ACME", dialogs.zahlungIn.companyText.str());
     EXPECT_EQ(0, dialogs.zahlungIn.mode);
     EXPECT_TRUE(box.texts.empty());
     CFirma reloaded;

@@ -236,6 +236,27 @@ def list_symbols():
     c.save("listsymbols.png")
 
 
+def payment_pictures():
+    # The pictures of the payment editor, 32 pixels on white: a banknote with a coin for a
+    # payment, the same note with a red arrow turning back for a reversal.
+    white = (0xFF, 0xFF, 0xFF)
+    note, edge, coin = (0xB8, 0xE0, 0xB0), (0x3C, 0x8C, 0x46), (0xE6, 0xB4, 0x28)
+    red = (0xC8, 0x32, 0x28)
+    for name, reversal in (("payment.png", False), ("reversal.png", True)):
+        c = Canvas(32, 32, white)
+        c.rect(2, 8, 26, 24, note)
+        c.frame(2, 8, 26, 24, edge)
+        c.disc(14, 16, 4, edge, smooth=True)
+        c.disc(14, 16, 2.6, note, smooth=True)
+        if reversal:
+            c.shape(lambda x, y: 5.5 ** 2 <= (x - 22) ** 2 + (y - 22) ** 2 <= 8.5 ** 2 and y >= 22, red, True)
+            c.polygon([(8.5, 22), (19.5, 22), (14, 16)], red, smooth=True)
+        else:
+            c.disc(24, 23, 6.5, coin, smooth=True)
+            c.disc(24, 23, 4.5, (0xF5, 0xD2, 0x5A), smooth=True)
+        c.save(name)
+
+
 def group_symbols():
     # The 64 symbols of the invoice groups and payment methods on the key colour, the same
     # motifs at 32 and at 16 pixels (see groupsymbols.py for the cells the defaults use).
@@ -257,3 +278,4 @@ if __name__ == "__main__":
     markup_pictures()
     period_pictures()
     list_symbols()
+    payment_pictures()
