@@ -7,7 +7,7 @@
 #include "resources/resource.h"
 #include "store/zahlarten.h"
 #include "ui/ddxhelpers.h"
-#include "ui/gruppenui.h"
+#include "entry/gruppenui.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/markupescape.h"
 

@@ -10,7 +10,7 @@
 #include "store/zulauf.h"
 #include "ui/columnwnd.h"
 #include "ui/ddxhelpers.h"
-#include "ui/gruppenui.h"
+#include "entry/gruppenui.h"
 #include "ui/newlistctrl2.h"
 #include "ui/printdocument.h"
 
