@@ -1,10 +1,18 @@
 #include "documents/unidruckendlg.h"
 
+#include "documents/simplemapimail.h"
+#include "core/programfolders.h"
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
 #include "frame/newframe.h"
+#include "ui/htmlmessagebox.h"
 #include "ui/htmltextctrl.h"
 #include "ui/theme.h"
+
+#include "platform/mfc/afxmessagebox.h"
+#include "platform/pdf/pdfengine.h"
+#include "platform/sys/fileops.h"
+#include "platform/sys/filepath.h"
 
 IMPLEMENT_DYNAMIC(CUniDruckenDlg, CMainChildDlg)
 
@@ -14,8 +22,10 @@ ON_COMMAND(ID_UNIPRINT_ZOOM, OnZoom)
 ON_COMMAND(ID_UNIPRINT_LANDSCAPE, OnLandscape)
 ON_COMMAND(IDC_UNIPRINT_PAGELINE, OnPageNav)
 ON_UPDATE_COMMAND_UI(ID_UNIPRINT_PRINT, OnUpdateAlways)
-ON_UPDATE_COMMAND_UI(ID_UNIPRINT_PDF, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(ID_UNIPRINT_PDFMAIL, OnUpdateDisabled)
+ON_COMMAND(ID_UNIPRINT_PDF, OnCreatePdf)
+ON_COMMAND(ID_UNIPRINT_PDFMAIL, OnPdfMail)
+ON_UPDATE_COMMAND_UI(ID_UNIPRINT_PDF, OnUpdatePdf)
+ON_UPDATE_COMMAND_UI(ID_UNIPRINT_PDFMAIL, OnUpdatePdf)
 ON_UPDATE_COMMAND_UI(ID_UNIPRINT_ZOOM, OnUpdateZoom)
 ON_UPDATE_COMMAND_UI(ID_UNIPRINT_LANDSCAPE, OnUpdateLandscape)
 END_MESSAGE_MAP()
@@ -161,6 +171,52 @@ void CUniDruckenDlg::OnPageNav() {
 
 void CUniDruckenDlg::OnPrint() {
     ShownDocument().Print(IsLandscapeShown() ? 1 : 0, this);
+}
+
+bool SendPdfByMail(const char* address, const char* subject, const char* path) {
+    CSimpleMapiMail mail;
+    return mail.Send(address, subject, "", path);
+}
+
+CString CUniDruckenDlg::PdfName() const {
+    CString name = GetUniPrintState().pdfName;
+    if (name.IsEmpty()) {
+        name = "dokument";
+        LoadText(name, IDS_UNIPRINT_PDF_NAME);
+    }
+    if (name.GetLength() < 4 || name.Right(4).CompareNoCase(".pdf") != 0) name += ".pdf";
+    return name;
+}
+
+CString CUniDruckenDlg::MailPdfFolder() {
+    static CString folder; // one per process, made on first use
+    if (!folder.IsEmpty() && platform::DirectoryExists(std::string(folder))) return folder;
+    const CString temp = GetTempFolderPath("");
+    const CString parent = platform::DirectoryExists(std::string(temp)) ? temp : GetDataFilePath("");
+    folder = platform::MakePrivateFolder(std::string(parent), "pdfmail-").c_str();
+    return folder;
+}
+
+void CUniDruckenDlg::OnCreatePdf() {
+    ShownDocument().SaveAsPdf(IsLandscapeShown() ? 1 : 0, PdfName(), 1);
+}
+
+void CUniDruckenDlg::OnPdfMail() {
+    CPrintDocument& document = ShownDocument();
+    CString source;
+    const bool nothing = document.FindPdfCopySource(source) && source.IsEmpty();
+    const CString folder = MailPdfFolder();
+    const CString path = folder.IsEmpty() ? CString() : folder + "/" + PdfName();
+    if (path.IsEmpty() || !document.SaveAsPdf(IsLandscapeShown() ? 1 : 0, path, 0)) {
+        if (!nothing) HtmlMessageBoxId(IDS_UNIPRINT_PDF_FAILED, MB_ICONINFORMATION);
+        return;
+    }
+    const UniPrintState& state = GetUniPrintState();
+    SendPdfByMail(state.mailAddress, state.mailSubject.IsEmpty() ? PdfName() : state.mailSubject, path);
+}
+
+void CUniDruckenDlg::OnUpdatePdf(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!IsLandscapeShown() || pdf::GetEngine().IsUsable());
 }
 
 void CUniDruckenDlg::OnZoom() {

@@ -10,7 +10,10 @@
 // 3. Exactly one preview is visible: the portrait one in portrait, the landscape one in
 //    landscape. Switching the orientation starts at the first page and turns zoom off on the
 //    way to landscape; zoom is only offered in portrait.
-// 4. Writing PDF files and PDF mails is not offered yet: both commands stay disabled.
+// 4. "Pdf erstellen" and "Pdf-Mail" write the shown document; the mail's PDF goes into a
+//    folder of this process's own (made once, readable only by the user) below the
+//    temporary folder, or below the data folder when there is no temporary folder, and
+//    stays there for the mail program to read.
 #pragma once
 
 #include "documents/newdcpreview.h"
@@ -29,7 +32,13 @@ constexpr UINT ID_UNIPRINT_PDF = 53290;
 constexpr UINT ID_UNIPRINT_PDFMAIL = 53292;
 constexpr UINT ID_UNIPRINT_ZOOM = 53294;
 constexpr UINT ID_UNIPRINT_LANDSCAPE = 53296;
-constexpr UINT IDS_UNIPRINT_PAGE_OF = 29000; // "Seite %d von %d"
+constexpr UINT IDS_UNIPRINT_PAGE_OF = 29000;  // "Seite %d von %d"
+constexpr UINT IDS_UNIPRINT_PDF_NAME = 29125; // "dokument"
+constexpr UINT IDS_UNIPRINT_PDF_FAILED = 29126;
+
+// Opens a new mail in the user's mail program with the file attached; the address may be
+// empty. False when the mail program could not be asked.
+bool SendPdfByMail(const char* address, const char* subject, const char* path);
 
 // What one preview page shows and where: its template and control ids, its documents and the
 // process-wide flags it keeps its state in.
@@ -92,7 +101,15 @@ protected:
     void UpdateTitle();
     void StepPage(int arrow);
 
+    // The PDF file name: the page's name or "dokument", with ".pdf".
+    CString PdfName() const;
+    // The folder the mail's PDF is written to; empty when none can be made.
+    static CString MailPdfFolder();
+
     afx_msg void OnPrint();
+    afx_msg void OnCreatePdf();
+    afx_msg void OnPdfMail();
+    afx_msg void OnUpdatePdf(CCmdUI* pCmdUI);
     afx_msg void OnZoom();
     afx_msg void OnLandscape();
     afx_msg void OnPageNav();

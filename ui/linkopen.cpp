@@ -44,7 +44,7 @@ CString NormalizeWebLink(const CString& target) {
 
 bool IsValidMailAddress(const CString& address) {
     if (address.IsEmpty() || address[0] == '-' || HasSpaceOrControl(address)) return false;
-    if (address.FindOneOf("?&%") >= 0) return false;
+    if (address.FindOneOf("?&#%,;<>\"'\\") >= 0) return false;
     int at = address.Find('@');
     if (at <= 0 || at == address.GetLength() - 1) return false;
     return address.Find('@', at + 1) < 0;

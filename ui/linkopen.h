@@ -2,9 +2,11 @@
 // 1. A web target is trimmed; "www." gets "https://" in front; only http and https addresses
 //    without white space or control characters are opened, each as one argument of the
 //    desktop opener (platform::ShellOpen, never a shell).
-// 2. A mail address is accepted only with exactly one "@", something on both sides of it, and
-//    no white space, control character, "?", "&", "%" or leading "-"; it goes to the mail
-//    program as the one argument "mailto:<address>".
+// 2. A mail address is accepted only as a plain address: exactly one "@", something on both
+//    sides of it, and no white space, control character, "?", "&", "#", "%", ",", ";", "<",
+//    ">", quote, backslash or leading "-" (nothing that a mail program could read as a second
+//    address, a header, a display name or an option); it goes to the mail program as the one
+//    argument "mailto:<address>".
 // 3. Tests replace the opener through SetLinkOpener and record what would have been started.
 #pragma once
 

@@ -36,6 +36,8 @@ enum PrintFitFlags { kFitCenterX = 1, kFitRight = 2, kFitCenterY = 4, kFitBottom
 
 class CDC;
 class CWnd;
+class CPdfDocWriter;
+class CDynaPdfWriter;
 
 class CPrintDocument {
 public:
@@ -77,6 +79,23 @@ public:
     // `height` (0.1 mm) give the area the page is fitted to, 0 = the sheet. True when the
     // spooler took the job.
     bool Print(int landscape, CWnd* parent, int width = 0, int height = 0);
+
+    // PDF output. These live with the PDF writers in documents/ (printdocumentpdf.cpp): only
+    // code that links that library calls them.
+    // Writes the document as a PDF file: a copy of the one PDF file it shows, else drawn by
+    // the own writer (or, with an e-invoice XML, as PDF/A with the XML inside). `name` is the
+    // proposal for the file dialog, or the target itself when `ask` is 0. A document with
+    // nothing in it is reported and asks for no file. True when a file was written.
+    bool SaveAsPdf(int landscape, const char* name, int ask);
+    // Writes portrait pages through the own writer to `path` without asking.
+    bool WritePdfFile(const char* path);
+    bool RenderPdf(CPdfDocWriter& writer, int landscape, int ascii85);
+    void RenderPdfElement(CPdfDocWriter& writer, const CPrintElement* element);
+    bool RenderDynaPdf(CDynaPdfWriter& writer, int landscape, int documentSize);
+    void RenderDynaPdfElement(CDynaPdfWriter& writer, const CPrintElement* element);
+    // True when every element is a page break or a page of one and the same PDF file (names
+    // compared without regard to case); `source` is that file, empty when there is none.
+    bool FindPdfCopySource(CString& source) const;
 
     COLORREF m_frameColor = 0;
     COLORREF m_backColor = 0xFFFFFF;

@@ -1,5 +1,6 @@
 #include "views/druckendlg.h"
 
+#include "core/translationtable.h"
 #include "frame/newframe.h"
 
 IMPLEMENT_DYNAMIC(CDruckenDlg, CUniDruckenDlg)
@@ -10,12 +11,14 @@ ON_COMMAND(ID_DRUCKEN_ZOOM, OnZoom)
 ON_COMMAND(ID_DRUCKEN_LANDSCAPE, OnLandscape)
 ON_COMMAND(IDC_DRUCKEN_PAGELINE, OnPageNav)
 ON_UPDATE_COMMAND_UI(ID_DRUCKEN_PRINT, OnUpdateAlways)
-ON_UPDATE_COMMAND_UI(ID_DRUCKEN_PDF, OnUpdateDisabled)
+ON_COMMAND(ID_DRUCKEN_PDF, OnCreatePortraitPdf)
+ON_UPDATE_COMMAND_UI(ID_DRUCKEN_PDF, OnUpdatePortraitPdf)
 ON_UPDATE_COMMAND_UI(ID_DRUCKEN_ZOOM, OnUpdateZoom)
 ON_UPDATE_COMMAND_UI(ID_DRUCKEN_LANDSCAPE, OnUpdateLandscape)
 END_MESSAGE_MAP()
 
 int PreviewZoom = 0;
+CString PreviewPdfName;
 
 namespace {
 
@@ -43,6 +46,10 @@ PreviewPageSetup ApplicationPageSetup() {
 } // namespace
 
 CDruckenDlg::CDruckenDlg() : CUniDruckenDlg(ApplicationPageSetup()) {
+    if (PreviewPdfName.IsEmpty()) {
+        PreviewPdfName = "pdf-dokument";
+        LoadText(PreviewPdfName, IDS_DRUCKEN_PDF_NAME);
+    }
     AddBarItem(ID_BACK, 0, 1);
     AddBarItem(0);
     AddBarItem(ID_DRUCKEN_PDF, kBarNoImage, 0);
@@ -52,4 +59,14 @@ CDruckenDlg::CDruckenDlg() : CUniDruckenDlg(ApplicationPageSetup()) {
     AddBarItem(ID_DRUCKEN_LANDSCAPE, kBarNoImage, 0);
     AddBarItem(0);
     AddBarItem(kAboutCommand, kBarAlignRight, 1);
+}
+
+void CDruckenDlg::OnCreatePortraitPdf() {
+    if (IsLandscapeShown()) return;
+    PortraitPrintDoc.m_clipText = 1;
+    PortraitPrintDoc.SaveAsPdf(0, PreviewPdfName, 1);
+}
+
+void CDruckenDlg::OnUpdatePortraitPdf(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!IsLandscapeShown());
 }

@@ -179,4 +179,24 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+std::string MakePrivateFolder(const std::string& parent, const std::string& prefix) {
+    std::string base = parent.empty() ? std::string() : ToFsPath(parent);
+    if (base.empty() || !std::filesystem::is_directory(base)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return std::string();
+    }
+    if (base.back() != '/') base += '/';
+    std::string pattern = base + prefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        SetLastError(ErrnoToWinError(errno));
+        return std::string();
+    }
+    return FromFsPath(pattern);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(ToFsPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 } // namespace platform

@@ -9,6 +9,8 @@
 // 3. WriteNewFile writes the file whole (WholeFileWrite): a reader never sees a torn file, and
 //    a link planted under the target's name is never followed (without replace the name must
 //    be free; with it the entry itself is replaced, never the file a link points to).
+// 4. MakePrivateFolder makes a folder of a name nobody could know before (mkdtemp), readable
+//    only by the user, so nothing planted there in advance can be written through.
 #pragma once
 
 #include <cstddef>
@@ -29,5 +31,10 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, bool replac
 // Writes all `size` bytes to the descriptor, retrying short and interrupted writes; false with
 // errno set on failure (ENOSPC when the system accepts no more bytes).
 bool WriteAll(int fd, const void* data, size_t size);
+// Makes "<parent>/<prefix>XXXXXX" with six random characters (mode 0700, see 4); the new
+// folder's program path without a trailing "/", or "" (last error set) when it cannot.
+std::string MakePrivateFolder(const std::string& parent, const std::string& prefix);
+// Whether the path names a regular file (a link is followed).
+bool IsRegularFile(const std::string& path);
 
 } // namespace platform

@@ -1,24 +1,33 @@
 // The print previews in the main window: a list laid out into the application's documents and
 // shown by the page command a list's "Ausgabe" posts, stepping through its pages with the page
 // line's arrows, zoom and landscape, the frame's own print page, and pictures of the preview
-// in portrait and landscape for people to look at (written to the build folder).
+// in portrait and landscape for people to look at (written to the build folder); "Pdf
+// erstellen" and "Pdf-Mail" write files that qpdf accepts, the mail going to a recorder that
+// stands in for the desktop's mail program.
 #include "app/mainframe.h"
+#include "core/programfolders.h"
+#include "core/shellui.h"
 #include "app/zulaufapp.h"
 #include "documents/unidruckendlg.h"
 #include "ui/htmltextctrl.h"
 #include "ui/listprintlayout.h"
 #include "views/druckendlg.h"
 
+#include "documents/pdftools.h"
 #include "platform/mfc/cwinapp.h"
 #include "platform/win/uithread.h"
+#include "tests/platform/tempdir.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -160,7 +169,7 @@ TEST_F(PrintPreviewTest, ZoomAndLandscape) {
     // Before any list was printed in this run there is no landscape version.
     OpenPreview();
     EXPECT_EQ(State(ID_DRUCKEN_LANDSCAPE).enabled, 0);
-    EXPECT_EQ(State(ID_DRUCKEN_PDF).enabled, 0);
+    EXPECT_EQ(State(ID_DRUCKEN_PDF).enabled, 1);
     EXPECT_EQ(State(ID_DRUCKEN_PRINT).enabled, 1);
     EXPECT_EQ(PageLine(), "<h1>Seite 1 von 1") << "an empty document is one empty page";
     EXPECT_EQ(Page()->m_pPageLine->m_arrows, 0) << "no arrows for one page";
@@ -239,8 +248,8 @@ TEST_F(PrintPreviewTest, TheFramesPrintPageShowsTheSharedDocuments) {
     EXPECT_EQ(PageLine(), "<h1>Seite 1 von 1");
     // "Querformat" waits for a landscape document with something in it.
     EXPECT_EQ(State(ID_UNIPRINT_LANDSCAPE).enabled, 0);
-    EXPECT_EQ(State(ID_UNIPRINT_PDF).enabled, 0);
-    EXPECT_EQ(State(ID_UNIPRINT_PDFMAIL).enabled, 0);
+    EXPECT_EQ(State(ID_UNIPRINT_PDF).enabled, 1);
+    EXPECT_EQ(State(ID_UNIPRINT_PDFMAIL).enabled, 1);
     const RECT line{100, 100, 900, 150};
     state.landscape.AddText("Quer", &line, 0, 10, 0);
     state.landscape.NewElement()->m_kind = kPrintPageBreak;
@@ -253,6 +262,83 @@ TEST_F(PrintPreviewTest, TheFramesPrintPageShowsTheSharedDocuments) {
     EXPECT_TRUE(Page()->IsLandscapeShown());
     state.landscapeShown = 0;
     state.landscape.Clear();
+}
+
+// The file dialog answers with a path of the test's own and remembers what it was asked.
+struct AnsweringShellUi : IShellUi {
+    AnsweringShellUi() { previous = SetShellUi(this); }
+    ~AnsweringShellUi() override { SetShellUi(previous); }
+    bool RunFileDialog(const FileDialogRequest& request, CString& path, CString& name) override {
+        requests.push_back(request);
+        path = answer.c_str();
+        name = "liste.pdf";
+        return true;
+    }
+    bool SetClipboardText(const CString&) override { return false; }
+    bool GetUiFontMetrics(int, int&, int&) override { return false; }
+    IShellUi* previous = nullptr;
+    std::vector<FileDialogRequest> requests;
+    std::string answer;
+};
+
+TEST_F(PrintPreviewTest, PdfFileAndPdfMailFromThePreviews) {
+    TempDir dir;
+    const std::filesystem::path buildFolder = std::filesystem::current_path();
+    std::filesystem::create_directories(dir / "tmp");
+    ASSERT_EQ(0, ::chdir(dir.path().c_str()));
+    ResetProgramFoldersForTest();
+
+    // "Pdf erstellen" on the application's preview: the portrait list, texts clipped to their boxes.
+    PrintInvoiceList(110);
+    OpenPreview();
+    AnsweringShellUi shell;
+    shell.answer = dir / "liste.pdf";
+    Command(ID_DRUCKEN_PDF);
+    ASSERT_EQ(shell.requests.size(), 1u);
+    EXPECT_EQ(std::string(shell.requests[0].initialName), "pdf-dokument");
+    EXPECT_EQ(std::string(shell.requests[0].filter), "Pdf-Datei (*.pdf)|*.pdf||");
+    EXPECT_EQ(PortraitPrintDoc.m_clipText, 1);
+    EXPECT_EQ(QpdfCheck(shell.answer).status, 0);
+    EXPECT_EQ(PdfInfo(shell.answer, "Pages"), "3");
+    EXPECT_NE(PopplerText(shell.answer).find("Offene Rechnungen"), std::string::npos);
+    Command(ID_DRUCKEN_LANDSCAPE);
+    EXPECT_EQ(State(ID_DRUCKEN_PDF).enabled, 0) << "the application's preview writes portrait only";
+
+    // "Pdf-Mail" on the shared page: the shown landscape document goes to the mail program.
+    dir.Write("bin/xdg-email",
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + (dir / "args") + "\"; done\n");
+    std::filesystem::permissions(dir / "bin/xdg-email", std::filesystem::perms::owner_all);
+    ::setenv("ZULAUF_XDG_EMAIL", (dir / "bin/xdg-email").c_str(), 1);
+    UniPrintState& state = GetUniPrintState();
+    state.landscape.Clear();
+    state.landscape.m_pageRect = RECT{0, 0, kA4Height, kA4Width};
+    const RECT line{100, 100, 2500, 200};
+    state.landscape.AddText("Neuigkeiten \xFC"
+                            "ber das Programm",
+                            &line, DT_SINGLELINE, 12, 0);
+    state.landscapeShown = 1;
+    ASSERT_TRUE(frame->ShowPrintPage());
+    EXPECT_EQ(State(ID_UNIPRINT_PDFMAIL).enabled, 1);
+    Command(ID_UNIPRINT_PDFMAIL);
+    ::unsetenv("ZULAUF_XDG_EMAIL");
+    const std::string args = dir.Read("args");
+    const size_t at = args.find("--attach\n");
+    ASSERT_NE(at, std::string::npos) << args;
+    const std::string pdf = args.substr(at + 9, args.find('\n', at + 9) - at - 9);
+    EXPECT_EQ(args, "--utf8\n--subject\ndokument.pdf\n--attach\n" + pdf + "\n");
+    EXPECT_EQ(pdf.rfind(dir / "tmp/pdfmail-", 0), 0u) << pdf;
+    EXPECT_EQ(pdf.substr(pdf.size() - 13), "/dokument.pdf");
+    struct stat folder {};
+    ASSERT_EQ(::stat(std::filesystem::path(pdf).parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u) << "the mail's folder is the user's alone";
+    EXPECT_EQ(QpdfCheck(pdf).status, 0);
+    EXPECT_EQ(PdfInfo(pdf, "Page size").substr(0, 9), "842 x 595");
+    EXPECT_NE(PopplerText(pdf).find("Neuigkeiten über das Programm"), std::string::npos);
+
+    state.landscapeShown = 0;
+    state.landscape.Clear();
+    std::filesystem::current_path(buildFolder);
+    ResetProgramFoldersForTest();
 }
 
 } // namespace

@@ -75,7 +75,9 @@ TEST(LinkRules, WebAndMailTargets) {
         {"info@example.org", true}, {"a@b@c", false},       {"-x@y.de", false},
         {"a b@c.de", false},        {"x@y.de?cc=z", false}, {"x&y@z.de", false},
         {"x%y@z.de", false},        {"@z.de", false},       {"x@", false},
-        {"a\x01@b.de", false},
+        {"a\x01@b.de", false},      {"a#b@c.de", false},    {"a@b.de,c@d.de", false},
+        {"a@b.de;c@d.de", false},   {"<a@b.de>", false},    {"\"a\"@b.de", false},
+        {"a'b@c.de", false},        {"a\\b@c.de", false},
     };
     for (const auto& c : mail) EXPECT_EQ(IsValidMailAddress(c.address), c.ok) << c.address;
 }

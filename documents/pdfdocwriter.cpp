@@ -1,0 +1,335 @@
+#include "documents/pdfdocwriter.h"
+
+#include "documents/pdfnumbers.h"
+#include "ui/htmlmessagebox.h"
+#include "ui/markupescape.h"
+
+#include "platform/pdf/jpegheader.h"
+#include "platform/pdf/rasterimage.h"
+#include "platform/sys/wholefilewrite.h"
+
+#include <memory>
+
+namespace {
+
+// How an image file goes into the file, decided before the resources are written.
+struct ImagePlan {
+    std::string jpeg; // the file's bytes when they go in unchanged
+    pdf::JpegHeader header;
+    std::unique_ptr<pdf::RasterImage> raster;
+};
+
+bool ReadWholeFile(const CString& path, std::string& bytes) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return false;
+    try {
+        const ULONGLONG size = file.GetLength();
+        bytes.resize(size_t(size));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const UINT n =
+                file.Read(bytes.data() + done, UINT(std::min<size_t>(bytes.size() - done, 1 << 20)));
+            if (n == 0) break;
+            done += n;
+        }
+        bytes.resize(done);
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
+bool PlanImage(const CString& path, ImagePlan& plan) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return false;
+    plan.header = pdf::ReadJpegHeader(bytes);
+    if (plan.header.usable) {
+        plan.jpeg = std::move(bytes);
+        return true;
+    }
+    plan.raster = std::make_unique<pdf::RasterImage>();
+    return plan.raster->Load(std::string(path));
+}
+
+void ReportUnreadableImage(const CString& path) {
+    CString text;
+    text.Format("Die Grafikdatei:<br>%s<br>konnte nicht geladen werden", LPCSTR(EscapeMarkup(path)));
+    HtmlMessageBox(text);
+}
+
+std::string PaletteText(const std::vector<uint32_t>& palette) {
+    std::string text = "[ /Indexed /DeviceRGB 255 <";
+    static const char kHex[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < palette.size(); ++i) {
+        if (i) text += ' ';
+        for (int shift = 20; shift >= 0; shift -= 4) text += kHex[(palette[i] >> shift) & 0xF];
+    }
+    return text + ">]";
+}
+
+} // namespace
+
+void Ascii85Encode(std::string& target, const unsigned char* bytes, size_t count) {
+    target.clear();
+    target.reserve(count / 4 * 5 + 7);
+    for (size_t i = 0; i < count; i += 4) {
+        const size_t k = std::min<size_t>(4, count - i);
+        uint32_t value = 0;
+        for (size_t j = 0; j < 4; ++j) value = value << 8 | (j < k ? bytes[i + j] : 0u);
+        if (k == 4 && value == 0) {
+            target += 'z';
+            continue;
+        }
+        char digits[5];
+        for (int d = 4; d >= 0; --d) {
+            digits[d] = char(value % 85 + 33);
+            value /= 85;
+        }
+        target.append(digits, k + 1);
+    }
+    target += "~>";
+}
+
+int CPdfDocWriter::BeginDocument(int width, int height) {
+    m_output.clear();
+    m_pages.clear();
+    m_pageContent.clear();
+    m_imageFiles.RemoveAll();
+    m_pageWidth = width;
+    m_pageHeight = height;
+    m_fontIndex = 0;
+    m_fontSize = 10;
+    m_textColor = 0;
+    return 1;
+}
+
+void CPdfDocWriter::FinishPage() {
+    if (m_pageContent.empty()) return;
+    m_pages.push_back(std::move(m_pageContent));
+    m_pageContent.clear();
+}
+
+namespace {
+
+// Writes the objects of one file and keeps the offset of every object line.
+class PdfAssembler {
+public:
+    explicit PdfAssembler(std::string& out) : m_out(out) {}
+
+    void Object(int number) {
+        m_offsets.push_back(m_out.size());
+        PdfAppendInt(m_out, number);
+        m_out += " 0 obj\r\n";
+    }
+    void Stream(int number, const std::string& dictionary, const std::string& data) {
+        Object(number);
+        m_out += dictionary;
+        m_out += data;
+        m_out += "endstream\r\nendobj\r\n";
+    }
+    void Head(int pages);
+    void Page(int index, int width, int height, int resources);
+    void Resources(int number, int images, int indexed);
+    void Fonts(int resources);
+    void Image(int number, int index, ImagePlan& plan, std::string& colorSpaceRef);
+    void XrefAndTrailer();
+
+private:
+    std::string& m_out;
+    std::vector<size_t> m_offsets;
+};
+
+void PdfAssembler::Head(int pages) {
+    m_out += "%PDF-1.4\r\n";
+    Object(1);
+    m_out += "<< /Type /Catalog\r\n/Outlines 2 0 R\r\n/Pages 3 0 R\r\n>>\r\nendobj\r\n";
+    Object(2);
+    m_out += "<< /Type /Outlines\r\n/Count 0\r\n>>\r\nendobj\r\n";
+    Object(3);
+    m_out += "<< /Type /Pages\r\n/Kids [";
+    for (int i = 0; i < pages; ++i) {
+        PdfAppendInt(m_out, 4 + 2 * i);
+        m_out += " 0 R\r\n";
+    }
+    m_out += "]\r\n/Count ";
+    PdfAppendInt(m_out, pages);
+    m_out += "\r\n>>\r\nendobj\r\n";
+}
+
+void PdfAssembler::Page(int index, int width, int height, int resources) {
+    Object(4 + 2 * index);
+    m_out += "<< /Type /Page\r\n/Parent 3 0 R\r\n/MediaBox [0 0 ";
+    PdfAppendInts(m_out, {width, height});
+    m_out += "]\r\n/Contents ";
+    PdfAppendInt(m_out, 5 + 2 * index);
+    m_out += " 0 R\r\n/Resources ";
+    PdfAppendInt(m_out, resources);
+    m_out += " 0 R\r\n>>\r\nendobj\r\n";
+}
+
+void PdfAssembler::Resources(int number, int images, int indexed) {
+    Object(number);
+    m_out += "<< /ProcSet [/PDF /Text /ImageB]\r\n/Font <<\r\n";
+    for (int f = 0; f < 2; ++f) {
+        m_out += "/F";
+        PdfAppendInts(m_out, {f, number + 1 + f});
+        m_out += " 0 R\r\n";
+    }
+    m_out += ">>\r\n";
+    if (images > 0) {
+        m_out += "/XObject <<\r\n";
+        for (int j = 0; j < images; ++j) {
+            m_out += "/Im";
+            PdfAppendInts(m_out, {j + 1, number + 3 + j});
+            m_out += " 0 R\r\n";
+        }
+        m_out += ">>\r\n";
+    }
+    if (indexed > 0) {
+        m_out += "/ColorSpace <<\r\n";
+        for (int k = 0; k < indexed; ++k) {
+            const int space = number + 3 + images + k;
+            m_out += "/Cs";
+            PdfAppendInts(m_out, {space, space});
+            m_out += " 0 R\r\n";
+        }
+        m_out += ">>\r\n";
+    }
+    m_out += ">>\r\nendobj\r\n";
+}
+
+void PdfAssembler::Fonts(int resources) {
+    static const char* const kFonts[] = {"Helvetica", "Helvetica-Bold"};
+    for (int f = 0; f < 2; ++f) {
+        Object(resources + 1 + f);
+        m_out += "<< /Type /Font\r\n/Subtype /Type1\r\n/Name /F";
+        PdfAppendInt(m_out, f);
+        m_out += "\r\n/BaseFont /";
+        m_out += kFonts[f];
+        m_out += "\r\n/Encoding /WinAnsiEncoding\r\n>>\r\nendobj\r\n";
+    }
+}
+
+// An image object; colorSpaceRef is the reference text of an indexed image's palette object.
+void PdfAssembler::Image(int number, int index, ImagePlan& plan, std::string& colorSpaceRef) {
+    std::string colorSpace, filter = "/ASCII85Decode", decode, data;
+    int width = 0, height = 0;
+    if (plan.raster) {
+        const pdf::RasterImage& image = *plan.raster;
+        width = image.Width();
+        height = image.Height();
+        std::string samples;
+        samples.reserve(size_t(width) * size_t(height) * (image.IsIndexed() ? 1 : 3));
+        for (int y = 0; y < height; ++y) image.AppendRow(y, samples);
+        Ascii85Encode(data, reinterpret_cast<const unsigned char*>(samples.data()), samples.size());
+        colorSpace = image.IsIndexed() ? colorSpaceRef : "/DeviceRGB";
+    } else {
+        width = plan.header.width;
+        height = plan.header.height;
+        data = std::move(plan.jpeg);
+        filter = "/DCTDecode";
+        const int n = plan.header.components;
+        colorSpace = n == 1 ? "/DeviceGray" : n == 4 ? "/DeviceCMYK" : "/DeviceRGB";
+        // Adobe's programs store CMYK JPEGs inverted and mark them with APP14.
+        if (n == 4 && plan.header.adobe) decode = "/Decode [1 0 1 0 1 0 1 0]\r\n";
+    }
+    plan.raster.reset();
+    Object(number);
+    m_out += "<< /Type /XObject\r\n/Subtype /Image\r\n/Name /Im";
+    PdfAppendInt(m_out, index);
+    m_out += "\r\n/Width ";
+    PdfAppendInt(m_out, width);
+    m_out += "\r\n/Height ";
+    PdfAppendInt(m_out, height);
+    m_out += "\r\n/ColorSpace " + colorSpace + "\r\n" + decode + "/BitsPerComponent 8\r\n/Filter " + filter +
+             "\r\n/Length ";
+    PdfAppendInt(m_out, (long long)data.size());
+    m_out += "\r\n>>\r\nstream\r\n";
+    m_out += data;
+    m_out += "\r\nendstream\r\nendobj\r\n";
+}
+
+void PdfAssembler::XrefAndTrailer() {
+    const size_t xref = m_out.size();
+    const long long size = (long long)m_offsets.size() + 1;
+    m_out += "xref\r\n0 ";
+    PdfAppendInt(m_out, size);
+    m_out += "\r\n0000000000 65535 f\r\n";
+    for (size_t offset : m_offsets) {
+        std::string digits;
+        PdfAppendInt(digits, (long long)offset);
+        m_out += std::string(digits.size() < 10 ? 10 - digits.size() : 0, '0') + digits + " 00000 n\r\n";
+    }
+    m_out += "trailer\r\n<< /Size ";
+    PdfAppendInt(m_out, size);
+    m_out += "\r\n/Root 1 0 R\r\n>>\r\nstartxref\r\n";
+    PdfAppendInt(m_out, (long long)xref);
+    m_out += "\r\n%%EOF\r\n";
+}
+
+// Reads every image file first: the resources name the palette objects before any image is
+// written. False (after the message) when a file cannot be read.
+bool PlanImages(const CStringArray& files, std::vector<ImagePlan>& plans, int& indexed) {
+    plans.clear();
+    plans.resize(size_t(files.GetSize()));
+    indexed = 0;
+    for (int j = 0; j < files.GetSize(); ++j) {
+        if (!PlanImage(files[j], plans[size_t(j)])) {
+            ReportUnreadableImage(files[j]);
+            return false;
+        }
+        if (plans[size_t(j)].raster && plans[size_t(j)].raster->IsIndexed()) ++indexed;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CPdfDocWriter::Build() {
+    m_output.clear();
+    std::vector<ImagePlan> plans;
+    int indexed = 0;
+    if (!PlanImages(m_imageFiles, plans, indexed)) return false;
+    if (m_pages.empty()) m_pages.emplace_back(); // one empty page of the document's size
+    const int n = int(m_pages.size());
+    const int m = int(plans.size());
+    const int resources = 2 * n + 4;
+    PdfAssembler file(m_output);
+    file.Head(n);
+    std::string encoded;
+    for (int i = 0; i < n; ++i) {
+        file.Page(i, m_pageWidth, m_pageHeight, resources);
+        const std::string& content = m_pages[size_t(i)];
+        if (m_ascii85)
+            Ascii85Encode(encoded, reinterpret_cast<const unsigned char*>(content.data()), content.size());
+        const std::string& data = m_ascii85 ? encoded : content;
+        std::string dictionary = "<< /Length ";
+        PdfAppendInt(dictionary, (long long)data.size());
+        dictionary += m_ascii85 ? "\r\n/Filter /ASCII85Decode >>\r\nstream\r\n" : " >>\r\nstream\r\n";
+        file.Stream(5 + 2 * i, dictionary, data);
+    }
+    file.Resources(resources, m, indexed);
+    file.Fonts(resources);
+    std::vector<std::string> palettes;
+    for (int j = 0; j < m; ++j) {
+        ImagePlan& plan = plans[size_t(j)];
+        std::string reference;
+        if (plan.raster && plan.raster->IsIndexed()) {
+            PdfAppendInt(reference, resources + 3 + m + int(palettes.size()));
+            reference += " 0 R";
+            palettes.push_back(PaletteText(plan.raster->Palette()));
+        }
+        file.Image(resources + 3 + j, j + 1, plan, reference);
+    }
+    for (size_t k = 0; k < palettes.size(); ++k) {
+        file.Object(resources + 3 + m + int(k));
+        m_output += palettes[k] + "\r\nendobj\r\n";
+    }
+    file.XrefAndTrailer();
+    return true;
+}
+
+bool CPdfDocWriter::SaveToFile(const char* path) const {
+    return path && *path && platform::WriteWholeFile(path, m_output);
+}
