@@ -16,7 +16,7 @@
 #include "documents/pdftools.h"
 #include "platform/mfc/cwinapp.h"
 #include "platform/win/uithread.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

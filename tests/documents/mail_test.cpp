@@ -4,7 +4,7 @@
 #include "documents/simplemapimail.h"
 
 #include "platform/mapi/mailcompose.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "platform/pdf/pdfaoutput.h"
 #include "platform/win/gdi/gdi.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "core/messageboxsink.h"
 #include "core/shellui.h"
 #include "platform/win/gdi/gdi.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
