@@ -4,6 +4,7 @@
 #include "ui/htmlmessagebox.h"
 #include "ui/markupescape.h"
 
+#include "platform/pdf/flate.h"
 #include "platform/pdf/jpegheader.h"
 #include "platform/pdf/rasterimage.h"
 #include "platform/sys/wholefilewrite.h"
@@ -11,6 +12,14 @@
 #include <memory>
 
 namespace {
+
+// Streams that are not left as text are compressed, then kept 7-bit clean.
+constexpr const char* kCompressedFilter = "[/ASCII85Decode /FlateDecode]";
+
+void CompressedAscii85(std::string& target, const std::string& bytes) {
+    const std::string packed = pdf::FlateCompress(bytes);
+    Ascii85Encode(target, reinterpret_cast<const unsigned char*>(packed.data()), packed.size());
+}
 
 // How an image file goes into the file, decided before the resources are written.
 struct ImagePlan {
@@ -213,7 +222,7 @@ void PdfAssembler::Fonts(int resources) {
 
 // An image object; colorSpaceRef is the reference text of an indexed image's palette object.
 void PdfAssembler::Image(int number, int index, ImagePlan& plan, std::string& colorSpaceRef) {
-    std::string colorSpace, filter = "/ASCII85Decode", decode, data;
+    std::string colorSpace, filter = kCompressedFilter, decode, data;
     int width = 0, height = 0;
     if (plan.raster) {
         const pdf::RasterImage& image = *plan.raster;
@@ -222,7 +231,7 @@ void PdfAssembler::Image(int number, int index, ImagePlan& plan, std::string& co
         std::string samples;
         samples.reserve(size_t(width) * size_t(height) * (image.IsIndexed() ? 1 : 3));
         for (int y = 0; y < height; ++y) image.AppendRow(y, samples);
-        Ascii85Encode(data, reinterpret_cast<const unsigned char*>(samples.data()), samples.size());
+        CompressedAscii85(data, samples);
         colorSpace = image.IsIndexed() ? colorSpaceRef : "/DeviceRGB";
     } else {
         width = plan.header.width;
@@ -301,12 +310,12 @@ bool CPdfDocWriter::Build() {
     for (int i = 0; i < n; ++i) {
         file.Page(i, m_pageWidth, m_pageHeight, resources);
         const std::string& content = m_pages[size_t(i)];
-        if (m_ascii85)
-            Ascii85Encode(encoded, reinterpret_cast<const unsigned char*>(content.data()), content.size());
+        if (m_ascii85) CompressedAscii85(encoded, content);
         const std::string& data = m_ascii85 ? encoded : content;
         std::string dictionary = "<< /Length ";
         PdfAppendInt(dictionary, (long long)data.size());
-        dictionary += m_ascii85 ? "\r\n/Filter /ASCII85Decode >>\r\nstream\r\n" : " >>\r\nstream\r\n";
+        dictionary += m_ascii85 ? std::string("\r\n/Filter ") + kCompressedFilter + " >>\r\nstream\r\n"
+                                : std::string(" >>\r\nstream\r\n");
         file.Stream(5 + 2 * i, dictionary, data);
     }
     file.Resources(resources, m, indexed);

@@ -17,9 +17,12 @@
 // 5. Images are read at Build, one row at a time: an 8-bit palette picture goes in as its
 //    indexes with an indexed colour space; a JPEG whose header is usable (jpegheader.h) goes
 //    in unchanged as grey, RGB or CMYK (inverted when an Adobe marker says so); everything
-//    else as RGB samples. A file that cannot be read stops the build with a message, and the
-//    partial output must not be saved.
-// 6. Texts are 1252 bytes, which the fonts' WinAnsiEncoding shows as they are (umlauts, "€").
+//    else as RGB samples. A file that cannot be read stops the build with a message, and no
+//    output is left to save.
+// 6. With the ASCII85 flag, page contents are compressed (FlateDecode) and then ASCII85
+//    encoded, so the file stays 7-bit clean and small; without it they stay plain text.
+//    Palette indexes and RGB samples are always compressed and encoded that way.
+// 7. Texts are 1252 bytes, which the fonts' WinAnsiEncoding shows as they are (umlauts, "€").
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -75,7 +78,7 @@ public:
     int m_pageWidth = 595;
     int m_pageHeight = 842;
     int m_clipText = 0;
-    int m_ascii85 = 1;
+    int m_ascii85 = 1; // compressed and ASCII85-encoded page contents
 
 private:
     int LineTableSum(const char* text, size_t length) const;
