@@ -14,6 +14,7 @@
 #include "ui/newdialog.h"
 #include "views/druckendlg.h"
 #include "views/statistikdlg.h"
+#include "views/summendlg.h"
 
 #include <algorithm>
 
@@ -57,6 +58,7 @@ constexpr UINT kNoBankingProgramText = 340;
 constexpr UINT kManualPage = 14;
 constexpr UINT kPrintPreviewPage = 7;
 constexpr UINT kStatisticsPage = 8;
+constexpr UINT kSumsPage = 9;
 
 } // namespace
 
@@ -122,6 +124,7 @@ CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId == 0) return new COptionDlg;
     if (nPageId == kPrintPreviewPage) return new CDruckenDlg;
     if (nPageId == kStatisticsPage) return new CStatistikDlg;
+    if (nPageId == kSumsPage) return new CSummenDlg;
     // Each page id gets its own page once that page is part of the program.
     return new CPlaceholderPage(nPageId);
 }

@@ -12,6 +12,14 @@
 #include "ui/htmltextctrl.h"
 #include "ui/mytabctrl.h"
 #include "views/statistikdlg.h"
+#include "views/summendlg.h"
+#include "views/druckendlg.h"
+#include "boxrecorder.h"
+#include "ui/columnwnd.h"
+#include "ui/desktopshellui.h"
+#include "platform/win/filedialog.h"
+#include <fstream>
+#include <sstream>
 
 #include "platform/mfc/cwinapp.h"
 #include "platform/win/gdi/dc.h"
@@ -56,6 +64,7 @@ protected:
         StatTab = 0;
         StatYear = 2026;
         StatGroupFilter = 400;
+        SumsRateFilter = 10000;
         if (!AfxGetApp()) new CWinApp("test_app");
         CzulaufApp::SetTheme();
         frame = new CMainFrame;
@@ -225,6 +234,64 @@ TEST_F(EvaluationPagesTest, TheGroupPiePrintsAsOneLandscapePageWithItsLegend) {
     ASSERT_TRUE(gdi::DCImage(screen.GetSafeHdc())
                     ->save(QString::fromStdString(BuildFolder() + "/zulauf3-statistics-printout.png")));
     screen.SelectObject(old);
+}
+
+TEST_F(EvaluationPagesTest, SumsPerGroupAndRateWithTotalsPrintAndCsv) {
+    Command(ID_PAGE_REPORT);
+    CSummenDlg* page = Shown<CSummenDlg>();
+    ASSERT_NE(page, nullptr);
+    CNewListCtrl3& list = page->m_list;
+    ASSERT_GT(list.GetItemCount(), 12) << "every group at two rates";
+    for (int i = 1; i < list.GetItemCount(); ++i)
+        EXPECT_LE(list.GetCellText(i - 1, 0).CompareNoCase(list.GetCellText(i, 0)), 0)
+            << "sorted by group name";
+    EXPECT_EQ(Text(page, IDC_SUMMEN_HEADER), "<h1>Kontensummen    <link>2026</link>");
+    CColumnWnd* band = list.m_totals;
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->GetCellText(0), "Gesamt:");
+    EXPECT_EQ(band->GetCellText(5), FormatCentsWithCurrency64(list.SumColumn(5)));
+    EXPECT_EQ(State(32966).enabled, 0) << "no group invoice list to open yet";
+    ASSERT_TRUE(SavePicture("zulauf3-sums.png"));
+
+    // CSV through the file dialog, then the list printed into the preview.
+    const std::string csv = Path("summen.csv");
+    platform::win::SetFileDialogHook([&](const platform::win::FileDialogRequest& r) {
+        EXPECT_EQ(r.fileName, "summen.csv");
+        platform::win::FileDialogAnswer a;
+        a.accepted = true;
+        a.paths = {csv};
+        return a;
+    });
+    {
+        CDesktopShellUi shell;
+        shell.Register();
+        BoxRecorder boxes;
+        Command(32883);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find("CSV-Datei erstellt"), std::string::npos);
+    }
+    platform::win::SetFileDialogHook(nullptr);
+    std::ifstream in(csv);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str().rfind("\"Rechnungsgruppe\";\"Konto\";\"MwSt.\";\"Netto\";\"VSt.\";\"Brutto\"", 0),
+              0u)
+        << content.str();
+
+    Command(32834);
+    ASSERT_NE(Shown<CDruckenDlg>(), nullptr);
+    ASSERT_TRUE(SavePicture("zulauf3-sums-preview.png"));
+}
+
+TEST_F(EvaluationPagesTest, TheRateFilterKeepsOneRateAndNamesItInTheHeader) {
+    SumsRateFilter = 700;
+    Command(ID_PAGE_REPORT);
+    CSummenDlg* page = Shown<CSummenDlg>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Text(page, IDC_SUMMEN_HEADER), "<h1>Kontensummen 7,00 %    <link>2026</link>");
+    EXPECT_EQ(Text(page, IDC_SUMMEN_RATE), "<h1><link>7,00 %</link>");
+    ASSERT_GT(page->m_list.GetItemCount(), 0);
+    for (int i = 0; i < page->m_list.GetItemCount(); ++i) EXPECT_EQ(page->m_list.GetCellText(i, 2), "7,00 %");
 }
 
 } // namespace
