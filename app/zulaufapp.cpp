@@ -3,6 +3,7 @@
 #include "app/mainframe.h"
 #include "app/startpassword.h"
 #include "core/amounttext.h"
+#include "core/fileerrorbox.h"
 #include "core/filehelpers.h"
 #include "core/programfolders.h"
 #include "core/registryvalues.h"
@@ -15,8 +16,10 @@
 #include "store/firmencache.h"
 #include "store/stammdaten.h"
 #include "store/varbase.h"
+#include "ui/htmlmessagebox.h"
 #include "ui/languagedialogui.h"
 #include "resources/resource.h"
+#include "ui/markupescape.h"
 #include "ui/theme.h"
 
 #include <cstdio>
@@ -85,6 +88,17 @@ const UINT kCommandImages[][2] = {
     {33000, 42}, {33004, 19}, {33013, 46}, {33010, 96},
 };
 
+constexpr UINT kStoreReadOnlyText = 1970;
+constexpr UINT kSettingsReadOnlyText = 1971;
+constexpr UINT kInformationStyle = 0x40; // MB_ICONINFORMATION | MB_OK
+
+// A start-up notice about a file: the text's "%s" is the file's path.
+void ShowFileNotice(UINT textId, const CString& path) {
+    CString text;
+    FormatText(text, textId, EscapeMarkup(path));
+    HtmlMessageBox(text, kInformationStyle);
+}
+
 } // namespace
 
 CzulaufApp::CzulaufApp() = default;
@@ -141,6 +155,14 @@ void CzulaufApp::SetTheme() {
     SetThemeValue(ThemeValue::Symbols, IDB_GRUPPENSYMBOLE);
 }
 
+void CzulaufApp::PrepareFolders() {
+    // A fresh base folder gets its sub-folders; the store and the settings are made in them.
+    CString failed = MakeProgramFolders();
+    if (!failed.IsEmpty()) ShowFileError(failed);
+    CStammdaten settings;
+    if (!settings.CanSave()) ShowFileNotice(kSettingsReadOnlyText, settings.GetIniPath());
+}
+
 void CzulaufApp::PrepareData() {
     GetMainStore().SetPath(GetDataFilePath("zulauf3.vdt"));
     CStammdaten settings;
@@ -151,6 +173,7 @@ void CzulaufApp::PrepareData() {
     today.SetToday();
     SetListPeriodToMonth(today);
     CFirmenCache::Load();
+    if (GetMainStore().IsReadOnly()) ShowFileNotice(kStoreReadOnlyText, GetMainStore().GetPath());
 }
 
 void CzulaufApp::RegisterServices() {
@@ -198,8 +221,10 @@ BOOL CzulaufApp::InitInstance() {
     table.m_available[4] = 1; // Spanish
     GetBaseFolder();
     SetTheme();
-    PrepareData();
+    // The message box is there before anything can fail, so no error goes to the console.
     RegisterServices();
+    PrepareFolders();
+    PrepareData();
     if (CStammdaten().HasAccessPassword() && RunStartPasswordPrompt() != IDOK) return FALSE;
     if (!BuildMainWindow()) return FALSE;
     if (!StartUp()) return FALSE;

@@ -3,11 +3,15 @@
 // 2. "/version" anywhere in the command line, in any letter case, prints the version text and
 //    ends the start with exit code 0, before any window, setting or file is touched.
 // 3. The look (theme tables, command images) is set before any window exists.
-// 4. Settings, list metrics, number format, the list period (the current month) and the
+// 4. The message-box sink is registered right after the look is set: every error of the start
+//    (a folder that cannot be made, a settings file that cannot be written, a store that cannot
+//    be opened or only read) is shown in the program's own box, never written to the console.
+// 5. A fresh base folder gets its sub-folders "daten", "pdf", "tmp" and "backup" first.
+// 6. Settings, list metrics, number format, the list period (the current month) and the
 //    company caches are ready before the main window is built.
-// 5. A set start password is asked for before the main window and any page exist and before
+// 7. A set start password is asked for before the main window and any page exist and before
 //    anything goes to the network; a refused prompt ends the start and writes nothing.
-// 6. The main window is shown maximised with the page stored in "ChildID" (page 1 when that
+// 8. The main window is shown maximised with the page stored in "ChildID" (page 1 when that
 //    page cannot be shown); then the library's start checks run.
 #pragma once
 
@@ -37,6 +41,8 @@ public:
 
 private:
     void WriteLibrarySettings();
+    void SetTheme();
+    void PrepareFolders();
     void PrepareData();
     void RegisterServices();
     BOOL BuildMainWindow();

@@ -1,6 +1,7 @@
 #include "core/programfolders.h"
 
 #include "core/texthelpers.h"
+#include "platform/sys/fileops.h"
 #include "platform/sys/filepath.h"
 
 #include <mutex>
@@ -72,6 +73,14 @@ CString GetPdfFolderPath(const CString& name) {
 
 CString GetBackupFilePath(const CString& name) {
     return GetBaseFolder() + SubFolder("backup") + "/" + name;
+}
+
+CString MakeProgramFolders() {
+    for (const char* name : {"daten", "pdf", "tmp", "backup"}) {
+        CString folder = GetBaseFolder() + SubFolder(name);
+        if (!platform::CreateFolders(folder.str())) return folder;
+    }
+    return CString();
 }
 
 CString GetLastErrorText() {

@@ -8,7 +8,8 @@
 // 3. The program folder holds the read-only program files (language files, manual): the
 //    executable's folder, or the installed share folder "../share/zulauf3/" beside it when
 //    that exists; the base folder when neither can be read.
-// 4. The operations only build paths; they neither create nor test the files.
+// 4. The operations only build paths; they neither create nor test the files. Only
+//    MakeProgramFolders creates something: the four sub-folders of a fresh base folder.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -24,6 +25,9 @@ CString GetTempFolderPath(const CString& name);
 CString GetPdfFolderPath(const CString& name);
 // "<base>backup/<name>", also for an empty name (then ending in "/").
 CString GetBackupFilePath(const CString& name);
+// Makes the sub-folders of 2 that are missing (private to the user, see platform/sys/fileops.h).
+// Returns the path of the first one that could not be made (last error set), else "".
+CString MakeProgramFolders();
 // The text of the calling thread's last error; empty when there is none for the code.
 CString GetLastErrorText();
 

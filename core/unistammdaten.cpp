@@ -7,6 +7,7 @@
 #include "core/textscrambler.h"
 #include "platform/crypto/passwordhash.h"
 #include "platform/sys/codepage.h"
+#include "platform/sys/fileops.h"
 #include "platform/sys/privateprofile.h"
 
 namespace {
@@ -45,6 +46,10 @@ CString CUniStammdaten::GetIniPath() {
 
 CString CUniStammdaten::GetString(const char* section, const char* key, const char* defaultValue) {
     return UniGetProfileString(section, key, defaultValue, GetIniPath());
+}
+
+bool CUniStammdaten::CanSave() {
+    return platform::CanWriteFile(GetIniPath().str());
 }
 
 BOOL CUniStammdaten::SetString(const char* section, const char* key, const char* value) {

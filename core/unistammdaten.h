@@ -39,6 +39,8 @@ public:
     virtual CString GetLocal(const char* key, const char* defaultValue = "");
     virtual BOOL SetLocal(const char* key, const char* value);
     virtual BOOL DeleteGlobal(const char* key);
+    // Whether the settings file can be written (or made); false with the reason as last error.
+    bool CanSave();
 
     BOOL SetGlobalInt(const char* key, int value);
     int GetLocalInt(const char* key, int defaultValue);

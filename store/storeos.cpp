@@ -31,6 +31,30 @@ template <class F> bool Guard(F&& call) {
     }
 }
 
+// A file opened for reading only: writes are refused before they reach the system.
+class ReadOnlyStoreFile : public CFile {};
+
+bool IsReadOnly(void* file) {
+    return dynamic_cast<ReadOnlyStoreFile*>(AsFile(file)) != nullptr;
+}
+
+bool RefuseWrite() {
+    SetLastError(ERROR_WRITE_PROTECT);
+    return false;
+}
+
+void* OsOpenReadOnly(const char* path) {
+    auto* file = new ReadOnlyStoreFile;
+    CFileException error;
+    if (!file->Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary | CFile::modeNoInherit,
+                    &error)) {
+        delete file;
+        SetLastError(DWORD(error.m_lOsError));
+        return nullptr;
+    }
+    return file;
+}
+
 void* OsOpen(const char* path, bool create) {
     auto* file = new CFile;
     UINT flags = CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeBinary | CFile::modeNoInherit;
@@ -49,6 +73,7 @@ bool OsRead(void* file, uint64_t position, void* buffer, uint32_t count, uint32_
 }
 
 bool OsWrite(void* file, uint64_t position, const void* buffer, uint32_t count) {
+    if (IsReadOnly(file)) return RefuseWrite();
     return Guard([&] { AsFile(file)->WriteAt(position, buffer, count); });
 }
 
@@ -61,6 +86,7 @@ bool OsSize(void* file, uint64_t* size) {
 }
 
 bool OsTruncate(void* file, uint64_t size) {
+    if (IsReadOnly(file)) return RefuseWrite();
     return Guard([&] { AsFile(file)->SetLength(size); });
 }
 
@@ -81,8 +107,8 @@ bool OsUnlinked(void* file) {
     return AsFile(file)->IsUnlinked();
 }
 
-const StoreOs kDefault = {OsOpen,     OsRead, OsWrite,  OsSync,  OsSize,
-                          OsTruncate, OsLock, OsUnlock, OsClose, OsUnlinked};
+const StoreOs kDefault = {OsOpen, OsRead,   OsWrite, OsSync,     OsSize,        OsTruncate,
+                          OsLock, OsUnlock, OsClose, OsUnlinked, OsOpenReadOnly};
 std::atomic<const StoreOs*> g_os{&kDefault};
 
 // The program's file-error box (which itself goes through the message-box sink of the UI).

@@ -8,6 +8,8 @@
 // 3. read returns fewer bytes only at the end of the file; write either writes all bytes or
 //    fails (a short write is reported as ERROR_DISK_FULL).
 // 4. The table in force is swapped only while no store file is open (tests set it up first).
+// 5. A handle from openReadOnly reads and takes read locks only; write and truncate on it fail
+//    with ERROR_WRITE_PROTECT and change nothing.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -26,6 +28,9 @@ struct StoreOs {
     void (*close)(void* file);
     // Whether the open file lost its name (another copy deleted or replaced it).
     bool (*unlinked)(void* file);
+    // Opens an existing file for reading only (a store on a read-only medium or without write
+    // permission); nullptr on failure.
+    void* (*openReadOnly)(const char* path);
 };
 
 // The table over the class library's files.

@@ -109,7 +109,17 @@ BOOL CVarBase::Open() {
 }
 
 BOOL CVarBase::OpenFile() {
-    m_file = GetStoreOs().open(GetPath(), true);
+    const StoreOs& os = GetStoreOs();
+    m_readOnly = false;
+    m_file = os.open(GetPath(), true);
+    if (!m_file) {
+        // A store on a read-only medium, or one the user may only read, is still shown.
+        DWORD error = GetLastError();
+        if ((error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) && os.openReadOnly)
+            m_file = os.openReadOnly(GetPath());
+        m_readOnly = m_file != nullptr;
+        if (!m_file) SetLastError(error);
+    }
     if (!m_file) {
         StoreShowFileError(GetPath());
         return FALSE;
@@ -142,6 +152,10 @@ BOOL CVarBase::CheckFileHeader() {
         StoreShowFileError(GetPath());
         return FALSE;
     }
+    if (m_readOnly) { // nothing to recover or give an id: a read-only store writes nothing
+        m_fileId = Get64(header + kHeaderFileId);
+        return TRUE;
+    }
     m_journal.Attach(GetPath());
     m_openCount = 1; // the header calls below need the file open
     BOOL ok = TRUE;
@@ -157,6 +171,10 @@ BOOL CVarBase::CheckFileHeader() {
     }
     Close(); // shows what went wrong above
     return ok;
+}
+
+BOOL CVarBase::IsReadOnly() const {
+    return m_readOnly;
 }
 
 BOOL CVarBase::IsOpen() const {

@@ -84,6 +84,9 @@ public:
 
     virtual BOOL Open();
     virtual BOOL IsOpen() const;
+    // Whether the open file could only be opened for reading (every write then fails with
+    // ERROR_WRITE_PROTECT and changes nothing).
+    BOOL IsReadOnly() const;
     virtual BOOL Close();
     virtual CString GetPath() const;
     virtual int GetBlockCount();
@@ -242,6 +245,7 @@ private:
     std::vector<uint8_t> m_before;
     int m_openCount = 0;
     void* m_file = nullptr;
+    bool m_readOnly = false;
     std::timed_mutex m_writeMutex;
     uint8_t m_header[kBlock] = {};
     int m_headerHold = 0;

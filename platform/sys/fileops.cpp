@@ -19,9 +19,7 @@ namespace platform {
 namespace {
 
 bool MakeFolders(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return !ec && DirectoryExists(folder);
+    return CreateFolders(folder);
 }
 
 // Percent-encodes a path for the "Path=" line: every byte but the unreserved ones and "/".
@@ -99,6 +97,38 @@ bool CopyThenRemove(const std::string& from, const std::string& to) {
 
 } // namespace
 
+bool CreateFolders(const std::string& path) {
+    std::string p = ToFsPath(path);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    if (p.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    // Each missing folder from the top down; a folder that exists keeps its mode.
+    for (size_t end = p.find('/', 1);; end = p.find('/', end + 1)) {
+        std::string part = end == std::string::npos ? p : p.substr(0, end);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            SetLastErrorFromErrno();
+            return false;
+        }
+        if (end == std::string::npos) break;
+    }
+    if (DirectoryExists(p)) return true;
+    SetLastError(ERROR_DIRECTORY);
+    return false;
+}
+
+bool CanWriteFile(const std::string& path) {
+    std::string p = ToFsPath(path);
+    size_t slash = p.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    // An existing file must be writable; a missing one needs a folder it can be made in.
+    bool exists = ::access(p.c_str(), F_OK) == 0;
+    if (::access(exists ? p.c_str() : folder.c_str(), exists ? W_OK : W_OK | X_OK) == 0) return true;
+    SetLastErrorFromErrno();
+    return false;
+}
+
 std::string TrashFolder() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && *dataHome == '/') return std::string(dataHome) + "/Trash";
@@ -161,7 +191,7 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, bool replac
     }
     if (slash != std::string::npos && slash > 0) MakeFolders(p.substr(0, slash));
     WholeFileWrite file;
-    return file.Begin(p, 0644) && file.Write(bytes) && file.Commit(replace);
+    return file.Begin(p) && file.Write(bytes) && file.Commit(replace);
 }
 
 bool WriteAll(int fd, const void* data, size_t size) {

@@ -11,6 +11,8 @@
 //    be free; with it the entry itself is replaced, never the file a link points to).
 // 4. MakePrivateFolder makes a folder of a name nobody could know before (mkdtemp), readable
 //    only by the user, so nothing planted there in advance can be written through.
+// 5. Folders made here are private to the user (0700, narrowed further by the umask); a folder
+//    that exists keeps its mode (a user who shares it with a group has widened it himself).
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,12 @@ namespace platform {
 
 // Moves a file or folder to the user's trash; false (last error set) when it cannot.
 bool MoveToTrash(const std::string& path);
+// Makes the folder and every missing folder above it (see 4); false (last error set) when one
+// cannot be made or the path names something that is not a folder.
+bool CreateFolders(const std::string& path);
+// Whether the file can be written (or, when missing, made in its folder); false with the
+// reason as last error (ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT ...).
+bool CanWriteFile(const std::string& path);
 // The user's trash folder (without a trailing "/").
 std::string TrashFolder();
 // Creates an empty file exclusively; false with ERROR_FILE_EXISTS when the name is taken,

@@ -164,7 +164,7 @@ DocPtr LoadForReading(const std::string& rawPath) {
 // Opens the file and takes the write lock on the file that the path names now.
 bool LockCurrentFile(const std::string& path, bool create, Fd& fd) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        fd.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644));
+        fd.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666));
         if (fd.get() < 0) return false;
         if (!LockFileRange(fd.get(), FileLockKind::Exclusive, 0, 0, true)) return false;
         struct stat locked, named;

@@ -1,5 +1,6 @@
 #include "platform/sys/registry.h"
 
+#include "platform/sys/fileops.h"
 #include "platform/sys/filepath.h"
 #include "platform/sys/lasterror.h"
 #include "platform/sys/privateprofile.h"
@@ -57,8 +58,7 @@ bool RegistryWrite(const std::string& keyPath, const std::string& valueName, con
         return false;
     }
     std::string file = RegistryFilePath();
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(ToFsPath(file)).parent_path(), ec);
+    CreateFolders(std::filesystem::path(file).parent_path().string());
     return ProfileWrite(file, key.c_str(), valueName.c_str(), value.c_str());
 }
 

@@ -3,17 +3,24 @@
 #include "app/startpassword.h"
 #include "app/zulaufapp.h"
 #include "core/programfolders.h"
+#include "store/firma.h"
 #include "store/firmencache.h"
 #include "store/stammdaten.h"
 #include "store/varbase.h"
 #include "tests/common/tempdir.h"
+#include "tests/store/storetest.h"
 #include "ui/newdialog.h"
+#include "ui/uniboxdlg.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -149,6 +156,74 @@ TEST_F(StartFolder, ListFontSizeSetsTheListMetrics) {
         EXPECT_EQ(g_listFontSize, c.font) << c.size;
         EXPECT_EQ(g_listRowPadding, c.padding) << c.size;
     }
+}
+
+// The texts of the message boxes shown while it lives; each box is answered with OK.
+class BoxRecorder {
+public:
+    BoxRecorder() {
+        CUniBoxDlg::InitHook() = [this](CUniBoxDlg* box) {
+            texts.push_back(box->m_text.str());
+            QTimer::singleShot(0, [box] { box->EndDialog(IDOK); });
+        };
+    }
+    ~BoxRecorder() { CUniBoxDlg::InitHook() = nullptr; }
+    std::vector<std::string> texts;
+};
+
+unsigned ModeOf(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(StartFolder, AFreshFolderGetsItsPrivateFoldersAndStartsWithoutABox) {
+    std::filesystem::remove_all(m_dir / "daten");
+    mode_t old = ::umask(022);
+    BoxRecorder boxes;
+    StartResult r = RunStart();
+    ::umask(old);
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.page, 1u);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    for (const char* folder : {"daten", "pdf", "tmp", "backup"})
+        EXPECT_EQ(ModeOf(m_dir / folder), 0700u) << folder;
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "daten/zulauf3.vdt"));
+    EXPECT_EQ(r.stored, "1") << "the setting was kept";
+}
+
+TEST_F(StartFolder, AFolderThatCannotBeMadeIsShownInTheBox) {
+    std::filesystem::remove_all(m_dir / "daten");
+    std::filesystem::remove_all(m_dir / "pdf");
+    { std::ofstream blocker(m_dir / "pdf"); } // a file where the folder belongs
+    BoxRecorder boxes;
+    EXPECT_TRUE(RunStart().started);
+    ASSERT_FALSE(boxes.texts.empty());
+    EXPECT_NE(boxes.texts[0].find("Dateifehler"), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find(m_dir / "pdf"), std::string::npos) << boxes.texts[0];
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir / "daten")) << "the other folders are made";
+}
+
+TEST_F(StartFolder, AStoreThatCanOnlyBeReadOpensWithANotice) {
+    {
+        CVarBase store((m_dir / "daten/zulauf3.vdt").c_str());
+        CFirma firma;
+        firma.m_name = "Nur Lesen GmbH";
+        firma.m_nummer = 1;
+        ASSERT_TRUE(store.Insert(firma, TRUE));
+    }
+    GetMainStore().ReleaseFile();
+    SetStoreOs(&StoreOsRefusingWrites(ERROR_WRITE_PROTECT));
+    BoxRecorder boxes;
+    StartResult r = RunStart();
+    bool companyShown = CFirmenCache::FindIdByName("Nur Lesen GmbH") != 0;
+    GetMainStore().Close();
+    GetMainStore().ReleaseFile();
+    SetStoreOs(nullptr);
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(companyShown) << "the stored companies are read";
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("nur lesbar"), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find("daten/zulauf3.vdt"), std::string::npos) << boxes.texts[0];
 }
 
 TEST(StartSwitches, VersionSwitchIsFoundInAnyCaseAnywhere) {

@@ -33,6 +33,22 @@ inline void RecordFileError(const CString& path, DWORD) {
     RecordedFileErrors().push_back(path.str());
 }
 
+// A table on which the system refuses to open any file for writing with `error` (a read-only
+// medium: ERROR_WRITE_PROTECT; no permission: ERROR_ACCESS_DENIED); reading still works.
+inline const StoreOs& StoreOsRefusingWrites(DWORD error) {
+    static DWORD refusal;
+    static StoreOs os = [] {
+        StoreOs t = DefaultStoreOs();
+        t.open = [](const char*, bool) -> void* {
+            SetLastError(refusal);
+            return nullptr;
+        };
+        return t;
+    }();
+    refusal = error;
+    return os;
+}
+
 // The little-endian bytes of a block, built by hand.
 inline std::string Block(uint8_t used, uint8_t index, uint8_t count, uint8_t type, uint32_t id,
                          const std::string& payload = std::string()) {
