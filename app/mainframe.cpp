@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include "app/optiondlg.h"
+#include "core/webaddresses.h"
 #include "app/placeholderpage.h"
 #include "core/filehelpers.h"
 #include "core/translationtable.h"
@@ -60,14 +61,30 @@ constexpr UINT kPrintPreviewPage = 7;
 constexpr UINT kStatisticsPage = 8;
 constexpr UINT kSumsPage = 9;
 
+UINT PageOfCommand(UINT command) {
+    for (const PageCommand& pc : kPageCommands)
+        if (pc.command == command) return pc.page;
+    return UINT(-1);
+}
+
+bool IsEditControl(HWND hwnd) {
+    char cls[32] = {};
+    ::GetClassName(hwnd, cls, sizeof cls);
+    return CString(cls).CompareNoCase("Edit") == 0;
+}
+
 } // namespace
 
-#define ZULAUF_PAGE_COMMAND_ENTRY(command, page) ON_COMMAND_RANGE(command, command, OnPageCommand)
+// Each page command shows its page; its side-bar entry is checked while that page is shown.
+#define ZULAUF_PAGE_COMMAND_ENTRY(command, page)                                                             \
+    ON_COMMAND_RANGE(command, command, OnPageCommand)                                                        \
+    ON_UPDATE_COMMAND_UI_RANGE(command, command, OnUpdatePageCommand)
 BEGIN_MESSAGE_MAP(CMainFrame, CNewFrame)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ZULAUF_PAGE_COMMANDS(ZULAUF_PAGE_COMMAND_ENTRY)
-ON_UPDATE_COMMAND_UI(ID_PAGE_DUE, OnUpdateAlwaysEnabled)
+ON_WM_SETFOCUS()
+ON_WM_GETMINMAXINFO()
 ON_UPDATE_COMMAND_UI(kCmdOutput, OnUpdateAlwaysEnabled)
 ON_COMMAND(kCmdSearch, OnSearch)
 ON_COMMAND(kCmdSideBarSearch, OnSideBarSearch)
@@ -135,6 +152,7 @@ CMainChildDlg* CMainFrame::CreatePrintPage() {
 
 BOOL CMainFrame::ShowPage(UINT nPageId, BOOL bNoHistory) {
     if (DeferPageSwitch(nPageId, bNoHistory)) return TRUE;
+    HWND before = ::GetFocus();
     if (nPageId != m_nCurrentPage && !bNoHistory) m_history.Add(m_nCurrentPage);
     CMainChildDlg* page = CreatePage(nPageId);
     if (!page) return FALSE;
@@ -147,6 +165,13 @@ BOOL CMainFrame::ShowPage(UINT nPageId, BOOL bNoHistory) {
     }
     m_nCurrentPage = nPageId;
     m_bStoreChildId = true;
+    // The new page takes the focus when it opens: a focus in the side bar goes back there (the
+    // user chose the page from it), one that is nowhere in the window goes to the search field.
+    HWND focus = ::GetFocus();
+    if (before && ::IsWindow(before) && m_wndSideBar.m_hWnd && ::IsChild(m_wndSideBar.m_hWnd, before))
+        ::SetFocus(before);
+    else if (::GetActiveWindow() == m_hWnd && (!focus || (focus != m_hWnd && !::IsChild(m_hWnd, focus))))
+        OnSetFocus(nullptr);
     CString title;
     LoadText(title, kMainTitleString);
     SetWindowText(title);
@@ -154,11 +179,107 @@ BOOL CMainFrame::ShowPage(UINT nPageId, BOOL bNoHistory) {
 }
 
 void CMainFrame::OnPageCommand(UINT nID) {
+    UINT page = PageOfCommand(nID);
+    if (page == UINT(-1)) return;
+    if (ShowPage(page, FALSE)) m_nShownCommand = nID;
+}
+
+UINT CMainFrame::GetShownPageCommand() const {
+    if (m_nShownCommand && PageOfCommand(m_nShownCommand) == m_nCurrentPage) return m_nShownCommand;
     for (const PageCommand& pc : kPageCommands)
-        if (pc.command == nID) {
-            ShowPage(pc.page, FALSE);
-            return;
+        if (pc.page == m_nCurrentPage) return pc.command;
+    return 0;
+}
+
+void CMainFrame::OnUpdatePageCommand(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(pCmdUI->m_nID == GetShownPageCommand() ? 1 : 0);
+}
+
+void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
+    if (!m_wndSideBar.m_hWnd) return;
+    // What the window has beside the side bar (frame, metro bars) stays; the bar needs its
+    // minimum height, the page kMinPageWidth beside it.
+    CRect window, client, bar;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    m_wndSideBar.GetWindowRect(&bar);
+    if (bar.IsRectEmpty()) return;
+    const int width = window.Width() - client.Width() + bar.Width() + ScaleForDpi(kMinPageWidth).cx;
+    const int height = window.Height() - bar.Height() + m_wndSideBar.GetMinimumHeight();
+    lpMMI->ptMinTrackSize.x = std::max<LONG>(lpMMI->ptMinTrackSize.x, width);
+    lpMMI->ptMinTrackSize.y = std::max<LONG>(lpMMI->ptMinTrackSize.y, height);
+}
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+void CMainFrame::OnSetFocus(CWnd*) {
+    // The window's own focus goes on to the side bar's search field.
+    if (m_wndSideBar.m_searchEdit.m_hWnd && m_wndSideBar.m_searchEdit.IsWindowVisible())
+        m_wndSideBar.m_searchEdit.SetFocus();
+}
+
+std::vector<HWND> CMainFrame::FocusOrder() const {
+    std::vector<HWND> order;
+    HWND page = m_pChildFrame && m_pChildFrame->GetPage() ? m_pChildFrame->GetPage()->m_hWnd : nullptr;
+    for (HWND pane : {m_wndSideBar.m_hWnd, page}) {
+        if (!pane || !::IsWindowVisible(pane)) continue;
+        HWND first = ::GetNextDlgTabItem(pane, nullptr, FALSE);
+        for (HWND c = first; c; c = ::GetNextDlgTabItem(pane, c, FALSE)) {
+            if (!(::GetWindowLong(c, GWL_STYLE) & WS_TABSTOP)) break;
+            order.push_back(c);
+            if (::GetNextDlgTabItem(pane, c, FALSE) == first) break;
         }
+    }
+    return order;
+}
+
+bool CMainFrame::MoveFocus(bool backwards) {
+    std::vector<HWND> order = FocusOrder();
+    if (order.empty()) return false;
+    HWND focus = ::GetFocus();
+    int n = int(order.size()), at = -1;
+    for (int i = 0; i < n && at < 0; ++i)
+        if (order[size_t(i)] == focus || ::IsChild(order[size_t(i)], focus)) at = i;
+    int next = at < 0 ? (backwards ? n - 1 : 0) : ((at + (backwards ? -1 : 1)) % n + n) % n;
+    // A focus on a control that is no tab stop (the page's first control when it opened) moves
+    // on from the start of its pane.
+    HWND page = m_pChildFrame && m_pChildFrame->GetPage() ? m_pChildFrame->GetPage()->m_hWnd : nullptr;
+    if (at < 0 && page && focus && ::IsChild(page, focus)) {
+        int first = n;
+        for (int i = 0; i < n && first == n; ++i)
+            if (::IsChild(page, order[size_t(i)])) first = i;
+        next = backwards ? (first + n - 1) % n : first % n;
+    }
+    HWND target = order[size_t(next)];
+    ::SetFocus(target);
+    if (IsEditControl(target)) ::SendMessage(target, EM_SETSEL, 0, -1);
+    return true;
+}
+
+bool CMainFrame::RouteMnemonic(MSG* pMsg) {
+    HWND page = m_pChildFrame && m_pChildFrame->GetPage() ? m_pChildFrame->GetPage()->m_hWnd : nullptr;
+    for (HWND pane : {page, m_wndSideBar.m_hWnd}) {
+        if (!pane || !::IsWindowVisible(pane)) continue;
+        MSG inPane = *pMsg;
+        inPane.hwnd = pane;
+        if (::IsDialogMessage(pane, &inPane)) return true;
+    }
+    return false;
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
+    const bool mine = pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd);
+    if (mine && pMsg->message == WM_KEYDOWN) {
+        const bool ctrl = ::GetKeyState(VK_CONTROL) < 0, alt = ::GetKeyState(VK_MENU) < 0;
+        if (pMsg->wParam == VK_TAB && !ctrl && !alt && MoveFocus(::GetKeyState(VK_SHIFT) < 0)) return TRUE;
+        if (pMsg->wParam == VK_F1 && !ctrl && !alt) {
+            PostMessage(WM_COMMAND, ID_PAGE_MANUAL, 0);
+            return TRUE;
+        }
+    }
+    if (mine && pMsg->message == WM_SYSCHAR && RouteMnemonic(pMsg)) return TRUE;
+    return CNewFrame::PreTranslateMessage(pMsg);
 }
 
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI) {
@@ -194,7 +315,10 @@ void CMainFrame::OnBankStatements() {
         ShowPage(13, FALSE);
         return;
     }
-    HtmlMessageBoxId(kNoBankingProgramText, 0x40, 0);
+    // The text ends with the lead-in to the banking program's page on the maker's web site.
+    CString text;
+    LoadText(text, kNoBankingProgramText);
+    HtmlMessageBox(text + GetHomepageUrl() + "/myfundix.php", 0x40, 0);
 }
 
 void CMainFrame::OnChangeLanguageReload() {

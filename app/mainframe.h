@@ -9,13 +9,24 @@
 //    invoice details (5), the print preview (7) and every id above 13 are stored as 1. A start
 //    that ended before the first page (a refused start password) stores nothing.
 // 5. The window title is one string (128) whatever page is shown.
+// 6. The side bar's entry of the page shown is checked: the command that showed it, or (after
+//    "Zurück" or a start) the first command that shows that page.
+// 7. Keys: Tab and Shift+Tab run through one focus order across the side bar (search field,
+//    "LOS", task groups) and the page, wrapping around; an edit reached so is selected whole.
+//    Alt+letter reaches the mnemonics of the page and of the side bar wherever the focus is;
+//    F1 opens the manual page. When the window opens, the search field has the focus.
+// 8. The window is never smaller than the side bar whole (its compact task groups with the
+//    logo below them) beside a page of kMinPageWidth.
 #pragma once
 
 #include "app/mydlgbar.h"
 #include "frame/newframe.h"
 
+#include <vector>
+
 constexpr UINT kMainTitleString = 128;
 constexpr int kPageCount = 15;
+constexpr int kMinPageWidth = 360; // pixels at 96 DPI
 
 // Dialogs of other parts that the frame runs; each stays empty (the command does nothing)
 // until its dialog is part of the program.
@@ -38,6 +49,9 @@ public:
     CMainFrame();
 
     BOOL ShowPage(UINT nPageId, BOOL bNoHistory) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The command whose side-bar entry stands for the page shown (0 for none).
+    UINT GetShownPageCommand() const;
     CMainChildDlg* CreatePage(UINT nPageId) override;
     CMainChildDlg* CreatePrintPage() override;
 
@@ -56,6 +70,9 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnPageCommand(UINT nID);
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
+    afx_msg void OnUpdatePageCommand(CCmdUI* pCmdUI);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnSearch();
     afx_msg void OnSideBarSearch();
     afx_msg void OnUpdateSideBarSearch(CCmdUI* pCmdUI);
@@ -63,4 +80,12 @@ protected:
     afx_msg void OnChangeLanguageReload();
     afx_msg void OnListFontSize();
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The tab stops of the side bar and the page, in focus order.
+    std::vector<HWND> FocusOrder() const;
+    bool MoveFocus(bool backwards);
+    bool RouteMnemonic(MSG* pMsg);
+
+    UINT m_nShownCommand = 0;
 };

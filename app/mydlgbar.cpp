@@ -80,6 +80,10 @@ void CMyDlgBar::PrepareContentsList() {
     list->SetColumnWidthsFromTexts(0, nullptr);
 }
 
+int CMyDlgBar::GetMinimumHeight() {
+    return m_rcGroup.top + m_taskGroups.GetCompactHeight() + GetLogoRoom();
+}
+
 void CMyDlgBar::UpdateTexts() {
     CNewDialogBar::SetTaskMenu(kSideBarTaskMenu, 0);
     CString heading;

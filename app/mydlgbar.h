@@ -42,6 +42,9 @@ public:
     using CDialogBar::Create;
 
     void UpdateTexts();
+    // The height that shows the bar whole: heading, search field, the compact task groups and
+    // the logo below them.
+    int GetMinimumHeight();
     // The manual's contents list, which the manual page fills; null before the bar exists.
     CNewListCtrl2* GetContentsList() const;
 

@@ -202,6 +202,8 @@ BOOL CzulaufApp::BuildMainWindow() {
     CStammdaten settings;
     int page = settings.GetChildID();
     if (page < 0 || !frame->ShowPage(UINT(page), FALSE)) frame->ShowPage(1, FALSE);
+    // The keys start in the side bar's search field (the frame passes its focus on to it).
+    frame->SetFocus();
     return TRUE;
 }
 

@@ -70,6 +70,11 @@ BOOL CMainChildDlg::OnInitDialog() {
     return TRUE;
 }
 
+BOOL CMainChildDlg::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && ::GetKeyState(VK_CONTROL) >= 0) return FALSE;
+    return CNewDialog::PreTranslateMessage(pMsg);
+}
+
 void CMainChildDlg::OnOK() {}
 
 void CMainChildDlg::OnCancel() {}

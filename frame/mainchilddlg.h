@@ -10,7 +10,8 @@
 // 3. Resizing always computes from the captured table (no accumulated error): x and width
 //    scale with the width, y and height with the height, truncated; combo boxes keep their
 //    height, bitmap statics their width and height; a zero width or height moves nothing.
-// 4. Enter and Escape never close a page.
+// 4. Enter and Escape never close a page. Tab and Shift+Tab are left to the window around the
+//    page, which runs one focus order across its bars and the page.
 // 5. Year commands 53306 and 53308..53316 (no 53307) stand for the last year - 9 .. the last
 //    year (the current year + 1); the selected year (the current one) is checked.
 // 6. m_nHandlerDepth counts the page's messages and routed commands on the stack; the frame
@@ -63,6 +64,7 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnOK() override;
     void OnCancel() override;
     void DrawBackground(CDC* dc, const RECT& clip) override;

@@ -151,6 +151,9 @@ void CNewDialogBar::FitTaskGroups() {
     GetClientRect(&client);
     int room = client.bottom - (m_bBottomBand ? Scaled(kBottomBandRoom) : 0) - m_rcGroup.top;
     const int full = m_taskGroups.GetHeight();
+    // Compact groups leave the logo its place below them while they fit above it.
+    const int aboveLogo = room - GetLogoRoom();
+    if (full > room && aboveLogo >= m_taskGroups.GetCompactHeight()) room = aboveLogo;
     const int height = std::max(0, std::min(room, full));
     const int compact = height < full ? 1 : 0;
     if (compact != m_taskGroups.m_compact) {
@@ -224,6 +227,13 @@ UINT CNewDialogBar::LogoBitmapId() const {
     UINT id = UINT(GetThemeValue(ThemeValue::BarBackground));
     if (id == kBarLogoBitmap && GetUniLibSettings().m_edition != 0) id = kBarPartnerLogoBitmap;
     return id;
+}
+
+int CNewDialogBar::GetLogoRoom() {
+    const UINT id = LogoBitmapId();
+    if (id == 0 || (!m_logo.m_hObject && !m_logo.LoadBitmap(id))) return 0;
+    const SIZE natural = m_logo.GetSize();
+    return int(ScaleSizeForDpi(int(natural.cx), int(natural.cy)).cy) + m_nLogoBottomMargin + Scaled(10);
 }
 
 void CNewDialogBar::DrawLogo(CDC* dc, const CRect& client) {

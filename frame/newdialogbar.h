@@ -7,7 +7,8 @@
 //    converted by the control converter.
 // 2. The task group control is never taller than the room below the group rectangle's top
 //    (less the bottom band's share when the band is on); it is compact exactly while it is
-//    lower than its full height.
+//    lower than its full height, and then leaves the logo's room free while the compact groups
+//    fit above the logo.
 // 3. Background, in this order: the bar colour without frames or the outside colour with them,
 //    the rounded frames, the right border line, the bottom band, the top band, the logo. The
 //    logo rectangle is the one last painted; it stays empty until a logo was painted.
@@ -43,6 +44,8 @@ public:
     BOOL SetTaskMenu(UINT menuId, COLORREF color);
     UINT GetTaskMenuId() const { return m_nTaskMenuId; }
     virtual void DrawBackground(CDC* dc, const RECT& clip);
+    // The height the logo takes at the bar's bottom with its margins (0 without a logo).
+    int GetLogoRoom();
     // Called after a language change; the base has nothing to redo.
     virtual void Refresh() {}
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;

@@ -37,14 +37,20 @@ bool HasOwnHoverFill(int colorIndex) {
 
 } // namespace
 
+void CGroupBtCmdUI::Store(int CGroupItem::*field, int value) {
+    CGroupItem* record = m_control ? m_control->GetRecord(m_recordIndex) : nullptr;
+    if (!record || record->*field == value) return;
+    record->*field = value;
+    m_changed = 1;
+}
+
 void CGroupBtCmdUI::Enable(BOOL bOn) {
     m_bEnableChanged = TRUE;
-    CGroupItem* record = m_control ? m_control->GetRecord(m_recordIndex) : nullptr;
-    if (!record) return;
-    int enabled = bOn ? 1 : 0;
-    if (record->m_enabled == enabled) return;
-    record->m_enabled = enabled;
-    m_changed = 1;
+    Store(&CGroupItem::m_enabled, bOn ? 1 : 0);
+}
+
+void CGroupBtCmdUI::SetCheck(int nCheck) {
+    Store(&CGroupItem::m_checked, nCheck ? 1 : 0);
 }
 
 CGroupCtrl2::CGroupCtrl2() : m_headingTextColor(GetThemeColor(ThemeColor::Blue)) {}
@@ -79,7 +85,7 @@ CGroupItem* CGroupCtrl2::GetRecord(int index) {
 }
 
 BOOL CGroupCtrl2::LoadFromMenu(UINT menuId, int color) {
-    m_hot = -1;
+    m_hot = m_focus = -1;
     m_records.clear();
     CMenu menu;
     BOOL loaded = menu.LoadMenu(menuId);
@@ -124,6 +130,14 @@ int CGroupCtrl2::GetHeight() const {
     EnsureMetrics();
     int height = 2;
     for (const auto& record : m_records) height += record->m_commandId ? m_entryHeight : m_headingHeight;
+    return height + 5;
+}
+
+int CGroupCtrl2::GetCompactHeight() const {
+    EnsureMetrics();
+    int height = 2;
+    for (const auto& record : m_records)
+        height += record->m_commandId ? m_compactEntryHeight : m_compactHeadingHeight;
     return height + 5;
 }
 
@@ -290,16 +304,28 @@ void CGroupCtrl2::DrawRecord(CDC* dc, int index) {
 
     const int colorIndex = record->m_colorIndex;
     COLORREF fill = colorIndex >= 0 ? GetPaletteColor(colorIndex) : m_backColor;
+    const bool focused = index == m_focus && ::GetFocus() == m_hWnd;
+    const bool lit = index == m_hot || record->m_checked || focused;
     if (heading)
         textColor = m_headingTextColor;
     else if (!record->m_enabled)
         textColor = m_disabledTextColor;
-    else if (index == m_hot) {
+    else if (lit) {
         bool own = HasOwnHoverFill(colorIndex);
         fill = own ? GetPaletteColor2(colorIndex) : m_hoverColor;
         textColor = own ? m_textColor : m_hoverTextColor;
     }
     if (!heading) dc->FillSolidRect(&rect, fill);
+    if (!heading && record->m_enabled && record->m_checked) {
+        // The page shown: the pressed look of the metro bar, the hover fill in a frame.
+        CBrush frame(ShadeByLuminance(fill, 60));
+        dc->FrameRect(&rect, &frame);
+    }
+    if (focused) {
+        CRect inner(rect);
+        inner.DeflateRect(2, 2);
+        dc->DrawFocusRect(&inner);
+    }
 
     if (record->m_imageIndex >= 0) {
         CImageList& list = m_compact ? m_compactImages : m_images;
@@ -338,26 +364,79 @@ void CGroupCtrl2::SetHot(int index) {
     if (index == m_hot) return;
     int old = m_hot;
     m_hot = index;
+    RepaintRecords(old, m_hot);
+}
+
+// Only the records concerned are invalidated and painted at once (the window shows only what
+// is drawn while it paints).
+void CGroupCtrl2::RepaintRecords(int a, int b) {
     if (!m_hWnd) return;
-    // Only the two records concerned, straight onto the window.
-    CClientDC dc(this);
     CRect client;
     GetClientRect(&client);
     Layout(client);
-    DrawRecord(&dc, old);
-    DrawRecord(&dc, m_hot);
+    for (int index : {a, b})
+        if (const CGroupItem* record = GetRecord(index)) InvalidateRect(&record->m_rect, FALSE);
+    UpdateWindow();
 }
 
 void CGroupCtrl2::OnMouse(POINT pt, bool click) {
     int hit = HitTest(pt);
+    if (hit >= 0 && m_hWnd) {
+        // The pointer leaving the control directly from an entry clears the hover too.
+        TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&leave);
+    }
     SetHot(hit);
-    if (!click) return;
-    CGroupItem* record = GetRecord(hit);
-    if (!record || !record->m_enabled) return;
+    if (click) PostCommandOf(hit);
+}
+
+void CGroupCtrl2::PostCommandOf(int index) {
+    CGroupItem* record = GetRecord(index);
+    if (!record || !record->m_commandId || !record->m_enabled) return;
     HWND parent = ::GetParent(m_hWnd);
     if (!parent) return;
     UINT id = record->m_postControlId ? UINT(GetDlgCtrlID()) : record->m_commandId;
     ::PostMessage(parent, WM_COMMAND, WPARAM(id), 0);
+}
+
+int CGroupCtrl2::NextEnabled(int from, int step) const {
+    for (int i = from + step; i >= 0 && i < GetRecordCount(); i += step) {
+        const CGroupItem& record = *m_records[size_t(i)];
+        if (record.m_commandId && record.m_enabled) return i;
+    }
+    return -1;
+}
+
+void CGroupCtrl2::SetFocusEntry(int index) {
+    if (index < 0 || index == m_focus) return;
+    int old = m_focus;
+    m_focus = index;
+    RepaintRecords(old, m_focus);
+}
+
+bool CGroupCtrl2::OnKey(UINT key) {
+    switch (key) {
+    case VK_UP:
+    case VK_LEFT:
+        SetFocusEntry(NextEnabled(m_focus, -1));
+        return true;
+    case VK_DOWN:
+    case VK_RIGHT:
+        SetFocusEntry(NextEnabled(m_focus, +1));
+        return true;
+    case VK_HOME:
+        SetFocusEntry(NextEnabled(-1, +1));
+        return true;
+    case VK_END:
+        SetFocusEntry(NextEnabled(GetRecordCount(), -1));
+        return true;
+    case VK_RETURN:
+    case VK_SPACE:
+        PostCommandOf(m_focus);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CGroupCtrl2::RegisterWithHook() {
@@ -383,6 +462,31 @@ LRESULT CGroupCtrl2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_LBUTTONDOWN:
         OnMouse(pt, true);
+        break;
+    case WM_MOUSELEAVE:
+        SetHot(-1);
+        break;
+    case WM_GETDLGCODE:
+        // The arrows move inside the list; Enter and Space choose the focus entry.
+        if (auto* msg = reinterpret_cast<MSG*>(lParam);
+            msg && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_SPACE))
+            return DLGC_WANTARROWS | DLGC_WANTMESSAGE;
+        return DLGC_WANTARROWS;
+    case WM_KEYDOWN:
+        if (OnKey(UINT(wParam))) return 0;
+        break;
+    case WM_SETFOCUS: {
+        // The focus arrives on the page's entry, else on the first one that can be chosen.
+        int start = -1;
+        for (int i = 0; i < GetRecordCount() && start < 0; ++i)
+            if (m_records[size_t(i)]->m_checked && m_records[size_t(i)]->m_enabled) start = i;
+        if (m_focus < 0 || !GetRecord(m_focus) || !GetRecord(m_focus)->m_enabled)
+            m_focus = start >= 0 ? start : NextEnabled(-1, +1);
+        RepaintRecords(m_focus, -1);
+        break;
+    }
+    case WM_KILLFOCUS:
+        RepaintRecords(m_focus, -1);
         break;
     case WM_DESTROY:
         m_hooked = 0; // the base unregisters

@@ -10,15 +10,22 @@
 //    compact flag says; the control takes that height when it is loaded.
 // 4. Layout is done at every paint and hit test: records follow each other from the client
 //    top without gaps, inset scaled 5 on both sides.
-// 5. The hot index is an entry's index or -1. A change repaints only the two records concerned,
-//    directly on the window; a disabled entry can be hot but never looks hot and never posts.
+// 5. The hot index is an entry's index or -1. A change repaints only the two records concerned
+//    (invalidated and painted at once, as the metro bar does); a disabled entry can be hot but
+//    never looks hot and never posts.
 // 6. A click on an enabled entry posts WM_COMMAND (command id, or the control's own id with the
 //    record's post-control-id flag; lParam 0) to the parent; headings post nothing.
 // 7. The control registers with the shared mouse hook when it gets its window, so the hook's
 //    leave message clears the hot entry when the pointer leaves; it unregisters when destroyed.
 // 8. Command states: only while the update flag is set; each entry asks the target through
 //    CN_UPDATE_COMMAND_UI; the control repaints once, and only when an enabled state changed.
-//    Only Enable acts on the control; check, radio and text updates do nothing to it.
+//    Enable and SetCheck act on the control: a checked entry (the command of the page shown)
+//    keeps the hover fill with a frame, so the highlight follows the page, not the last click;
+//    radio and text updates do nothing to it.
+// 11. Keyboard: the control is a tab stop. With the focus, one enabled entry is the focus entry
+//    (the checked one when the focus arrives, else the first); Up and Down move it over the
+//    enabled entries, Home and End to the first and last, Enter and Space post its command as a
+//    click does. The focus entry is drawn with the hover fill and the platform's focus frame.
 // 9. Sizes that depend on the screen are measured at first use; 0 means not measured yet.
 // 10. The image lists are built at the first full paint and kept; missing pictures leave them
 //    empty and the entries are drawn without icons.
@@ -42,17 +49,23 @@ struct CGroupItem {
     RECT m_rect{0, 0, 0, 0}; // client coordinates, set by the layout
     int m_underline = 0;     // a line under the record
     int m_enabled = 1;
+    int m_checked = 0;       // the command of the page shown
     int m_postControlId = 0; // a click posts the control's id instead of the command
 };
 
-// The update object routed for each entry: only Enable reaches the control.
+// The update object routed for each entry: Enable and SetCheck reach the control.
 class CGroupBtCmdUI : public CCmdUI {
 public:
     void Enable(BOOL bOn = TRUE) override;
+    void SetCheck(int nCheck = 1) override;
 
     CGroupCtrl2* m_control = nullptr;
     int m_changed = 0;
     int m_recordIndex = -1;
+
+private:
+    // Sets a field of the record and notes a change.
+    void Store(int CGroupItem::*field, int value);
 };
 
 class CGroupCtrl2 : public HookButton {
@@ -68,6 +81,8 @@ public:
     // FALSE when the menu does not exist (the control is then empty).
     BOOL LoadFromMenu(UINT menuId, int color);
     int GetHeight() const;
+    // The height in the compact form: the same sum with the compact heights.
+    int GetCompactHeight() const;
     void OnUpdateCmdUI(CCmdTarget* target);
 
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
@@ -111,6 +126,7 @@ public:
     COLORREF m_hoverTextColor = 0x141414;
     int m_penWidth = 1;
     int m_hot = -1;
+    int m_focus = -1; // the entry the keys act on while the control has the focus
     int m_autoDelete = 0;
 
 protected:
@@ -122,7 +138,13 @@ private:
     void EnsureMetrics() const;
     void BuildImageLists();
     void SetHot(int index);
+    void RepaintRecords(int a, int b);
     void OnMouse(POINT pt, bool click);
+    bool OnKey(UINT key);
+    void SetFocusEntry(int index);
+    // The next enabled entry from `from` in direction `step` (+1/-1), -1 when there is none.
+    int NextEnabled(int from, int step) const;
+    void PostCommandOf(int index);
     void RegisterWithHook();
     COLORREF FrameColorOf(int colorIndex) const;
 

@@ -1,5 +1,7 @@
 #include "ui/htmltextctrl.h"
 
+#include "ui/contrast.h"
+
 #include "core/stringarrayhelpers.h"
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
@@ -297,6 +299,11 @@ void CHtmlTextCtrl::LayoutRule(Layout& l, COLORREF color) {
     m_runs.push_back(out);
 }
 
+COLORREF CHtmlTextCtrl::Readable(COLORREF color, double ratio) const {
+    // Where the parent paints, the background is not known here; the colour stays.
+    return m_backColor == kParentPaints ? color : WithContrast(color, m_backColor, ratio);
+}
+
 void CHtmlTextCtrl::ApplyTag(Layout& l, int tag) {
     auto setColor = [&](COLORREF c) {
         l.color = c;
@@ -322,7 +329,9 @@ void CHtmlTextCtrl::ApplyTag(Layout& l, int tag) {
     case kLink:
         lf.lfUnderline = m_linkUnderline != 0;
         SetFont(l, lf);
-        setColor(IsEnabledForLinks() ? m_linkColor : m_gray);
+        // A link stays readable on whatever background the control has (a dark one too).
+        setColor(Readable(IsEnabledForLinks() ? m_linkColor : m_gray,
+                          IsEnabledForLinks() ? kNormalTextContrast : kDisabledTextContrast));
         l.link = true;
         l.linkStart = POINT{l.x, l.line.top};
         break;

@@ -85,6 +85,8 @@ public:
     int m_autoSymbolSize = 0;
     COLORREF m_frameColor = 0xE6E6E6;
     COLORREF m_backColor = 0xFFFFFF;
+    // `color` moved, where needed, to reach `ratio` against m_backColor (links, disabled links).
+    COLORREF Readable(COLORREF color, double ratio) const;
     COLORREF m_textColor = 0;
     COLORREF m_blue, m_blueDisabled, m_red, m_green = 0x006400, m_gray = 0xC0C0C0, m_linkColor, m_ruleColor,
                                             m_markerColor = 0x78DCFF, m_orange = 0x2864C8,

@@ -1,5 +1,7 @@
 #include "ui/metromenu.h"
 
+#include "ui/contrast.h"
+
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
 #include "ui/newbitmapx.h"
@@ -18,6 +20,7 @@ constexpr COLORREF kDisabledText = 0xA0A0A0;
 constexpr COLORREF kDisabledHotText = 0xD2D2D2;
 constexpr COLORREF kAcceleratorText = 0x828282;
 constexpr int kMaxItemText = 199;
+constexpr int kShortcutGap = 4; // average character widths between an item's text and its shortcut
 
 int ImageOf(ULONG_PTR data) {
     int image = int((data >> 16) & 0xFFFF);
@@ -120,6 +123,38 @@ bool CMetroMenu::TrackMenuResource(int menuId, CWnd* owner, int x, int y) {
     return true;
 }
 
+namespace {
+
+// The widest shortcut (the text after a tab) among the items of `menu` and its popups.
+int WidestShortcut(HMENU menu, CDC* dc, int depth) {
+    int widest = 0;
+    int count = ::GetMenuItemCount(menu);
+    for (int pos = 0; pos < count && depth < 8; ++pos) {
+        if (HMENU sub = ::GetSubMenu(menu, pos)) {
+            widest = std::max(widest, WidestShortcut(sub, dc, depth + 1));
+            continue;
+        }
+        char buffer[1024] = {};
+        ::GetMenuString(menu, UINT(pos), buffer, sizeof buffer - 1, MF_BYPOSITION);
+        CString text(buffer);
+        int tab = text.Find('\t');
+        if (tab >= 0) widest = std::max(widest, int(dc->GetTextExtent(text.Mid(tab + 1)).cx));
+    }
+    return widest;
+}
+
+} // namespace
+
+int CMetroMenu::ShortcutColumnWidth(CDC* dc) const {
+    return m_hMenu && dc ? WidestShortcut(m_hMenu, dc, 0) : 0;
+}
+
+COLORREF CMetroMenu::ShortcutTextColor(bool highlighted) {
+    return WithContrast(kAcceleratorText,
+                        GetThemeColor(highlighted ? ThemeColor::MenuHotBack : ThemeColor::MenuBack),
+                        kNormalTextContrast);
+}
+
 CString CMetroMenu::ItemText(HMENU menu, UINT id, ULONG_PTR data) const {
     // The owner-draw messages name an item by id and data; the first item with both is it.
     int count = ::GetMenuItemCount(menu);
@@ -160,8 +195,10 @@ void CMetroMenu::MeasureItem(LPMEASUREITEMSTRUCT mis) {
         CString text = ItemText(m_hMenu, mis->itemID, mis->itemData);
         text.Replace("&", "");
         int tab = text.Find('\t');
-        SIZE ext = dc->GetTextExtent(tab >= 0 ? text.Left(tab) + "    " + text.Mid(tab + 1) : text);
-        mis->itemWidth = UINT(ext.cx + 3 * average + m_iconWidth);
+        int width = int(dc->GetTextExtent(tab >= 0 ? text.Left(tab) : text).cx);
+        // A shortcut stands in its own column, a gap right of the widest text that has one.
+        if (tab >= 0) width += kShortcutGap * average + ShortcutColumnWidth(dc);
+        mis->itemWidth = UINT(width + 3 * average + m_iconWidth);
         mis->itemHeight = UINT(height * 5 / 3);
     }
     dc->SelectObject(old);
@@ -247,8 +284,10 @@ void CMetroMenu::DrawItemContent(CDC* dc, const RECT& imageColumn, const RECT& t
     RECT r = textArea;
     dc->DrawText(tab >= 0 ? text.Left(tab) : text, &r, DT_SINGLELINE | DT_VCENTER);
     if (tab >= 0) {
-        COLORREF old = dc->SetTextColor(kAcceleratorText);
-        dc->DrawText(text.Mid(tab + 1), &r, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+        RECT column = textArea;
+        column.left = std::max(r.left, LONG(textArea.right - ShortcutColumnWidth(dc)));
+        COLORREF old = dc->SetTextColor(ShortcutTextColor(highlighted));
+        dc->DrawText(text.Mid(tab + 1), &column, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
         dc->SetTextColor(old);
     }
     int index = checked ? kCheckMarkImage : image;

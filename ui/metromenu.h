@@ -51,6 +51,11 @@ public:
     int m_swatchMode = 0;
     CMyDWordArray m_swatchColors;
 
+    // The width of the shortcut column: the widest shortcut of the menu in the selected font.
+    int ShortcutColumnWidth(CDC* dc) const;
+    // The shortcut's colour, readable on the item's background.
+    static COLORREF ShortcutTextColor(bool highlighted);
+
 private:
     void BuildImageLists(CDC* dc);
     CString ItemText(HMENU menu, UINT id, ULONG_PTR data) const;

@@ -1,5 +1,7 @@
 #include "ui/newbuttonctrl2.h"
 
+#include "ui/contrast.h"
+
 #include "core/texthelpers.h"
 #include "ui/bitmapdc.h"
 #include "ui/buttoncaption.h"
@@ -68,6 +70,37 @@ void CNewButtonCtrl2::DrawItem(LPDRAWITEMSTRUCT dis) {
         PaintMetro(dc, *dis);
 }
 
+COLORREF CNewButtonCtrl2::MetroTextColor(COLORREF top, bool disabled) {
+    if (disabled)
+        return WithContrast(AddToColor(top, GetColorLuminance(top) < 128 ? 30 : -30), top,
+                            kDisabledTextContrast);
+    return WithContrast(GetColorLuminance(top) > 150 ? 0x141414 : 0xFFFFFF, top, kNormalTextContrast);
+}
+
+COLORREF CNewButtonCtrl2::ClassicTextColor(COLORREF text, COLORREF fill, bool disabled) {
+    return WithContrast(text, fill, disabled ? kDisabledTextContrast : kNormalTextContrast);
+}
+
+bool CNewButtonCtrl2::IsDialogDefault() const {
+    HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    if (!parent) return false;
+    LRESULT def = ::SendMessage(parent, DM_GETDEFID, 0, 0);
+    return HIWORD(def) == DC_HASDEFID && int(LOWORD(def)) == GetDlgCtrlID();
+}
+
+void CNewButtonCtrl2::DrawMarks(CDC* dc, const DRAWITEMSTRUCT& dis, int corner) {
+    CRect rc(dis.rcItem);
+    if (!(dis.itemState & ODS_DISABLED) && IsDialogDefault())
+        HollowRoundRect(dc, CRect(rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1),
+                        ::GetSysColor(COLOR_HIGHLIGHT), corner);
+    if ((dis.itemState & ODS_FOCUS) && !(dis.itemState & ODS_NOFOCUSRECT)) {
+        rc.DeflateRect(3, 3);
+        dc->SetTextColor(0x000000);
+        dc->SetBkColor(0xFFFFFF);
+        dc->DrawFocusRect(&rc);
+    }
+}
+
 void CNewButtonCtrl2::PaintClassic(CDC* dc, const DRAWITEMSTRUCT& dis) {
     int saved = dc->SaveDC();
     CString text;
@@ -82,6 +115,7 @@ void CNewButtonCtrl2::PaintClassic(CDC* dc, const DRAWITEMSTRUCT& dis) {
     COLORREF textColor = m_hot ? m_hoverTextColor : m_textColor;
     COLORREF frame = m_frameColor, fill = m_fillColor;
     if (disabled) frame = m_disabledFrameColor, fill = m_disabledFillColor, textColor = m_disabledTextColor;
+    textColor = ClassicTextColor(textColor, fill, disabled);
     COLORREF shadow = fill == 0xFFFFFF ? 0xBEBEBE : AddToColor(fill, -40);
     COLORREF blend = Average(m_fillColor, m_hoverColor);
 
@@ -128,6 +162,7 @@ void CNewButtonCtrl2::PaintClassic(CDC* dc, const DRAWITEMSTRUCT& dis) {
         dc->DrawText(caption.text, &textArea,
                      (caption.left ? DT_LEFT : DT_CENTER) | DT_VCENTER | DT_SINGLELINE);
     }
+    DrawMarks(dc, dis, 5);
     dc->RestoreDC(saved);
 }
 
@@ -146,8 +181,7 @@ void CNewButtonCtrl2::PaintMetro(CDC* dc, const DRAWITEMSTRUCT& dis) {
     COLORREF second = AddToColor(base, GetColorLuminance(base) <= 160 ? 50 : -50);
     COLORREF top = disabled ? base : std::max(base, second);
     COLORREF bottom = disabled ? base : std::min(base, second);
-    COLORREF textColor = GetColorLuminance(top) > 150 ? 0x141414 : 0xFFFFFF;
-    if (disabled) textColor = AddToColor(top, GetColorLuminance(top) < 128 ? 30 : -30);
+    COLORREF textColor = MetroTextColor(top, disabled);
 
     CBitmapDC memory(dc, w, h);
     memory.FillSolidRect(0, 0, w, h, kKeyColor);
@@ -203,6 +237,7 @@ void CNewButtonCtrl2::PaintMetro(CDC* dc, const DRAWITEMSTRUCT& dis) {
                           POINT{area.right - 23, area.top + std::max(0, (h - 8) / 2)}, ILD_TRANSPARENT);
     }
     dc->TransparentBlt(client.left, client.top, w, h, &memory, 0, 0, w, h, kKeyColor);
+    DrawMarks(dc, dis, 4);
     dc->RestoreDC(savedTarget);
 }
 

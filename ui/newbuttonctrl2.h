@@ -8,6 +8,9 @@
 // 4. With the drop-down flag the rightmost 30 pixels are the drop zone: the drop-zone flag is
 //    set by a press there and kept only when the release is there too; without the flag it never
 //    changes. The owner reads it after BN_CLICKED.
+// 6. Both painters keep the caption readable: at least kNormalTextContrast against the fill,
+//    kDisabledTextContrast when disabled. The button with the focus shows the platform's focus
+//    rectangle; the dialog's default button (DM_GETDEFID) has a second, darker frame.
 // 5. Both painters remove the caption prefixes "<left>", "<big>", "<b>" (in this order) before
 //    drawing; WM_ERASEBKGND erases nothing; with the auto-delete flag the object deletes itself
 //    after its window is gone.
@@ -27,6 +30,10 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     // Hover tracking for a point in client coordinates (state machine rules 1 and 2).
     void TrackHover(POINT point);
+    // The caption colour of the metro painter on a fill whose top colour is `top`.
+    static COLORREF MetroTextColor(COLORREF top, bool disabled);
+    // The caption colour of the classic painter for a fill.
+    static COLORREF ClassicTextColor(COLORREF text, COLORREF fill, bool disabled);
 
     COLORREF m_frameColor, m_fillColor, m_textColor;
     COLORREF m_disabledFrameColor, m_disabledFillColor, m_disabledTextColor;
@@ -48,4 +55,7 @@ private:
     void PaintClassic(CDC* dc, const DRAWITEMSTRUCT& dis);
     void PaintMetro(CDC* dc, const DRAWITEMSTRUCT& dis);
     bool InDropZone(POINT point) const;
+    bool IsDialogDefault() const;
+    // The focus rectangle and the default frame over the painted button.
+    void DrawMarks(CDC* dc, const DRAWITEMSTRUCT& dis, int corner);
 };

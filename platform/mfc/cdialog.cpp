@@ -13,7 +13,17 @@ END_MESSAGE_MAP()
 INT_PTR CALLBACK AfxDlgProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
     if (message != WM_INITDIALOG) return FALSE;
     auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hwnd));
-    return dialog ? dialog->OnInitDialog() : TRUE;
+    if (!dialog) return TRUE;
+    RECT before{};
+    ::GetWindowRect(hwnd, &before);
+    BOOL result = dialog->OnInitDialog();
+    // As the class library does: a popup dialog that did not place itself while it was set up
+    // opens centred over its owner (or the screen), on the owner's screen.
+    RECT after{};
+    if (::IsWindow(hwnd) && !(::GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) && ::GetWindowRect(hwnd, &after) &&
+        after.left == before.left && after.top == before.top)
+        dialog->CenterWindow();
+    return result;
 }
 
 CDialog::CDialog() = default;

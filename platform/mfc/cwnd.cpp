@@ -3,6 +3,7 @@
 #include "platform/mfc/cdataexchange.h"
 #include "platform/mfc/cwinapp.h"
 #include "platform/mfc/exceptions.h"
+#include "platform/win/monitor.h"
 #include "platform/win/window.h"
 
 #include <cstdio>
@@ -577,24 +578,18 @@ void CWnd::ScreenToClient(LPRECT lpRect) const {
 }
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {
-    CRect area;
     HWND owner = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetParent(m_hWnd);
-    bool child = GetStyle() & WS_CHILD;
-    if (child && owner) {
-        ::GetClientRect(owner, &area);
-    } else if (owner && ::IsWindowVisible(owner) && !::IsIconic(owner)) {
-        ::GetWindowRect(owner, &area);
-    } else {
-        area = CRect(0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN));
-    }
     CRect mine;
     GetWindowRect(&mine);
-    int x = area.left + (area.Width() - mine.Width()) / 2;
-    int y = area.top + (area.Height() - mine.Height()) / 2;
-    if (!child) {
-        // Keep the window on the screen.
-        x = std::max(0, std::min(x, GetSystemMetrics(SM_CXFULLSCREEN) - mine.Width()));
-        y = std::max(0, std::min(y, GetSystemMetrics(SM_CYFULLSCREEN) - mine.Height()));
+    int x = 0, y = 0;
+    if ((GetStyle() & WS_CHILD) && owner) {
+        CRect area;
+        ::GetClientRect(owner, &area);
+        x = area.left + (area.Width() - mine.Width()) / 2;
+        y = area.top + (area.Height() - mine.Height()) / 2;
+    } else {
+        RECT r = CenterRectOver(owner, SIZE{mine.Width(), mine.Height()});
+        x = r.left, y = r.top;
     }
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

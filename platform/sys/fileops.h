@@ -22,7 +22,7 @@ namespace platform {
 
 // Moves a file or folder to the user's trash; false (last error set) when it cannot.
 bool MoveToTrash(const std::string& path);
-// Makes the folder and every missing folder above it (see 4); false (last error set) when one
+// Makes the folder and every missing folder above it (see 5); false (last error set) when one
 // cannot be made or the path names something that is not a folder.
 bool CreateFolders(const std::string& path);
 // Whether the file can be written (or, when missing, made in its folder); false with the

@@ -8,8 +8,8 @@
 //     names none), its caption, style and extended style; DS_MODALFRAME adds
 //     WS_EX_DLGMODALFRAME, DS_CONTROL drops caption and system menu and adds
 //     WS_EX_CONTROLPARENT. The template's size is the client area. A popup is placed relative to
-//     its owner's client area (DS_CENTER: centred over the owner, or the screen); a child
-//     relative to its parent.
+//     its owner's client area (DS_CENTER: centred over the owner, or the screen, and kept inside
+//     the work area of that screen); a child relative to its parent.
 //  3. WM_SETFONT to the dialog, then the controls in template order with their ids, styles,
 //     texts (a picture id as MAKEINTRESOURCE) and WM_SETFONT. A control whose class does not
 //     exist (or whose creation fails) is left out and logged; the dialog opens without it. The
@@ -30,6 +30,7 @@
 #include "platform/sys/lasterror.h"
 #include "platform/sys/screen.h"
 #include "platform/win/controls/controls.h"
+#include "platform/win/monitor.h"
 #include "platform/win/resources.h"
 #include "platform/win/tabcontrol_types.h"
 
@@ -76,10 +77,8 @@ HFONT MakeTemplateFont(const res::DialogTemplate& t) {
 POINT DialogOrigin(const res::DialogTemplate& t, DWORD style, HWND parent, SIZE windowSize, POINT offset) {
     if (style & WS_CHILD) return offset;
     if (style & DS_CENTER) {
-        RECT area{0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
-        if (parent && IsWindowVisible(parent) && !IsIconic(parent)) GetWindowRect(parent, &area);
-        return POINT{area.left + (area.right - area.left - windowSize.cx) / 2,
-                     area.top + (area.bottom - area.top - windowSize.cy) / 2};
+        RECT r = CenterRectOver(parent, windowSize);
+        return POINT{r.left, r.top};
     }
     (void)t;
     POINT origin{0, 0};

@@ -13,6 +13,9 @@
 //    with and without a window manager.
 // 4. ShowWindow sends WM_SHOWWINDOW only when the visibility changes; showing a top-level
 //    window activates it unless the command says otherwise.
+// 5. A top-level window with a sizing frame is asked for its minimum tracking size
+//    (WM_GETMINMAXINFO) whenever SetWindowPos sizes or shows it: sizes set here never go below
+//    it, and the window manager is told, so the user cannot drag the window smaller either.
 #include "platform/win/qtbridge.h"
 #include "platform/win/window.h"
 
@@ -127,6 +130,20 @@ POINT ClientOriginOnScreen(const WindowRecord* rec) {
             p.y += o.y;
         }
     return p;
+}
+
+// The window's answer to WM_GETMINMAXINFO, also handed to the window manager.
+static SIZE MinTrackSize(WindowRecord* rec) {
+    HWND hwnd = rec->hwnd;
+    MINMAXINFO info{};
+    info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    info.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (!(rec = Lookup(hwnd))) return SIZE{0, 0};
+    const RECT& f = rec->frameMargins;
+    rec->frame->setMinimumSize(std::max<LONG>(0, info.ptMinTrackSize.x - f.left - f.right),
+                               std::max<LONG>(0, info.ptMinTrackSize.y - f.top - f.bottom));
+    return SIZE{info.ptMinTrackSize.x, info.ptMinTrackSize.y};
 }
 
 void ApplyGeometry(WindowRecord* rec) {
@@ -262,6 +279,12 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     }
     if (flags & SWP_NOMOVE) x = rec->rect.left, y = rec->rect.top;
     if (flags & SWP_NOSIZE) cx = Width(rec->rect), cy = Height(rec->rect);
+    if (!(rec->style & WS_CHILD) && (rec->style & WS_THICKFRAME) &&
+        (!(flags & SWP_NOSIZE) || (flags & SWP_SHOWWINDOW))) {
+        SIZE least = MinTrackSize(rec);
+        if (!(rec = Lookup(hwnd))) return FALSE;
+        if (!(flags & SWP_NOSIZE)) cx = std::max(cx, int(least.cx)), cy = std::max(cy, int(least.cy));
+    }
     WINDOWPOS wp{hwnd, after, x, y, cx, cy, flags};
     if (!(flags & SWP_NOSENDCHANGING)) {
         SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));

@@ -2,10 +2,13 @@
 // computed from them come out as the program's dialogs were designed. Screen sizes are the
 // primary screen's; the DPI is platform::ScreenDpiX (96 unless a test forces another), and
 // metrics in pixels scale with it.
+#include "platform/win/monitor.h"
 #include "platform/win/window.h"
 
 #include "platform/sys/screen.h"
 #include "platform/win/gdi/dc.h"
+
+#include <algorithm>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -160,6 +163,83 @@ DWORD GetSysColor(int index) {
     };
     if (index < 0 || index >= int(std::size(colours))) return 0;
     return colours[index];
+}
+
+// ---- Monitors: a monitor handle is the Qt screen ---------------------------------------------
+
+namespace {
+
+RECT ToRect(const QRect& r) {
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// The screen that holds `pt`, else (for the nearest) the one whose area is closest to it.
+QScreen* ScreenNear(QPoint pt, DWORD flags) {
+    if (QScreen* s = QGuiApplication::screenAt(pt)) return s;
+    if (flags == MONITOR_DEFAULTTONULL) return nullptr;
+    QScreen* best = QGuiApplication::primaryScreen();
+    if (flags == MONITOR_DEFAULTTONEAREST) {
+        long bestDistance = -1;
+        for (QScreen* s : QGuiApplication::screens()) {
+            QRect g = s->geometry();
+            long dx = std::max({0, g.left() - pt.x(), pt.x() - g.right()});
+            long dy = std::max({0, g.top() - pt.y(), pt.y() - g.bottom()});
+            long distance = dx * dx + dy * dy;
+            if (bestDistance < 0 || distance < bestDistance) bestDistance = distance, best = s;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+HMONITOR MonitorFromPoint(POINT pt, DWORD flags) {
+    return reinterpret_cast<HMONITOR>(ScreenNear(QPoint(pt.x, pt.y), flags));
+}
+
+HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags) {
+    if (!rect) return nullptr;
+    return MonitorFromPoint(POINT{(rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2}, flags);
+}
+
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
+    RECT r{};
+    if (!GetWindowRect(hwnd, &r))
+        return flags == MONITOR_DEFAULTTONULL ? nullptr
+                                              : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    return MonitorFromRect(&r, flags);
+}
+
+BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info) {
+    QScreen* screen = reinterpret_cast<QScreen*>(monitor);
+    if (!screen || !info || !QGuiApplication::screens().contains(screen)) return FALSE;
+    info->rcMonitor = ToRect(screen->geometry());
+    info->rcWork = ToRect(screen->availableGeometry());
+    info->dwFlags = screen == QGuiApplication::primaryScreen() ? MONITORINFOF_PRIMARY : 0;
+    return TRUE;
+}
+
+void KeepRectInside(RECT& rect, const RECT& area) {
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    int x = std::max(area.left, std::min(int(rect.left), int(area.right) - w));
+    int y = std::max(area.top, std::min(int(rect.top), int(area.bottom) - h));
+    rect = RECT{x, y, x + w, y + h};
+}
+
+RECT CenterRectOver(HWND owner, SIZE size) {
+    // The work area of the owner's screen (or the primary screen's) holds the result.
+    MONITORINFO info{sizeof(MONITORINFO), {}, {}, 0};
+    HMONITOR monitor = owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST)
+                             : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (!GetMonitorInfo(monitor, &info))
+        info.rcWork = RECT{0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
+    RECT area = info.rcWork;
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
+    const int x = area.left + (area.right - area.left - size.cx) / 2;
+    const int y = area.top + (area.bottom - area.top - size.cy) / 2;
+    RECT r{x, y, x + size.cx, y + size.cy};
+    KeepRectInside(r, info.rcWork);
+    return r;
 }
 
 UINT GetDpiForWindow(HWND hwnd) {

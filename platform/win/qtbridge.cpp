@@ -385,12 +385,25 @@ bool ClientWidget::event(QEvent* e) {
 static Qt::WindowFlags TopLevelFlags(const WindowRecord* rec) {
     // The menu class's windows are Qt popups: they take the keyboard and every click while open.
     if (rec->cls && rec->cls->name == "#32768") return Qt::Popup | Qt::FramelessWindowHint;
-    Qt::WindowFlags f = Qt::Window;
     bool decorated = ((rec->style & WS_CAPTION) == WS_CAPTION) || (rec->style & WS_THICKFRAME);
+    // A captioned window with an owner is a dialog of that owner for the window manager:
+    // transient for it (never hidden behind it, kept on its screen) and of the dialog type; so
+    // is a dialog frame without an owner (a prompt before the main window exists).
+    const bool dialog = rec->owner || (rec->exStyle & WS_EX_DLGMODALFRAME);
+    Qt::WindowFlags f = decorated && dialog ? Qt::Dialog : Qt::Window;
     if (!decorated) f |= Qt::FramelessWindowHint;
     if (rec->exStyle & WS_EX_TOOLWINDOW) f |= Qt::Tool;
     if (rec->exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
-    if (decorated && !(rec->style & WS_SYSMENU)) f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (decorated) {
+        // The caption's buttons follow the style: close with the system menu, minimise and
+        // maximise only with their boxes.
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (rec->style & WS_SYSMENU) {
+            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (rec->style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
+            if (rec->style & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
+        }
+    }
     return f;
 }
 

@@ -20,61 +20,6 @@
 
 namespace {
 
-std::string ProgramPath() {
-    auto self = std::filesystem::canonical("/proc/self/exe");
-    return (self.parent_path().parent_path().parent_path() / "app" / "zulauf3").string();
-}
-
-std::string BuildFolder() {
-    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
-}
-
-struct Child {
-    pid_t pid = 0;
-    int out = -1;
-    std::string output;
-
-    // Reads the child's output until `text` shows or the time is up.
-    bool WaitFor(const std::string& text, int ms) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (output.find(text) == std::string::npos) {
-            int left = int(
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
-                    .count());
-            if (left <= 0) return false;
-            pollfd p{out, POLLIN, 0};
-            if (::poll(&p, 1, left) <= 0) return false;
-            char buf[256];
-            ssize_t n = ::read(out, buf, sizeof buf);
-            if (n <= 0) return false;
-            output.append(buf, size_t(n));
-        }
-        return true;
-    }
-    bool StillRunningAfter(int ms) {
-        for (int waited = 0; waited < ms; waited += 20) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = 0;
-                return false;
-            }
-            ::usleep(20000);
-        }
-        return true;
-    }
-    // The exit code, or -1 when the child did not end in time (it is killed then).
-    int WaitExit(int ms) {
-        for (int waited = 0; waited < ms; waited += 20) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            ::usleep(20000);
-        }
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
-};
-
 int Luma(QRgb c) {
     return (2126 * qRed(c) + 7152 * qGreen(c) + 722 * qBlue(c)) / 10000;
 }
@@ -109,13 +54,6 @@ std::string MissingInPicture(const QImage& picture) {
         for (int x = border + 1; x < w; ++x)
             if (Luma(picture.pixel(x, y)) < 100) return "";
     return "the page's text right of the side bar";
-}
-
-Child Start(const std::vector<std::string>& args, const std::string& dir,
-            const std::vector<std::string>& env) {
-    Child child;
-    child.out = SpawnWithOutput(args, dir, env, child.pid);
-    return child;
 }
 
 TEST(Program, VersionPrintsTheVersionTextAndWritesNothing) {

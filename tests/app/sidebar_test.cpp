@@ -2,6 +2,7 @@
 // Enter, the manual's contents list on page 14 and its double click, the texts after a language
 // change, and a picture for people to look at ("sidebar.png" in the build folder).
 #include "app/mainframe.h"
+#include "core/filehelpers.h"
 #include "core/programfolders.h"
 #include "core/translationtable.h"
 #include "frame/pagestate.h"
@@ -11,6 +12,7 @@
 #include "tests/common/tempdir.h"
 #include "ui/groupctrl2.h"
 #include "ui/theme.h"
+#include "ui/uniboxdlg.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,9 +20,11 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -236,6 +240,156 @@ TEST_F(SideBarTest, LanguageChangeReloadsGroupsHeadingAndButton) {
     EXPECT_EQ(bar->m_taskGroups.GetRecord(1)->m_text, "Open");
     SetCurrentLanguage(0);
     table.m_loaded = loaded;
+}
+
+// ---- Hover, the page's entry, keys, the smallest window, the banking box -----------------------
+
+int EntryOf(CGroupCtrl2& groups, UINT command) {
+    for (int i = 0; i < groups.GetRecordCount(); ++i)
+        if (groups.GetRecord(i)->m_commandId == command) return i;
+    return -1;
+}
+
+// A mouse move as Qt delivers it to the window (QTest skips moves to where the cursor is).
+void MoveMouse(HWND hwnd, QPoint at) {
+    QWidget* w = platform::win::ClientWidgetOf(hwnd);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+    Pump();
+}
+
+// The pointer goes from `from` onto `to`, as Qt tells both windows.
+void LeaveWith(HWND from, HWND to) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(platform::win::ClientWidgetOf(from), &leave);
+    MoveMouse(to, QPoint(20, 20));
+}
+
+QPoint CentreOf(const RECT& r) {
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST_F(SideBarTest, TaskGroupsShowHoverAndTheEntryOfThePageShown) {
+    CGroupCtrl2& groups = bar->m_taskGroups;
+    const int open = EntryOf(groups, 32781), invoices = EntryOf(groups, 32817);
+    ASSERT_GE(open, 0);
+    ASSERT_GE(invoices, 0);
+    auto idle = [&] {
+        frame->GetChildFrame()->OnIdle();
+        Pump();
+    };
+    // Lit: the entry's left edge shows the hover fill on screen, not only in the records.
+    auto lit = [&](int index) {
+        QImage shot = platform::win::ClientWidgetOf(groups.m_hWnd)->grab().toImage();
+        const RECT& r = groups.GetRecord(index)->m_rect;
+        const COLORREF hover = groups.m_hoverColor;
+        return shot.pixel(r.left + 3, (r.top + r.bottom) / 2) ==
+               qRgb(GetRValue(hover), GetGValue(hover), GetBValue(hover));
+    };
+    idle();
+    EXPECT_TRUE(groups.GetRecord(open)->m_checked) << "page 1 is shown";
+    EXPECT_TRUE(lit(open));
+    EXPECT_FALSE(lit(invoices));
+
+    MoveMouse(groups.m_hWnd, CentreOf(groups.GetRecord(invoices)->m_rect));
+    EXPECT_TRUE(lit(invoices)) << "hover";
+    LeaveWith(groups.m_hWnd, frame->GetChildFrame()->GetPage()->m_hWnd);
+    EXPECT_FALSE(lit(invoices)) << "the pointer left";
+
+    QTest::mouseClick(platform::win::ClientWidgetOf(groups.m_hWnd), Qt::LeftButton, {},
+                      CentreOf(groups.GetRecord(invoices)->m_rect));
+    Pump();
+    idle();
+    EXPECT_EQ(frame->GetCurrentPage(), 2u);
+    EXPECT_TRUE(groups.GetRecord(invoices)->m_checked);
+    EXPECT_FALSE(groups.GetRecord(open)->m_checked);
+
+    // "Zurück": the highlight follows the page, not the entry clicked last.
+    LeaveWith(groups.m_hWnd, frame->GetChildFrame()->GetPage()->m_hWnd);
+    frame->SendMessage(WM_COMMAND, ID_BACK, 0);
+    Pump();
+    idle();
+    EXPECT_EQ(frame->GetCurrentPage(), 1u);
+    EXPECT_TRUE(lit(open));
+    EXPECT_FALSE(lit(invoices));
+}
+
+TEST_F(SideBarTest, TabRunsThroughTheSideBarAndThePageArrowsAndEnterChooseATask) {
+    CGroupCtrl2& groups = bar->m_taskGroups;
+    frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+    frame->GetChildFrame()->OnIdle();
+    ::SetFocus(frame->m_hWnd);
+    Pump();
+    ASSERT_EQ(::GetFocus(), bar->m_searchEdit.m_hWnd) << "the search field has the focus first";
+    auto key = [](int k, Qt::KeyboardModifiers mods = {}) {
+        QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget()
+                                                 : platform::win::ClientWidgetOf(::GetFocus());
+        QTest::keyClick(w, Qt::Key(k), mods);
+        Pump();
+    };
+    // Tab walks the whole order and comes back; the search field never takes a Tab or a blank.
+    std::vector<HWND> visited;
+    for (int i = 0; i < 12 && (visited.empty() || ::GetFocus() != visited.front()); ++i) {
+        visited.push_back(::GetFocus());
+        key(Qt::Key_Tab);
+    }
+    EXPECT_EQ(::GetFocus(), bar->m_searchEdit.m_hWnd) << "the order wraps around";
+    EXPECT_EQ(bar->GetSearchText(), "");
+    auto at = [&](HWND h) { return std::find(visited.begin(), visited.end(), h) - visited.begin(); };
+    HWND pageEdit = ::GetDlgItem(frame->GetChildFrame()->GetPage()->m_hWnd, IDC_TEST_PAGE_EDIT);
+    ASSERT_LT(size_t(at(groups.m_hWnd)), visited.size()) << "the task groups are reached";
+    ASSERT_LT(size_t(at(pageEdit)), visited.size()) << "the page is reached";
+    EXPECT_LT(at(groups.m_hWnd), at(pageEdit)) << "side bar first, then the page";
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(::GetFocus(), visited.back()) << "Shift+Tab goes back";
+
+    // In the task groups the arrows move over the entries and Enter chooses one.
+    while (::GetFocus() != groups.m_hWnd) key(Qt::Key_Tab);
+    EXPECT_EQ(groups.m_focus, EntryOf(groups, 32781)) << "the page's entry takes the focus";
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(groups.m_focus, EntryOf(groups, 32817));
+    key(Qt::Key_Return);
+    EXPECT_EQ(frame->GetCurrentPage(), 2u);
+    // F1 opens the manual.
+    key(Qt::Key_F1);
+    EXPECT_EQ(frame->GetCurrentPage(), 14u);
+}
+
+TEST_F(SideBarTest, TheWindowKeepsTheSideBarWhole) {
+    for (SIZE asked : {SIZE{640, 480}, SIZE{250, 200}}) {
+        frame->SetWindowPos(nullptr, 0, 0, asked.cx, asked.cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+        Pump();
+        const CRect groups = RectIn(bar, bar->m_taskGroups.m_hWnd);
+        CRect client;
+        bar->GetClientRect(&client);
+        CRect page = RectIn(frame, frame->m_hWndMDIClient);
+        EXPECT_GE(groups.Height(), bar->m_taskGroups.GetCompactHeight()) << asked.cx;
+        EXPECT_LE(groups.bottom, client.bottom) << asked.cx;
+        ASSERT_FALSE(bar->m_rcLogo.IsRectEmpty());
+        EXPECT_LE(groups.bottom, bar->m_rcLogo.top) << "the logo stays below the groups";
+        EXPECT_GE(page.Width(), ScaleForDpi(kMinPageWidth).cx) << asked.cx;
+    }
+}
+
+TEST_F(SideBarTest, TheBankingBoxEndsWithTheAddressUnderTheProgramsTitle) {
+    std::string text, title;
+    CUniBoxDlg::InitHook() = [&](CUniBoxDlg* box) {
+        text = box->m_text.str();
+        CString caption;
+        box->GetWindowText(caption);
+        title = caption.str();
+        QTimer::singleShot(0, [box] { box->EndDialog(IDOK); });
+    };
+    frame->SendMessage(WM_COMMAND, 32968, 0);
+    CUniBoxDlg::InitHook() = nullptr;
+    EXPECT_NE(text.find("Internetseite<br>http://www.quandor."), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 13), "/myfundix.php") << text;
+    CString main;
+    LoadText(main, kMainTitleString);
+    EXPECT_EQ(title, main.str());
+    EXPECT_EQ(frame->GetCurrentPage(), 1u);
 }
 
 } // namespace

@@ -3,8 +3,13 @@
 // child's standard output on a pipe.
 #pragma once
 
+#include <chrono>
+#include <filesystem>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -12,13 +17,14 @@ extern char** environ;
 
 // The read end of the child's standard output, or -1 when it could not be started (pid 0).
 inline int SpawnWithOutput(const std::vector<std::string>& args, const std::string& dir,
-                           const std::vector<std::string>& env, pid_t& pid) {
+                           const std::vector<std::string>& env, pid_t& pid, bool withErrors = false) {
     pid = 0;
     int fds[2];
     if (::pipe(fds) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    if (withErrors) posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     std::vector<std::string> envStrings = env;
@@ -36,4 +42,68 @@ inline int SpawnWithOutput(const std::vector<std::string>& args, const std::stri
     pid = 0;
     ::close(fds[0]);
     return -1;
+}
+
+// The program next to the test binaries, and the build folder.
+inline std::string ProgramPath() {
+    auto self = std::filesystem::canonical("/proc/self/exe");
+    return (self.parent_path().parent_path().parent_path() / "app" / "zulauf3").string();
+}
+
+inline std::string BuildFolder() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
+}
+
+struct Child {
+    pid_t pid = 0;
+    int out = -1;
+    std::string output;
+
+    // Reads the child's output until `text` shows or the time is up.
+    bool WaitFor(const std::string& text, int ms) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (output.find(text) == std::string::npos) {
+            int left = int(
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                    .count());
+            if (left <= 0) return false;
+            pollfd p{out, POLLIN, 0};
+            if (::poll(&p, 1, left) <= 0) return false;
+            char buf[256];
+            ssize_t n = ::read(out, buf, sizeof buf);
+            if (n <= 0) return false;
+            output.append(buf, size_t(n));
+        }
+        return true;
+    }
+    bool StillRunningAfter(int ms) {
+        for (int waited = 0; waited < ms; waited += 20) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = 0;
+                return false;
+            }
+            ::usleep(20000);
+        }
+        return true;
+    }
+    // The exit code, or -1 when the child did not end in time (it is killed then).
+    int WaitExit(int ms) {
+        for (int waited = 0; waited < ms; waited += 20) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            ::usleep(20000);
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+};
+
+// Starts a child with its output (and with `withErrors` its error output) on `out`.
+inline Child Start(const std::vector<std::string>& args, const std::string& dir,
+                   const std::vector<std::string>& env, bool withErrors = false) {
+    Child child;
+    child.out = SpawnWithOutput(args, dir, env, child.pid, withErrors);
+    return child;
 }

@@ -186,15 +186,18 @@ TEST_F(DialogBarTest, LowBarMakesTheTaskGroupsCompactUntilItGrowsAgain) {
     EXPECT_EQ(GroupRect().Height(), full);
     EXPECT_EQ(bar->m_taskGroups.m_compact, 0);
 
-    // The room ends 70 pixels above the bottom while the bottom band is on.
+    // The room ends 70 pixels above the bottom while the bottom band is on; compact groups leave the logo its
+    // room below them where they fit above it.
     const int low = top + full / 2 + 70;
     Resize(180, low);
-    EXPECT_EQ(GroupRect(), CRect(bar->m_rcGroup.left, top, bar->m_rcGroup.right, top + full / 2));
+    const int aboveLogo = full / 2 - bar->GetLogoRoom();
+    const int compact = aboveLogo >= bar->m_taskGroups.GetCompactHeight() ? aboveLogo : full / 2;
+    EXPECT_EQ(GroupRect(), CRect(bar->m_rcGroup.left, top, bar->m_rcGroup.right, top + compact));
     EXPECT_EQ(bar->m_taskGroups.m_compact, 1);
 
     // Reloading the menu in a low bar keeps the control inside the room.
     ASSERT_TRUE(bar->SetTaskMenu(IDR_TEST_GROUPS, 0));
-    EXPECT_EQ(GroupRect().Height(), full / 2);
+    EXPECT_EQ(GroupRect().Height(), compact);
 
     // Without the band the room reaches the bottom.
     bar->m_bBottomBand = 0;

@@ -5,6 +5,10 @@
 
 #include "platform/mfc/afxwin.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 #include <functional>
 
 using namespace wintest;
@@ -267,6 +271,52 @@ TEST_F(CDialogTest, ModelessDialogAndTheFocusHelpers) {
     EXPECT_EQ(dlg.GetDefID(), DWORD(MAKELONG(IDCANCEL, DC_HASDEFID)));
     dlg.DestroyWindow();
     EXPECT_FALSE(dlg.m_hWnd);
+}
+
+// An owned dialog is its owner's dialog for the window manager (transient for it, dialog type,
+// no minimise or maximise button) and opens centred over it, inside the work area of its screen.
+TEST_F(CDialogTest, AnOwnedDialogIsTransientForItsOwnerAndOpensCentredOverIt) {
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        RECT owner;
+    } cases[] = {
+        {"over the owner", {50, 50, 650, 450}},
+        {"at the screen's corner",
+         {work.right() - 100, work.bottom() - 60, work.right() + 500, work.bottom() + 340}},
+    };
+    for (const Case& c : cases) {
+        MoveWindow(owner, c.owner.left, c.owner.top, c.owner.right - c.owner.left,
+                   c.owner.bottom - c.owner.top, TRUE);
+        Pump();
+        Qt::WindowFlags flags;
+        bool transient = false;
+        RECT box{};
+        CTestDlg dlg(CWnd::FromHandle(owner));
+        Run(dlg, [&](HWND h) {
+            QWidget* frame = platform::win::FrameWidgetOf(h);
+            flags = frame->windowFlags();
+            transient = frame->windowHandle() && frame->windowHandle()->transientParent() ==
+                                                     platform::win::FrameWidgetOf(owner)->windowHandle();
+            GetWindowRect(h, &box);
+        });
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << c.name;
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << c.name;
+        EXPECT_TRUE(transient) << c.name;
+        if (c.owner.right <= work.right()) {
+            EXPECT_NEAR((box.left + box.right) / 2, (c.owner.left + c.owner.right) / 2, 1) << c.name;
+            EXPECT_NEAR((box.top + box.bottom) / 2, (c.owner.top + c.owner.bottom) / 2, 1) << c.name;
+        }
+        EXPECT_GE(box.left, work.left()) << c.name;
+        EXPECT_GE(box.top, work.top()) << c.name;
+        EXPECT_LE(box.right, work.right() + 1) << c.name;
+        EXPECT_LE(box.bottom, work.bottom() + 1) << c.name;
+    }
+    // The main window itself stays a normal window with its minimise and maximise buttons.
+    Qt::WindowFlags own = platform::win::FrameWidgetOf(owner)->windowFlags();
+    EXPECT_EQ(own & Qt::WindowType_Mask, Qt::Window);
+    EXPECT_TRUE(own & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(own & Qt::WindowMaximizeButtonHint);
 }
 
 } // namespace

@@ -169,6 +169,31 @@ TEST_F(StaticTest, PicturesBySetImageAndByTemplateId) {
     EXPECT_EQ(r.right, 30) << "a bitmap static takes its bitmap's size";
     EXPECT_EQ(r.bottom, 12);
     EXPECT_EQ(Grab().pixel(15, 15), qRgb(0, 128, 0));
+    // The pictures' key colour shows the background the parent gives, also when stretched.
+    brush = CreateSolidBrush(RGB(10, 20, 200));
+    for (DWORD stretch : {DWORD(0), DWORD(SS_REALSIZECONTROL)}) {
+        QImage keyed(30, 12, QImage::Format_RGB32);
+        keyed.fill(qRgb(0x80, 0, 0x80));
+        for (int x = 0; x < 10; ++x) keyed.setPixel(x, 5, qRgb(0, 128, 0));
+        HWND k = Static("", SS_BITMAP | stretch, {40, 10, 100, 34}, 9);
+        HBITMAP kb = gdi::CreateBitmapFromImage(keyed);
+        SendMessage(k, STM_SETIMAGE, IMAGE_BITMAP, LPARAM(kb));
+        InvalidateRect(k, nullptr, TRUE);
+        Pump();
+        QImage shown = Grab();
+        RECT kr;
+        GetClientRect(k, &kr);
+        int magenta = 0, background = 0;
+        for (int y = 10; y < 10 + kr.bottom; ++y)
+            for (int x = 40; x < 40 + kr.right; ++x) {
+                magenta += shown.pixel(x, y) == qRgb(0x80, 0, 0x80);
+                background += shown.pixel(x, y) == qRgb(10, 20, 200);
+            }
+        EXPECT_EQ(magenta, 0) << "stretch " << stretch;
+        EXPECT_GT(background, kr.right * kr.bottom / 2) << "stretch " << stretch;
+        DestroyWindow(k);
+        DeleteObject(kb);
+    }
     HBITMAP b2 = gdi::CreateBitmapFromImage(pic);
     EXPECT_EQ(SendMessage(s, STM_SETIMAGE, IMAGE_BITMAP, LPARAM(b2)), LPARAM(b1)) << "the old one comes back";
     DeleteObject(b1);

@@ -2,7 +2,9 @@
 // showing after the mouse rests, hiding on a press, on TTM_POP and when deactivated.
 #include "wintest.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 
 using namespace wintest;
 
@@ -124,6 +126,25 @@ TEST_F(ToolTipTest, SubclassedWindowToolsNeedNoRelay) {
     QCoreApplication::sendEvent(w, &move);
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tip) != FALSE; }));
     EXPECT_EQ(TipText(), "Kind");
+}
+
+// A tip at the screen's right edge moves left, one at its bottom goes above the mouse: all of
+// "Info" stays on the screen.
+TEST_F(ToolTipTest, TipsStayInsideTheScreen) {
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    MoveWindow(top, work.right() - 60, work.bottom() - 40, 60, 40, TRUE);
+    char text[] = "Info zum Programm";
+    AddTool(1, {0, 0, 60, 40}, text);
+    Pump();
+    Relay(WM_MOUSEMOVE, 50, 30);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tip) != FALSE; }));
+    RECT r;
+    GetWindowRect(tip, &r);
+    EXPECT_LE(r.right, work.right() + 1);
+    EXPECT_LE(r.bottom, work.bottom() + 1);
+    EXPECT_GE(r.left, work.left());
+    EXPECT_LT(r.bottom, work.bottom() - 40 + 30) << "above the mouse";
+    EXPECT_GT(r.right - r.left, 60) << "the whole text";
 }
 
 } // namespace

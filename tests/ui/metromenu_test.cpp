@@ -145,15 +145,15 @@ TEST(MetroMenu, DrawingByItemState) {
     EXPECT_EQ(ColourBefore(f.Draw(0, ODS_SELECTED), "DrawText"), "SetTextColor(0xFFFFFF)");
     g_themeColors[33] = highlight;
 
-    // The accelerator after the tab is right-aligned in grey.
+    // The accelerator after the tab stands in its own column, in a grey readable on the menu.
     auto calls = f.Draw(0, 0);
     auto texts = DrawnTexts(calls);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_NE(texts[0].call.find("\"&Neu\""), std::string::npos);
     EXPECT_NE(texts[0].call.find(Format("0x%X)", DT_SINGLELINE | DT_VCENTER)), std::string::npos);
     EXPECT_NE(texts[1].call.find("\"Strg+N\""), std::string::npos);
-    EXPECT_NE(texts[1].call.find(Format("0x%X)", DT_SINGLELINE | DT_VCENTER | DT_RIGHT)), std::string::npos);
-    EXPECT_EQ(texts[1].color, "0x828282");
+    EXPECT_NE(texts[1].call.find(Format("0x%X)", DT_SINGLELINE | DT_VCENTER | DT_LEFT)), std::string::npos);
+    EXPECT_EQ(texts[1].color, Format("0x%06X", CMetroMenu::ShortcutTextColor(false)));
 
     // The separator: a line in theme colour 2 across the text area at the middle.
     calls = f.Draw(1, 0);

@@ -391,7 +391,9 @@ void ForwardKey(EditState* s, int qtKey, Qt::KeyboardModifiers mods) {
     EditScope scope(s);
     s->forwarding = true;
     QKeyEvent press(QEvent::KeyPress, qtKey, mods);
-    QCoreApplication::sendEvent(w, &press);
+    // Straight to the widget: a key it does not take (Down in a single-line field) must not
+    // travel on to the window's own widget, which would make it WM_KEYDOWN here again.
+    if (w) static_cast<QObject*>(w.data())->event(&press);
     if ((s = State(hwnd))) s->forwarding = false;
 }
 

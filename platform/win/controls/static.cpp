@@ -12,7 +12,8 @@
 //    not own it; the old one is returned to the caller, who deletes it). At creation the window text names
 //    the picture's resource id ("#24589", "24589", or the ordinal form 0xFF + the id), which is loaded. A
 //    bitmap static sizes itself to its bitmap unless SS_CENTERIMAGE or SS_REALSIZECONTROL is set; then the
-//    bitmap is centred (or stretched) in the control.
+//    bitmap is centred (or stretched) in the control. Pixels of the key colour 0x800080 (the
+//    program's pictures mark their transparent parts with it) show the static's background.
 // 4. SS_OWNERDRAW asks for the colours and then sends WM_DRAWITEM (ODT_STATIC) to the parent.
 // 5. Without SS_NOTIFY a static is transparent to the mouse (HTTRANSPARENT: clicks reach the
 //    window beneath); with it a click sends STN_CLICKED and a double click STN_DBLCLK.
@@ -118,6 +119,8 @@ void FillKind(HDC dc, const RECT& rc, DWORD kind) {
     }
 }
 
+constexpr COLORREF kPictureKeyColour = 0x800080;
+
 void PaintBitmap(HWND hwnd, HDC dc, const RECT& rc, DWORD style, const StaticState* st) {
     controls::FillParentBrush(hwnd, dc, rc, WM_CTLCOLORSTATIC);
     if (!st->picture.image) return;
@@ -125,13 +128,17 @@ void PaintBitmap(HWND hwnd, HDC dc, const RECT& rc, DWORD style, const StaticSta
     if (!GetObject(st->picture.image, sizeof bm, &bm)) return;
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, st->picture.image);
+    // The key colour of the pictures shows the background; a stretched picture is scaled with
+    // the key masked first (no smoothing blends the key into the edges).
+    RECT to{0, 0, bm.bmWidth, bm.bmHeight};
     if (style & SS_REALSIZECONTROL)
-        StretchBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+        to = RECT{0, 0, rc.right, rc.bottom};
     else if (style & SS_CENTERIMAGE)
-        BitBlt(dc, (rc.right - bm.bmWidth) / 2, (rc.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, mem,
-               0, 0, SRCCOPY);
-    else
-        BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+        OffsetRect(&to, (rc.right - bm.bmWidth) / 2, (rc.bottom - bm.bmHeight) / 2);
+    int mode = SetStretchBltMode(dc, COLORONCOLOR);
+    TransparentBlt(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, mem, 0, 0, bm.bmWidth,
+                   bm.bmHeight, kPictureKeyColour);
+    SetStretchBltMode(dc, mode);
     SelectObject(mem, old);
     DeleteDC(mem);
 }

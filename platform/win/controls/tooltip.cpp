@@ -7,10 +7,11 @@
 //    time the tip shows.
 // 2. The tip learns of the mouse from TTM_RELAYEVENT (the owner passes its mouse messages),
 //    and for TTF_SUBCLASS tools by watching the tool's window itself. A move onto a tool starts
-//    the initial delay, after which the tip shows below the mouse; moving within the same tool
-//    changes nothing; leaving it, a button press, TTM_POP or TTM_ACTIVATE(FALSE) hides the tip,
-//    and after a press the tool stays quiet until the mouse leaves it. The tip hides by itself
-//    after the auto-pop delay.
+//    the initial delay, after which the tip shows below the mouse (kept inside the work area of
+//    the mouse's screen: moved left at the right edge, above the mouse at the bottom); moving within the same
+//    tool changes nothing; leaving it, a button press, TTM_POP or TTM_ACTIVATE(FALSE) hides the tip, and
+//    after a press the tool stays quiet until the mouse leaves it. The tip hides by itself after the auto-pop
+//    delay.
 // 3. The tip's window text is the text shown; it paints with the info colours and wraps at
 //    TTM_SETMAXTIPWIDTH when one is set.
 #include "platform/win/controls/tooltip.h"
@@ -20,6 +21,7 @@
 #include "platform/win/controls/paint3d.h"
 #include "platform/win/qtbridge.h"
 #include "platform/win/resources.h"
+#include "platform/win/monitor.h"
 #include "platform/win/window.h"
 
 #include <QEvent>
@@ -125,7 +127,18 @@ std::string TextOf(HWND tip, const Tool& t) {
     return std::string(nm.lpszText);
 }
 
-// Sizes the tip to `text` and shows it below the mouse.
+// Below the mouse, inside the work area of the mouse's screen: a tip at the right edge moves
+// left, one at the bottom goes above the mouse.
+RECT PlaceBelowMouse(POINT mouse, SIZE size) {
+    RECT r{mouse.x, mouse.y + 20, mouse.x + size.cx, mouse.y + 20 + size.cy};
+    MONITORINFO info{sizeof(MONITORINFO), {}, {}, 0};
+    if (!GetMonitorInfo(MonitorFromPoint(mouse, MONITOR_DEFAULTTONEAREST), &info)) return r;
+    if (r.bottom > info.rcWork.bottom) OffsetRect(&r, 0, mouse.y - 2 - r.bottom);
+    KeepRectInside(r, info.rcWork);
+    return r;
+}
+
+// Sizes the tip to `text` and shows it below the mouse (see PlaceBelowMouse).
 void Show(HWND tip, TipState* st) {
     if (st->current < 0 || !st->active) return;
     std::string text = TextOf(tip, st->tools[size_t(st->current)]);
@@ -140,7 +153,8 @@ void Show(HWND tip, TipState* st) {
     SelectObject(dc, old);
     ReleaseDC(tip, dc);
     int w = r.right + 8, h = r.bottom + 6;
-    SetWindowPos(tip, HWND_TOPMOST, st->mouse.x, st->mouse.y + 20, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    RECT place = PlaceBelowMouse(st->mouse, SIZE{w, h});
+    SetWindowPos(tip, HWND_TOPMOST, place.left, place.top, w, h, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     st->shown = true;
     SetTimer(tip, kPopTimer, UINT(st->popDelay), nullptr);
 }

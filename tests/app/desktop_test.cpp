@@ -1,0 +1,187 @@
+// The program on a desktop as a new user meets it: a real X server of its own with a window
+// manager, driven through the X server with keys and clicks. A first start in an empty folder
+// makes the data folders and says nothing on the console; the message box, the about box and
+// the password prompt are dialogs of the main window for the window manager (transient for
+// it, above it after a click on it). Pictures of the whole screen go to the build folder
+// ("desktop-*.png") for people to look at.
+#include "core/unistammdaten.h"
+#include "platform/sys/exitsocket.h"
+#include "spawnprogram.h"
+#include "tests/platform/tempdir.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const char* const kServer = "/usr/bin/Xvfb";
+const char* const kWindowManager = "/usr/bin/openbox";
+const char* const kXdotool = "/usr/bin/xdotool";
+const char* const kXprop = "/usr/bin/xprop";
+
+// Runs a tool to its end and returns what it printed.
+std::string RunTool(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    Child tool = Start(args, "/", env, true);
+    if (tool.pid <= 0) return std::string();
+    tool.WaitFor("\x01", 10000); // reads until the tool closes its output
+    tool.WaitExit(10000);
+    return tool.output;
+}
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {kServer, kWindowManager, kXdotool, kXprop})
+            if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+        m_server = Start({kServer, "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
+                         m_dir.path(), {});
+        ASSERT_GT(m_server.pid, 0);
+        ASSERT_TRUE(m_server.WaitFor("\n", 30000)) << "Xvfb named no display";
+        m_display = "DISPLAY=:" + m_server.output.substr(0, m_server.output.find('\n'));
+        m_wm = Start({kWindowManager}, m_dir.path(), {m_display}, true);
+        ASSERT_GT(m_wm.pid, 0);
+        ::usleep(500000);
+    }
+    void TearDown() override {
+        for (Child* c : {&m_wm, &m_server})
+            if (c->pid > 0) {
+                ::kill(c->pid, SIGTERM);
+                c->WaitExit(10000);
+            }
+    }
+    std::string Tool(std::vector<std::string> args) { return RunTool(args, {m_display}); }
+    void Keys(const std::vector<std::string>& keys) {
+        for (const std::string& k : keys) Tool({kXdotool, "key", "--delay", "80", k});
+        ::usleep(400000);
+    }
+    std::string ActiveWindow() {
+        std::string id = Tool({kXdotool, "getactivewindow"});
+        id = id.substr(0, id.find('\n'));
+        return !id.empty() && id.find_first_not_of("0123456789") == std::string::npos ? id : std::string();
+    }
+    // Waits until the active window is another than `not`; returns it ("" after 10 s).
+    std::string WaitForActiveOtherThan(const std::string& other) {
+        for (int i = 0; i < 100; ++i) {
+            std::string w = ActiveWindow();
+            if (!w.empty() && w != other) return w;
+            ::usleep(100000);
+        }
+        return std::string();
+    }
+    std::string Property(const std::string& window, const char* name) {
+        return Tool({kXprop, "-id", window, name});
+    }
+    // The top of the window manager's stacking order.
+    std::string TopWindow() {
+        std::string list = Tool({kXprop, "-root", "_NET_CLIENT_LIST_STACKING"});
+        size_t last = list.rfind("0x");
+        return last == std::string::npos ? std::string()
+                                         : list.substr(last, list.find_first_of(",\n", last) - last);
+    }
+    std::string Picture(const std::string& name) {
+        std::string path = BuildFolder() + "/" + name;
+        Tool({BuildFolder() + "/tests/app/screengrab", path});
+        return path;
+    }
+    // A dialog of the main window for the window manager, kept above it by a click on it.
+    void ExpectOwnedDialog(const std::string& box, const std::string& main, const char* what) {
+        std::string transient = Property(box, "WM_TRANSIENT_FOR");
+        EXPECT_NE(transient.find("window id"), std::string::npos) << what << ": " << transient;
+        EXPECT_NE(Property(box, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos)
+            << what;
+        if (main.empty()) return;
+        Tool({kXdotool, "mousemove", "1500", "700", "click", "1"});
+        ::usleep(500000);
+        EXPECT_EQ(std::stoul(TopWindow(), nullptr, 16), std::stoul(box))
+            << what << " fell behind the main window";
+    }
+    Child StartProgram(const std::string& folder) {
+        std::string run = m_dir / "run";
+        std::filesystem::create_directories(run);
+        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+        return Start({ProgramPath()}, folder,
+                     {m_display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + run,
+                      "ZULAUF_REGISTRY_FILE=" + m_dir / "registry.ini", "ZULAUF_FIRST_PAINT_REPORT=1"},
+                     true);
+    }
+    void EndProgram(Child& program) {
+        EXPECT_EQ(platform::SendExitRequest(26, m_dir / "run/zulauf3"), 1);
+        EXPECT_EQ(program.WaitExit(20000), 0);
+    }
+
+    TempDir m_dir;
+    Child m_server, m_wm;
+    std::string m_display;
+};
+
+unsigned ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+TEST_F(Desktop, FirstStartMessageBoxAndAboutBoxUnderAWindowManager) {
+    std::string home = m_dir / "home";
+    std::filesystem::create_directories(home);
+    Child program = StartProgram(home);
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::usleep(800000);
+    for (const char* folder : {"daten", "pdf", "tmp", "backup"})
+        EXPECT_EQ(ModeOf(home + "/" + folder), 0700u) << folder;
+    const std::string main = ActiveWindow();
+    ASSERT_FALSE(main.empty());
+    Picture("desktop-main-window.png");
+
+    // The keys alone lead to "Kontoauszüge": Tab from the search field to the task groups,
+    // six entries down, Enter.
+    Keys({"Tab"});
+    Keys({"Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    std::string box = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(box.empty()) << "no message box";
+    Picture("desktop-message-box.png");
+    ExpectOwnedDialog(box, main, "message box");
+    Tool({kXdotool, "windowactivate", "--sync", box});
+    Keys({"Return"}); // OK is the default button
+    EXPECT_EQ(WaitForActiveOtherThan(box), main);
+
+    // "Info" at the right end of the metro bar: its tooltip stays on the screen, a click opens
+    // the about box.
+    Tool({kXdotool, "mousemove", "1899", "34"});
+    ::usleep(1500000);
+    Picture("desktop-info-tooltip.png");
+    Tool({kXdotool, "click", "1"});
+    std::string about = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(about.empty()) << "no about box";
+    Picture("desktop-about-box.png");
+    ExpectOwnedDialog(about, main, "about box");
+    Tool({kXdotool, "windowactivate", "--sync", about});
+    Keys({"Escape"});
+
+    EndProgram(program);
+    EXPECT_EQ(program.output.find("<h1>"), std::string::npos) << "markup on the console:\n" << program.output;
+    EXPECT_TRUE(std::filesystem::exists(home + "/daten/data.ini")) << "the settings are kept";
+}
+
+TEST_F(Desktop, PasswordPromptBeforeTheMainWindow) {
+    std::string home = m_dir / "home";
+    std::filesystem::create_directories(home + "/daten");
+    ASSERT_TRUE(CUniStammdaten((home + "/daten/data.ini").c_str()).SetAccessPassword("geheim"));
+    Child program = StartProgram(home);
+    ASSERT_GT(program.pid, 0);
+    std::string prompt = WaitForActiveOtherThan("");
+    ASSERT_FALSE(prompt.empty()) << "no password prompt";
+    ::usleep(800000);
+    Picture("desktop-password-prompt.png");
+    EXPECT_NE(Property(prompt, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos);
+    Tool({kXdotool, "type", "--delay", "50", "geheim"});
+    Keys({"Return"});
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    EndProgram(program);
+}
+
+} // namespace
