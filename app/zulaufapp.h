@@ -41,7 +41,6 @@ public:
 
 private:
     void WriteLibrarySettings();
-    void SetTheme();
     void PrepareFolders();
     void PrepareData();
     void RegisterServices();

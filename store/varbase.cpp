@@ -708,6 +708,11 @@ void CVarBase::RaiseBlockCount(uint8_t* header, int end) {
 BOOL CVarBase::Insert(CVarData& record, BOOL newId) {
     OpenScope open(*this);
     if (!open) return FALSE;
+    if (m_readOnly) { // refused before an id is taken: the record stays new
+        SetLastError(ERROR_WRITE_PROTECT);
+        ReportFileError();
+        return FALSE;
+    }
     uint8_t header[kBlock], oldHeader[kBlock];
     HeaderScope hold(*this, header);
     if (!hold) return FALSE;

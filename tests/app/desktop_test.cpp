@@ -7,7 +7,7 @@
 #include "core/unistammdaten.h"
 #include "platform/sys/exitsocket.h"
 #include "spawnprogram.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
