@@ -1,8 +1,10 @@
 // The e-invoice output: a print document that carries an e-invoice XML becomes a PDF/A-3 file
 // with the XML embedded, tied to the document, with an output intent and XMP metadata; qpdf
 // accepts it and lists the attachment, and the program's own reader finds the XML again.
+#include "documents/dynapdfwriter.h"
 #include "documents/pdfaccess.h"
 #include "pdftools.h"
+#include "core/bytearray.h"
 #include "ui/printdocument.h"
 
 #include "platform/pdf/pdfaoutput.h"
@@ -56,6 +58,36 @@ TEST(PdfAOutput, AnInvoiceXmlMakesAPdfA3File) {
     PdfTextResult read;
     ASSERT_TRUE(PdfReadAllText(path.c_str(), read));
     EXPECT_NE(std::string(read.embeddedXml).find("RE-4711"), std::string::npos);
+}
+
+TEST(PdfAOutput, AnXmlFileUnderTheProfilesName) {
+    TempDir dir;
+    dir.Write("rechnung.xml", kInvoiceXml);
+    const struct {
+        int profile;
+        const char* name;
+    } cases[] = {{0, "zugferd-invoice.xml"}, {2, "xrechnung.xml"}};
+    for (const auto& c : cases) {
+        CDynaPdfWriter writer;
+        writer.CreateDocument();
+        writer.AppendPage();
+        writer.m_fillColor = 0x202020;
+        RECT box{50, 50, 400, 80};
+        writer.DrawTextBlock("Rechnung", box, DT_SINGLELINE | DT_BOTTOM, -1);
+        EXPECT_FALSE(writer.AttachInvoiceXmlFile((dir / "fehlt.xml").c_str(), c.profile));
+        ASSERT_TRUE(writer.AttachInvoiceXmlFile((dir / "rechnung.xml").c_str(), c.profile));
+        const CString pdf = writer.SaveToFile();
+        ASSERT_FALSE(pdf.IsEmpty());
+        EXPECT_EQ(writer.SaveToFile(), pdf) << "a second call gives the same file";
+        ByteArray bytes;
+        ASSERT_TRUE(bytes.FromBase64(pdf));
+        const std::string path = dir / "rechnung.pdf";
+        ASSERT_TRUE(bytes.SaveFile(path.c_str()));
+        EXPECT_EQ(QpdfCheck(path).status, 0);
+        EXPECT_NE(RunTool({"qpdf", "--list-attachments", path}).out.find(c.name), std::string::npos)
+            << c.name;
+        EXPECT_NE(PopplerText(path).find("Rechnung"), std::string::npos);
+    }
 }
 
 TEST(PdfAOutput, TheProfileNamesTheAttachmentAndTheLevel) {
