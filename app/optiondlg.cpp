@@ -5,6 +5,7 @@
 #include "core/fileerrorbox.h"
 #include "core/programfolders.h"
 #include "core/texthelpers.h"
+#include "entry/xrechnungoptiondlg.h"
 #include "frame/newframe.h"
 #include "resources/resource.h"
 #include "store/gruppen.h"
@@ -19,6 +20,7 @@ BEGIN_MESSAGE_MAP(COptionDlg, CMainChildDlg)
 ON_COMMAND(kCmdBasicSettings, OnBasicSettings)
 ON_COMMAND(kCmdPaymentMethods, OnPaymentMethods)
 ON_COMMAND(kCmdGroups, OnGroups)
+ON_COMMAND(kCmdEInvoice, OnEInvoice)
 ON_COMMAND(kCmdPassword, OnPassword)
 ON_COMMAND(kCmdLanguage, OnLanguage)
 END_MESSAGE_MAP()
@@ -86,6 +88,10 @@ void COptionDlg::OnPaymentMethods() {
 
 void COptionDlg::OnGroups() {
     EditGroupList(GetZulaufgruppen(), this);
+}
+
+void COptionDlg::OnEInvoice() {
+    XRechnungOptionDlg::RunAndStore(this);
 }
 
 void COptionDlg::OnPassword() {

@@ -43,6 +43,7 @@ protected:
     afx_msg void OnBasicSettings();
     afx_msg void OnPaymentMethods();
     afx_msg void OnGroups();
+    afx_msg void OnEInvoice();
     afx_msg void OnPassword();
     afx_msg void OnLanguage();
     DECLARE_MESSAGE_MAP()

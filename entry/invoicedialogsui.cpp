@@ -1,9 +1,13 @@
 #include "entry/invoicedialogsui.h"
 
 #include "entry/firmadlg.h"
+#include "entry/gruppendlg.h"
 #include "entry/rechnungdlg.h"
+#include "entry/zulaufgruppeeditdlg.h"
 #include "entry/zahlungendlg.h"
 #include "entry/zahlungeditdlg.h"
+
+#include <memory>
 
 namespace {
 constexpr int kCancelled = IDCANCEL;
@@ -68,6 +72,7 @@ void CInvoiceDialogsUi::ReadDialog(const CRechnungDlg& dlg, RechnungDlgData& d) 
 
 int CInvoiceDialogsUi::RunRechnungDlg(CWnd* parent, RechnungDlgData& data) {
     CRechnungDlg dlg(parent);
+    dlg.m_bEntryEditors = true;
     FillDialog(data, dlg);
     if (data.confirm) {
         dlg.m_confirm = [&dlg, &data] {
@@ -126,10 +131,37 @@ int CInvoiceDialogsUi::RunZahlungenDlg(CWnd* parent, CZulauf& invoice, Zahlungen
     return int(result);
 }
 
-int CInvoiceDialogsUi::RunGruppeEditDlg(CWnd*, GruppeEditDlgData&) {
-    return kCancelled;
+int CInvoiceDialogsUi::RunGruppeEditDlg(CWnd* parent, GruppeEditDlgData& data) {
+    std::unique_ptr<CGruppeEditDlg> dlg;
+    CZulaufGruppeEditDlg* withAccounts = nullptr;
+    if (data.withAccounts) {
+        auto own = std::make_unique<CZulaufGruppeEditDlg>(parent);
+        withAccounts = own.get();
+        for (int a = 0; a < 3; ++a) own->Konto[a] = long(data.accounts[a]);
+        dlg = std::move(own);
+    } else {
+        dlg = std::make_unique<CGruppeEditDlg>(parent);
+    }
+    dlg->SymbolBitmapId = data.symbolBitmapId;
+    dlg->Name = data.name;
+    dlg->Symbol = data.symbol;
+    dlg->Neu = data.newEntry != 0;
+    dlg->Standard = data.isDefault ? 1 : 0;
+    if (dlg->DoModal() != IDOK) return kCancelled;
+    data.name = dlg->Name, data.symbol = dlg->Symbol, data.isDefault = dlg->Standard;
+    if (withAccounts)
+        for (int a = 0; a < 3; ++a)
+            data.accounts[a] = withAccounts->Konto[a] > 0 ? withAccounts->Konto[a] : 0;
+    return IDOK;
 }
 
-int CInvoiceDialogsUi::RunGruppenDlg(CWnd*, GruppenDlgData&) {
-    return kCancelled;
+int CInvoiceDialogsUi::RunGruppenDlg(CWnd* parent, GruppenDlgData& data) {
+    CGruppenDlg dlg(parent);
+    dlg.Liste = data.list;
+    dlg.TitelId = data.titleId;
+    dlg.BildId = data.imageListId;
+    dlg.SymbolBitmapId = data.symbolBitmapId;
+    const INT_PTR result = dlg.DoModal();
+    data.changed = dlg.Geaendert ? 1 : 0;
+    return int(result);
 }

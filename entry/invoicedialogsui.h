@@ -5,8 +5,8 @@
 // 2. The fields go into the dialog before it opens and come back only after IDOK; the data's
 //    confirm step runs inside the dialog's OK with the values as typed, so a failed store keeps
 //    the dialog open.
-// 3. Dialogs of this seam that the program does not have yet (group entries) count as
-//    cancelled, and the invoice dialog offers no road into them.
+// 3. The invoice dialog offers its "new group" and "new payment method" entries, whose
+//    editors are behind this seam too.
 #pragma once
 
 #include "store/invoicedialogs.h"

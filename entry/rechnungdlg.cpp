@@ -429,24 +429,18 @@ void CRechnungDlg::FillGroupCombo() {
     if (!dropDown) return;
     CZulaufgruppen& groups = GetZulaufgruppen();
     GetSymbolItems(groups, dropDown->m_items);
-    if (m_bEntryEditors && dropDown->m_items.GetCount() < kGroupOfferLimit) dropDown->AddItem(-1, Text(153));
+    if (m_bEntryEditors && dropDown->m_items.GetCount() < kGroupOfferLimit)
+        dropDown->AddItem(dropDown->m_items.GetCount(), Text(153));
 }
 
 void CRechnungDlg::OnGroupDropdown() {
     const int old = Gruppe;
     if (!UpdateData(TRUE) || Gruppe != kNewEntryValue) return;
-    CZulaufgruppen& groups = GetZulaufgruppen();
-    Gruppe = old;
-    if (groups.Load()) {
-        const int free = groups.FindFreeIndex();
-        if (free < 0) {
-            HtmlMessageBoxId(136, kStyleInfo);
-        } else if (groups.EditEntry(free, TRUE, this)) {
-            Gruppe = free;
-            groups.Save();
-            FillGroupCombo();
-        }
-    }
+    // The editor takes the focus away (and a field that loses it reads the controls again):
+    // the choice is settled once it has closed.
+    const int added = AddEntryAndSave(GetZulaufgruppen(), this);
+    if (added >= 0) FillGroupCombo();
+    Gruppe = added >= 0 ? added : old;
     UpdateData(FALSE);
 }
 
@@ -480,13 +474,8 @@ void CRechnungDlg::OnPaymentState() {
     if (choice == kNewEntryValue) {
         Zahlart = -1;
     } else if (choice == kNewPaymentValue) {
-        if (methods.Load()) {
-            const int added = methods.AddEntry(this);
-            if (added >= 0) {
-                methods.Save();
-                Zahlart = added;
-            }
-        }
+        const int added = AddEntryAndSave(methods, this);
+        if (added >= 0) Zahlart = added;
     } else {
         Zahlart = choice;
     }

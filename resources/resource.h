@@ -269,3 +269,5 @@
 #define IDB_ZAHLUNG 266
 #define IDB_STORNO 245
 #define IDS_ZAHLUNG_DATUM_FEHLT 2950
+// Group lists: the message that an entry needs a name.
+#define IDS_GRUPPE_NAME_FEHLT 2951

@@ -213,6 +213,9 @@ int CStammdaten::GetStatNetto() {
 int CStammdaten::GetXRechnungGroup() {
     return GetGlobalIntOr("XRechnungGroup", 0);
 }
+void CStammdaten::SetXRechnungGroup(int group) {
+    SetGlobalInt("XRechnungGroup", group);
+}
 int CStammdaten::GetUseFundixVersion() {
     return GetGlobalIntOr("UseFundixVersion", 0);
 }
