@@ -16,6 +16,7 @@
 #include "views/druckendlg.h"
 #include "views/statistikdlg.h"
 #include "views/summendlg.h"
+#include "views/zahlungjournaldlg.h"
 
 #include <algorithm>
 
@@ -60,6 +61,7 @@ constexpr UINT kManualPage = 14;
 constexpr UINT kPrintPreviewPage = 7;
 constexpr UINT kStatisticsPage = 8;
 constexpr UINT kSumsPage = 9;
+constexpr UINT kPaymentJournalPage = 12;
 
 UINT PageOfCommand(UINT command) {
     for (const PageCommand& pc : kPageCommands)
@@ -142,6 +144,7 @@ CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId == kPrintPreviewPage) return new CDruckenDlg;
     if (nPageId == kStatisticsPage) return new CStatistikDlg;
     if (nPageId == kSumsPage) return new CSummenDlg;
+    if (nPageId == kPaymentJournalPage) return new CZahlungJournalDlg;
     // Each page id gets its own page once that page is part of the program.
     return new CPlaceholderPage(nPageId);
 }

@@ -14,6 +14,10 @@ bool OnPeriodHeaderClick(CHtmlTextCtrl* header, CWnd* page, CDateRange& period) 
 }
 
 bool ChooseGroupAtLink(CHtmlTextCtrl* link, CWnd* page, int& filter) {
+    return ChooseEntryAtLink(link, page, GetZulaufgruppen(), IDS_ALL_GROUPS, filter);
+}
+
+bool ChooseEntryAtLink(CHtmlTextCtrl* link, CWnd* page, const CGruppen& list, UINT titleId, int& filter) {
     if (!link || link->GetLinkAreas().GetSize() == 0) return false;
     RECT area = link->GetLinkAreas().GetRect(0);
     link->ClientToScreen(&area);
@@ -24,8 +28,7 @@ bool ChooseGroupAtLink(CHtmlTextCtrl* link, CWnd* page, int& filter) {
         gap = du.bottom;
     }
     int chosen = filter;
-    if (!FillChoiceList(GetZulaufgruppen(), page, chosen, IDS_ALL_GROUPS, area.right, area.bottom + gap))
-        return false;
+    if (!FillChoiceList(list, page, chosen, int(titleId), area.right, area.bottom + gap)) return false;
     filter = chosen;
     return true;
 }

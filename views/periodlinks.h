@@ -11,6 +11,8 @@
 #include "core/daterange.h"
 #include "ui/htmltextctrl.h"
 
+class CGruppen;
+
 constexpr int kAllGroupsFilter = 400;
 constexpr UINT IDS_ALL_GROUPS = 178; // "Alle Gruppen"
 
@@ -18,6 +20,8 @@ constexpr UINT IDS_ALL_GROUPS = 178; // "Alle Gruppen"
 bool OnPeriodHeaderClick(CHtmlTextCtrl* header, CWnd* page, CDateRange& period);
 // Opens the group choice under `link`; true when the user chose (the choice is in `filter`).
 bool ChooseGroupAtLink(CHtmlTextCtrl* link, CWnd* page, int& filter);
+// The same for any group list, with the translated `titleId` as its "all" entry (400).
+bool ChooseEntryAtLink(CHtmlTextCtrl* link, CWnd* page, const CGruppen& list, UINT titleId, int& filter);
 // "Alle Gruppen" for 400, else the group's name (plain text).
 CString GroupFilterName(int filter);
 // "<h1><link>name</link>" for the group chooser.

@@ -1,0 +1,441 @@
+#include "views/zahlungjournaldlg.h"
+
+#include "core/amounttext.h"
+#include "core/fileerrorbox.h"
+#include "core/filehelpers.h"
+#include "core/translationtable.h"
+#include "entry/gruppenui.h"
+#include "frame/newframe.h"
+#include "resources/resource.h"
+#include "store/firmencache.h"
+#include "store/varbase.h"
+#include "store/zahlarten.h"
+#include "store/zulauf.h"
+#include "ui/columnwnd.h"
+#include "ui/htmlmessagebox.h"
+#include "ui/htmltextctrl.h"
+#include "ui/listsortkey.h"
+#include "ui/markupescape.h"
+#include "ui/newlistctrl2.h"
+#include "ui/printpreviewhandover.h"
+#include "views/periodlinks.h"
+
+#include <cstdio>
+#include <map>
+
+IMPLEMENT_DYNAMIC(CZahlungJournalDlg, CMainChildDlg)
+
+namespace {
+constexpr UINT kCmdChange = 32848, kCmdReverse = 32960, kCmdDelete = 32958, kCmdShowInvoice = 32828,
+               kCmdShowCompany = 32842, kCmdColumns = 32804, kCmdPrint = 32834, kCmdCsv = 32883,
+               kCmdPeriod = 32865, kCmdSearch = 32822, kCmdCustomize = 33004, kCmdOutput = 32887;
+constexpr UINT kOutputMenu = 197, kCustomizeMenu = 260, kContextMenu = 244;
+constexpr UINT kFirstColumnDef = 1600; // "Datum|D|L|12" ... "Notiz|S|L|15"
+constexpr UINT kPaymentsText = 218, kAllMethodsText = 314, kCsvName = 313, kCsvDone = 227;
+constexpr UINT kDeleteOne = 315, kDeleteSeveral = 199;
+constexpr UINT kStyleInfo = 0x40, kStyleQuestionNoDefault = 0x121;
+
+int SortKindOf(char type) {
+    return type == 'D' ? kListSortDate : type == 'V' ? kListSortAmount : kListSortText;
+}
+
+CString MethodName(int method) {
+    if (method == CZahlungJournalDlg::kAllMethods) {
+        CString text;
+        LoadText(text, kAllMethodsText);
+        return text;
+    }
+    return GetZahlarten().GetName(method);
+}
+} // namespace
+
+CDateRange& JournalPeriod() {
+    static CDateRange period; // today minus 30 days to today
+    return period;
+}
+
+int& JournalZahlartFilter() {
+    static int filter = CZahlungJournalDlg::kAllMethods;
+    return filter;
+}
+
+BEGIN_MESSAGE_MAP(CZahlungJournalDlg, CMainChildDlg)
+ON_COMMAND(kCmdPeriod, OnChoosePeriod)
+ON_COMMAND(CZahlungJournalDlg::kPeriodHeading, OnPeriodHeading)
+ON_COMMAND(CZahlungJournalDlg::kMethodHeading, OnMethodHeading)
+ON_COMMAND(kCmdChange, OnChange)
+ON_COMMAND(kCmdReverse, OnReverse)
+ON_COMMAND(kCmdDelete, OnDelete)
+ON_COMMAND(kCmdPrint, OnPrint)
+ON_COMMAND(kCmdCsv, OnCsv)
+ON_UPDATE_COMMAND_UI(kCmdChange, OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(kCmdReverse, OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(kCmdDelete, OnUpdateSelectedCount)
+ON_UPDATE_COMMAND_UI(kCmdShowInvoice, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kCmdShowCompany, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kCmdColumns, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kCmdPrint, OnUpdateEnabled)
+ON_UPDATE_COMMAND_UI(kCmdCsv, OnUpdateEnabled)
+ON_UPDATE_COMMAND_UI(kCmdPeriod, OnUpdateEnabled)
+ON_UPDATE_COMMAND_UI(kCmdCustomize, OnUpdateEnabled)
+ON_UPDATE_COMMAND_UI(kCmdOutput, OnUpdateEnabled)
+END_MESSAGE_MAP()
+
+CZahlungJournalDlg::CZahlungJournalDlg() : CMainChildDlg(kZahlungJournalTemplate) {
+    AddBarItem(ID_BACK, 0, 1);
+    AddBarItem(0);
+    AddBarItem(kCmdChange, kBarNoImage, 0);
+    AddBarItem(kCmdReverse, kBarNoImage, 0);
+    AddBarItem(0);
+    AddBarItem(kCmdDelete, kBarNoImage, 0);
+    AddBarItem(0);
+    AddBarItem(kCmdShowInvoice, kBarNoImage, 0);
+    AddBarItem(0);
+    AddBarItem(kCmdSearch);
+    AddBarItem(kCmdCustomize, kBarAlignRight | kBarNoImage, 0);
+    AddBarItem(0, kBarAlignRight);
+    AddBarItem(kCmdOutput, kBarAlignRight, 1);
+    AddBarItem(kAboutCommand, kBarAlignRight, 1);
+    SetCommandMenu(kCmdOutput, kOutputMenu);
+    SetCommandMenu(kCmdCustomize, kCustomizeMenu);
+}
+
+CNewListCtrl2* CZahlungJournalDlg::GetList() const {
+    HWND h = m_hWnd ? ::GetDlgItem(m_hWnd, kList) : nullptr;
+    return h ? dynamic_cast<CNewListCtrl2*>(CWnd::FromHandlePermanent(h)) : nullptr;
+}
+
+BOOL CZahlungJournalDlg::OnInitDialog() {
+    CMainChildDlg::OnInitDialog();
+    if (auto* heading = dynamic_cast<CHtmlTextCtrl*>(GetDlgItem(kPeriodHeading))) heading->m_arrows = 1;
+    if (CNewListCtrl2* list = GetList()) {
+        m_hSelectionList = list->m_hWnd;
+        list->ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
+        list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+        list->m_contextMenuId = kContextMenu;
+        list->m_commandTarget = this;
+        list->m_deleteCommand = kCmdDelete;
+        list->LoadImageList(IDB_GRUPPENSYMBOLE16);
+    }
+    ApplyColumns();
+    UpdateMethodHeading();
+    UpdatePeriodHeading();
+    FillJournal();
+    UpdateTotals();
+    return TRUE;
+}
+
+void CZahlungJournalDlg::ApplyColumns() {
+    CNewListCtrl2* list = GetList();
+    if (!list) return;
+    m_visible[0] = true;
+    int shown = 0;
+    for (bool v : m_visible) shown += v ? 1 : 0;
+    list->SetColumnCount(shown);
+    int widths[kColumnCount] = {};
+    for (int c = 0, at = 0; c < kColumnCount; ++c) {
+        m_listColumn[c] = -1;
+        if (!m_visible[c]) continue;
+        CString definition;
+        LoadText(definition, kFirstColumnDef + UINT(c));
+        CStringArray parts;
+        for (int pos = 0;;) {
+            const int bar = definition.Find('|', pos);
+            parts.Add(bar < 0 ? definition.Mid(pos) : definition.Mid(pos, bar - pos));
+            if (bar < 0) break;
+            pos = bar + 1;
+        }
+        const char type = parts.GetSize() > 1 && !parts[1].IsEmpty() ? parts[1][0] : 'S';
+        const char align = parts.GetSize() > 2 && !parts[2].IsEmpty() ? parts[2][0] : 'L';
+        // The definitions count characters of the narrow list font; the list's own measure
+        // takes wider ones, so amounts and dates with their currency fit only at half again.
+        widths[at] = (parts.GetSize() > 3 ? std::atoi(parts[3]) : 12) * 3 / 2;
+        list->SetColumn(at, parts[0], align == 'R' ? LVCFMT_RIGHT : LVCFMT_LEFT, SortKindOf(type));
+        m_listColumn[c] = at++;
+    }
+    list->SetColumnWidthsInChars(shown - 1, widths);
+    if (CColumnWnd* band = list->GetTotalsBand()) band->SetTotalLabel(0);
+}
+
+void CZahlungJournalDlg::RowTexts(const CZulauf& invoice, int payment, CString (&texts)[kColumnCount],
+                                  const bool (&wanted)[kColumnCount]) {
+    const CZahlung& p = invoice.m_zahlungen.GetAt(payment);
+    const uint32_t company = uint32_t(invoice.m_firmaId);
+    // Only the texts of shown columns are made: the fill of a large journal spends its time here.
+    if (wanted[0]) texts[0] = p.m_datum.Format();
+    if (wanted[1]) texts[1] = invoice.m_nummer;
+    if (wanted[2] && p.m_zahlart >= 0 && p.m_zahlart < CGruppen::kMax)
+        texts[2] = GetZahlarten().GetName(p.m_zahlart);
+    if (wanted[3]) texts[3].Format("%ld", long(CFirmenCache::GetNumber(company)));
+    if (wanted[4]) texts[4] = CFirmenCache::GetName(company);
+    if (wanted[5]) texts[5] = FormatCentsWithCurrency(p.m_betrag);
+    if (wanted[6]) texts[6] = p.m_text;
+}
+
+int CZahlungJournalDlg::SetJournalRow(const CZulauf& invoice, int payment, int row) {
+    CNewListCtrl2* list = GetList();
+    if (!list) return -1;
+    CString texts[kColumnCount];
+    RowTexts(invoice, payment, texts, m_visible);
+    const int method = invoice.m_zahlungen.GetAt(payment).m_zahlart;
+    const int image = method >= 0 && method < CGruppen::kMax ? GetZahlarten().GetSymbol(method) : -1;
+    if (row < 0) {
+        row = list->AddItem(texts[0], image);
+        if (row < 0) return -1;
+        m_refs.push_back(PaymentRef{invoice.m_id, payment});
+        list->SetItemData(row, DWORD_PTR(m_refs.size() - 1));
+    } else {
+        list->SetItem(row, 0, LVIF_TEXT | LVIF_IMAGE, texts[0], image, 0, 0, 0);
+        const size_t ref = size_t(list->GetItemData(row));
+        if (ref < m_refs.size()) m_refs[ref] = PaymentRef{invoice.m_id, payment};
+    }
+    for (int c = 1; c < kColumnCount; ++c)
+        if (m_listColumn[c] >= 0) list->SetCellText(row, m_listColumn[c], texts[c]);
+    return row;
+}
+
+void CZahlungJournalDlg::FillJournal() {
+    CNewListCtrl2* list = GetList();
+    if (!list) return;
+    list->SetRedraw(FALSE);
+    list->DeleteAllItems();
+    m_refs.clear();
+    const CDateRange& period = JournalPeriod();
+    const int filter = JournalZahlartFilter();
+    CZulauf invoice;
+    while (invoice.GetNext())
+        for (int i = 0; i < invoice.m_zahlungen.GetCount(); ++i) {
+            const CZahlung& p = invoice.m_zahlungen.GetAt(i);
+            if (!period.Contains(p.m_datum)) continue;
+            if (filter != kAllMethods && p.m_zahlart != filter) continue;
+            SetJournalRow(invoice, i, -1);
+        }
+    list->SortByColumn(0);
+    list->SetRedraw(TRUE);
+    list->Invalidate();
+}
+
+void CZahlungJournalDlg::UpdateTotals() {
+    CNewListCtrl2* list = GetList();
+    CColumnWnd* band = list ? list->GetTotalsBand() : nullptr;
+    if (!band) return;
+    for (int c = 1; c < CColumnWnd::kMaxCells; ++c) band->m_cellText[c].Empty();
+    band->SetTotalLabel(0, 0, 0);
+    const int column = m_listColumn[kAmountColumn];
+    if (column >= 0) band->m_cellText[column] = FormatCentsGroupedCurrency(list->SumColumn(column));
+    if (band->m_hWnd) band->Invalidate();
+}
+
+void CZahlungJournalDlg::UpdatePeriodHeading() {
+    const int filter = JournalZahlartFilter();
+    CString name;
+    if (filter == kAllMethods)
+        LoadText(name, kPaymentsText);
+    else
+        name = MethodName(filter);
+    CString text;
+    text.Format("<h1>%s    <link>%s</link>", LPCTSTR(EscapeMarkup(name)), LPCTSTR(JournalPeriod().Format()));
+    SetDlgItemText(kPeriodHeading, text);
+}
+
+void CZahlungJournalDlg::UpdateMethodHeading() {
+    CString text;
+    text.Format("<h1><link>%s</link>", LPCTSTR(EscapeMarkup(MethodName(JournalZahlartFilter()))));
+    SetDlgItemText(kMethodHeading, text);
+}
+
+void CZahlungJournalDlg::Reload() {
+    FillJournal();
+    UpdateTotals();
+}
+
+void CZahlungJournalDlg::OnChoosePeriod() {
+    if (!JournalPeriod().EditInDialog(this)) return;
+    UpdatePeriodHeading();
+    Reload();
+}
+
+void CZahlungJournalDlg::OnPeriodHeading() {
+    if (!OnPeriodHeaderClick(dynamic_cast<CHtmlTextCtrl*>(GetDlgItem(kPeriodHeading)), this, JournalPeriod()))
+        return;
+    UpdatePeriodHeading();
+    Reload();
+}
+
+void CZahlungJournalDlg::OnMethodHeading() {
+    int filter = JournalZahlartFilter();
+    if (!ChooseEntryAtLink(dynamic_cast<CHtmlTextCtrl*>(GetDlgItem(kMethodHeading)), this, GetZahlarten(),
+                           kAllMethodsText, filter))
+        return;
+    JournalZahlartFilter() = filter;
+    UpdateMethodHeading();
+    UpdatePeriodHeading();
+    Reload();
+}
+
+int CZahlungJournalDlg::FindRow(uint32_t invoiceId, int payment) const {
+    CNewListCtrl2* list = GetList();
+    if (!list) return -1;
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        const size_t ref = size_t(list->GetItemData(row));
+        if (ref < m_refs.size() && m_refs[ref].invoiceId == invoiceId && m_refs[ref].payment == payment)
+            return row;
+    }
+    return -1;
+}
+
+bool CZahlungJournalDlg::SelectedRef(PaymentRef& ref, int& row) const {
+    CNewListCtrl2* list = GetList();
+    int position = -1;
+    row = list ? list->GetNextSelected(&position) : -1;
+    if (row < 0) return false;
+    const size_t at = size_t(list->GetItemData(row));
+    if (at >= m_refs.size()) return false;
+    ref = m_refs[at];
+    return true;
+}
+
+void CZahlungJournalDlg::ReselectPayment(const CZulauf& invoice, int payment, int row) {
+    CNewListCtrl2* list = GetList();
+    if (!list) return;
+    UpdateData(TRUE);
+    const CZahlung& p = invoice.m_zahlungen.GetAt(payment);
+    CDateRange& period = JournalPeriod();
+    bool refill = false;
+    if (!period.Contains(p.m_datum)) {
+        const int month = p.m_datum.GetMonth(), year = p.m_datum.GetYear();
+        period.m_from.Set(1, month, year);
+        period.m_to.Set(CDate::MonthLength(month, year), month, year);
+        period.m_openEnd = 0;
+        refill = true;
+    }
+    int& filter = JournalZahlartFilter();
+    if (filter == kAllMethods || filter == p.m_zahlart) {
+        if (refill) {
+            UpdatePeriodHeading();
+            FillJournal();
+        } else if (row >= 0) {
+            SetJournalRow(invoice, payment, row);
+        } else {
+            SetJournalRow(invoice, payment, -1);
+        }
+    } else {
+        filter = p.m_zahlart;
+        UpdateMethodHeading();
+        UpdatePeriodHeading();
+        FillJournal();
+    }
+    list->SortByColumn(0);
+    UpdateTotals();
+    const int shown = FindRow(invoice.m_id, payment);
+    if (shown >= 0) list->SelectAndShow(shown);
+    UpdateData(FALSE);
+}
+
+bool CZahlungJournalDlg::LoadSelected(PaymentRef& ref, int& row, CZulauf& invoice) const {
+    if (!SelectedRef(ref, row)) return false;
+    if (!GetMainStore().LoadById(invoice, ref.invoiceId)) return false;
+    return ref.payment >= 0 && ref.payment < invoice.m_zahlungen.GetCount();
+}
+
+void CZahlungJournalDlg::OnChange() {
+    PaymentRef ref{};
+    int row = -1;
+    CZulauf invoice;
+    if (!LoadSelected(ref, row, invoice) || !invoice.EditPayment(ref.payment, this)) return;
+    if (!GetMainStore().Save(invoice)) return Reload();
+    ReselectPayment(invoice, ref.payment, row);
+}
+
+void CZahlungJournalDlg::OnReverse() {
+    PaymentRef ref{};
+    int row = -1;
+    CZulauf invoice;
+    if (!LoadSelected(ref, row, invoice)) return;
+    const int added = invoice.CancelPayment(ref.payment, this);
+    if (added < 0) return;
+    if (!GetMainStore().Save(invoice)) return Reload();
+    ReselectPayment(invoice, added, -1);
+}
+
+void CZahlungJournalDlg::OnDelete() {
+    CNewListCtrl2* list = GetList();
+    if (!list) return;
+    const int count = int(list->GetSelectedCount());
+    if (count == 0) return;
+    if (HtmlMessageBoxId(count == 1 ? kDeleteOne : kDeleteSeveral, kStyleQuestionNoDefault) != IDOK) return;
+    // Marked first, in row order, one list of payment indexes per invoice.
+    std::vector<uint32_t> order;
+    std::map<uint32_t, std::vector<int>> marked;
+    int position = -1;
+    for (int row = list->GetNextSelected(&position); row >= 0; row = list->GetNextSelected(&position)) {
+        const size_t at = size_t(list->GetItemData(row));
+        if (at >= m_refs.size()) continue;
+        auto& indexes = marked[m_refs[at].invoiceId];
+        if (indexes.empty()) order.push_back(m_refs[at].invoiceId);
+        indexes.push_back(m_refs[at].payment);
+    }
+    for (uint32_t id : order) {
+        CZulauf invoice;
+        if (!GetMainStore().LoadById(invoice, id)) continue;
+        for (int index : marked[id])
+            if (invoice.m_zahlungen.GetSlot(index)) invoice.m_zahlungen.DeleteEntry(index);
+        invoice.m_zahlungen.Compact();
+        GetMainStore().Save(invoice);
+    }
+    Reload();
+}
+
+void CZahlungJournalDlg::OnPrint() {
+    CNewListCtrl2* list = GetList();
+    if (!list) return;
+    const int filter = JournalZahlartFilter();
+    CString heading, name;
+    if (filter == kAllMethods) {
+        LoadText(name, kPaymentsText);
+        heading.Format("%s %s", LPCTSTR(name), LPCTSTR(JournalPeriod().Format()));
+    } else {
+        heading.Format("%s - %s", LPCTSTR(MethodName(filter)), LPCTSTR(JournalPeriod().Format()));
+    }
+    PrintListToPreview(*list, heading);
+}
+
+void CZahlungJournalDlg::OnCsv() {
+    CNewListCtrl2* list = GetList();
+    if (!list) return;
+    CString proposed;
+    LoadText(proposed, kCsvName);
+    const CString path = ChooseCsvSaveFile(proposed);
+    if (path.IsEmpty()) return;
+    if (!list->SaveAsCsv(path)) {
+        ShowFileError(path);
+        return;
+    }
+    HtmlMessageBoxId(kCsvDone, kStyleInfo);
+}
+
+void CZahlungJournalDlg::OnUpdateSelectedCount(CCmdUI* pCmdUI) {
+    CNewListCtrl2* list = GetList();
+    pCmdUI->Enable(list && list->GetSelectedCount() > 0);
+}
+
+void CZahlungJournalDlg::OnUpdateDisabled(CCmdUI* pCmdUI) {
+    // The invoice details, the company account and the column chooser are not part of the
+    // program yet.
+    pCmdUI->Enable(FALSE);
+}
+
+void CZahlungJournalDlg::OnUpdateEnabled(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(TRUE);
+}
+
+LRESULT CZahlungJournalDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->idFrom == UINT_PTR(kList) && header->code == UINT(NM_DBLCLK)) {
+            PostMessage(WM_COMMAND, kCmdChange, 0);
+            return 0;
+        }
+    }
+    return CMainChildDlg::WindowProc(message, wParam, lParam);
+}
