@@ -30,42 +30,8 @@
 #define IDB_MARKUPARROWS 24717
 #define IDB_OPTIONTILES 24700
 
-// Icons and cursors
-#define IDI_DEMO 201
 // The hand pointer for controls when the system has none
 #define IDC_HANDPOINTER 24597
-
-// The demonstration dialog of the window layer, with every standard control class
-#define IDD_DEMO 100
-#define IDC_DEMO_TEXT 1001
-#define IDC_DEMO_EDIT 1002
-#define IDC_DEMO_MULTI 1003
-#define IDC_DEMO_COMBO 1004
-#define IDC_DEMO_DROPLIST 1005
-#define IDC_DEMO_LIST 1006
-#define IDC_DEMO_CHECK 1007
-#define IDC_DEMO_RADIO1 1008
-#define IDC_DEMO_RADIO2 1009
-#define IDC_DEMO_GROUP 1010
-#define IDC_DEMO_LISTVIEW 1011
-#define IDC_DEMO_PROGRESS 1012
-#define IDC_DEMO_SCROLL 1013
-#define IDC_DEMO_CALENDAR 1014
-#define IDC_DEMO_PICTURE 1015
-#define IDC_DEMO_OWNERDRAW 1016
-
-// The demonstration menu
-#define IDR_DEMO_MENU 200
-#define ID_DEMO_NEW 32771
-#define ID_DEMO_OPEN 32772
-#define ID_DEMO_CHECKED 32773
-#define ID_DEMO_GRAYED 32774
-#define ID_DEMO_ABOUT 32775
-
-// Strings
-#define IDS_DEMO_TITLE 61000
-#define IDS_DEMO_LINES 61001
-#define IDS_DEMO_UMLAUTS 61002
 
 // The message box
 #define IDD_UNIBOX 24590
@@ -75,23 +41,7 @@
 #define IDC_UNIBOX_BUTTON3 3
 #define IDC_UNIBOX_COUNTDOWN 49415
 
-// Test dialogs of the dialog framework: the base dialog's special controls and the converter
-#define IDD_TEST_BASEDLG 110
-#define IDD_TEST_CONVERT 111
-#define IDC_TEST_NAME 1990
-#define IDC_TEST_GROUP 1991
-#define IDC_TEST_MEMO 1992
-#define IDC_TEST_CHECK 1993
-#define IDC_TEST_LABEL 1994
-#define IDC_TEST_TALL 1995
-#define IDC_TEST_OUTSIDE 1996
-#define IDC_TEST_HTEXT 1997
-#define IDC_TEST_HEAD 1998
-#define IDC_TEST_HTML 1999
-#define IDC_TEST_TEXT 1980
-#define IDC_TEST_STEXT 1981
-#define IDC_TEST_LIST 1982
-#define IDC_TEST_BUTTON 1983
+// The base dialog's layout frame, help line and bottom band
 #define IDC_LAYOUTFRAME 20480
 #define IDC_HELPLINE 49321
 #define IDC_BOTTOMBAND 49238
@@ -99,28 +49,6 @@
 // The context menu of selectable markup text
 #define IDR_COPYTEXT_MENU 24640
 #define ID_COPY_TEXT 53286
-
-// Test dialog of the data exchanges and the converted selectors (ids 1860-1879)
-#define IDD_TEST_DDX 1860
-#define IDC_TEST_DATE 1861
-#define IDC_TEST_UNIT 1862
-#define IDC_TEST_PERCENT 1863
-#define IDC_TEST_AMOUNT 1864
-#define IDC_TEST_DROPDOWN 1865
-#define IDC_TEST_CHOICE 1866
-#define IDC_TEST_IMG 1867
-#define IDC_TEST_IMGBT 1868
-#define IDC_TEST_BITMAPCOMBO 1869
-#define IDC_TEST_XCOMBO 1871
-#define IDC_TEST_DAYS 1133
-#define IDC_TEST_ITEMDATA 1013
-
-// Test page of the page base and the page host: an edit, a combo box, a bitmap static and a list
-#define IDD_TEST_PAGE 1920
-#define IDC_TEST_PAGE_EDIT 1921
-#define IDC_TEST_PAGE_COMBO 1922
-#define IDC_TEST_PAGE_PICTURE 1923
-#define IDC_TEST_PAGE_LIST 1924
 
 // The page that stands for a page still to be built
 #define IDD_PLACEHOLDER_PAGE 1925
@@ -159,10 +87,6 @@
 #define IDS_SPRACHE_DEUTSCH 29852
 #define IDS_DATUMSFORMAT_ERSTES 29500
 
-// Test menus of the side-bar command groups
-#define IDR_TEST_GROUPS 1880
-#define IDR_TEST_NINEGROUPS 1881
-
 // The period dialog, its calendar and the month menu
 #define IDD_UNIZEITRAUM 24617
 #define IDD_UNIKALENDER 24621
@@ -198,11 +122,6 @@
 #define IDC_KENNWORT2 1132
 #define IDC_KENNWORT_HEAD 1950
 
-// Test strings of the bars
-#define IDS_TEST_VERSION 1951
-#define IDS_TEST_JOURNAL 1952
-#define IDS_TEST_PRINT 1953
-
 // The metro bar: the items row and the hidden window-buttons row
 #define IDD_METROBAR 24670
 #define IDC_METRO_ITEMS 49353
@@ -217,9 +136,6 @@
 #define IDC_UNISELECT_LIST 49223
 #define IDC_UNISELECT_ADD 49224
 #define IDC_UNISELECT_UPDATE 49225
-// Test strings of the option tiles
-#define IDS_TEST_OPTION 1882
-#define IDS_TEST_OPTION_SHORT 1883
 
 // The side bar: heading, search field and button, task groups, the manual's contents list,
 // and the logo painted at its bottom
@@ -232,13 +148,6 @@
 #define IDB_SIDEBARLOGO 24615
 #define IDS_SIDEBAR_HEADING 317
 #define IDS_SIDEBAR_GO 318
-// Test bars of the dialog-bar base: one without placeholders, one with the task group button,
-// two frames and the top-band marker
-#define IDD_TEST_BAR_PLAIN 2000
-#define IDD_TEST_BAR_FRAMED 2001
-#define IDC_TEST_BAR_GROUP 2002
-#define IDC_TEST_BAR_TEXT 2003
-
 // The options page: heading and tile area, the tiles' picture strip (fifteen 32 x 32 cells)
 #define IDD_OPTIONS_PAGE 133
 #define IDC_OPTIONS_HEADING 1002
@@ -259,11 +168,6 @@
 #define IDC_UNIOPTION_HEAD 49170
 #define IDC_UNIOPTION_TILES 49182
 #define IDR_UNIOPTION_MENU 24580
-// Test pages of the property sheet
-#define IDD_TEST_SHEETPAGE1 2010
-#define IDD_TEST_SHEETPAGE2 2011
-#define IDC_TEST_SHEETEDIT 2012
-
 // Payments: the pictures of the payment editor (a payment, a reversal) and the message that a
 // payment has no date.
 #define IDB_ZAHLUNG 266

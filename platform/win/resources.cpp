@@ -22,6 +22,37 @@ namespace platform::res {
 namespace {
 
 std::atomic<const ResourceTable*> g_table{nullptr};
+std::atomic<const ResourceTable*> g_extra{nullptr};
+
+const StringEntry* StringIn(const ResourceTable& t, uint32_t id) {
+    const StringEntry* end = t.strings + t.stringCount;
+    const StringEntry* it =
+        std::lower_bound(t.strings, end, id, [](const StringEntry& e, uint32_t v) { return e.id < v; });
+    return it != end && it->id == id ? it : nullptr;
+}
+const DialogTemplate* DialogIn(const ResourceTable& t, int32_t id) {
+    for (int32_t i = 0; i < t.dialogCount; ++i)
+        if (t.dialogs[i].id == id) return &t.dialogs[i];
+    return nullptr;
+}
+const MenuTemplate* MenuIn(const ResourceTable& t, int32_t id) {
+    for (int32_t i = 0; i < t.menuCount; ++i)
+        if (t.menus[i].id == id) return &t.menus[i];
+    return nullptr;
+}
+const BinaryResource* BinaryIn(const ResourceTable& t, BinaryType type, int32_t id) {
+    for (int32_t i = 0; i < t.binaryCount; ++i)
+        if (t.binaries[i].type == type && t.binaries[i].id == id) return &t.binaries[i];
+    return nullptr;
+}
+
+// The first table's entry, else the extra table's.
+template <class Find> auto FindInTables(Find find) {
+    auto* found = find(Resources());
+    if (!found)
+        if (const ResourceTable* extra = g_extra.load()) found = find(*extra);
+    return found;
+}
 
 void NotFound() {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
@@ -38,33 +69,24 @@ void SetResources(const ResourceTable* table) {
     g_table = table;
 }
 
+void SetExtraResources(const ResourceTable* table) {
+    g_extra = table;
+}
+
 const StringEntry* FindString(uint32_t id) {
-    const ResourceTable& t = Resources();
-    const StringEntry* end = t.strings + t.stringCount;
-    const StringEntry* it =
-        std::lower_bound(t.strings, end, id, [](const StringEntry& e, uint32_t v) { return e.id < v; });
-    return it != end && it->id == id ? it : nullptr;
+    return FindInTables([id](const ResourceTable& t) { return StringIn(t, id); });
 }
 
 const DialogTemplate* FindDialog(int32_t id) {
-    const ResourceTable& t = Resources();
-    for (int32_t i = 0; i < t.dialogCount; ++i)
-        if (t.dialogs[i].id == id) return &t.dialogs[i];
-    return nullptr;
+    return FindInTables([id](const ResourceTable& t) { return DialogIn(t, id); });
 }
 
 const MenuTemplate* FindMenu(int32_t id) {
-    const ResourceTable& t = Resources();
-    for (int32_t i = 0; i < t.menuCount; ++i)
-        if (t.menus[i].id == id) return &t.menus[i];
-    return nullptr;
+    return FindInTables([id](const ResourceTable& t) { return MenuIn(t, id); });
 }
 
 const BinaryResource* FindBinary(BinaryType type, int32_t id) {
-    const ResourceTable& t = Resources();
-    for (int32_t i = 0; i < t.binaryCount; ++i)
-        if (t.binaries[i].type == type && t.binaries[i].id == id) return &t.binaries[i];
-    return nullptr;
+    return FindInTables([type, id](const ResourceTable& t) { return BinaryIn(t, type, id); });
 }
 
 bool LoadProgramString(UINT id, std::string& out) {

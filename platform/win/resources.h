@@ -38,6 +38,9 @@ namespace platform::res {
 // restores the program's).
 const ResourceTable& Resources();
 void SetResources(const ResourceTable* table);
+// A second table the loaders search for an id the first one lacks: the tests' own dialogs,
+// menus and strings, which the program does not carry (nullptr removes it).
+void SetExtraResources(const ResourceTable* table);
 
 const StringEntry* FindString(uint32_t id);
 const DialogTemplate* FindDialog(int32_t id);

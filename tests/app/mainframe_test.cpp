@@ -3,7 +3,7 @@
 #include "core/xjsonvalue.h"
 #include "platform/mfc/cwinapp.h"
 #include "platform/win/uithread.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

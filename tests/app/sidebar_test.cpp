@@ -8,7 +8,7 @@
 #include "frame/pagestate.h"
 #include "platform/mfc/cwinapp.h"
 #include "platform/win/window.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "tests/common/tempdir.h"
 #include "ui/groupctrl2.h"
 #include "ui/theme.h"

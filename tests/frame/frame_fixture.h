@@ -4,7 +4,7 @@
 
 #include "frame/mainchildframe.h"
 #include "platform/mfc/cwinapp.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "ui/theme.h"
 
 #include <QCoreApplication>

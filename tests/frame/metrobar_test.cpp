@@ -5,7 +5,7 @@
 #include "frame/metrobarctrl.h"
 
 #include "core/translationtable.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/newbitmapx.h"
 #include "ui/theme.h"

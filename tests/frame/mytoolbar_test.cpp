@@ -1,7 +1,7 @@
 // The classic toolbar: its button width limits, button texts and tooltips (the metro bar
 // stands in its place in this program, so only its rules are checked here).
 #include "frame/mytoolbar.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "tests/ui/dialog_fixture.h"
 
 #include <string>

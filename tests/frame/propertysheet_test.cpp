@@ -4,7 +4,7 @@
 #include "frame/lefttabctrl.h"
 #include "frame/newpropertysheet.h"
 #include "frame/unioptiondlg.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "tests/ui/dialog_fixture.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/optionctrl.h"

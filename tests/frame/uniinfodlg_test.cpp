@@ -7,7 +7,7 @@
 #include "platform/mfc/ctime.h"
 #include "platform/sys/screen.h"
 #include "platform/win/resources.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "tests/ui/dialog_fixture.h"
 #include "ui/htmltextctrl.h"
 #include "ui/linkopen.h"

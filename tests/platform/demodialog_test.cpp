@@ -6,7 +6,7 @@
 
 #include "platform/sys/codepage.h"
 #include "platform/win/resources.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "dialogtest.h"
 
 #include "platform/win/resources.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 
 #include <QKeyEvent>
 

@@ -8,7 +8,7 @@
 #include "platform/win/icon.h"
 #include "platform/win/iconfile.h"
 #include "platform/win/resources.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

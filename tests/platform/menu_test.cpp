@@ -4,7 +4,7 @@
 
 #include "platform/mfc/afxwin.h"
 #include "platform/win/menu.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -4,7 +4,7 @@
 #include "platform/sys/lasterror.h"
 #include "platform/win/gdi/dc.h"
 #include "platform/win/resources.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

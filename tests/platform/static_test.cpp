@@ -4,7 +4,7 @@
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/icon.h"
 #include "platform/win/resources.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "wintest.h"
 
 #include <QImage>

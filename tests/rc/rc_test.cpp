@@ -152,6 +152,21 @@ TEST(ResourceCompiler, ToolExitCodes) {
     EXPECT_EQ(std::system(good.c_str()), 0);
     EXPECT_EQ(Read(out), Read(RC_TEST_DATA "/golden.cpp.txt"));
     EXPECT_NE(Read(out + ".d").find("tiny.png"), std::string::npos);
+
+    // A second script with ids from a header of its own beside the first one, as a table of
+    // another name.
+    std::ofstream(dir / "extra.h") << "#define IDS_EXTRA 7\n";
+    std::ofstream(dir / "extra.rc") << "STRINGTABLE\nBEGIN\nX \"x\"\nIDS_EXTRA \"Zusatz\"\nEND\n";
+    std::string extra = tool + " " + (dir / "extra.rc").string() + " " + (dir / "res.h").string() + " " +
+                        out + " " + out + ".d --header " + (dir / "extra.h").string() +
+                        " --table ExtraResources";
+    EXPECT_EQ(std::system(extra.c_str()), 0);
+    EXPECT_NE(Read(out).find("const ResourceTable& ExtraResources()"), std::string::npos);
+    EXPECT_NE(Read(out).find("{7, \"Zusatz\"}"), std::string::npos);
+    EXPECT_NE(Read(out + ".d").find("extra.h"), std::string::npos);
+    std::string missing = tool + " " + (dir / "extra.rc").string() + " " + (dir / "res.h").string() + " " +
+                          out + " --table 2>/dev/null";
+    EXPECT_NE(std::system(missing.c_str()), 0);
     std::filesystem::remove_all(dir);
 }
 

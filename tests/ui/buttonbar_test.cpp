@@ -3,7 +3,7 @@
 #include "platform/win/menu.h"
 #include "platform/win/window.h"
 #include "recorded.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "ui/buttonbar.h"
 
 #include <QTest>

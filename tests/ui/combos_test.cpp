@@ -2,7 +2,7 @@
 // bitmap combo's rows as drawing calls and its letter search, and the converter's combo rows.
 #include "dialog_fixture.h"
 #include "recorded.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "ui/autocombobox.h"
 #include "ui/bitmapcombo.h"
 #include "ui/newdialog.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "ui/convertdialogcontrols.h"
 #include "ui/drawmarkuptext.h"
 #include "ui/buttonbar.h"

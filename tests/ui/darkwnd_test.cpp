@@ -2,7 +2,7 @@
 // main window, and the dialogs that push and pop them.
 #include "dialog_fixture.h"
 
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "ui/darkwndstack.h"
 #include "ui/newdialog.h"
 

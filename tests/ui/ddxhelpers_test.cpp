@@ -3,7 +3,7 @@
 // selectors (including a refused amount that marks its field).
 #include "core/amounttext.h"
 #include "dialog_fixture.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "ui/ddxhelpers.h"
 #include "ui/imagelistbutton.h"
 #include "ui/newdialog.h"

@@ -5,7 +5,7 @@
 #include "dialog_fixture.h"
 #include "recorded.h"
 #include "window_fixture.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "ui/bitmaplist.h"
 #include "ui/convertdialogcontrols.h"
 #include "ui/newdialog.h"

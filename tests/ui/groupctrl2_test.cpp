@@ -3,7 +3,7 @@
 // commands, the hook's leave message), command-state updates through the command routing, and
 // a picture of the control for people to look at ("sidebar_groups.png" in the build folder).
 #include "recorded.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "ui/groupctrl2.h"
 #include "ui/theme.h"
 #include "window_fixture.h"

@@ -2,7 +2,7 @@
 // mouse events, and the menu a link opens (plain and owner-drawn), driven by Qt key events.
 #include "core/themeswitches.h"
 #include "platform/win/menu.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "ui/hookbutton.h"
 #include "ui/htmltextctrl.h"
 #include "ui/metromenu.h"

@@ -4,7 +4,7 @@
 #include "platform/win/menu.h"
 #include "platform/win/window.h"
 #include "recorded.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "core/translationtable.h"
 #include "ui/choicemenu.h"
 #include "ui/metromenu.h"

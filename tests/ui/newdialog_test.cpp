@@ -10,7 +10,7 @@
 #include "platform/win/gdi/dc.h"
 #include "platform/win/resource_data.h"
 #include "platform/win/resources.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "ui/darkwndstack.h"
 #include "ui/newdialog.h"
 

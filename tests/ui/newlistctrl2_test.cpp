@@ -6,7 +6,7 @@
 #include "ui/metromenu.h"
 #include "ui/newlistctrl2.h"
 #include "ui/theme.h"
-#include "../../resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "window_fixture.h"
 
 #include <QTest>

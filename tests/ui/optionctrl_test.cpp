@@ -1,7 +1,7 @@
 // The option tiles: options from string entries, the two-column and one-column layouts with
 // their link rectangles, equal rows, link clicks posting commands to the top-level window, the
 // scroll range, and a picture for people to look at ("option_tiles.png" in the build folder).
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "ui/optionctrl.h"
 #include "ui/theme.h"
 #include "window_fixture.h"

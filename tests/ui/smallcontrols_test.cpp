@@ -1,7 +1,7 @@
 // The line control, the text panel and the single-line edit: what they draw and where.
 #include "platform/win/window.h"
 #include "recorded.h"
-#include "resources/resource.h"
+#include "tests/resources/testresource.h"
 #include "ui/linectrl.h"
 #include "ui/singlelineedit.h"
 #include "ui/textwnd.h"

@@ -1,10 +1,13 @@
-// zulauf_rc SCRIPT HEADER OUTPUT [DEPFILE]: compiles the resource script into C++ tables.
+// zulauf_rc SCRIPT HEADER OUTPUT [DEPFILE] [--header FILE]... [--table NAME]: compiles the
+// resource script into C++ tables. More headers add their ids (the tests' script names its own
+// beside the program's); the table's function is ProgramResources unless NAME is given.
 // Exits 1 with "file:line: error: ..." on any fault, so the build stops there.
 #include "tools/rc/rcscript.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 static bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream f(path, std::ios::binary);
@@ -26,39 +29,61 @@ static bool WriteIfChanged(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        fprintf(stderr, "usage: %s SCRIPT HEADER OUTPUT [DEPFILE]\n", argv[0]);
+        fprintf(stderr, "usage: %s SCRIPT HEADER OUTPUT [DEPFILE] [--header FILE]... [--table NAME]\n",
+                argv[0]);
         return 2;
     }
-    std::string scriptPath = argv[1], headerPath = argv[2], outPath = argv[3];
-    std::string script, header;
+    std::string scriptPath = argv[1], outPath = argv[3];
+    std::string depPath, tableName = "ProgramResources";
+    std::vector<std::string> headerPaths{argv[2]};
+    for (int i = 4; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--header" || arg == "--table") && i + 1 >= argc) {
+            fprintf(stderr, "%s: error: %s needs a value\n", argv[0], arg.c_str());
+            return 2;
+        }
+        if (arg == "--header")
+            headerPaths.push_back(argv[++i]);
+        else if (arg == "--table")
+            tableName = argv[++i];
+        else
+            depPath = arg;
+    }
+    std::string script;
     if (!ReadFile(scriptPath, script)) {
         fprintf(stderr, "%s: error: cannot read the script\n", scriptPath.c_str());
         return 1;
     }
-    if (!ReadFile(headerPath, header)) {
-        fprintf(stderr, "%s: error: cannot read the header\n", headerPath.c_str());
-        return 1;
-    }
     rc::Defines defines;
     rc::Error error;
+    for (const std::string& path : headerPaths) {
+        std::string header;
+        if (!ReadFile(path, header)) {
+            fprintf(stderr, "%s: error: cannot read the header\n", path.c_str());
+            return 1;
+        }
+        if (!rc::ParseHeader(header, path, defines, error)) {
+            fprintf(stderr, "%s\n", error.Text().c_str());
+            return 1;
+        }
+    }
     rc::Script parsed;
     std::string baseDir =
         scriptPath.find('/') == std::string::npos ? "." : scriptPath.substr(0, scriptPath.rfind('/'));
-    if (!rc::ParseHeader(header, headerPath, defines, error) ||
-        !rc::ParseScript(script, scriptPath, baseDir, defines, parsed, error)) {
+    if (!rc::ParseScript(script, scriptPath, baseDir, defines, parsed, error)) {
         fprintf(stderr, "%s\n", error.Text().c_str());
         return 1;
     }
     std::string name = scriptPath.substr(scriptPath.rfind('/') + 1);
-    if (!WriteIfChanged(outPath, rc::WriteCpp(parsed, name))) {
+    if (!WriteIfChanged(outPath, rc::WriteCpp(parsed, name, tableName))) {
         fprintf(stderr, "%s: error: cannot write\n", outPath.c_str());
         return 1;
     }
-    if (argc > 4) {
-        std::string dep = outPath + ":";
-        for (const std::string& d : {scriptPath, headerPath}) dep += " " + d;
+    if (!depPath.empty()) {
+        std::string dep = outPath + ": " + scriptPath;
+        for (const std::string& d : headerPaths) dep += " " + d;
         for (const std::string& d : parsed.dependencies) dep += " " + d;
-        std::ofstream f(argv[4], std::ios::trunc);
+        std::ofstream f(depPath, std::ios::trunc);
         f << dep << "\n";
     }
     return 0;

@@ -89,7 +89,9 @@ bool ParseHeader(const std::string& text, const std::string& file, Defines& defi
 bool ParseScript(const std::string& text, const std::string& file, const std::string& baseDir,
                  const Defines& defines, Script& script, Error& error);
 
-// The C++ source of the resource table (platform/win/resource_data.h).
-std::string WriteCpp(const Script& script, const std::string& sourceName);
+// The C++ source of the resource table (platform/win/resource_data.h), given by the function
+// `tableName` of namespace platform::res.
+std::string WriteCpp(const Script& script, const std::string& sourceName,
+                     const std::string& tableName = "ProgramResources");
 
 } // namespace rc
