@@ -150,8 +150,12 @@ void ApplyGeometry(WindowRecord* rec) {
     if (!rec->frame) return;
     const RECT& r = rec->rect;
     const RECT& f = rec->frameMargins;
-    rec->frame->setGeometry(r.left + f.left, r.top + f.top, std::max<LONG>(0, Width(r) - f.left - f.right),
-                            std::max<LONG>(0, Height(r) - f.top - f.bottom));
+    const int w = std::max<LONG>(0, Width(r) - f.left - f.right), h = std::max<LONG>(0, Height(r) - f.top - f.bottom);
+    // A captioned top-level window without a sizing frame has exactly its size: the window
+    // manager then offers neither maximise nor a resize handle for it.
+    if (!rec->parent && !(rec->style & WS_THICKFRAME) && (rec->style & WS_CAPTION) == WS_CAPTION)
+        rec->frame->setFixedSize(w, h);
+    rec->frame->setGeometry(r.left + f.left, r.top + f.top, w, h);
     RECT c = ClientRectInWidget(rec);
     rec->client->setGeometry(c.left, c.top, Width(c), Height(c));
 }

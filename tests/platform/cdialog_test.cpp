@@ -290,12 +290,13 @@ TEST_F(CDialogTest, AnOwnedDialogIsTransientForItsOwnerAndOpensCentredOverIt) {
                    c.owner.bottom - c.owner.top, TRUE);
         Pump();
         Qt::WindowFlags flags;
-        bool transient = false;
+        bool transient = false, fixedSize = false;
         RECT box{};
         CTestDlg dlg(CWnd::FromHandle(owner));
         Run(dlg, [&](HWND h) {
             QWidget* frame = platform::win::FrameWidgetOf(h);
             flags = frame->windowFlags();
+            fixedSize = frame->minimumSize() == frame->maximumSize() && frame->minimumSize() == frame->size();
             transient = frame->windowHandle() && frame->windowHandle()->transientParent() ==
                                                      platform::win::FrameWidgetOf(owner)->windowHandle();
             GetWindowRect(h, &box);
@@ -303,6 +304,7 @@ TEST_F(CDialogTest, AnOwnedDialogIsTransientForItsOwnerAndOpensCentredOverIt) {
         EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << c.name;
         EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << c.name;
         EXPECT_TRUE(transient) << c.name;
+        EXPECT_TRUE(fixedSize) << c.name << ": a dialog without a sizing frame offers no resizing";
         if (c.owner.right <= work.right()) {
             EXPECT_NEAR((box.left + box.right) / 2, (c.owner.left + c.owner.right) / 2, 1) << c.name;
             EXPECT_NEAR((box.top + box.bottom) / 2, (c.owner.top + c.owner.bottom) / 2, 1) << c.name;
@@ -317,6 +319,8 @@ TEST_F(CDialogTest, AnOwnedDialogIsTransientForItsOwnerAndOpensCentredOverIt) {
     EXPECT_EQ(own & Qt::WindowType_Mask, Qt::Window);
     EXPECT_TRUE(own & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(own & Qt::WindowMaximizeButtonHint);
+    QWidget* ownFrame = platform::win::FrameWidgetOf(owner);
+    EXPECT_NE(ownFrame->minimumSize(), ownFrame->maximumSize()) << "the main window stays resizable";
 }
 
 } // namespace
