@@ -6,6 +6,7 @@
 #include "core/programfolders.h"
 #include "core/texthelpers.h"
 #include "entry/xrechnungoptiondlg.h"
+#include "documents/regelndlg.h"
 #include "frame/newframe.h"
 #include "resources/resource.h"
 #include "store/gruppen.h"
@@ -18,6 +19,7 @@ IMPLEMENT_DYNAMIC(COptionDlg, CMainChildDlg)
 
 BEGIN_MESSAGE_MAP(COptionDlg, CMainChildDlg)
 ON_COMMAND(kCmdBasicSettings, OnBasicSettings)
+ON_COMMAND(kCmdPdfRules, OnPdfRules)
 ON_COMMAND(kCmdPaymentMethods, OnPaymentMethods)
 ON_COMMAND(kCmdGroups, OnGroups)
 ON_COMMAND(kCmdEInvoice, OnEInvoice)
@@ -80,6 +82,11 @@ BOOL COptionDlg::OnInitDialog() {
 
 void COptionDlg::OnBasicSettings() {
     RunBasicSettings(this);
+}
+
+void COptionDlg::OnPdfRules() {
+    CRegelnDlg rules(this);
+    rules.DoModal();
 }
 
 void COptionDlg::OnPaymentMethods() {

@@ -4,7 +4,7 @@
 //    stack, runs it and is done; only the settings file, the group files and the process-wide
 //    copies keep what changed.
 // 2. The tiles stand in the order of kOptionTiles, not of their commands.
-// 3. The commands of tiles whose jobs are not part of the program yet (rules, mail account,
+// 3. The commands of tiles whose jobs are not part of the program yet (mail account,
 //    e-invoice options, backup, restore, take-over, update) reach no handler here.
 #pragma once
 
@@ -41,6 +41,7 @@ public:
 
 protected:
     afx_msg void OnBasicSettings();
+    afx_msg void OnPdfRules();
     afx_msg void OnPaymentMethods();
     afx_msg void OnGroups();
     afx_msg void OnEInvoice();

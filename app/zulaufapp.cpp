@@ -185,6 +185,7 @@ void CzulaufApp::RegisterServices() {
     m_clipboard.Register();
     m_periodUi.Register();
     m_invoiceDialogs.Register();
+    m_ruleEditor.Register();
     InstallLanguageDialog();
     m_servicesRegistered = true;
 }
@@ -259,6 +260,7 @@ int CzulaufApp::ExitInstance() {
         m_clipboard.Unregister();
         m_periodUi.Unregister();
         m_invoiceDialogs.Unregister();
+        m_ruleEditor.Unregister();
         m_servicesRegistered = false;
     }
     return CUniApp::ExitInstance();

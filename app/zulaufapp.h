@@ -16,6 +16,7 @@
 #pragma once
 
 #include "app/uniapp.h"
+#include "documents/pdfregeleditorui.h"
 #include "entry/invoicedialogsui.h"
 #include "ui/desktopclipboard.h"
 #include "ui/desktopshellui.h"
@@ -52,5 +53,6 @@ private:
     DesktopClipboard m_clipboard;
     CPeriodDialogUi m_periodUi;
     CInvoiceDialogsUi m_invoiceDialogs;
+    CPdfRegelEditorUi m_ruleEditor;
     bool m_servicesRegistered = false;
 };

@@ -3,6 +3,9 @@
 // 2. Every operation on a wrapper that is not open, or on a page that does not exist, fails
 //    softly (false, 0, (0, 0), empty); pages are 1-based here.
 // 3. Sizes are whole points, truncated; a page under 1 pt is not drawable.
+// 4. Printing renders each page at most at kMaxPrintDpi (a finer printer gets the page stretched
+//    to its width), so a page never needs more than one 300-dpi bitmap; a page that fails to
+//    start, render or end aborts the whole job.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -12,6 +15,9 @@
 #include <string>
 
 class CDC;
+class CWnd;
+
+constexpr int kMaxPrintDpi = 300;
 namespace pdf {
 class Document;
 }
@@ -32,10 +38,15 @@ public:
     // (0, 0) when not open or the page does not exist.
     void GetPageSize(int page, int& width, int& height) const;
     bool RenderPage(CDC* dc, int page, double dpi) const;
+    // The print dialog (a page range for several pages), then the pages fitted to the printable
+    // width; false when there are no pages, the dialog was cancelled or the job failed.
+    bool Print(CWnd* parent) const;
     bool GetPageText(int page, std::string& utf8) const;
     // The page texts only (no embedded files, no XML); false when a page could not be read.
     bool ReadAllText(PdfTextResult& result) const;
 
 private:
+    bool PrintPage(CDC* dc, int page, int printableWidth) const;
+
     std::unique_ptr<pdf::Document> m_doc;
 };
