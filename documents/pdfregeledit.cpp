@@ -15,15 +15,18 @@
 #include "ui/ddxhelpers.h"
 #include "ui/gruppenui.h"
 #include "ui/htmlmessagebox.h"
+#include "ui/newcheckbox.h"
 #include "ui/xfont.h"
 
 #include <cctype>
+#include <climits>
 
 using namespace regeledit;
 
 namespace {
 
-constexpr UINT kInfo = 0x40; // information icon
+constexpr UINT kCheckBoxQuery = 1130; // answered with 1 by a converted check box
+constexpr UINT kInfo = 0x40;          // information icon
 constexpr UINT kDaysUnit = 134;
 constexpr UINT kNewGroupText = 135;
 constexpr UINT kNewPaymentText = 196;
@@ -107,7 +110,15 @@ void CPdfRegelEdit::DoDataExchange(CDataExchange* pDX) {
     CNewDialog::DoDataExchange(pDX);
     PdfRegelDlgData& v = m_values;
     DDX_Text(pDX, kName, v.name);
-    DDX_CBString(pDX, kRecognition, v.erkennung);
+    // The text itself: a list selection by prefix would turn an empty text into the first entry,
+    // and completing a text the program puts there would change the stored rule.
+    if (pDX->m_bSaveAndValidate) {
+        GetDlgItemText(kRecognition, v.erkennung);
+    } else {
+        m_recognition.m_lastLength = INT_MAX;
+        SetDlgItemText(kRecognition, v.erkennung);
+        m_recognition.m_lastLength = v.erkennung.GetLength();
+    }
     // An empty list (no sample text) keeps the stored choice instead of turning it into -1.
     const auto choice = [pDX](int id, int& value) {
         int index = value;
@@ -116,15 +127,15 @@ void CPdfRegelEdit::DoDataExchange(CDataExchange* pDX) {
     };
     choice(kDate, v.datumWahl);
     DDX_ComboItemData1013(pDX, v.nummerWahl);
-    DDX_Check(pDX, kDigitsOnly, v.nurZiffern);
+    DDX_NewCheckBox(pDX, kDigitsOnly, v.nurZiffern);
     DDX_Text(pDX, kText, v.text);
     DDX_IntUnit(pDX, kDueDays, v.faelligTage, Text(kDaysUnit));
     choice(kAmount, v.betragWahl);
-    DDX_Check(pDX, kWithVat, v.mitMwst);
+    DDX_NewCheckBox(pDX, kWithVat, v.mitMwst);
     choice(kVatSlot, v.mwstSlot);
     unsigned group = unsigned(v.gruppe), method = unsigned(v.zahlart);
     DDX_ComboOrDropDown(pDX, kGroup, group);
-    DDX_Check(pDX, kAutoPaid, v.autoBezahlt);
+    DDX_NewCheckBox(pDX, kAutoPaid, v.autoBezahlt);
     DDX_ComboOrDropDown(pDX, kPayment, method);
     v.gruppe = int(group), v.zahlart = int(method);
 }
@@ -301,8 +312,8 @@ void CPdfRegelEdit::OnOK() {
         v.nummerPos = run >= 0 && run < m_text.GetCount() ? uint32_t(m_text.GetPosition(run)) : 0;
     if (m_nPresetNumber == -2) v.nummerPos = m_storedPos; // no text read: nothing to choose from
     if (v.name.IsEmpty()) {
-        GotoDlgCtrl(GetDlgItem(kName));
         HtmlMessageBoxId(235, kInfo);
+        GotoDlgCtrl(GetDlgItem(kName));
         return;
     }
     if (v.firmaId == 0) {
@@ -310,13 +321,13 @@ void CPdfRegelEdit::OnOK() {
         if (v.firmaId == 0) return;
     }
     if (v.text.IsEmpty()) {
-        GotoDlgCtrl(GetDlgItem(kText));
         HtmlMessageBoxId(234, kInfo);
+        GotoDlgCtrl(GetDlgItem(kText));
         return;
     }
     if (v.erkennung.IsEmpty()) {
-        GotoDlgCtrl(GetDlgItem(kRecognition));
         HtmlMessageBoxId(338, kInfo);
+        GotoDlgCtrl(GetDlgItem(kRecognition));
         return;
     }
     EndDialog(IDOK);
@@ -324,6 +335,11 @@ void CPdfRegelEdit::OnOK() {
 
 BOOL CPdfRegelEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
+    // A converted check box changes its state after the click and then posts its own
+    // notification without a window: only that one sees the new state.
+    const bool checkBox = id == kWithVat || id == kAutoPaid || id == kDigitsOnly;
+    if (checkBox && lParam != 0 && ::SendMessage(HWND(lParam), kCheckBoxQuery, 0, 0) == 1)
+        return CNewDialog::OnCommand(wParam, lParam);
     switch (id) {
     case kChooseCompany:
         if (code != BN_CLICKED) break;
