@@ -25,12 +25,6 @@ void AddComboText(CWnd* page, UINT combo, const CString& text) {
     page->SendDlgItemMessage(int(combo), CB_ADDSTRING, 0, LPARAM(LPCTSTR(text)));
 }
 
-CString Text(UINT id) {
-    CString text;
-    LoadText(text, id);
-    return text;
-}
-
 } // namespace
 
 COptionPage::COptionPage() : CBgPropertyPage(IDD_OPTION_OPTIONEN) {}
@@ -43,11 +37,11 @@ BOOL COptionPage::OnInitDialog() {
 }
 
 void COptionPage::FillCombos() {
-    AddComboText(this, kDblclkCombo, Text(kShowInvoiceText));
-    AddComboText(this, kDblclkCombo, Text(kEditInvoiceText));
+    AddComboText(this, kDblclkCombo, LoadedText(kShowInvoiceText));
+    AddComboText(this, kDblclkCombo, LoadedText(kEditInvoiceText));
     const int* rates = VatRateCache::Get();
     for (int slot = 0; slot < 3; ++slot) AddComboText(this, kDefaultMwstCombo, FormatCents(rates[slot], "%"));
-    AddComboText(this, kDefaultMwstCombo, Text(kSeveralRatesText));
+    AddComboText(this, kDefaultMwstCombo, LoadedText(kSeveralRatesText));
 }
 
 void COptionPage::DoDataExchange(CDataExchange* pDX) {
@@ -56,8 +50,8 @@ void COptionPage::DoDataExchange(CDataExchange* pDX) {
     DDX_CBIndex(pDX, kDefaultMwstCombo, m_nDefaultMwst);
     DDX_NewCheckBox(pDX, kFarbigCheck, m_nFarbig);
     DDX_NewCheckBox(pDX, kMapiCheck, m_nMapiAbrufen);
-    DDX_IntUnit(pDX, kVorFaelligEdit, m_nVorFaellig, Text(kDaysText));
-    DDX_IntUnit(pDX, kMaxMailsEdit, m_nMaxMails, Text(kMessagesText));
+    DDX_IntUnit(pDX, kVorFaelligEdit, m_nVorFaellig, LoadedText(kDaysText));
+    DDX_IntUnit(pDX, kMaxMailsEdit, m_nMaxMails, LoadedText(kMessagesText));
     if (!pDX->m_bSaveAndValidate) EnableDays();
 }
 

@@ -88,6 +88,12 @@ bool LoadText(CString& text, UINT id) {
     return true;
 }
 
+CString LoadedText(UINT id) {
+    CString text;
+    LoadText(text, id);
+    return text;
+}
+
 namespace {
 
 // The argument kind of each conversion of a printf format, in order ("%*d" gives two). False

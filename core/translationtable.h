@@ -58,6 +58,8 @@ CString TranslateText(const CTranslationTable& table, const char* text, int lang
 // Loads string-table entry id translated into the current language; false (and text
 // unchanged) when the entry does not exist.
 bool LoadText(CString& text, UINT id);
+// The same as a new text (empty when the entry does not exist).
+CString LoadedText(UINT id);
 // Loads entry id as a format text: translated only when the translation's conversions fit the
 // German text's (see invariant 4). False when the entry does not exist.
 bool LoadFormatText(CString& format, UINT id);

@@ -1,5 +1,6 @@
 #include "documents/newdcpreview.h"
 
+#include "documents/viewscroll.h"
 #include "ui/bitmapdc.h"
 #include "ui/printdocument.h"
 #include "ui/theme.h"
@@ -77,26 +78,7 @@ void CNewDCPreview::ScrollTo(int position) {
 }
 
 void CNewDCPreview::OnVScroll(int code, int thumb) {
-    switch (code) {
-    case SB_LINEUP:
-        ScrollTo(m_nScrollPos - kLineStep);
-        break;
-    case SB_LINEDOWN:
-        ScrollTo(m_nScrollPos + kLineStep);
-        break;
-    case SB_PAGEUP:
-        ScrollTo(m_nScrollPos - kPageStep);
-        break;
-    case SB_PAGEDOWN:
-        ScrollTo(m_nScrollPos + kPageStep);
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        ScrollTo(thumb);
-        break;
-    default:
-        break;
-    }
+    ScrollTo(VScrollTarget(code, thumb, m_nScrollPos, kLineStep, kPageStep));
 }
 
 LRESULT CNewDCPreview::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

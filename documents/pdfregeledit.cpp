@@ -34,12 +34,6 @@ constexpr UINT kPdfFilesText = 29080;
 constexpr UINT kDateLabels = 1448;
 constexpr UINT kAmountLabels = 1464;
 
-CString Text(UINT id) {
-    CString s;
-    LoadText(s, id);
-    return s;
-}
-
 // An entry equal to `text` without regard to case is already in the combo box.
 bool HasEntry(CComboBox& combo, const CString& text) {
     for (int i = 0; i < combo.GetCount(); ++i) {
@@ -129,7 +123,7 @@ void CPdfRegelEdit::DoDataExchange(CDataExchange* pDX) {
     DDX_ComboItemData1013(pDX, v.nummerWahl);
     DDX_NewCheckBox(pDX, kDigitsOnly, v.nurZiffern);
     DDX_Text(pDX, kText, v.text);
-    DDX_IntUnit(pDX, kDueDays, v.faelligTage, Text(kDaysUnit));
+    DDX_IntUnit(pDX, kDueDays, v.faelligTage, LoadedText(kDaysUnit));
     choice(kAmount, v.betragWahl);
     DDX_NewCheckBox(pDX, kWithVat, v.mitMwst);
     choice(kVatSlot, v.mwstSlot);
@@ -172,7 +166,7 @@ void CPdfRegelEdit::FillChoices() {
     if (auto* dates = static_cast<CComboBox*>(GetDlgItem(kDate))) {
         dates->ResetContent();
         for (int i = 0; i < 5; ++i) {
-            const CString label = Text(kDateLabels + UINT(i));
+            const CString label = LoadedText(kDateLabels + UINT(i));
             const CDate d = m_text.FindDate(i);
             CString entry;
             if (d.IsSet())
@@ -185,7 +179,7 @@ void CPdfRegelEdit::FillChoices() {
     if (auto* amounts = static_cast<CComboBox*>(GetDlgItem(kAmount))) {
         amounts->ResetContent();
         for (int j = 0; j < 3; ++j) {
-            const CString label = Text(kAmountLabels + UINT(j));
+            const CString label = LoadedText(kAmountLabels + UINT(j));
             const int a = m_text.FindAmount(j);
             CString entry;
             if (a >= 1)
@@ -265,7 +259,7 @@ void CPdfRegelEdit::OnChooseCompany() {
 
 void CPdfRegelEdit::OnChoosePdf() {
     CString filter;
-    filter.Format("%s (*.pdf)|*.pdf||", LPCTSTR(Text(kPdfFilesText)));
+    filter.Format("%s (*.pdf)|*.pdf||", LPCTSTR(LoadedText(kPdfFilesText)));
     CString path = "*.pdf", name;
     UpdateData(TRUE);
     if (!OpenFileDialog(filter, path, name)) return;

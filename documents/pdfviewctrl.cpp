@@ -1,5 +1,6 @@
 #include "documents/pdfviewctrl.h"
 
+#include "documents/viewscroll.h"
 #include "core/filehelpers.h"
 #include "platform/mfc/cmenu.h"
 #include "ui/metromenu.h"
@@ -158,26 +159,7 @@ void CPdfViewCtrl::ScrollTo(int position) {
 }
 
 void CPdfViewCtrl::OnVScroll(int code, int thumb) {
-    switch (code) {
-    case SB_LINEUP:
-        ScrollTo(m_nScrollPos - kLineStep);
-        break;
-    case SB_LINEDOWN:
-        ScrollTo(m_nScrollPos + kLineStep);
-        break;
-    case SB_PAGEUP:
-        ScrollTo(m_nScrollPos - kPageStep);
-        break;
-    case SB_PAGEDOWN:
-        ScrollTo(m_nScrollPos + kPageStep);
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        ScrollTo(thumb);
-        break;
-    default:
-        break;
-    }
+    ScrollTo(VScrollTarget(code, thumb, m_nScrollPos, kLineStep, kPageStep));
 }
 
 CString CPdfViewCtrl::PickText(int x, int y) const {

@@ -1,5 +1,6 @@
 #include "documents/pdfviewer2.h"
 
+#include "documents/viewscroll.h"
 #include "core/translationtable.h"
 #include "documents/pdfdadocument.h"
 #include "ui/theme.h"
@@ -128,26 +129,7 @@ void CPdfViewer2::ScrollTo(int position) {
 }
 
 void CPdfViewer2::OnVScroll(int code, int thumb) {
-    switch (code) {
-    case SB_LINEUP:
-        ScrollTo(m_nScrollPos - kLineStep);
-        break;
-    case SB_LINEDOWN:
-        ScrollTo(m_nScrollPos + kLineStep);
-        break;
-    case SB_PAGEUP:
-        ScrollTo(m_nScrollPos - kPageStep);
-        break;
-    case SB_PAGEDOWN:
-        ScrollTo(m_nScrollPos + kPageStep);
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        ScrollTo(thumb);
-        break;
-    default:
-        break;
-    }
+    ScrollTo(VScrollTarget(code, thumb, m_nScrollPos, kLineStep, kPageStep));
 }
 
 LRESULT CPdfViewer2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

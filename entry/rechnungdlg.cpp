@@ -39,12 +39,6 @@ constexpr int kGroupOfferLimit = 399; // 399 groups end the "new group" offer
 constexpr COLORREF kPanelBorder = 0xD2D2D2;
 constexpr COLORREF kPanelFill = 0xF8F8F8;
 
-CString Text(UINT id) {
-    CString text;
-    LoadText(text, id);
-    return text;
-}
-
 CString CompanyText(uint32_t id) {
     CString text;
     text.Format("%lu %s", (unsigned long)CFirmenCache::GetNumber(id), LPCTSTR(CFirmenCache::GetName(id)));
@@ -169,9 +163,9 @@ void CRechnungDlg::DoDataExchange(CDataExchange* pDX) {
 void CRechnungDlg::UpdateAmountTexts() {
     CString text;
     if (MultiRate) {
-        text.Format(Text(151), LPCTSTR(FormatProzent(Rates[1])));
+        text.Format(LoadedText(151), LPCTSTR(FormatProzent(Rates[1])));
         SetDlgItemText(kRate1Link, text);
-        text.Format(Text(151), LPCTSTR(FormatProzent(Rates[2])));
+        text.Format(LoadedText(151), LPCTSTR(FormatProzent(Rates[2])));
         SetDlgItemText(kRate2Link, text);
         SetDlgItemText(kVat1, FormatCentsWithCurrency(Vats[1]));
         SetDlgItemText(kVat2, FormatCentsWithCurrency(Vats[2]));
@@ -188,15 +182,15 @@ void CRechnungDlg::UpdateAmountTexts() {
             text.Format("<b><link>%s</link></b>", LPCTSTR(net));
             SetDlgItemText(kNetText, text);
         }
-        text.Format(Text(152), LPCTSTR(FormatProzent(Rates[Slot])));
+        text.Format(LoadedText(152), LPCTSTR(FormatProzent(Rates[Slot])));
         SetDlgItemText(kVat1, text);
         SetDlgItemText(kVat2, FormatCentsWithCurrency(Vats[Slot]));
     }
     SetDlgItemText(kPayable, FormatCentsWithCurrency(GetPayable()));
     if (Skonto < 1) {
-        SetDlgItemText(kSkontoLink, Text(155));
+        SetDlgItemText(kSkontoLink, LoadedText(155));
     } else {
-        text.Format(Text(154), LPCTSTR(FormatProzent(Skonto)), LPCTSTR(SkontoBis.Format()));
+        text.Format(LoadedText(154), LPCTSTR(FormatProzent(Skonto)), LPCTSTR(SkontoBis.Format()));
         SetDlgItemText(kSkontoLink, text);
     }
 }
@@ -430,7 +424,7 @@ void CRechnungDlg::FillGroupCombo() {
     CZulaufgruppen& groups = GetZulaufgruppen();
     GetSymbolItems(groups, dropDown->m_items);
     if (m_bEntryEditors && dropDown->m_items.GetCount() < kGroupOfferLimit)
-        dropDown->AddItem(dropDown->m_items.GetCount(), Text(153));
+        dropDown->AddItem(dropDown->m_items.GetCount(), LoadedText(153));
 }
 
 void CRechnungDlg::OnGroupDropdown() {
@@ -447,10 +441,10 @@ void CRechnungDlg::OnGroupDropdown() {
 void CRechnungDlg::UpdatePaymentText() {
     CString state, text;
     if (Zahlart < 0) {
-        state.Format("<red>%s", LPCTSTR(Text(156)));
+        state.Format("<red>%s", LPCTSTR(LoadedText(156)));
     } else {
         CString paid;
-        paid.Format(Text(344), LPCTSTR(EscapeMarkup(GetZahlarten().GetName(Zahlart))));
+        paid.Format(LoadedText(344), LPCTSTR(EscapeMarkup(GetZahlarten().GetName(Zahlart))));
         state.Format("<green>%s", LPCTSTR(paid));
     }
     text.Format("<link>%s</link>", LPCTSTR(state));

@@ -429,28 +429,9 @@ TEST(OptionsUnderX, Pictures) {
     if (!fs::exists(server) || std::getenv("ZULAUF_OPTION_PICTURES"))
         GTEST_SKIP() << "Xvfb is not installed, or this is the inner run";
     TempDir dir;
-    pid_t xpid = 0;
-    int xout = SpawnWithOutput({server, "-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"},
-                               dir.path(), {}, xpid);
-    ASSERT_GT(xpid, 0);
-    std::string number;
-    char c;
-    while (::read(xout, &c, 1) == 1 && c != '\n') number += c;
-    ASSERT_FALSE(number.empty()) << "Xvfb named no display";
-    const std::string self = fs::canonical("/proc/self/exe").string();
-    pid_t child = 0;
-    int out =
-        SpawnWithOutput({self, "--gtest_filter=OptionsTest.Pictures"}, fs::current_path().string(),
-                        {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + number, "ZULAUF_OPTION_PICTURES=1"}, child);
-    ASSERT_GT(child, 0);
     std::string output;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out, buffer, sizeof buffer)) > 0;) output.append(buffer, size_t(n));
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::kill(xpid, SIGTERM);
-    ::waitpid(xpid, nullptr, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_EQ(RunUnderXvfb("OptionsTest.Pictures", {"ZULAUF_OPTION_PICTURES=1"}, dir.path(), output), 0)
+        << output;
     for (const char* name :
          {"options_page_x11.png", "options_settings1_x11.png", "options_settings4_x11.png"})
         EXPECT_TRUE(fs::exists(fs::current_path() / name)) << name;

@@ -106,4 +106,44 @@ inline Child Start(const std::vector<std::string>& args, const std::string& dir,
     Child child;
     child.out = SpawnWithOutput(args, dir, env, child.pid, withErrors);
     return child;
+// Runs this test program again with the gtest filter `filter` on an X server of its own (Xvfb,
+// in `folder`), with `env` added to the child's environment; the child's output goes to
+// `output`. Returns the child's exit code, or -1 when Xvfb or the child could not be started.
+inline int RunUnderXvfb(const std::string& filter, const std::vector<std::string>& env,
+                        const std::string& folder, std::string& output) {
+    pid_t xpid = 0;
+    int xout = SpawnWithOutput(
+        {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"}, folder, {},
+        xpid);
+    if (xpid <= 0) return -1;
+    std::string number;
+    char c;
+    while (::read(xout, &c, 1) == 1 && c != '\n') number += c;
+    ::close(xout);
+    int code = -1;
+    if (!number.empty()) {
+        std::vector<std::string> childEnv = {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + number};
+        childEnv.insert(childEnv.end(), env.begin(), env.end());
+        char self[4096];
+        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        pid_t child = 0;
+        char cwd[4096];
+        int out = length > 0 && ::getcwd(cwd, sizeof cwd)
+                      ? SpawnWithOutput({std::string(self, size_t(length)), "--gtest_filter=" + filter}, cwd,
+                                        childEnv, child)
+                      : -1;
+        if (out >= 0) {
+            char buffer[512];
+            for (ssize_t n; (n = ::read(out, buffer, sizeof buffer)) > 0;) output.append(buffer, size_t(n));
+            ::close(out);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        }
+    } else {
+        output = "Xvfb named no display";
+    }
+    ::kill(xpid, SIGTERM);
+    ::waitpid(xpid, nullptr, 0);
+    return code;
 }

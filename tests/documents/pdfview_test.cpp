@@ -11,6 +11,7 @@
 #include "platform/win/gdi/recording_dc.h"
 #include "tests/platform/tempdir.h"
 #include "tests/ui/dialog_fixture.h"
+#include "tests/ui/recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -347,19 +348,13 @@ protected:
 
     // S StartPage, E EndPage, D StartDoc, d EndDoc, A AbortDoc, b a page blit, s a stretched one.
     std::string Walk() const {
-        static const std::pair<const char*, char> kLetters[] = {
-            {"StartDoc", 'D'}, {"StartPage", 'S'}, {"EndPage", 'E'},   {"EndDoc", 'd'},
-            {"AbortDoc", 'A'}, {"BitBlt", 'b'},    {"StretchBlt", 's'}};
-        std::string out;
-        for (const std::string& c : log) {
-            if (c.find("=fail") != std::string::npos) {
-                out += '!';
-                continue;
-            }
-            for (const auto& [prefix, letter] : kLetters)
-                if (c.rfind(prefix, 0) == 0) out += letter;
-        }
-        return out;
+        return LetterWalk(log, {{"StartDoc", 'D'},
+                                {"StartPage", 'S'},
+                                {"EndPage", 'E'},
+                                {"EndDoc", 'd'},
+                                {"AbortDoc", 'A'},
+                                {"BitBlt", 'b'},
+                                {"StretchBlt", 's'}});
     }
     bool Print(const std::string& path) {
         CPdfDaDocument doc;

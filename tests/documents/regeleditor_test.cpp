@@ -22,8 +22,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -463,28 +461,11 @@ TEST(RuleEditorUnderX, Pictures) {
     const char* data = std::getenv("ZULAUF_TESTDATA");
     if (!data || !fs::exists(fs::path(data) / "einvoice" / "pdf")) GTEST_SKIP() << "no e-invoice samples";
     TempDir xdir;
-    pid_t xpid = 0;
-    int xout = SpawnWithOutput({server, "-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"},
-                               xdir.path(), {}, xpid);
-    ASSERT_GT(xpid, 0);
-    std::string number;
-    char c;
-    while (::read(xout, &c, 1) == 1 && c != '\n') number += c;
-    ASSERT_FALSE(number.empty()) << "Xvfb named no display";
-    const std::string self = fs::canonical("/proc/self/exe").string();
-    pid_t child = 0;
-    int out = SpawnWithOutput({self, "--gtest_filter=RuleEditorTest.PicturesOfThePreviewAndTheEditor"},
-                              fs::current_path().string(),
-                              {"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + number, "ZULAUF_RULE_PICTURES=1"}, child);
-    ASSERT_GT(child, 0);
     std::string output;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out, buffer, sizeof buffer)) > 0;) output.append(buffer, size_t(n));
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::kill(xpid, SIGTERM);
-    ::waitpid(xpid, nullptr, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_EQ(RunUnderXvfb("RuleEditorTest.PicturesOfThePreviewAndTheEditor", {"ZULAUF_RULE_PICTURES=1"},
+                           xdir.path(), output),
+              0)
+        << output;
     for (const char* name : {"pdf_preview_x11.png", "rule_editor_x11.png"})
         EXPECT_TRUE(fs::exists(PicturePath(name).toStdString())) << name;
 }

@@ -53,19 +53,13 @@ protected:
     // The log in short: D StartDoc, S StartPage, t a text, l a line, E EndPage, d EndDoc,
     // A AbortDoc, ! a failed call.
     std::string Walk() const {
-        static const std::pair<const char*, char> kLetters[] = {
-            {"StartDoc", 'D'}, {"StartPage", 'S'}, {"EndPage", 'E'}, {"EndDoc", 'd'},
-            {"AbortDoc", 'A'}, {"DrawText", 't'},  {"LineTo", 'l'}};
-        std::string out;
-        for (const std::string& c : log) {
-            if (c.find("=fail") != std::string::npos) {
-                out += '!';
-                continue;
-            }
-            for (const auto& [prefix, letter] : kLetters)
-                if (c.rfind(prefix, 0) == 0) out += letter;
-        }
-        return out;
+        return LetterWalk(log, {{"StartDoc", 'D'},
+                                {"StartPage", 'S'},
+                                {"EndPage", 'E'},
+                                {"EndDoc", 'd'},
+                                {"AbortDoc", 'A'},
+                                {"DrawText", 't'},
+                                {"LineTo", 'l'}});
     }
     std::vector<gdi::PrintDialogRequest> requests;
     Calls log;

@@ -82,3 +82,19 @@ inline std::vector<std::string> DrawListRow(CListCtrl& list, int item, bool sele
     list.DrawItem(&dis);
     return canvas.Calls();
 }
+
+// A print job's log in short: one letter for each call that starts with one of the prefixes,
+// "!" for a call the recording printer was told to fail.
+inline std::string LetterWalk(const std::vector<std::string>& log,
+                              const std::vector<std::pair<const char*, char>>& letters) {
+    std::string out;
+    for (const std::string& c : log) {
+        if (c.find("=fail") != std::string::npos) {
+            out += '!';
+            continue;
+        }
+        for (const auto& [prefix, letter] : letters)
+            if (c.rfind(prefix, 0) == 0) out += letter;
+    }
+    return out;
+}

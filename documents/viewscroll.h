@@ -1,0 +1,7 @@
+// The vertical scroll steps the page views share: where a scroll-bar request moves a view.
+// Invariant: only the line, page and thumb requests move; any other code keeps the position.
+// The caller keeps the result within its own range.
+#pragma once
+
+// The position a WM_VSCROLL code asks for, from `position`, with the view's own steps.
+int VScrollTarget(int code, int thumb, int position, int lineStep, int pageStep);
