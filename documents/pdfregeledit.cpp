@@ -13,7 +13,7 @@
 #include "store/zahlarten.h"
 #include "store/zulaufgruppen.h"
 #include "ui/ddxhelpers.h"
-#include "ui/gruppenui.h"
+#include "entry/gruppenui.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/newcheckbox.h"
 #include "ui/xfont.h"

@@ -106,6 +106,8 @@ inline Child Start(const std::vector<std::string>& args, const std::string& dir,
     Child child;
     child.out = SpawnWithOutput(args, dir, env, child.pid, withErrors);
     return child;
+}
+
 // Runs this test program again with the gtest filter `filter` on an X server of its own (Xvfb,
 // in `folder`), with `env` added to the child's environment; the child's output goes to
 // `output`. Returns the child's exit code, or -1 when Xvfb or the child could not be started.

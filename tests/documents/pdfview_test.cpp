@@ -9,7 +9,7 @@
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/printing.h"
 #include "platform/win/gdi/recording_dc.h"
-#include "tests/platform/tempdir.h"
+#include "tests/common/tempdir.h"
 #include "tests/ui/dialog_fixture.h"
 #include "tests/ui/recorded.h"
 
