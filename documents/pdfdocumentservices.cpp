@@ -22,6 +22,13 @@ bool CPdfDocumentServices::ApplyPdfRule(uint32_t ruleId, CZulauf& invoice, const
     return true;
 }
 
+bool CPdfDocumentServices::GetPdfRuleName(uint32_t ruleId, CString& name) {
+    CPdfRegel rule;
+    if (ruleId == 0 || !GetMainStore().LoadById(rule, ruleId)) return false;
+    name = rule.m_name;
+    return true;
+}
+
 CString CPdfDocumentServices::ScanToTempPdf(CWnd*) {
     return CString();
 }

@@ -12,6 +12,7 @@ public:
     uint32_t FindMatchingPdfRule(const PdfTextResult& result) override;
     bool ApplyPdfRule(uint32_t ruleId, CZulauf& invoice, const PdfTextResult& result,
                       PdfRuleOutcome& outcome) override;
+    bool GetPdfRuleName(uint32_t ruleId, CString& name) override;
     CString ScanToTempPdf(CWnd* parent) override;
     bool PdfEmbedFileAndSave(const char* pdfPath, const char* filePath) override;
 };

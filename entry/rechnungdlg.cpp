@@ -99,6 +99,7 @@ BOOL CRechnungDlg::OnInitDialog() {
                    kNetLabel, kSkontoLink, kPayable})
         if (auto* text = dynamic_cast<CHtmlTextCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, id))))
             text->m_backColor = kPanelFill;
+    if (RecordId == 0 && !PendingSource.IsEmpty()) AnalyseDocument();
     FillGroupCombo();
     ChooseAmountMode(CStammdaten().GetDefaultMwstIndex());
     if (FirmaId != 0) FirmaText = CompanyText(FirmaId);
@@ -504,6 +505,7 @@ BOOL CRechnungDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             break;
         }
     }
+    if (code == BN_CLICKED && DocumentCommand(id)) return TRUE;
     if (code == BN_CLICKED) {
         switch (id) {
         case kGrossText:

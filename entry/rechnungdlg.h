@@ -24,6 +24,7 @@
 
 #include <functional>
 
+class CZulauf;
 class XDropDownCtrl;
 
 constexpr UINT kRechnungTemplate = 158;
@@ -57,6 +58,14 @@ public:
         kGroup = 1034,
         kNumber = 1013,
         kPaymentLink = 1119,
+        kDocumentButton = 3,
+        kPreview = 1001,
+        kScanDocument = 1008,
+        kChooseDocument = 1009,
+        kDeleteDocument = 1010,
+        kSaveXml = 1011,
+        kRecognition = 1165,
+        kRecognitionIcon = 1092,
     };
 
     explicit CRechnungDlg(CWnd* parent);
@@ -85,6 +94,22 @@ public:
     void OnGroupDropdown();
     void UpdatePaymentText();
     void OnPaymentState();
+    // The document (rechnungdlgdocument.cpp).
+    void OnDocumentMenu();
+    void OnChooseDocument();
+    // What choosing `path` does after the file dialog: analyse it and show the filled fields.
+    void TakeChosenDocument(const CString& path);
+    void OnScan();
+    void OnDeleteDocument();
+    void OnShowDocument();
+    void OnSaveXml();
+    void ShowDocumentPreview();
+    void AnalyseDocument();
+    void FillFromInvoice(const CZulauf& invoice);
+    // PendingSource when set, else DokumentPath.
+    CString CurrentDocument() const;
+    CString RecognitionText() const { return m_recognitionText; }
+
     // The rate menu's choice (0 to 2 a slot, 255 several rates), as the menu hands it over.
     void ApplyRateChoice(int choice);
 
@@ -108,6 +133,7 @@ public:
 private:
     enum Place { A, B, C, D, E, F, G, H, I, J, K, L, kPlaceCount };
     POINT m_places[kPlaceCount]{};
+    CString m_recognitionText;
 
     XDropDownCtrl* GetGroupDropDown() const;
     void Show(int id, bool shown);
@@ -120,6 +146,9 @@ private:
     bool EditRate(int slot);
     bool CreateTypedCompany();
     void ScreenBelow(int id, int& x, int& y) const;
+    bool DocumentCommand(int id);
+    void ShowRecognition(bool shown);
+    void ShowFilledFields();
 };
 
 // The leading decimal number of a company text (signed; 0 when it does not start with one or

@@ -26,6 +26,11 @@ public:
     // automatic payment); false when the rule does not load.
     virtual bool ApplyPdfRule(uint32_t ruleId, CZulauf& invoice, const PdfTextResult& result,
                               PdfRuleOutcome& outcome) = 0;
+    // The name of rule ruleId; false when it does not load.
+    virtual bool GetPdfRuleName(uint32_t ruleId, CString& name) {
+        (void)ruleId, (void)name;
+        return false;
+    }
     virtual CString ScanToTempPdf(CWnd* parent) = 0;
     virtual bool PdfEmbedFileAndSave(const char* pdfPath, const char* filePath) = 0;
 };

@@ -94,10 +94,12 @@ bool CZulauf::ImportXRechnung(const char* arg) {
 
     CString pdf64 = answer.Get("pdf").ToString();
     if (!isXml && !pdf64.IsEmpty()) {
-        CString name = ReplaceExtension(GetFileNamePart(source));
-        CString target = GetTempFolderPath(name);
+        // A name of its own in the temporary folder: an earlier rendering still in use (or any
+        // other file there) is never written over.
+        CString name = ClaimUniqueFileName(GetTempFolderPath(""), ReplaceExtension(GetFileNamePart(source)));
+        CString target = name.IsEmpty() ? CString() : GetTempFolderPath(name);
         ByteArray pdf;
-        if (pdf.FromBase64(pdf64) && pdf.SaveFile(target)) {
+        if (!target.IsEmpty() && pdf.FromBase64(pdf64) && pdf.SaveFile(target)) {
             if (IDocumentServices* services = GetDocumentServices())
                 services->PdfEmbedFileAndSave(target, source);
         }

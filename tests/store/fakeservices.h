@@ -4,6 +4,7 @@
 #include "core/messageboxsink.h"
 #include "store/documentservices.h"
 #include "store/invoicedialogs.h"
+#include "store/ixrechnungclient.h"
 #include "store/recordhelpers.h"
 
 #include <functional>
@@ -124,4 +125,25 @@ public:
 
 private:
     IDocumentServices* m_previous;
+};
+
+// An e-invoice client that logs its calls and answers with canned JSON (or fails).
+class CannedClient : public IXRechnungClient {
+public:
+    CannedClient(std::string answer, bool ok, std::vector<std::string>* log)
+        : m_text(std::move(answer)), m_ok(ok), m_log(log) {}
+    bool ParseFile(const char* path) override { return Answer(std::string("file ") + path); }
+    bool ParseXmlText(const char* xml) override { return Answer(std::string("xml ") + xml); }
+    const XJsonValue& GetAnswer() const override { return m_answer; }
+
+private:
+    bool Answer(const std::string& call) {
+        m_log->push_back(call);
+        if (!m_ok) return false;
+        return m_answer.Parse(m_text.c_str()) != FALSE;
+    }
+    std::string m_text;
+    bool m_ok;
+    std::vector<std::string>* m_log;
+    XJsonValue m_answer;
 };

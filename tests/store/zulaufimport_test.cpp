@@ -2,6 +2,7 @@
 #include "fakeservices.h"
 #include "invoicefixture.h"
 
+#include "core/filehelpers.h"
 #include "store/firma.h"
 #include "store/ixrechnungclient.h"
 #include "store/zahlarten.h"
@@ -10,26 +11,6 @@
 #include <fstream>
 
 namespace {
-class CannedClient : public IXRechnungClient {
-public:
-    CannedClient(std::string answer, bool ok, std::vector<std::string>* log)
-        : m_text(std::move(answer)), m_ok(ok), m_log(log) {}
-    bool ParseFile(const char* path) override { return Answer(std::string("file ") + path); }
-    bool ParseXmlText(const char* xml) override { return Answer(std::string("xml ") + xml); }
-    const XJsonValue& GetAnswer() const override { return m_answer; }
-
-private:
-    bool Answer(const std::string& call) {
-        m_log->push_back(call);
-        if (!m_ok) return false;
-        return m_answer.Parse(m_text.c_str()) != FALSE;
-    }
-    std::string m_text;
-    bool m_ok;
-    std::vector<std::string>* m_log;
-    XJsonValue m_answer;
-};
-
 class ImportTest : public InvoiceFolder {
 protected:
     void SetUp() override {
@@ -151,6 +132,12 @@ TEST_F(ImportTest, PdfRenderingBecomesThePendingDocument) {
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ("%PDF-1.4\n", bytes);
     ASSERT_EQ(1u, documents.embedded.size());
+    // A second rendering of the same name takes a name of its own.
+    CZulauf second;
+    ASSERT_TRUE(second.ImportXRechnung(Path("rechnung.xml").c_str()));
+    EXPECT_NE(second.m_quelldatei, z.m_quelldatei);
+    EXPECT_STREQ("rechnung.pdf", GetFileNamePart(z.m_quelldatei));
+    EXPECT_TRUE(FileExists(second.m_quelldatei));
 }
 
 TEST_F(ImportTest, PaymentCodeFollowsMovedMethodNames) {
