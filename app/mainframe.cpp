@@ -17,6 +17,9 @@
 #include "views/statistikdlg.h"
 #include "views/summendlg.h"
 #include "views/zahlungjournaldlg.h"
+#include "views/listedlg.h"
+#include "views/listfontsizedlg.h"
+#include "views/suchendlg.h"
 
 #include <algorithm>
 
@@ -97,8 +100,26 @@ ON_COMMAND(kCmdListFontSize, OnListFontSize)
 END_MESSAGE_MAP()
 #undef ZULAUF_PAGE_COMMAND_ENTRY
 
+namespace {
+bool RunSearchDialog(CWnd* parent, CString& text) {
+    CSuchenDlg dlg(parent);
+    dlg.m_strSuchtext = text;
+    if (dlg.DoModal() != IDOK) return false;
+    text = dlg.m_strSuchtext;
+    return true;
+}
+
+bool RunListFontSizeDialog(CWnd* parent, int& points) {
+    CListFontSizeDlg dlg(parent);
+    dlg.m_nSize = points;
+    if (dlg.DoModal() != IDOK) return false;
+    points = dlg.m_nSize;
+    return true;
+}
+} // namespace
+
 MainFrameDialogs& GetMainFrameDialogs() {
-    static MainFrameDialogs dialogs;
+    static MainFrameDialogs dialogs{&RunSearchDialog, &RunListFontSizeDialog};
     return dialogs;
 }
 
@@ -145,6 +166,7 @@ CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId == kStatisticsPage) return new CStatistikDlg;
     if (nPageId == kSumsPage) return new CSummenDlg;
     if (nPageId == kPaymentJournalPage) return new CZahlungJournalDlg;
+    if (nPageId >= 1 && nPageId <= 3) return new CListeDlg;
     // Each page id gets its own page once that page is part of the program.
     return new CPlaceholderPage(nPageId);
 }

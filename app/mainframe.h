@@ -28,8 +28,8 @@ constexpr UINT kMainTitleString = 128;
 constexpr int kPageCount = 15;
 constexpr int kMinPageWidth = 360; // pixels at 96 DPI
 
-// Dialogs of other parts that the frame runs; each stays empty (the command does nothing)
-// until its dialog is part of the program.
+// Dialogs of other parts that the frame runs (the program's own by default; tests may put
+// others in their place; an empty one makes the command do nothing).
 struct MainFrameDialogs {
     // The search dialog: preset with the text, true (and the new text) after OK.
     bool (*search)(CWnd* parent, CString& text) = nullptr;

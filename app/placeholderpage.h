@@ -1,8 +1,6 @@
 // CPlaceholderPage: the page shown for a page id whose own page is not part of the program
 // yet; it names in German the page that will stand there. Its command bar carries the items
 // every page of the program has: "Zurück" on the left and "Info" on the right, both as icons.
-// Until the invoice list exists, the open-invoices placeholder (page 1) also carries "Neu",
-// which enters a new invoice by hand.
 #pragma once
 
 #include "frame/mainchilddlg.h"
@@ -13,11 +11,4 @@ public:
     explicit CPlaceholderPage(UINT pageId);
     BOOL OnInitDialog() override;
     UINT m_nPageId;
-
-protected:
-    afx_msg void OnNewInvoice();
-    afx_msg void OnUpdateNewInvoice(CCmdUI* pCmdUI);
-    DECLARE_MESSAGE_MAP()
 };
-
-constexpr UINT kNewInvoiceCommand = 32783;

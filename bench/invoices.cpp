@@ -9,6 +9,7 @@
 //   texts_vs_iteration       reading every invoice from the store and filling its texts against
 //                            reading them alone (target <= 3x).
 #include "bench/benchtiming.h"
+#include "bench/invoicestore.h"
 #include "core/amounttext.h"
 #include "core/programfolders.h"
 #include "store/firmencache.h"
@@ -29,56 +30,11 @@
 #include <vector>
 
 namespace {
-constexpr int kInvoices = 100000;
-constexpr int kCompanies = 5000;
 
 using bench::MinMs;
 
-struct Data {
-    std::string folder;
-    std::vector<std::unique_ptr<CZulauf>> invoices;
-    Data() {
-        char tmpl[] = "/tmp/zulauf-bench-XXXXXX";
-        folder = ::mkdtemp(tmpl);
-        std::filesystem::create_directories(folder + "/daten");
-        if (::chdir(folder.c_str()) != 0) std::abort();
-        GetMainStore().SetPath(GetDataFilePath("zulauf3.vdt"));
-        VatRateCache::SetForTest(700, 1900);
-        GetDecimalSeparator(",");
-        GetCurrencySymbol("EUR");
-        std::mt19937 rng(7);
-        for (int c = 0; c < kCompanies; ++c) {
-            CString name;
-            name.Format("Lieferant %d GmbH", c);
-            CFirmenCache::AddCompany(uint32_t(100000 + c * 3), name, uint32_t(c + 1));
-        }
-        for (int i = 0; i < kInvoices; ++i) {
-            auto z = std::make_unique<CZulauf>();
-            z->m_nummer.Format("RE-%06d", i);
-            z->m_datum.Set(1 + i % 28, 1 + i % 12, 2024);
-            z->m_text = "Material und Leistungen";
-            z->m_firmaId = int32_t(100000 + (rng() % kCompanies) * 3);
-            z->m_betrag[2] = int(rng() % 1000000);
-            z->m_mwstSatz[1] = 700, z->m_mwstSatz[2] = 1900;
-            z->m_skonto = i % 3 == 0 ? 200 : 0;
-            z->m_gruppe = 0;
-            invoices.push_back(std::move(z));
-        }
-        GetMainStore().Open();
-        uint8_t header[CVarBase::kBlock];
-        GetMainStore().AcquireHeader(header);
-        for (auto& z : invoices) GetMainStore().Insert(*z, TRUE);
-        GetMainStore().ReleaseHeader(header, FALSE);
-        GetMainStore().Close();
-    }
-    ~Data() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-};
-
-Data& GetData() {
-    static Data data;
+bench::InvoiceStore& GetData() {
+    static bench::InvoiceStore data;
     return data;
 }
 

@@ -48,10 +48,11 @@ public:
 protected:
     BOOL OnEraseBkgnd(CDC* dc) override;
     bool OnLButtonDown(POINT point) override;
+    // Builds the row images once, at the first drawing (invariant 5).
+    void BuildRowImages(CDC* dc);
 
 private:
     struct Cell;
     struct RowFonts;
-    void BuildRowImages(CDC* dc);
     void DrawCell(CDC* dc, int item, int column, bool selected, const RECT& bounds, RowFonts& fonts);
 };

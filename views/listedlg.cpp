@@ -1,0 +1,640 @@
+#include "views/listedlg.h"
+
+#include "core/amounttext.h"
+#include "core/fileerrorbox.h"
+#include "core/texthelpers.h"
+#include "core/translationtable.h"
+#include "entry/listperiod.h"
+#include "frame/newframe.h"
+#include "frame/pagestate.h"
+#include "platform/mfc/cwinapp.h"
+#include "resources/resource.h"
+#include "store/recordhelpers.h"
+#include "store/stammdaten.h"
+#include "store/varbase.h"
+#include "store/vatrules.h"
+#include "store/zulauf.h"
+#include "store/zulaufgruppen.h"
+#include "ui/columnwnd.h"
+#include "ui/gruppenui.h"
+#include "ui/htmlmessagebox.h"
+#include "ui/htmltextctrl.h"
+#include "ui/markupescape.h"
+#include "ui/printdocument.h"
+#include "views/suchendlg.h"
+
+#include <algorithm>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CListeDlg, CMainChildDlg)
+
+namespace {
+
+// Commands of the page.
+constexpr UINT kCmdNew = 32783;
+constexpr UINT kCmdEdit = 32793;
+constexpr UINT kCmdShow = 32828;
+constexpr UINT kCmdPay = 32836;
+constexpr UINT kCmdPayments = 32838;
+constexpr UINT kCmdCompany = 32842;
+constexpr UINT kCmdDuplicate = 32857;
+constexpr UINT kCmdInsertPdf = 32858;
+constexpr UINT kCmdScan = 33010;
+constexpr UINT kCmdChooseFile = 33013;
+constexpr UINT kCmdDelete = 32806;
+constexpr UINT kCmdSearch = 32822;
+constexpr UINT kCmdPeriod = 32865;
+constexpr UINT kCmdCustomize = 32804;
+constexpr UINT kCmdPrint = 32834;
+constexpr UINT kCmdCsv = 32883;
+constexpr UINT kCmdNewMenu = 33015;
+constexpr UINT kCmdEditMenu = 32981;
+constexpr UINT kCmdListMenu = 33004;
+constexpr UINT kCmdOutput = 32887;
+constexpr UINT kCmdAllInvoices = 32817;
+constexpr UINT kCmdPrintPreview = 32878;
+
+// Menus and texts.
+constexpr UINT kMenuNew = 265, kMenuEdit = 254, kMenuList = 260, kMenuOutput = 197, kContextMenu = 198;
+constexpr UINT kGroupSymbols16 = 146, kGroupSymbols32 = 264;
+constexpr UINT kNettoCaption = 158, kUStCaption = 159;
+constexpr UINT kDeleteQuestion = 162, kDeleteWithPayments = 213;
+constexpr UINT kTotalsCount = 164;
+constexpr UINT kSearchHeader = 177, kAllGroupsText = 178, kInvoicesText = 217;
+constexpr UINT kOpenTitle = 221, kAllTitle = 222, kSearchTitle = 223;
+constexpr UINT kCsvDone = 227, kCsvName = 228;
+
+constexpr UINT kMbOkCancel = 0x01, kMbIconQuestion = 0x20, kMbDefButton2 = 0x100, kMbIconInformation = 0x40;
+constexpr int kRefillFrom = 10; // deleting this many rows or more refills the list
+
+// Row states of the report list.
+constexpr int kStateNormal = 0, kStateDiscount = 2, kStateSoon = 3, kStateDue = 4;
+
+constexpr int kSumIds[] = {6, 7, 8, 9, 10, 11, 12, 13, 17, 18, 19, 20};
+
+CString Loaded(UINT id) {
+    CString text;
+    LoadText(text, id);
+    return text;
+}
+
+CString Formatted(UINT id, const CString& value) {
+    CString text;
+    text.Format(Loaded(id), LPCTSTR(value));
+    return text;
+}
+
+CDate Today() {
+    CDate today;
+    today.SetToday();
+    return today;
+}
+
+CString GroupName(int group) {
+    return group >= kAllGroups ? Loaded(kAllGroupsText) : GetZulaufgruppen().GetName(group);
+}
+
+} // namespace
+
+void ShowGroupInvoices(int group) {
+    ListPageMode() = 1;
+    ListGroupFilter() = group;
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) main->PostMessage(WM_COMMAND, kCmdAllInvoices, 0);
+}
+
+BEGIN_MESSAGE_MAP(CListeDlg, CMainChildDlg)
+ON_COMMAND(kCmdNew, OnNewInvoice)
+ON_COMMAND(kCmdEdit, OnEditInvoice)
+ON_COMMAND(kCmdShow, OnShowInvoice)
+ON_COMMAND(kCmdPay, OnPay)
+ON_COMMAND(kCmdPayments, OnShowPayments)
+ON_COMMAND(kCmdCompany, OnShowCompany)
+ON_COMMAND(kCmdDuplicate, OnDuplicate)
+ON_COMMAND(kCmdInsertPdf, OnInsertPdf)
+ON_COMMAND(kCmdScan, OnScan)
+ON_COMMAND(kCmdChooseFile, OnChooseFile)
+ON_COMMAND(kCmdDelete, OnDelete)
+ON_COMMAND(kCmdSearch, OnSearch)
+ON_COMMAND(kCmdPeriod, OnChoosePeriod)
+ON_COMMAND(kCmdCustomize, OnCustomize)
+ON_COMMAND(kCmdPrint, OnPrintList)
+ON_COMMAND(kCmdCsv, OnExportCsv)
+ON_COMMAND(IDC_LISTE_HEADER, OnHeaderClick)
+ON_COMMAND(IDC_LISTE_GROUP, OnGroupClick)
+ON_UPDATE_COMMAND_UI(kCmdEdit, OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(kCmdShow, OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(kCmdPay, OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(kCmdPayments, OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(kCmdCompany, OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(kCmdDuplicate, OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(kCmdEditMenu, OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(kCmdDelete, OnUpdateDelete)
+ON_UPDATE_COMMAND_UI(kCmdInsertPdf, OnUpdateInsertPdf)
+ON_UPDATE_COMMAND_UI(kCmdPeriod, OnUpdatePeriod)
+ON_UPDATE_COMMAND_UI(kCmdNew, OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(kCmdNewMenu, OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(kCmdListMenu, OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(kCmdSearch, OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(kCmdCustomize, OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(kCmdPrint, OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(kCmdCsv, OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(kCmdScan, OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(kCmdChooseFile, OnUpdateAlways)
+END_MESSAGE_MAP()
+
+CListeDlg::CListeDlg() : CMainChildDlg(IDD_LISTE_PAGE) {
+    AddBarItem(ID_BACK, 0, 1);
+    AddBarItem(kCmdNewMenu, kBarNoImage);
+    AddBarItem(0);
+    AddBarItem(kCmdEditMenu, kBarNoImage);
+    AddBarItem(0);
+    AddBarItem(kCmdShow, kBarNoImage);
+    AddBarItem(0);
+    AddBarItem(kCmdPay, kBarNoImage);
+    AddBarItem(0);
+    AddBarItem(kCmdSearch);
+    AddBarItem(0);
+    AddBarItem(kCmdListMenu, kBarAlignRight | kBarNoImage);
+    AddBarItem(0, kBarAlignRight);
+    AddBarItem(kCmdOutput, kBarAlignRight, 1);
+    AddBarItem(kAboutCommand, kBarAlignRight, 1);
+    SetCommandMenu(kCmdNewMenu, kMenuNew);
+    SetCommandMenu(kCmdOutput, kMenuOutput);
+    SetCommandMenu(kCmdEditMenu, kMenuEdit);
+    SetCommandMenu(kCmdListMenu, kMenuList);
+    CStammdaten settings;
+    m_bFarbig = settings.GetFarbig();
+    m_today = Today();
+    m_soonLimit = m_today;
+    m_soonLimit.AddDays(std::max(settings.GetVorFaelligTage(), 1));
+}
+
+CHtmlTextCtrl* CListeDlg::Header() const {
+    HWND h = m_hWnd ? ::GetDlgItem(m_hWnd, IDC_LISTE_HEADER) : nullptr;
+    return h ? dynamic_cast<CHtmlTextCtrl*>(CWnd::FromHandlePermanent(h)) : nullptr;
+}
+
+CHtmlTextCtrl* CListeDlg::GroupChooser() const {
+    HWND h = m_hWnd ? ::GetDlgItem(m_hWnd, IDC_LISTE_GROUP) : nullptr;
+    return h ? dynamic_cast<CHtmlTextCtrl*>(CWnd::FromHandlePermanent(h)) : nullptr;
+}
+
+int CListeDlg::StoreSlot() const {
+    return ListPageMode() == 0 ? 1 : 2;
+}
+
+BOOL CListeDlg::OnInitDialog() {
+    // The list is the report list before the dialog's converter looks at it.
+    m_list.m_smallStripId = kGroupSymbols16;
+    m_list.m_largeStripId = kGroupSymbols32;
+    m_list.SubclassDlgItem(IDC_LISTE_LIST, this);
+    CMainChildDlg::OnInitDialog();
+    m_nLoadSlot = StoreSlot();
+    if (CHtmlTextCtrl* header = Header()) header->m_headingSize = ScalePixels(140, 130);
+    if (CHtmlTextCtrl* group = GroupChooser()) group->m_headingSize = ScalePixels(120, 110);
+    InitList();
+    UpdateGroupChooser();
+    m_list.ApplyColumns();
+    UpdateHeader();
+    FillList();
+    UpdateSums();
+    return TRUE;
+}
+
+void CListeDlg::InitList() {
+    if (!m_list.m_hWnd) return;
+    m_hSelectionList = m_list.m_hWnd;
+    SetFullRowSelect(&m_list);
+    m_list.LoadImageList(kGroupSymbols16, 24);
+    m_list.m_enterCommand = kCmdEdit;
+    m_list.m_deleteCommand = kCmdDelete;
+    m_list.m_contextMenuId = int(kContextMenu);
+    m_list.m_frameMenu = 1;
+    m_list.m_thumbDragRepaint = 1;
+    m_list.LoadColumnDefs(kListeFirstColumn, kListeColumnCount);
+    CStammdaten settings;
+    m_list.SetListDefinition(settings.GetListDef(m_nLoadSlot));
+    m_list.m_nSortColumnId = settings.GetListSort(m_nLoadSlot, ListPageMode() == 0 ? 14 : 0);
+    bool anyVisible = false;
+    for (int i = 0; i < kListeColumnCount; ++i) anyVisible = anyVisible || m_list.m_columns[i].visible;
+    if (!anyVisible)
+        for (int id : {0, 1, 3, 4, 12, 13, 14, 20}) m_list.m_columns[id].visible = 1;
+    SetVatCaptions();
+    HWND band = ::GetDlgItem(m_hWnd, IDC_LISTE_TOTALS);
+    if (auto* totals = band ? dynamic_cast<CColumnWnd*>(CWnd::FromHandlePermanent(band)) : nullptr) {
+        m_list.m_totals = totals;
+        totals->PlaceBelow(&m_list);
+    }
+    m_list.ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
+    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES);
+}
+
+void CListeDlg::SetVatCaptions() {
+    const CString netto = Loaded(kNettoCaption), ust = Loaded(kUStCaption);
+    CString text;
+    text.Format(netto, LPCTSTR(FormatProzent(0)));
+    m_list.m_columns[6].name = text;
+    for (int slot = 1; slot <= 2; ++slot) {
+        const CString rate = FormatProzent(VatRateCache::GetRate(slot));
+        text.Format(netto, LPCTSTR(rate));
+        m_list.m_columns[6 + slot].name = text;
+        text.Format(ust, LPCTSTR(rate));
+        m_list.m_columns[8 + slot].name = text;
+    }
+}
+
+// ---- Rows --------------------------------------------------------------------------------------
+
+int CListeDlg::GetRowState(const CZulauf& z) const {
+    if (!m_bFarbig || z.IsPaid()) return kStateNormal;
+    // An empty due date compares as before every real date.
+    if (z.GetFaellig().IsLessOrEqual(m_today)) return kStateDue;
+    if (z.GetFaellig().IsLessOrEqual(m_soonLimit)) return kStateSoon;
+    if (z.m_skonto > 0 && z.GetSkontoBis().GetDay() != 0 && z.GetSkontoBis().IsGreater(m_today))
+        return kStateDiscount;
+    return kStateNormal;
+}
+
+bool CListeDlg::IsInFilter(const CZulauf& z) const {
+    switch (ListPageMode()) {
+    case 0:
+        return !z.IsPaid();
+    case 1:
+        return GetListPeriod().Contains(z.GetDatum()) &&
+               (ListGroupFilter() >= kAllGroups || ListGroupFilter() == z.m_gruppe);
+    case 2:
+        return SearchText().IsEmpty() || z.MatchesSearch(SearchText());
+    default:
+        return true;
+    }
+}
+
+int CListeDlg::AddRow(const CZulauf& z, int row) {
+    static CStringArray texts; // the page is filled on the UI thread only; reused per row
+    const int symbol = z.GetListTexts(texts);
+    for (int id : {1, 2, 3, 4, 5}) texts[id] = EscapeMarkup(texts[id]);
+    row = m_list.SetRow(texts, symbol, DWORD(z.m_id), row);
+    if (row < 0) return row;
+    m_list.SetRowState(DWORD(z.m_id), GetRowState(z));
+    return row;
+}
+
+void CListeDlg::FillList() {
+    if (!m_list.m_hWnd) return;
+    m_list.SetRedraw(FALSE);
+    m_list.DeleteAllItems();
+    CZulauf z;
+    while (z.GetNext())
+        if (IsInFilter(z)) AddRow(z, -1);
+    z.EndIteration();
+    m_list.Sort();
+    if (SelectInvoiceId() != 0) {
+        const int row = m_list.FindItemData(SelectInvoiceId());
+        if (row >= 0) m_list.SelectAndShow(row);
+        SelectInvoiceId() = 0;
+    }
+    m_list.SetRedraw(TRUE);
+    m_list.Invalidate();
+}
+
+void CListeDlg::UpdateSums() {
+    CColumnWnd* band = m_list.m_totals;
+    if (!band) return;
+    bool countShown = false;
+    int cell = 0;
+    for (int id = 0; id < kListeColumnCount && cell < CColumnWnd::kMaxCells; ++id) {
+        if (!m_list.m_columns[id].visible) continue;
+        CString text;
+        if (id == 0) {
+            band->SetTotalLabel(cell, 0, 0);
+            ++cell;
+            continue;
+        }
+        if (!countShown && (id == 1 || id == 3 || id == 4)) {
+            text.Format(Loaded(kTotalsCount), m_list.GetItemCount());
+            countShown = true;
+        } else if (std::find(std::begin(kSumIds), std::end(kSumIds), id) != std::end(kSumIds)) {
+            const long long sum = m_list.GetColumnSum(cell);
+            if (sum != 0) text = FormatCentsWithCurrency64(sum);
+        }
+        band->m_cellText[cell++] = text;
+    }
+    if (band->m_hWnd) {
+        band->Invalidate(TRUE);
+        band->UpdateWindow();
+    }
+}
+
+// ---- Header ------------------------------------------------------------------------------------
+
+void CListeDlg::UpdateHeader() {
+    CString text;
+    switch (ListPageMode()) {
+    case 1: {
+        const CString title = ListGroupFilter() >= kAllGroups ? Loaded(kInvoicesText)
+                                                              : EscapeMarkup(GroupName(ListGroupFilter()));
+        text.Format("<h1>%s    <link>%s</link>", LPCTSTR(title), LPCTSTR(GetListPeriod().Format()));
+        break;
+    }
+    case 2:
+        text.Format(Loaded(kSearchHeader), LPCTSTR(EscapeMarkup(SearchText())));
+        break;
+    default:
+        text = "<h1>" + Formatted(kOpenTitle, m_today.Format());
+        break;
+    }
+    if (CHtmlTextCtrl* header = Header()) {
+        header->m_arrows = ListPageMode() == 1 ? 1 : 0;
+        header->SetWindowText(text);
+        header->Invalidate();
+    }
+}
+
+void CListeDlg::UpdateGroupChooser() {
+    CHtmlTextCtrl* group = GroupChooser();
+    if (!group) return;
+    group->SetWindowText("<h1><link>" + EscapeMarkup(GroupName(ListGroupFilter())) + "</link>");
+    group->ShowWindow(ListPageMode() == 1 ? SW_SHOW : SW_HIDE);
+    group->Invalidate();
+}
+
+void CListeDlg::RefreshAll() {
+    UpdateGroupChooser();
+    UpdateHeader();
+    FillList();
+    UpdateSums();
+}
+
+void CListeDlg::OnHeaderClick() {
+    CHtmlTextCtrl* header = Header();
+    if (!header) return;
+    if (ListPageMode() == 2) {
+        PostMessage(WM_COMMAND, kCmdSearch, 0);
+        return;
+    }
+    if (ListPageMode() != 1) return;
+    bool changed = false;
+    if (header->m_pressedArrow >= 0) {
+        changed = GetListPeriod().Step(header->m_pressedArrow == 1);
+    } else {
+        const POINT at = header->GetLinkScreenPos(FALSE);
+        changed = GetListPeriod().ChooseFromMenu(this, at.x, at.y);
+    }
+    if (changed) RefreshAll();
+}
+
+void CListeDlg::OnGroupClick() {
+    CHtmlTextCtrl* group = GroupChooser();
+    if (!group || ListPageMode() != 1) return;
+    RECT r{};
+    group->GetWindowRect(&r);
+    CRect du(0, 0, 0, 2);
+    MapDialogRect(&du);
+    int chosen = ListGroupFilter();
+    if (!FillChoiceList(GetZulaufgruppen(), this, chosen, kAllGroupsText, r.right, r.bottom + du.bottom))
+        return;
+    ListGroupFilter() = chosen;
+    RefreshAll();
+}
+
+// ---- Commands on one invoice -------------------------------------------------------------------
+
+int CListeDlg::LoadSelected(CZulauf& z) {
+    int position = -1;
+    const int row = m_list.m_hWnd ? m_list.GetNextSelected(&position) : -1;
+    if (row < 0) return -1;
+    if (!GetMainStore().LoadById(z, uint32_t(m_list.GetItemData(row)))) return -1;
+    return row;
+}
+
+void CListeDlg::RefreshInvoice(const CZulauf& z, int row) {
+    CDateRange& period = GetListPeriod();
+    if (ListPageMode() == 1 && !period.Contains(z.GetDatum())) {
+        const CDate date = z.GetDatum();
+        CDate first, last;
+        first.Set(1, date.GetMonth(), date.GetYear());
+        last.Set(CDate::MonthLength(date.GetMonth(), date.GetYear()), date.GetMonth(), date.GetYear());
+        period.m_from = first;
+        period.m_to = last;
+        if (period.m_untilTodayOption) period.m_openEnd = last.IsEqual(Today()) ? 1 : 0;
+        SelectInvoiceId() = z.m_id;
+        UpdateHeader();
+        FillList();
+        UpdateSums();
+        return;
+    }
+    AddRow(z, row);
+    UpdateSums();
+}
+
+void CListeDlg::SaveAndUpdateRow(CZulauf& z, int row) {
+    if (!GetMainStore().Save(z)) {
+        ShowFileError(GetMainStore().GetPath());
+        return;
+    }
+    AddRow(z, row);
+    UpdateSums();
+}
+
+void CListeDlg::OnNewInvoice() {
+    CZulauf z;
+    if (ListGroupFilter() < kAllGroups) z.m_gruppe = ListGroupFilter();
+    if (z.CreateNew(this)) RefreshInvoice(z, -1);
+}
+
+void CListeDlg::OnEditInvoice() {
+    CZulauf z;
+    const int row = LoadSelected(z);
+    if (row < 0) return;
+    // The dialog stores the record from inside its OK, so a failed write keeps it open.
+    if (z.EditAndSave(this)) RefreshInvoice(z, row);
+}
+
+void CListeDlg::OnShowInvoice() {
+    int position = -1;
+    const int row = m_list.m_hWnd ? m_list.GetNextSelected(&position) : -1;
+    if (row >= 0) ShowInvoice(uint32_t(m_list.GetItemData(row)));
+}
+
+void CListeDlg::OnPay() {
+    CZulauf z;
+    const int row = LoadSelected(z);
+    if (row < 0) return;
+    const bool withSkonto = z.m_zahlungen.GetSum() == 0 && z.m_skonto > 0;
+    if (z.Pay(this, withSkonto)) SaveAndUpdateRow(z, row);
+}
+
+void CListeDlg::OnShowPayments() {
+    CZulauf z;
+    const int row = LoadSelected(z);
+    if (row >= 0 && z.ShowPayments(this)) SaveAndUpdateRow(z, row);
+}
+
+void CListeDlg::OnShowCompany() {
+    CZulauf z;
+    if (LoadSelected(z) >= 0 && z.m_firmaId != 0) ShowCompany(uint32_t(z.m_firmaId));
+}
+
+void CListeDlg::OnDuplicate() {
+    CZulauf source;
+    if (LoadSelected(source) < 0) return;
+    CZulauf copy;
+    copy.Duplicate(source);
+    copy.m_zahlungen.RemoveAll();
+    if (copy.CreateNew(this)) RefreshInvoice(copy, -1);
+}
+
+void CListeDlg::OnInsertPdf() {
+    CStringArray files;
+    GetClipboardDocFiles(files);
+    for (INT_PTR i = 0; i < files.GetSize(); ++i) {
+        CZulauf z;
+        if (!z.CreateFromPdf(this, 0, files[i])) return;
+        RefreshInvoice(z, -1);
+    }
+}
+
+void CListeDlg::OnScan() {
+    CZulauf z;
+    if (z.CreateFromScan(this)) RefreshInvoice(z, -1);
+}
+
+void CListeDlg::OnChooseFile() {
+    CZulauf z;
+    if (z.CreateFromChosenFile(this)) RefreshInvoice(z, -1);
+}
+
+void CListeDlg::OnDelete() {
+    if (!m_list.m_hWnd || m_list.GetSelectedCount() == 0) return;
+    const UINT style = kMbOkCancel | kMbIconQuestion | kMbDefButton2;
+    if (HtmlMessageBoxId(kDeleteQuestion, style) != IDOK) return;
+    if (HtmlMessageBoxId(kDeleteWithPayments, style) != IDOK) return;
+    // The ids first: rows move while they are removed, ids do not.
+    std::vector<uint32_t> ids;
+    int position = -1;
+    for (int row = m_list.GetNextSelected(&position); row >= 0; row = m_list.GetNextSelected(&position))
+        ids.push_back(uint32_t(m_list.GetItemData(row)));
+    const bool rowByRow = ids.size() < size_t(kRefillFrom);
+    bool failed = false;
+    for (uint32_t id : ids) {
+        CZulauf z;
+        if (!GetMainStore().LoadById(z, id) || !z.Delete()) {
+            failed = true;
+            continue;
+        }
+        if (rowByRow) m_list.DeleteItem(m_list.FindItemData(id));
+    }
+    if (!rowByRow) FillList();
+    UpdateSums();
+    if (failed) ShowFileError(GetMainStore().GetPath());
+}
+
+// ---- Commands on the list ---------------------------------------------------------------------
+
+void CListeDlg::OnSearch() {
+    CSuchenDlg dlg(this);
+    dlg.m_strSuchtext = SearchText();
+    if (dlg.DoModal() != IDOK) return;
+    SearchText() = dlg.m_strSuchtext;
+    ListPageMode() = 2;
+    m_list.ApplyColumns();
+    RefreshAll();
+}
+
+void CListeDlg::OnChoosePeriod() {
+    if (ListPageMode() != 1) return;
+    if (GetListPeriod().EditInDialog(this)) RefreshAll();
+}
+
+void CListeDlg::OnCustomize() {
+    if (!m_list.Customize(this)) return;
+    CStammdaten().SetListDef(StoreSlot(), m_list.GetListDefinition());
+    m_list.ApplyColumns();
+    FillList();
+    UpdateSums();
+}
+
+CString CListeDlg::PrintTitle() const {
+    switch (ListPageMode()) {
+    case 1:
+        if (ListGroupFilter() >= kAllGroups) return Formatted(kAllTitle, GetListPeriod().Format());
+        return GroupName(ListGroupFilter()) + " - " + GetListPeriod().Format();
+    case 2:
+        return Formatted(kSearchTitle, SearchText());
+    default:
+        return Formatted(kOpenTitle, m_today.Format());
+    }
+}
+
+void CListeDlg::OnPrintList() {
+    int stretch = m_list.GetColumnPosition(4);
+    if (stretch < 0) stretch = m_list.GetColumnPosition(3);
+    int left = 10, top = 10, right = 10, bottom = 10;
+    CStammdaten().GetDruckenRand(left, top, right, bottom);
+    PortraitPrintDoc.Clear();
+    LandscapePrintDoc.Clear();
+    LandscapePrintDoc.m_pageRect = RECT{0, 0, kA4Height, kA4Width};
+    LandscapePrintAvailable = 1;
+    const CString title = PrintTitle();
+    m_list.PrintList(&PortraitPrintDoc, title, stretch, 0, left, top, right, bottom);
+    m_list.PrintList(&LandscapePrintDoc, title, stretch, 1, left, top, right, bottom);
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+        main->PostMessage(WM_COMMAND, kCmdPrintPreview, 0);
+}
+
+void CListeDlg::OnExportCsv() {
+    const CString path = AskTextFileName(kCsvName);
+    if (path.IsEmpty()) return;
+    if (m_list.SaveAsCsv(path)) HtmlMessageBoxId(kCsvDone, kMbIconInformation);
+}
+
+// ---- Command states ---------------------------------------------------------------------------
+
+void CListeDlg::OnUpdateDelete(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_list.m_hWnd && m_list.GetSelectedCount() > 0);
+}
+
+void CListeDlg::OnUpdateInsertPdf(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!GetClipboardDocFile().IsEmpty());
+}
+
+void CListeDlg::OnUpdatePeriod(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(ListPageMode() == 1);
+}
+
+void CListeDlg::OnUpdateAlways(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(TRUE);
+}
+
+// ---- Mouse and leaving ------------------------------------------------------------------------
+
+BOOL CListeDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->idFrom == UINT_PTR(IDC_LISTE_LIST) && header->code == UINT(NM_DBLCLK)) {
+        PostMessage(WM_COMMAND, CStammdaten().GetDblclkRechnung() ? kCmdEdit : kCmdShow, 0);
+        *pResult = 0;
+        return TRUE;
+    }
+    if (header && header->idFrom == UINT_PTR(IDC_LISTE_LIST) && header->code == UINT(NM_RCLICK)) {
+        // The context menu acts on the row under the cursor.
+        POINT at{};
+        ::GetCursorPos(&at);
+        m_list.ScreenToClient(&at);
+        const int row = m_list.HitTest(CPoint(at));
+        if (row >= 0 && !(m_list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)) m_list.SelectOnly(row);
+    }
+    return CMainChildDlg::OnNotify(wParam, lParam, pResult);
+}
+
+void CListeDlg::StoreOnLeave() {
+    if (!m_list.m_hWnd) return;
+    int position = -1;
+    const int row = m_list.GetNextSelected(&position);
+    if (row >= 0) SelectInvoiceId() = uint32_t(m_list.GetItemData(row));
+    CStammdaten().SetListSort(StoreSlot(), m_list.GetSortColumnId());
+}
+
+LRESULT CListeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) StoreOnLeave();
+    return CMainChildDlg::WindowProc(message, wParam, lParam);
+}
