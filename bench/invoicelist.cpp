@@ -92,7 +92,7 @@ double PaintMs(CNewListCtrl4& list) {
     list.EnsureVisible(list.GetItemCount() / 2, FALSE);
     return MinMs(5, [&] {
         HDC dc = gdi::CreateImageDC(&image);
-        list.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        list.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
         DeleteDC(dc);
     });
 }
