@@ -16,7 +16,7 @@
 #include "store/zulauf.h"
 #include "store/zulaufgruppen.h"
 #include "ui/columnwnd.h"
-#include "ui/gruppenui.h"
+#include "entry/gruppenui.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/htmltextctrl.h"
 #include "ui/markupescape.h"
