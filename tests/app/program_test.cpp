@@ -8,6 +8,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -30,10 +31,16 @@ int Luma(QRgb c) {
 std::string MissingInPicture(const QImage& picture) {
     const int w = picture.width(), h = picture.height();
     if (w < 300 || h < 200) return "a picture of the window";
+    // The bar's height where no command stands on it: the longest dark blue run from the top
+    // over a few places across the middle (a page's command may stand at any one of them).
     int bar = 0;
-    while (bar < h && qBlue(picture.pixel(w / 2, bar)) > qRed(picture.pixel(w / 2, bar)) + 40 &&
-           Luma(picture.pixel(w / 2, bar)) < 128)
-        ++bar;
+    for (int x : {w / 2, w * 3 / 5, w * 2 / 3, w * 3 / 4}) {
+        int run = 0;
+        while (run < h && qBlue(picture.pixel(x, run)) > qRed(picture.pixel(x, run)) + 40 &&
+               Luma(picture.pixel(x, run)) < 128)
+            ++run;
+        bar = std::max(bar, run);
+    }
     if (bar < 20 || bar > 60) return "the metro bar at the top";
     auto lightIn = [&](int x0, int x1) {
         for (int y = 0; y < bar; ++y)
