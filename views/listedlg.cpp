@@ -179,6 +179,10 @@ CHtmlTextCtrl* CListeDlg::GroupChooser() const {
     return h ? dynamic_cast<CHtmlTextCtrl*>(CWnd::FromHandlePermanent(h)) : nullptr;
 }
 
+int CListeDlg::DefaultSortId() const {
+    return ListPageMode() == 0 ? 14 : 0; // the due date on the open invoices, else the date
+}
+
 int CListeDlg::StoreSlot() const {
     return ListPageMode() == 0 ? 1 : 2;
 }
@@ -214,7 +218,7 @@ void CListeDlg::InitList() {
     m_list.LoadColumnDefs(kListeFirstColumn, kListeColumnCount);
     CStammdaten settings;
     m_list.SetListDefinition(settings.GetListDef(m_nLoadSlot));
-    m_list.m_nSortColumnId = settings.GetListSort(m_nLoadSlot, ListPageMode() == 0 ? 14 : 0);
+    m_list.m_nSortColumnId = settings.GetListSort(m_nLoadSlot, DefaultSortId());
     bool anyVisible = false;
     for (int i = 0; i < kListeColumnCount; ++i) anyVisible = anyVisible || m_list.m_columns[i].visible;
     if (!anyVisible)
@@ -631,7 +635,11 @@ void CListeDlg::StoreOnLeave() {
     int position = -1;
     const int row = m_list.GetNextSelected(&position);
     if (row >= 0) SelectInvoiceId() = uint32_t(m_list.GetItemData(row));
-    CStammdaten().SetListSort(StoreSlot(), m_list.GetSortColumnId());
+    // Leaving writes the settings only when the user sorted by another column.
+    CStammdaten settings;
+    const int sorted = m_list.GetSortColumnId();
+    if (settings.GetListSort(StoreSlot(), DefaultSortId()) != sorted)
+        settings.SetListSort(StoreSlot(), sorted);
 }
 
 LRESULT CListeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

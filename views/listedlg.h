@@ -101,4 +101,5 @@ private:
     CHtmlTextCtrl* Header() const;
     CHtmlTextCtrl* GroupChooser() const;
     int StoreSlot() const;
+    int DefaultSortId() const;
 };
