@@ -16,6 +16,7 @@
 #include "views/druckendlg.h"
 #include "views/statistikdlg.h"
 #include "views/summendlg.h"
+#include "views/journaldlg.h"
 #include "views/zahlungjournaldlg.h"
 #include "views/listedlg.h"
 #include "views/listfontsizedlg.h"
@@ -64,6 +65,7 @@ constexpr UINT kManualPage = 14;
 constexpr UINT kPrintPreviewPage = 7;
 constexpr UINT kStatisticsPage = 8;
 constexpr UINT kSumsPage = 9;
+constexpr UINT kJournalPage = 11;
 constexpr UINT kPaymentJournalPage = 12;
 
 UINT PageOfCommand(UINT command) {
@@ -165,6 +167,7 @@ CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId == kPrintPreviewPage) return new CDruckenDlg;
     if (nPageId == kStatisticsPage) return new CStatistikDlg;
     if (nPageId == kSumsPage) return new CSummenDlg;
+    if (nPageId == kJournalPage) return new CJournalDlg;
     if (nPageId == kPaymentJournalPage) return new CZahlungJournalDlg;
     if (nPageId >= 1 && nPageId <= 3) return new CListeDlg;
     // Each page id gets its own page once that page is part of the program.

@@ -11,6 +11,8 @@
 #include "tests/views/evaluationdata.h"
 #include "ui/htmltextctrl.h"
 #include "ui/mytabctrl.h"
+#include "store/stammdaten.h"
+#include "views/journaldlg.h"
 #include "views/statistikdlg.h"
 #include "views/summendlg.h"
 #include "views/druckendlg.h"
@@ -292,6 +294,66 @@ TEST_F(EvaluationPagesTest, TheRateFilterKeepsOneRateAndNamesItInTheHeader) {
     EXPECT_EQ(Text(page, IDC_SUMMEN_RATE), "<h1><link>7,00 %</link>");
     ASSERT_GT(page->m_list.GetItemCount(), 0);
     for (int i = 0; i < page->m_list.GetItemCount(); ++i) EXPECT_EQ(page->m_list.GetCellText(i, 2), "7,00 %");
+}
+
+TEST_F(EvaluationPagesTest, TheJournalListsEveryRateOfEveryInvoiceAndFollowsChanges) {
+    Command(ID_PAGE_JOURNAL);
+    CJournalDlg* page = Shown<CJournalDlg>();
+    ASSERT_NE(page, nullptr);
+    int expected = 0;
+    {
+        CZulauf z;
+        while (z.GetNext())
+            if (GetListPeriod().Contains(z.GetDatum()))
+                for (int slot = 0; slot < 3; ++slot) expected += z.m_betrag[slot] != 0;
+    }
+    CNewListCtrl4& list = page->m_list;
+    EXPECT_EQ(list.GetItemCount(), expected);
+    for (int id : {0, 1, 2, 3, 5, 7, 8, 9, 10}) EXPECT_TRUE(list.m_columns[id].visible) << id;
+    EXPECT_FALSE(list.m_columns[4].visible);
+    EXPECT_FALSE(list.m_columns[6].visible);
+    EXPECT_EQ(Text(page, IDC_JOURNAL_HEADER), "<h1>Rechnungen    <link>2026</link>");
+    ASSERT_TRUE(SavePicture("zulauf3-journal.png"));
+
+    // An invoice saved with a date outside the period moves the period to its month.
+    CZulauf z;
+    z.m_datum.Set(29, 2, 2028);
+    z.m_gruppe = 1;
+    z.m_betrag[2] = 11900;
+    z.m_mwstSatz[2] = 1900;
+    ASSERT_TRUE(GetMainStore().Insert(z, TRUE));
+    const int row = page->RefreshInvoice(z, -1);
+    EXPECT_EQ(GetListPeriod().m_from.GetDay(), 1);
+    EXPECT_EQ(GetListPeriod().m_to.GetDay(), 29);
+    EXPECT_EQ(GetListPeriod().m_to.GetMonth(), 2);
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(list.GetItemData(0), CJournalDlg::ItemData(z.m_id, 2));
+
+    // A second rate refills and shows both rows; deleting one row deletes the invoice.
+    z.m_betrag[1] = 1070;
+    z.m_mwstSatz[1] = 700;
+    ASSERT_TRUE(GetMainStore().Save(z));
+    page->RefreshInvoice(z, 0);
+    ASSERT_EQ(list.GetItemCount(), 2);
+    list.SelectOnly(0);
+    {
+        BoxRecorder boxes;
+        Command(32806);
+        EXPECT_EQ(boxes.texts.size(), 2u);
+    }
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.m_totals->GetCellText(list.GetColumnPosition(10)), "0,00");
+}
+
+TEST_F(EvaluationPagesTest, AStoredJournalDefinitionAlwaysShowsTheDate) {
+    CStammdaten().SetListDef(5, "6|0|0");
+    Command(ID_PAGE_JOURNAL);
+    CJournalDlg* page = Shown<CJournalDlg>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->m_list.m_columns[0].visible);
+    EXPECT_TRUE(page->m_list.m_columns[6].visible);
+    EXPECT_FALSE(page->m_list.m_columns[8].visible);
 }
 
 } // namespace
