@@ -1,5 +1,8 @@
 #include "views/statistikdlg.h"
 
+#include "frame/pagestate.h"
+#include "views/listedlg.h"
+
 #include "core/amounttext.h"
 #include "core/date.h"
 #include "core/texthelpers.h"
@@ -336,7 +339,9 @@ void CStatistikDlg::OnSliceDoubleClick() {
 }
 
 void CStatistikDlg::OpenSlice(uint32_t data) {
-    // The invoice list of a group and the company account are not part of the program yet;
-    // until they are, a double click opens nothing.
-    (void)data;
+    if (data == CStatistikDaten::kNoSliceData) return;
+    if (StatTab == kGroups && data < uint32_t(CStatistikDaten::kNoGroupKey))
+        ShowGroupInvoices(int(data));
+    else if (StatTab == kFirms && data != 0)
+        ShowCompany(data);
 }

@@ -1,5 +1,7 @@
 #include "views/summendlg.h"
 
+#include "views/listedlg.h"
+
 #include "core/amounttext.h"
 #include "ui/htmlmessagebox.h"
 #include "core/texthelpers.h"
@@ -179,13 +181,21 @@ void CSummenDlg::UpdateSums() {
     band->SetTotalLabel(0);
 }
 
+// The group of the selected row, -1 without one or for the row of invoices without a group
+// (400 would ask the invoice list for every group).
+int CSummenDlg::SelectedGroup() {
+    const int item = m_list.GetNextItem(-1, LVNI_SELECTED);
+    const int group = item < 0 ? -1 : int(m_list.GetItemData(item));
+    return group >= 0 && group < 400 ? group : -1;
+}
+
+// The invoices of the selected row's group on the all-invoices page.
 void CSummenDlg::OnShowInvoices() {
-    // The invoice list of a group is not part of the program yet; until it is, the command is
-    // not offered.
+    if (SelectedGroup() >= 0) ShowGroupInvoices(SelectedGroup());
 }
 
 void CSummenDlg::OnUpdateShowInvoices(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(FALSE);
+    pCmdUI->Enable(SelectedGroup() >= 0);
 }
 
 void CSummenDlg::OnListDoubleClick(NMHDR*, LRESULT* result) {

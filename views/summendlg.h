@@ -40,6 +40,7 @@ public:
     std::vector<int> m_rates;
 
 protected:
+    int SelectedGroup();
     afx_msg void OnShowInvoices();
     afx_msg void OnUpdateShowInvoices(CCmdUI* pCmdUI);
     afx_msg void OnPeriod();

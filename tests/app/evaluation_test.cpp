@@ -12,7 +12,9 @@
 #include "ui/htmltextctrl.h"
 #include "ui/mytabctrl.h"
 #include "store/stammdaten.h"
+#include "frame/pagestate.h"
 #include "views/journaldlg.h"
+#include "views/listedlg.h"
 #include "views/statistikdlg.h"
 #include "views/summendlg.h"
 #include "views/druckendlg.h"
@@ -252,7 +254,7 @@ TEST_F(EvaluationPagesTest, SumsPerGroupAndRateWithTotalsPrintAndCsv) {
     ASSERT_NE(band, nullptr);
     EXPECT_EQ(band->GetCellText(0), "Gesamt:");
     EXPECT_EQ(band->GetCellText(5), FormatCentsWithCurrency64(list.SumColumn(5)));
-    EXPECT_EQ(State(32966).enabled, 0) << "no group invoice list to open yet";
+    EXPECT_EQ(State(32966).enabled, 0) << "no row chosen";
     ASSERT_TRUE(SavePicture("zulauf3-sums.png"));
 
     // CSV through the file dialog, then the list printed into the preview.
@@ -354,6 +356,24 @@ TEST_F(EvaluationPagesTest, AStoredJournalDefinitionAlwaysShowsTheDate) {
     EXPECT_TRUE(page->m_list.m_columns[0].visible);
     EXPECT_TRUE(page->m_list.m_columns[6].visible);
     EXPECT_FALSE(page->m_list.m_columns[8].visible);
+}
+
+TEST_F(EvaluationPagesTest, ASumsRowOpensTheInvoicesOfItsGroup) {
+    Command(ID_PAGE_REPORT);
+    CSummenDlg* page = Shown<CSummenDlg>();
+    ASSERT_NE(page, nullptr);
+    int row = -1;
+    for (int i = 0; i < page->m_list.GetItemCount() && row < 0; ++i)
+        if (page->m_list.GetItemData(i) < 400) row = i;
+    ASSERT_GE(row, 0);
+    const int group = int(page->m_list.GetItemData(row));
+    page->m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(State(32966).enabled, 1);
+    Command(32966);
+    Pump();
+    ASSERT_NE(Shown<CListeDlg>(), nullptr) << "the all-invoices page shows the group";
+    EXPECT_EQ(ListGroupFilter(), group);
+    EXPECT_EQ(ListPageMode(), 1);
 }
 
 } // namespace
