@@ -49,14 +49,7 @@ struct Page {
 };
 
 void Prepare() {
-    static bench::InvoiceStore store;
-    static CWinApp* app = AfxGetApp() ? nullptr : new CWinApp("bench_invoicelist");
-    (void)app;
-    InitThemeColors();
-    InitTranslationTable();
-    GetListPeriod().m_from.Set(1, 1, 2024);
-    GetListPeriod().m_to.Set(31, 12, 2024);
-    ListGroupFilter() = kAllGroups;
+    bench::PrepareListPages("bench_invoicelist");
 }
 
 double IterationMs() {

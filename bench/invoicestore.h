@@ -5,10 +5,15 @@
 
 #include "core/amounttext.h"
 #include "core/programfolders.h"
+#include "core/translationtable.h"
+#include "entry/listperiod.h"
+#include "frame/pagestate.h"
+#include "platform/mfc/cwinapp.h"
 #include "store/firmencache.h"
 #include "store/varbase.h"
 #include "store/vatrules.h"
 #include "store/zulauf.h"
+#include "ui/theme.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,5 +70,18 @@ struct InvoiceStore {
         std::filesystem::remove_all(folder, ec);
     }
 };
+
+// The store made once, an application object, the look and texts, and the list period of the
+// invoices' year with every group: what the list pages need before they are filled.
+inline void PrepareListPages(const char* programName) {
+    static InvoiceStore store;
+    static CWinApp* app = AfxGetApp() ? nullptr : new CWinApp(programName);
+    (void)app;
+    InitThemeColors();
+    InitTranslationTable();
+    GetListPeriod().m_from.Set(1, 1, 2024);
+    GetListPeriod().m_to.Set(31, 12, 2024);
+    ListGroupFilter() = kAllGroups;
+}
 
 } // namespace bench

@@ -5,11 +5,6 @@
 #include "bench/benchtiming.h"
 #include "bench/invoicestore.h"
 #include "bench/qtbenchmain.h"
-#include "core/translationtable.h"
-#include "entry/listperiod.h"
-#include "frame/pagestate.h"
-#include "platform/mfc/cwinapp.h"
-#include "ui/theme.h"
 #include "views/journaldlg.h"
 
 #include <benchmark/benchmark.h>
@@ -19,14 +14,7 @@ namespace {
 using bench::MinMs;
 
 void BM_JournalFill(benchmark::State& state) {
-    static bench::InvoiceStore store;
-    static CWinApp* app = AfxGetApp() ? nullptr : new CWinApp("bench_journal");
-    (void)app;
-    InitThemeColors();
-    InitTranslationTable();
-    GetListPeriod().m_from.Set(1, 1, 2024);
-    GetListPeriod().m_to.Set(31, 12, 2024);
-    ListGroupFilter() = kAllGroups;
+    bench::PrepareListPages("bench_journal");
     const double iteration = MinMs(3, [] {
         CZulauf z;
         int rates = 0;

@@ -149,13 +149,7 @@ void CPdfViewCtrl::Paint(CDC* dc, const RECT& client) {
 }
 
 void CPdfViewCtrl::ScrollTo(int position) {
-    position = std::clamp(position, 0, m_nScrollMax);
-    if (position == m_nScrollPos) return;
-    m_nScrollPos = position;
-    if (!m_hWnd) return;
-    ::SetScrollPos(m_hWnd, SB_VERT, position, TRUE);
-    Invalidate(FALSE);
-    UpdateWindow();
+    ScrollViewTo(*this, m_nScrollPos, m_nScrollMax, position);
 }
 
 void CPdfViewCtrl::OnVScroll(int code, int thumb) {

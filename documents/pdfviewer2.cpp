@@ -119,13 +119,7 @@ void CPdfViewer2::DrawPageBitmap(CDC* dc, int page, int x, int y) {
 }
 
 void CPdfViewer2::ScrollTo(int position) {
-    position = std::clamp(position, 0, m_nScrollMax);
-    if (position == m_nScrollPos) return;
-    m_nScrollPos = position;
-    if (!m_hWnd) return;
-    ::SetScrollPos(m_hWnd, SB_VERT, position, TRUE);
-    Invalidate(FALSE);
-    UpdateWindow();
+    ScrollViewTo(*this, m_nScrollPos, m_nScrollMax, position);
 }
 
 void CPdfViewer2::OnVScroll(int code, int thumb) {

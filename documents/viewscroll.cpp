@@ -1,6 +1,9 @@
 #include "documents/viewscroll.h"
 
+#include "platform/mfc/cwnd.h"
 #include "platform/win/types.h"
+
+#include <algorithm>
 
 int VScrollTarget(int code, int thumb, int position, int lineStep, int pageStep) {
     switch (code) {
@@ -18,4 +21,15 @@ int VScrollTarget(int code, int thumb, int position, int lineStep, int pageStep)
     default:
         return position;
     }
+}
+
+bool ScrollViewTo(CWnd& view, int& scrollPos, int scrollMax, int position) {
+    position = std::clamp(position, 0, scrollMax);
+    if (position == scrollPos) return false;
+    scrollPos = position;
+    if (!view.m_hWnd) return true;
+    ::SetScrollPos(view.m_hWnd, SB_VERT, position, TRUE);
+    view.Invalidate(FALSE);
+    view.UpdateWindow();
+    return true;
 }

@@ -3,5 +3,11 @@
 // The caller keeps the result within its own range.
 #pragma once
 
+class CWnd;
+
 // The position a WM_VSCROLL code asks for, from `position`, with the view's own steps.
 int VScrollTarget(int code, int thumb, int position, int lineStep, int pageStep);
+
+// Moves a page view to `position` (kept within 0..scrollMax): the scroll bar follows and the
+// view repaints at once. False when the position stays.
+bool ScrollViewTo(CWnd& view, int& scrollPos, int scrollMax, int position);
