@@ -80,6 +80,30 @@ TEST(ResourceCompiler, DefaultStylesAndTexts) {
     EXPECT_EQ(std::string(s.binaries[0].data.begin() + 1, s.binaries[0].data.begin() + 4), "PNG");
 }
 
+// A combo box's kind (simple, drop-down, drop-down list) is one field: the given kind replaces
+// the default one, the other default bits stay.
+TEST(ResourceCompiler, ComboBoxKindComesFromTheGivenStyle) {
+    struct Case {
+        const char* style;
+        uint32_t want;
+    } cases[] = {
+        {"", 0x50010001u},                                 // CBS_SIMPLE | WS_TABSTOP
+        {", CBS_DROPDOWN | CBS_AUTOHSCROLL", 0x50010042u}, // keeps its edit field
+        {", CBS_DROPDOWNLIST | CBS_SORT", 0x50010103u},
+        {", CBS_SORT", 0x50010101u}, // no kind given: simple
+        {", CBS_DROPDOWN | NOT WS_TABSTOP", 0x50000002u},
+    };
+    for (const Case& c : cases) {
+        rc::Script s;
+        rc::Error err;
+        const std::string script =
+            std::string("5 DIALOGEX 0,0,1,1\nBEGIN\nCOMBOBOX 7,0,0,1,1") + c.style + "\nEND\n";
+        ASSERT_TRUE(Compile(script, "", s, err)) << c.style << ": " << err.Text();
+        ASSERT_EQ(s.dialogs.size(), 1u);
+        EXPECT_EQ(s.dialogs[0].controls.at(0).style, c.want) << c.style;
+    }
+}
+
 TEST(ResourceCompiler, ErrorsStopWithFileAndLine) {
     struct Case {
         const char* name;

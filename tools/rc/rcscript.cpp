@@ -606,7 +606,10 @@ private:
         c.cy = Int();
     }
 
-    void Tail(Control& c, uint32_t defaults) {
+    // The optional style, extended style and help id after a control's rectangle. `kindMask`
+    // names the style bits that form a kind of their own: the default kind (`kindDefault`) stands
+    // only when the given style sets none of them.
+    void Tail(Control& c, uint32_t defaults, uint32_t kindMask = 0, uint32_t kindDefault = 0) {
         StyleBits style;
         if (OptionalComma()) {
             style = Style();
@@ -615,12 +618,14 @@ private:
                 if (OptionalComma()) c.helpId = uint32_t(Expr());
             }
         }
+        if ((style.set & kindMask) == 0) defaults |= kindDefault;
         c.style = Apply(defaults, style);
     }
 
     Control ControlStatement() {
         constexpr uint32_t kChild = 0x50000000u; // WS_CHILD | WS_VISIBLE
         constexpr uint32_t kTab = 0x00010000u, kGroup = 0x00020000u, kBorder = 0x00800000u;
+        constexpr uint32_t kComboKind = 0x3u; // CBS_SIMPLE, CBS_DROPDOWN, CBS_DROPDOWNLIST
         struct Kind {
             const char* word;
             const char* cls;
@@ -690,7 +695,12 @@ private:
                 Comma();
                 Rect(c, true);
             }
-            Tail(c, kChild | k.defaults);
+            // A combo box's kind is one two-bit field: a given kind replaces the default
+            // CBS_SIMPLE instead of being ORed into it (CBS_DROPDOWN | CBS_SIMPLE would read as
+            // CBS_DROPDOWNLIST and lose the edit field).
+            const bool combo = std::string(k.word) == "COMBOBOX";
+            const uint32_t kind = combo ? k.defaults & kComboKind : 0;
+            Tail(c, kChild | (k.defaults & ~kind), combo ? kComboKind : 0, kind);
             return c;
         }
         Expected("a control statement or END");
