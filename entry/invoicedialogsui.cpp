@@ -8,6 +8,7 @@
 #include "entry/zahlungeditdlg.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 constexpr int kCancelled = IDCANCEL;
@@ -25,49 +26,51 @@ void CInvoiceDialogsUi::Unregister() {
     if (GetInvoiceDialogs() == this) SetInvoiceDialogs(nullptr);
 }
 
-void CInvoiceDialogsUi::FillDialog(const RechnungDlgData& d, CRechnungDlg& dlg) {
-    dlg.Nummer = d.nummer;
-    dlg.Datum = d.datum;
-    dlg.Faellig = d.faellig;
-    dlg.Titel = d.text;
-    dlg.EnterNets = d.mehrereSaetze != 0;
-    dlg.Gruppe = d.gruppe;
-    dlg.Skonto = d.skonto;
-    dlg.SkontoBis = d.skontoBis;
-    dlg.DokumentPath = d.dokumentPfad;
-    dlg.PendingSource = d.quelldatei;
-    dlg.OriginalName = d.ursprungsname;
-    dlg.RecordId = d.objectId;
-    dlg.FirmaId = uint32_t(d.firmaId);
-    for (int i = 0; i < 3; ++i) {
-        dlg.Rates[i] = d.mwstSatz[i];
-        dlg.Nets[i] = d.netto[i];
-        dlg.Gross[i] = d.brutto[i];
-    }
-    dlg.Zahlart = d.zahlart;
-    dlg.ZahlBetrag = d.zahlBetrag;
+namespace {
+// Copies one field between the record's data and the dialog in the direction ToDialog says,
+// converting where the two sides store it differently.
+template <bool ToDialog, class D, class G> void Move(D& data, G& dlg) {
+    if constexpr (ToDialog)
+        dlg = static_cast<std::remove_cv_t<G>>(data);
+    else
+        data = static_cast<std::remove_cv_t<D>>(dlg);
 }
 
-void CInvoiceDialogsUi::ReadDialog(const CRechnungDlg& dlg, RechnungDlgData& d) {
-    d.nummer = dlg.Nummer;
-    d.datum = dlg.Datum;
-    d.faellig = dlg.Faellig;
-    d.text = dlg.Titel;
-    d.mehrereSaetze = dlg.EnterNets ? 1 : 0;
-    d.gruppe = dlg.Gruppe;
-    d.skonto = dlg.Skonto;
-    d.skontoBis = dlg.SkontoBis;
-    d.dokumentPfad = dlg.DokumentPath;
-    d.quelldatei = dlg.PendingSource;
-    d.ursprungsname = dlg.OriginalName;
-    d.firmaId = int32_t(dlg.FirmaId);
-    for (int i = 0; i < 3; ++i) {
-        d.mwstSatz[i] = dlg.Rates[i];
-        d.netto[i] = dlg.Nets[i];
-        d.brutto[i] = dlg.Gross[i];
+// The one list of the invoice dialog's fields: FillDialog and ReadDialog both walk it.
+template <bool ToDialog, class Data, class Dlg> void ExchangeFields(Data& d, Dlg& dlg) {
+    Move<ToDialog>(d.nummer, dlg.Nummer);
+    Move<ToDialog>(d.datum, dlg.Datum);
+    Move<ToDialog>(d.faellig, dlg.Faellig);
+    Move<ToDialog>(d.text, dlg.Titel);
+    if constexpr (ToDialog) {
+        dlg.EnterNets = d.mehrereSaetze != 0;
+        dlg.RecordId = d.objectId; // the record's id is never read back
+    } else {
+        d.mehrereSaetze = dlg.EnterNets ? 1 : 0;
     }
-    d.zahlart = dlg.Zahlart;
-    d.zahlBetrag = dlg.ZahlBetrag;
+    Move<ToDialog>(d.gruppe, dlg.Gruppe);
+    Move<ToDialog>(d.skonto, dlg.Skonto);
+    Move<ToDialog>(d.skontoBis, dlg.SkontoBis);
+    Move<ToDialog>(d.dokumentPfad, dlg.DokumentPath);
+    Move<ToDialog>(d.quelldatei, dlg.PendingSource);
+    Move<ToDialog>(d.ursprungsname, dlg.OriginalName);
+    Move<ToDialog>(d.firmaId, dlg.FirmaId);
+    for (int i = 0; i < 3; ++i) {
+        Move<ToDialog>(d.mwstSatz[i], dlg.Rates[i]);
+        Move<ToDialog>(d.netto[i], dlg.Nets[i]);
+        Move<ToDialog>(d.brutto[i], dlg.Gross[i]);
+    }
+    Move<ToDialog>(d.zahlart, dlg.Zahlart);
+    Move<ToDialog>(d.zahlBetrag, dlg.ZahlBetrag);
+}
+} // namespace
+
+void CInvoiceDialogsUi::FillDialog(const RechnungDlgData& data, CRechnungDlg& dlg) {
+    ExchangeFields<true>(data, dlg);
+}
+
+void CInvoiceDialogsUi::ReadDialog(const CRechnungDlg& dlg, RechnungDlgData& data) {
+    ExchangeFields<false>(data, dlg);
 }
 
 int CInvoiceDialogsUi::RunRechnungDlg(CWnd* parent, RechnungDlgData& data) {
