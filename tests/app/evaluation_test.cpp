@@ -19,6 +19,7 @@
 #include "views/summendlg.h"
 #include "views/druckendlg.h"
 #include "boxrecorder.h"
+#include "mainframepage.h"
 #include "ui/columnwnd.h"
 #include "ui/desktopshellui.h"
 #include "platform/win/filedialog.h"
@@ -43,21 +44,7 @@
 
 namespace {
 
-void Pump() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-std::string BuildFolder() {
-    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
-}
-
-struct StateProbe : CCmdUI {
-    int enabled = -1, checked = -1;
-    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
-    void SetCheck(int c) override { checked = c; }
-};
-
-class EvaluationPagesTest : public InvoiceFolder {
+class EvaluationPagesTest : public MainFramePageTest<InvoiceFolder> {
 protected:
     void SetUp() override {
         InvoiceFolder::SetUp();
@@ -69,42 +56,11 @@ protected:
         StatYear = 2026;
         StatGroupFilter = 400;
         SumsRateFilter = 10000;
-        if (!AfxGetApp()) new CWinApp("test_app");
-        CzulaufApp::SetTheme();
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "Haupt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                    0, 1280, 860, nullptr, nullptr));
-        AfxGetApp()->m_pMainWnd = frame;
-        Pump();
+        OpenFrame(1280, 860);
     }
     void TearDown() override {
-        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-        AfxGetApp()->m_pMainWnd = nullptr;
-        Pump();
+        CloseFrame();
         InvoiceFolder::TearDown();
-    }
-    template <class Page> Page* Shown() const {
-        return frame->m_pChildFrame ? dynamic_cast<Page*>(frame->m_pChildFrame->m_pPage) : nullptr;
-    }
-    void Command(UINT id) {
-        frame->SendMessage(WM_COMMAND, id, 0);
-        Pump();
-    }
-    StateProbe State(UINT id) {
-        StateProbe probe;
-        probe.m_nID = id;
-        frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe, nullptr);
-        return probe;
-    }
-    static void Click(HWND hwnd, POINT at) {
-        QWidget* w = platform::win::ClientWidgetOf(hwnd);
-        ASSERT_NE(w, nullptr);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, QPointF(at.x, at.y), w->mapToGlobal(QPointF(at.x, at.y)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(w, &e);
-        }
-        Pump();
     }
     void ClickTab(CStatistikDlg* page, int tab) {
         auto* tabs = dynamic_cast<CMyTabCtrl*>(page->GetDlgItem(IDC_STAT_TABS));
@@ -114,28 +70,14 @@ protected:
         const RECT& r = tabs->m_tabRects[tab];
         Click(tabs->m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     }
-    void ClickArrow(CWnd* page, UINT id, int arrow) {
-        auto* line = dynamic_cast<CHtmlTextCtrl*>(page->GetDlgItem(id));
-        ASSERT_NE(line, nullptr);
-        line->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        Pump();
-        ASSERT_EQ(line->m_arrowAreas.GetSize(), 2);
-        const RECT& r = line->m_arrowAreas.GetRect(arrow);
-        Click(line->m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    static void ClickArrow(CWnd* page, UINT id, int arrow) {
+        MainFramePageTest::ClickArrow(dynamic_cast<CHtmlTextCtrl*>(page->GetDlgItem(id)), arrow);
     }
     static std::string Text(CWnd* page, UINT id) {
         CString text;
         page->GetDlgItemText(id, text);
         return std::string(text.GetString());
     }
-    bool SavePicture(const std::string& name) {
-        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        Pump();
-        const std::string path = BuildFolder() + "/" + name;
-        return platform::win::SaveWindowPicture(frame->m_hWnd, path.c_str());
-    }
-
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(EvaluationPagesTest, StatisticsShowTheYearTheGroupsAndTheCompanies) {
@@ -236,7 +178,7 @@ TEST_F(EvaluationPagesTest, TheGroupPiePrintsAsOneLandscapePageWithItsLegend) {
     screen.FillSolidRect(0, 0, 1170, 830, 0xFFFFFF);
     ASSERT_TRUE(printed.RenderPage(&screen, 1, 100));
     ASSERT_TRUE(gdi::DCImage(screen.GetSafeHdc())
-                    ->save(QString::fromStdString(BuildFolder() + "/zulauf3-statistics-printout.png")));
+                    ->save(QString::fromStdString(TestBuildFolder() + "/zulauf3-statistics-printout.png")));
     screen.SelectObject(old);
 }
 

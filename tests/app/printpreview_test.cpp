@@ -17,6 +17,7 @@
 #include "platform/mfc/cwinapp.h"
 #include "platform/win/uithread.h"
 #include "tests/common/tempdir.h"
+#include "tests/app/mainframepage.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -30,14 +31,6 @@
 #include <unistd.h>
 
 namespace {
-
-void Pump() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-std::string BuildFolder() {
-    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
-}
 
 // A list of `rows` invoices laid out as the list pages do it, in both orientations.
 void PrintInvoiceList(int rows) {
@@ -64,32 +57,19 @@ void PrintInvoiceList(int rows) {
     LandscapePrintAvailable = 1;
 }
 
-struct StateProbe : CCmdUI {
-    int enabled = -1, checked = -1;
-    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
-    void SetCheck(int c) override { checked = c; }
-};
-
-class PrintPreviewTest : public ::testing::Test {
+class PrintPreviewTest : public MainFramePageTest<> {
 protected:
     void SetUp() override {
-        if (!AfxGetApp()) new CWinApp("test_app");
-        CzulaufApp::SetTheme();
         PreviewZoom = 0;
         LandscapePrintAvailable = 0;
         PortraitPrintDoc.Clear();
         LandscapePrintDoc.Clear();
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "Haupt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                    0, 1200, 900, nullptr, nullptr));
-        AfxGetApp()->m_pMainWnd = frame;
+        OpenFrame(1200, 900);
         ASSERT_TRUE(frame->ShowPage(1, FALSE));
         Pump();
     }
     void TearDown() override {
-        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-        AfxGetApp()->m_pMainWnd = nullptr;
-        Pump();
+        CloseFrame();
         PortraitPrintDoc.Clear();
         LandscapePrintDoc.Clear();
         LandscapePrintAvailable = 0;
@@ -100,45 +80,13 @@ protected:
         Pump();
         return Page();
     }
-    CUniDruckenDlg* Page() const {
-        return frame->m_pChildFrame ? dynamic_cast<CUniDruckenDlg*>(frame->m_pChildFrame->m_pPage) : nullptr;
-    }
-    void Command(UINT id) {
-        frame->SendMessage(WM_COMMAND, id, 0);
-        Pump();
-    }
-    StateProbe State(UINT id) {
-        StateProbe probe;
-        probe.m_nID = id;
-        frame->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe, nullptr);
-        return probe;
-    }
-    // A click on the page line's arrow (0 back, 1 forward), as the mouse gives it.
-    void ClickArrow(int arrow) {
-        CHtmlTextCtrl* line = Page()->m_pPageLine;
-        ASSERT_NE(line, nullptr);
-        line->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        Pump();
-        ASSERT_EQ(line->m_arrowAreas.GetSize(), 2) << "the arrows are not shown";
-        const RECT& r = line->m_arrowAreas.GetRect(arrow);
-        LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        line->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        line->SendMessage(WM_LBUTTONUP, 0, at);
-        Pump();
-    }
+    CUniDruckenDlg* Page() const { return Shown<CUniDruckenDlg>(); }
     std::string PageLine() const {
         CString text;
         Page()->m_pPageLine->GetWindowText(text);
         return std::string(LPCTSTR(text));
     }
-    bool SavePicture(const std::string& name) {
-        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        Pump();
-        std::string path = BuildFolder() + "/" + name;
-        return platform::win::SaveWindowPicture(frame->m_hWnd, path.c_str());
-    }
-
-    CMainFrame* frame = nullptr;
+    void ClickArrow(int arrow) { MainFramePageTest::ClickArrow(Page()->m_pPageLine, arrow); }
 };
 
 TEST_F(PrintPreviewTest, AListPreviewStepsThroughItsPages) {
@@ -217,7 +165,7 @@ TEST_F(PrintPreviewTest, PicturesOfThePreviewInBothOrientations) {
     Command(ID_DRUCKEN_LANDSCAPE);
     ASSERT_TRUE(SavePicture("zulauf3-print-preview-landscape.png"));
     // The page is drawn: white paper with dark text inside a grey frame on the page's background.
-    QImage picture(QString::fromStdString(BuildFolder() + "/zulauf3-print-preview-landscape.png"));
+    QImage picture(QString::fromStdString(TestBuildFolder() + "/zulauf3-print-preview-landscape.png"));
     ASSERT_FALSE(picture.isNull());
     CRect preview;
     Page()->m_landscape.GetWindowRect(&preview);

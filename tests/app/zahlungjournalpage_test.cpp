@@ -7,6 +7,7 @@
 #include "store/firmencache.h"
 #include "store/zahlarten.h"
 #include "store/zulauf.h"
+#include "tests/app/mainframepage.h"
 #include "tests/store/invoicefixture.h"
 #include "ui/printdocument.h"
 #include "views/zahlungjournaldlg.h"
@@ -23,16 +24,10 @@
 
 namespace {
 
-std::string BuildFolder() {
-    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
-}
-
-class JournalPageTest : public InvoiceFolder {
+class JournalPageTest : public MainFramePageTest<InvoiceFolder> {
 protected:
     void SetUp() override {
         InvoiceFolder::SetUp();
-        if (!AfxGetApp()) new CWinApp("test_app");
-        CzulaufApp::SetTheme();
         ASSERT_TRUE(GetZahlarten().Load());
         JournalPeriod() = CDateRange();
         JournalZahlartFilter() = CZahlungJournalDlg::kAllMethods;
@@ -57,29 +52,17 @@ protected:
                 ASSERT_TRUE(GetMainStore().Insert(z, TRUE));
             }
         }
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "Haupt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                    0, 1100, 700, nullptr, nullptr));
-        AfxGetApp()->m_pMainWnd = frame;
+        OpenFrame(1100, 700);
         ASSERT_TRUE(frame->ShowPage(0, FALSE));
         Pump();
     }
     void TearDown() override {
-        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-        AfxGetApp()->m_pMainWnd = nullptr;
-        Pump();
+        CloseFrame();
         PortraitPrintDoc.Clear();
         LandscapePrintDoc.Clear();
         InvoiceFolder::TearDown();
     }
-    static void Pump() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    CZahlungJournalDlg* Page() const {
-        return frame->m_pChildFrame ? dynamic_cast<CZahlungJournalDlg*>(frame->m_pChildFrame->m_pPage)
-                                    : nullptr;
-    }
-    CMainFrame* frame = nullptr;
+    CZahlungJournalDlg* Page() const { return Shown<CZahlungJournalDlg>(); }
 };
 
 TEST_F(JournalPageTest, PageCommandShowsTheJournalAndPrintingShowsThePreview) {
@@ -89,10 +72,7 @@ TEST_F(JournalPageTest, PageCommandShowsTheJournalAndPrintingShowsThePreview) {
     EXPECT_EQ(frame->GetCurrentPage(), 12u);
     EXPECT_EQ(Page()->GetList()->GetItemCount(), 12);
     Page()->GetList()->SelectOnly(1);
-    frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump();
-    EXPECT_TRUE(
-        platform::win::SaveWindowPicture(frame->m_hWnd, (BuildFolder() + "/zahlungsjournal.png").c_str()));
+    EXPECT_TRUE(SavePicture("zahlungsjournal.png"));
 
     frame->SendMessage(WM_COMMAND, 32834, 0); // "Liste drucken" of the page's output menu
     for (int i = 0; i < 50 && frame->GetCurrentPage() != 7; ++i) QTest::qWait(10);

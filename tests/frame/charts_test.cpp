@@ -154,7 +154,10 @@ protected:
     void Fill(std::initializer_list<int> values) {
         pie.Reset();
         int i = 0;
-        for (int v : values) pie.m_items.AddItem(v, ("Posten " + std::to_string(++i)).c_str(), uint32_t(i));
+        for (int v : values) {
+            ++i;
+            pie.m_items.AddItem(v, ("Posten " + std::to_string(i)).c_str(), uint32_t(i));
+        }
     }
     std::vector<std::string> Draw() {
         RECT client;
