@@ -6,7 +6,7 @@
 //    of a millimetre) with the printable area filled and framed.
 #pragma once
 
-#include "app/marginpreview.h"
+#include "documents/newdcpreview.h"
 #include "frame/bgpropertypage.h"
 #include "ui/printdocument.h"
 
@@ -26,7 +26,7 @@ public:
     void UpdatePreview();
 
     CRect m_rcRand{0, 0, 0, 0}; // left, top, right, bottom in millimetres
-    CMarginPreview m_preview;
+    CNewDCPreview m_preview;
     CPrintDocument m_doc;
 
 protected:
