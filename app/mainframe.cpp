@@ -13,6 +13,7 @@
 #include "store/zulaufgruppen.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/newdialog.h"
+#include "views/detaildlg.h"
 #include "views/druckendlg.h"
 #include "views/statistikdlg.h"
 #include "views/summendlg.h"
@@ -63,6 +64,7 @@ constexpr UINT kCmdListFontSize = 33002;
 constexpr UINT kNoBankingProgramText = 340;
 constexpr UINT kManualPage = 14;
 constexpr UINT kPrintPreviewPage = 7;
+constexpr UINT kDetailPage = 5;
 constexpr UINT kStatisticsPage = 8;
 constexpr UINT kSumsPage = 9;
 constexpr UINT kJournalPage = 11;
@@ -165,6 +167,7 @@ CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId >= kPageCount) return nullptr;
     if (nPageId == 0) return new COptionDlg;
     if (nPageId == kPrintPreviewPage) return new CDruckenDlg;
+    if (nPageId == kDetailPage) return new CDetailDlg;
     if (nPageId == kStatisticsPage) return new CStatistikDlg;
     if (nPageId == kSumsPage) return new CSummenDlg;
     if (nPageId == kJournalPage) return new CJournalDlg;

@@ -1,6 +1,7 @@
 #include "documents/unidruckendlg.h"
 
 #include "documents/simplemapimail.h"
+#include "documents/viewscroll.h"
 #include "core/programfolders.h"
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
@@ -152,12 +153,7 @@ void CUniDruckenDlg::UpdateTitle() {
 }
 
 void CUniDruckenDlg::StepPage(int arrow) {
-    const int count = ShownDocument().GetPageCount();
-    int page = m_nPage;
-    if (arrow == 0 && page > 0)
-        --page;
-    else if (arrow == 1 && page < count - 1)
-        ++page;
+    const int page = SteppedPage(m_nPage, arrow, ShownDocument().GetPageCount());
     if (page == m_nPage) return;
     m_nPage = page;
     ShownPreview().m_nPage = page;

@@ -5,6 +5,12 @@
 
 #include <algorithm>
 
+int SteppedPage(int page, int arrow, int pageCount) {
+    if (arrow == 0 && page > 0) return page - 1;
+    if (arrow == 1 && page < pageCount - 1) return page + 1;
+    return page;
+}
+
 int VScrollTarget(int code, int thumb, int position, int lineStep, int pageStep) {
     switch (code) {
     case SB_LINEUP:

@@ -5,6 +5,10 @@
 
 class CWnd;
 
+// The page a page line's step arrow leads to: arrow 0 the previous, arrow 1 the next page, kept
+// within 0 .. pageCount - 1; any other arrow keeps the page.
+int SteppedPage(int page, int arrow, int pageCount);
+
 // The position a WM_VSCROLL code asks for, from `position`, with the view's own steps.
 int VScrollTarget(int code, int thumb, int position, int lineStep, int pageStep);
 

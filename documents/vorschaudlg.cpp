@@ -1,6 +1,7 @@
 #include "documents/vorschaudlg.h"
 
 #include "core/texthelpers.h"
+#include "documents/viewscroll.h"
 #include "core/translationtable.h"
 #include "ui/htmltextctrl.h"
 
@@ -85,11 +86,7 @@ void CVorschauDlg::UpdatePageLine() {
 }
 
 void CVorschauDlg::StepPage(int arrow) {
-    int page = m_nPage;
-    if (arrow == 0 && page > 0)
-        --page;
-    else if (arrow == 1 && page < GetPageCount() - 1)
-        ++page;
+    const int page = SteppedPage(m_nPage, arrow, GetPageCount());
     if (page == m_nPage) return;
     m_nPage = page;
     m_view.SetPage(page);

@@ -1,0 +1,334 @@
+// The invoice detail page on a real store with real documents: the heading and both blocks,
+// the document's pages and the page kept between visits, the stored name cut to its file name,
+// paying through the amounts block and the real payment dialog, editing by a click on the
+// document, printing on the recording printer, saving a copy (and a failed copy reported),
+// and mailing through a recorder standing in for xdg-email.
+#include "tests/views/listpage_fixture.h"
+
+#include "core/filehelpers.h"
+#include "entry/rechnungdlg.h"
+#include "entry/zahlungeditdlg.h"
+#include "platform/win/filedialog.h"
+#include "platform/win/gdi/printing.h"
+#include "platform/win/gdi/recording_dc.h"
+#include "tests/documents/pdfmaker.h"
+#include "tests/ui/recorded.h"
+#include "ui/desktopshellui.h"
+#include "ui/htmltextctrl.h"
+#include "views/detaildlg.h"
+
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StateProbe : CCmdUI {
+    int enabled = -1;
+    void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+};
+
+PdfMaker Pages(int count) {
+    PdfMaker m;
+    for (int i = 0; i < count; ++i) {
+        PageSpec p;
+        p.items.push_back({40, 760, "Rechnung Seite " + std::to_string(i + 1), 30});
+        m.pages.push_back(p);
+    }
+    return m;
+}
+
+class DetailPageTest : public ListPageTest {
+protected:
+    CDetailDlg* detail = nullptr;
+    uint32_t company = 0;
+
+    void SetUp() override {
+        ListPageTest::SetUp();
+        CurrentInvoiceId() = 0;
+        CurrentDetailPage() = 0;
+        DetailZoom() = 1;
+        company = StoreCompany(4711, "M\xFCller & <S\xF6hne>");
+    }
+    void TearDown() override {
+        CloseDetail();
+        platform::win::SetFileDialogHook(nullptr);
+        gdi::SetPrintDialogHook(nullptr);
+        ::unsetenv("ZULAUF_XDG_EMAIL");
+        ListPageTest::TearDown();
+    }
+    // An invoice of 119,00 EUR at 19 % of the company, with a document of `pages` pages
+    // stored under `name` (no document for 0 pages).
+    uint32_t StoreWithDocument(int pages, const char* name = "re1.pdf", const char* storedName = nullptr) {
+        InvoiceSpec spec{"RE 1", D(1, 12, 2026), D(15, 12, 2026), 11900};
+        spec.text = "B\xFCromaterial";
+        spec.company = company;
+        const uint32_t id = Store(spec);
+        if (pages == 0) return id;
+        std::ofstream(std::string(GetPdfFolderPath(name)), std::ios::binary) << Pages(pages).Build();
+        CZulauf z;
+        EXPECT_TRUE(GetMainStore().LoadById(z, id));
+        z.m_dokument = storedName ? storedName : name;
+        EXPECT_TRUE(GetMainStore().Save(z));
+        return id;
+    }
+    void OpenDetail(uint32_t id) {
+        CloseDetail();
+        CurrentInvoiceId() = id;
+        detail = new CDetailDlg;
+        ASSERT_TRUE(detail->Create(kDetailTemplate, &mainWnd));
+        detail->SetWindowPos(nullptr, 0, 0, 1100, 700, SWP_NOZORDER);
+        detail->ShowWindow(SW_SHOW);
+        detail->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpEvents();
+    }
+    void CloseDetail() {
+        if (!detail) return;
+        detail->DestroyWindow();
+        delete detail;
+        detail = nullptr;
+        PumpEvents();
+    }
+    std::string Text(int id) const {
+        CString text;
+        detail->GetDlgItemText(id, text);
+        return text.GetString();
+    }
+    int Enabled(UINT command) {
+        StateProbe probe;
+        probe.m_nID = command;
+        detail->OnCmdMsg(command, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+        return probe.enabled;
+    }
+    std::string Value(const char* label) const {
+        for (int r = 0; r < detail->m_amounts.m_count; ++r)
+            if (detail->m_amounts.m_rows[r].label == label)
+                return detail->m_amounts.m_rows[r].value.GetString();
+        return "(none)";
+    }
+    int RowOf(const char* label) const {
+        for (int r = 0; r < detail->m_amounts.m_count; ++r)
+            if (detail->m_amounts.m_rows[r].label == label) return r;
+        return -1;
+    }
+    // A mouse click in the middle of the value of an amounts row.
+    void ClickAmountRow(int row) {
+        CFieldCtrl& block = detail->m_amounts;
+        RECT client;
+        block.GetClientRect(&client);
+        const int title = block.m_showTitle ? 1 : 0;
+        const int y =
+            block.m_spacing + (block.m_spacing + block.m_rowHeight) * (row + title) + block.m_rowHeight / 2;
+        Click(detail, CDetailDlg::kAmountsBlock, QPoint((block.m_valueStart + client.right) / 2, y));
+        PumpEvents();
+    }
+    // The invoice as the store holds it.
+    std::unique_ptr<CZulauf> Stored(uint32_t id) {
+        auto z = std::make_unique<CZulauf>();
+        EXPECT_TRUE(GetMainStore().LoadById(*z, id));
+        return z;
+    }
+    void PayInDialog() {
+        Inside([] {
+            auto* dlg = OpenDialog<CZahlungEditDlg>();
+            if (dlg) Click(dlg, IDOK);
+        });
+    }
+};
+
+TEST_F(DetailPageTest, WithoutAnInvoiceTheHeadingSaysSoAndTheCommandsWait) {
+    OpenDetail(0);
+    EXPECT_NE(Text(CDetailDlg::kHeading).find("Detailansicht - keine Rechnung gew\xE4hlt"),
+              std::string::npos);
+    for (int r = 0; r < detail->m_info.m_count; ++r) EXPECT_TRUE(detail->m_info.m_rows[r].value.IsEmpty());
+    EXPECT_EQ(detail->m_info.m_rows[0].label, "Nummer");
+    EXPECT_EQ(detail->m_amounts.m_count, 0);
+    EXPECT_EQ(Text(CDetailDlg::kPageLine), "<h1>Seite 1 von 1");
+    for (UINT command : {32793u, 32836u, 32840u, 32838u, 32842u, 32834u, 32833u, 32832u})
+        EXPECT_EQ(Enabled(command), 0) << command;
+    EXPECT_EQ(Enabled(32783), 1);
+    // A stored invoice that no longer loads counts as none.
+    OpenDetail(9999);
+    EXPECT_NE(Text(CDetailDlg::kHeading).find("keine Rechnung"), std::string::npos);
+}
+
+TEST_F(DetailPageTest, HeadingBlocksAndTheDocumentsPagesKeptBetweenVisits) {
+    const uint32_t id = StoreWithDocument(3);
+    OpenDetail(id);
+    // Outside texts are escaped, so the company's "<S\xF6hne>" is no tag.
+    EXPECT_EQ(Text(CDetailDlg::kHeading), "<h1>M\xFC"
+                                          "ller &amp; &lt;S\xF6hne> RE 1 - B\xFCromaterial");
+    const char* info[] = {"RE 1",      "01.12.2026", "B\xFCromaterial", "4711", "M\xFCller & <S\xF6hne>",
+                          "15.12.2026"};
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(detail->m_info.m_rows[r].value, info[r]) << r;
+    EXPECT_EQ(Value("Netto"), "100,00 EUR");
+    EXPECT_EQ(Value("Gesamt"), "119,00 EUR");
+    EXPECT_EQ(Value("Offen"), "119,00 EUR");
+    EXPECT_EQ(detail->m_view.m_nPageCount, 3);
+    EXPECT_EQ(Text(CDetailDlg::kPageLine), "<h1>Seite 1 von 3");
+    for (UINT command : {32793u, 32836u, 32838u, 32842u, 32834u, 32833u, 32832u})
+        EXPECT_EQ(Enabled(command), 1) << command;
+    EXPECT_EQ(Enabled(32840), 0) << "no discount";
+
+    // The step arrows move within the document and the page outlives the page object.
+    auto* line = dynamic_cast<CHtmlTextCtrl*>(detail->GetDlgItem(CDetailDlg::kPageLine));
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->m_arrows, 1);
+    for (int arrow : {1, 1, 1}) {
+        line->m_pressedArrow = arrow;
+        detail->SendMessage(WM_COMMAND, CDetailDlg::kPageLine, 0);
+    }
+    EXPECT_EQ(CurrentDetailPage(), 2);
+    EXPECT_EQ(Text(CDetailDlg::kPageLine), "<h1>Seite 3 von 3");
+    line->m_pressedArrow = 0;
+    detail->SendMessage(WM_COMMAND, CDetailDlg::kPageLine, 0);
+    OpenDetail(id);
+    EXPECT_EQ(detail->m_view.m_nCurrentPage, 1);
+    EXPECT_EQ(Text(CDetailDlg::kPageLine), "<h1>Seite 2 von 3");
+    // A shorter document than the kept page starts on its first page, without arrows.
+    std::ofstream(std::string(GetPdfFolderPath("re1.pdf")), std::ios::binary) << Pages(1).Build();
+    OpenDetail(id);
+    EXPECT_EQ(CurrentDetailPage(), 0);
+    EXPECT_EQ(Text(CDetailDlg::kPageLine), "<h1>Seite 1 von 1");
+    EXPECT_EQ(dynamic_cast<CHtmlTextCtrl*>(detail->GetDlgItem(CDetailDlg::kPageLine))->m_arrows, 0);
+}
+
+TEST_F(DetailPageTest, StoredNamesWithFoldersAreCutOnceAndUnsafeNamesShowNothing) {
+    const struct {
+        const char* stored;
+        const char* kept; // the stored name afterwards
+        bool shown;
+        bool commands; // print, save and mail offered
+    } cases[] = {
+        {"..\\..\\alt\\re1.pdf", "re1.pdf", true, true},
+        {"C:\\Rechnungen/re1.pdf", "re1.pdf", true, true},
+        {"..", "..", false, false},
+        {"fehlt.pdf", "fehlt.pdf", false, true}, // named, so offered: a copy then reports the error
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const uint32_t id = StoreWithDocument(2, "re1.pdf", c.stored);
+        OpenDetail(id);
+        EXPECT_EQ(Stored(id)->m_dokument, c.kept);
+        EXPECT_EQ(detail->m_view.IsLoaded(), c.shown);
+        EXPECT_EQ(Enabled(32833), c.commands ? 1 : 0);
+    }
+}
+
+TEST_F(DetailPageTest, TheAmountsBlockPaysInFullOrWithTheDiscount) {
+    const struct {
+        const char* row;
+        int skonto;
+        int expectedPaid;
+    } cases[] = {
+        {"Offen", 0, 11900},    // no discount: the open row pays in full
+        {"Gesamt", 200, 11900}, // discount running: the total pays in full
+        {"Offen", 200, 11662},  // ... and the open row pays less the discount
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " " + std::to_string(c.skonto));
+        InvoiceSpec spec{"RE 2", D(1, 12, 2026), D(31, 12, 2026), 11900, 0, c.skonto, D(20, 12, 2026)};
+        spec.company = company;
+        const uint32_t id = Store(spec);
+        OpenDetail(id);
+        EXPECT_EQ(Enabled(32840), c.skonto ? 1 : 0);
+        // A click on a label pays nothing.
+        Click(detail, CDetailDlg::kAmountsBlock, QPoint(8, detail->m_amounts.m_rowHeight));
+        EXPECT_EQ(Stored(id)->m_zahlungen.GetCount(), 0);
+        PayInDialog();
+        ClickAmountRow(RowOf(c.row));
+        const auto z = Stored(id);
+        ASSERT_EQ(z->m_zahlungen.GetCount(), 1);
+        EXPECT_EQ(z->m_zahlungen.GetAt(0).m_betrag, c.expectedPaid);
+        EXPECT_EQ(Value("Offen"), "0,00 EUR");
+        EXPECT_EQ(Value("Zahlungen"), c.expectedPaid == 11900 ? "119,00 EUR" : "116,62 EUR");
+    }
+}
+
+TEST_F(DetailPageTest, AClickOnTheDocumentEditsTheInvoice) {
+    const uint32_t id = StoreWithDocument(1);
+    OpenDetail(id);
+    Inside([] {
+        auto* dlg = OpenDialog<CRechnungDlg>();
+        if (!dlg) return;
+        Type(dlg, CRechnungDlg::kNumber, "RE 1-neu");
+        Click(dlg, IDOK);
+    });
+    Click(detail, CDetailDlg::kView, QPoint(50, 50));
+    PumpEvents();
+    EXPECT_EQ(Stored(id)->m_nummer, "RE 1-neu");
+    EXPECT_NE(Text(CDetailDlg::kHeading).find("RE 1-neu"), std::string::npos);
+    EXPECT_EQ(detail->m_info.m_rows[0].value, "RE 1-neu");
+}
+
+TEST_F(DetailPageTest, PrintSaveCopyAndMailTheDocument) {
+    const uint32_t id = StoreWithDocument(2);
+    OpenDetail(id);
+
+    // Printing: both pages on the printer the print dialog gave.
+    std::vector<std::string> printed;
+    gdi::SetPrintDialogHook([&](const gdi::PrintDialogRequest& r) {
+        gdi::PrintDialogAnswer a;
+        a.accepted = true;
+        a.settings = r.settings;
+        a.dc = gdi::CreateRecordingPrinterDC(gdi::PrinterGeometry{150, 150, 1240, 1754, 0, 0, 1240, 1754});
+        gdi::AddDeleteHook(
+            a.dc,
+            [](HDC__* dc, void* log) {
+                *static_cast<std::vector<std::string>*>(log) = gdi::RecordedCalls(dc);
+            },
+            &printed);
+        return a;
+    });
+    detail->SendMessage(WM_COMMAND, 32834, 0);
+    EXPECT_EQ(LetterWalk(printed, {{"StartDoc", 'D'}, {"StartPage", 'S'}, {"EndPage", 'E'}, {"EndDoc", 'd'}}),
+              "DSESEd");
+
+    // Saving a copy: the proposed name, the copy, and a copy that fails is reported by name.
+    std::vector<platform::win::FileDialogRequest> asked;
+    std::string target = dir / "kopie.pdf";
+    platform::win::SetFileDialogHook([&](const platform::win::FileDialogRequest& r) {
+        asked.push_back(r);
+        platform::win::FileDialogAnswer a;
+        a.accepted = true;
+        a.paths = {target};
+        return a;
+    });
+    CDesktopShellUi shell;
+    shell.Register();
+    detail->SendMessage(WM_COMMAND, 32833, 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].save);
+    EXPECT_EQ(asked[0].fileName, "mullersohne_re1");
+    EXPECT_EQ(dir.Read("kopie.pdf"), Pages(2).Build());
+    EXPECT_TRUE(boxes.empty());
+    target = dir / "fehlt/kopie.pdf";
+    detail->SendMessage(WM_COMMAND, 32833, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("kopie.pdf"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0].find("<h1>Dateifehler</h1>"), 0u) << boxes[0];
+
+    // Mailing: the subject is one argument however it reads, the document is the attachment.
+    dir.Write("bin/xdg-email",
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\" >> \"" + (dir / "args") + "\"; done\n");
+    fs::permissions(dir / "bin/xdg-email", fs::perms::owner_all);
+    ::setenv("ZULAUF_XDG_EMAIL", (dir / "bin/xdg-email").c_str(), 1);
+    detail->SendMessage(WM_COMMAND, 32832, 0);
+    std::vector<std::string> args;
+    const std::string log = dir.Read("args");
+    for (size_t at = 0; at < log.size();) {
+        const size_t end = log.find('\0', at);
+        args.push_back(log.substr(at, end - at));
+        at = end + 1;
+    }
+    const std::string subject = "M\xC3\xBCller & <S\xC3\xB6hne> - RE 1";
+    EXPECT_EQ(args, (std::vector<std::string>{"--utf8", "--subject", subject, "--body", subject, "--attach",
+                                              std::string(GetPdfFolderPath("re1.pdf"))}));
+}
+
+} // namespace
