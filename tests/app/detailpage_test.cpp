@@ -2,30 +2,20 @@
 // list page, showing a real e-invoice's PDF beside its amounts, and back again; a picture of it
 // goes to the build folder for people to look at, once offscreen and once under an X server of
 // its own.
-#include "app/mainframe.h"
-#include "app/zulaufapp.h"
 #include "core/programfolders.h"
-#include "frame/pagestate.h"
 #include "entry/listperiod.h"
+#include "frame/pagestate.h"
+#include "mainframepage.h"
 #include "resources/resource.h"
 #include "spawnprogram.h"
 #include "store/firma.h"
 #include "store/firmencache.h"
 #include "store/zulauf.h"
 #include "tests/store/invoicefixture.h"
-#include "ui/htmltextctrl.h"
 #include "views/detaildlg.h"
 #include "views/listedlg.h"
 
-#include "platform/mfc/cwinapp.h"
-#include "platform/win/uithread.h"
-#include "platform/win/window.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTest>
-#include <QWidget>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,27 +24,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Pump() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-std::string BuildFolder() {
-    return fs::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
-}
-
 std::string RealInvoice() {
     const char* data = std::getenv("ZULAUF_TESTDATA");
     const fs::path pdf = data ? fs::path(data) / "einvoice/pdf/EN16931_Einfach.pdf" : fs::path();
     return data && fs::exists(pdf) ? pdf.string() : std::string();
 }
 
-class DetailPageInFrame : public InvoiceFolder {
+class DetailPageInFrame : public MainFramePageTest<InvoiceFolder> {
 protected:
     void SetUp() override {
         InvoiceFolder::SetUp();
         if (RealInvoice().empty()) GTEST_SKIP() << "no e-invoice samples in $ZULAUF_TESTDATA/einvoice";
-        if (!AfxGetApp()) new CWinApp("test_app");
-        CzulaufApp::SetTheme();
         GetListPeriod().m_from.Set(1, 1, 2018);
         GetListPeriod().m_to.Set(31, 12, 2018);
         GetListPeriod().m_openEnd = 1;
@@ -79,29 +59,18 @@ protected:
         z.m_dokument = "re471102.pdf";
         ASSERT_TRUE(GetMainStore().Insert(z, TRUE));
         invoice = z.m_id;
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "Haupt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                    0, 1280, 860, nullptr, nullptr));
-        AfxGetApp()->m_pMainWnd = frame;
-        Pump();
+        OpenFrame(1280, 860);
     }
     void TearDown() override {
-        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-        if (AfxGetApp()) AfxGetApp()->m_pMainWnd = nullptr;
-        Pump();
+        CloseFrame();
         InvoiceFolder::TearDown();
     }
-    template <class Page> Page* Shown() const {
-        return frame->m_pChildFrame ? dynamic_cast<Page*>(frame->m_pChildFrame->m_pPage) : nullptr;
-    }
 
-    CMainFrame* frame = nullptr;
     uint32_t invoice = 0;
 };
 
 TEST_F(DetailPageInFrame, ADoubleClickOnTheListShowsTheInvoiceBesideItsDocument) {
-    frame->SendMessage(WM_COMMAND, ID_PAGE_INVOICES, 0);
-    Pump();
+    Command(ID_PAGE_INVOICES);
     CListeDlg* list = Shown<CListeDlg>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->m_list.GetItemCount(), 1);
@@ -123,16 +92,12 @@ TEST_F(DetailPageInFrame, ADoubleClickOnTheListShowsTheInvoiceBesideItsDocument)
 
     // The picture: the document's first page beside the blocks.
     frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
-    frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump();
     const char* x11 = std::getenv("ZULAUF_DETAIL_PICTURES");
-    const std::string name = std::string("zulauf3-detail") + (x11 && *x11 ? "_x11" : "") + ".png";
-    EXPECT_TRUE(platform::win::SaveWindowPicture(frame->m_hWnd, (BuildFolder() + "/" + name).c_str()));
+    EXPECT_TRUE(SavePicture(std::string("zulauf3-detail") + (x11 && *x11 ? "_x11" : "") + ".png"));
     EXPECT_TRUE(detail->m_view.m_bitmap != nullptr) << "the page was rendered";
 
     // Back leads to the list again.
-    frame->SendMessage(WM_COMMAND, 53262, 0);
-    Pump();
+    Command(53262);
     EXPECT_NE(Shown<CListeDlg>(), nullptr);
 }
 
@@ -144,11 +109,11 @@ TEST(DetailPageUnderX, Picture) {
     if (RealInvoice().empty()) GTEST_SKIP() << "no e-invoice samples";
     TempDir dir;
     // An earlier test may have left the current folder in a temporary folder that is gone.
-    fs::current_path(BuildFolder());
+    fs::current_path(TestBuildFolder());
     std::string output;
     EXPECT_EQ(RunUnderXvfb("DetailPageInFrame.*", {"ZULAUF_DETAIL_PICTURES=1"}, dir.path(), output), 0)
         << output;
-    EXPECT_TRUE(fs::exists(BuildFolder() + "/zulauf3-detail_x11.png"));
+    EXPECT_TRUE(fs::exists(TestBuildFolder() + "/zulauf3-detail_x11.png"));
 }
 
 } // namespace
