@@ -2,7 +2,9 @@
 
 #include "platform/win/resources.h"
 #include "ui/buttoncaption.h"
+#include "ui/drawmarkuptext.h"
 #include "ui/newbitmapx.h"
+#include "ui/parentbackground.h"
 #include "ui/theme.h"
 #include "ui/xfont.h"
 
@@ -10,18 +12,18 @@
 
 CNewCheckBox::CNewCheckBox()
     : m_textColor(GetThemeColor(ThemeColor::DialogFrameText)),
-      m_blueTextColor(GetThemeColor(ThemeColor::Blue)),
-      m_backColor(GetThemeColor(ThemeColor::DialogFrameBack)),
+      m_blueTextColor(GetThemeColor(ThemeColor::Blue)), m_backColor(kParentPaintsColor),
       m_headingSize(GetThemeSwitch(ThemeSwitch::HeadingSize)) {}
 
-void CNewCheckBox::BuildImages(int size) {
+void CNewCheckBox::BuildImages(int size, COLORREF back) {
     m_checkImageSize = size;
+    m_imageBack = back;
     CNewBitmapX strip;
     strip.Replace(::LoadBitmap(nullptr, MAKEINTRESOURCE(kCheckBitmap)));
     // Scaled on the control's background: the smoothed edges blend with what they are drawn on,
     // and the background left around the boxes becomes the key again.
     if (!strip.GetSafeHandle() || size <= 0) return;
-    if (size != strip.GetSize().cy && !strip.Resize(m_backColor, -1, size)) return;
+    if (size != strip.GetSize().cy && !strip.Resize(back, -1, size)) return;
     if (m_checkImages.Create(size, size, ILC_COLOR24 | ILC_MASK, std::max<LONG>(1, strip.GetSize().cx / size),
                              1))
         m_checkImages.Add(&strip, kKeyColor);
@@ -59,10 +61,12 @@ void CNewCheckBox::DrawItem(LPDRAWITEMSTRUCT dis) {
     GetUiFontMetrics(&inEffect, sizeInEffect);
     int gap = inEffect.tmAveCharWidth;
 
-    if (!m_checkImages.GetSafeHandle()) BuildImages(checkSize);
+    const COLORREF back = ResolveBackColor(m_hWnd, dis->hDC, m_backColor);
+    if (m_checkImages.GetSafeHandle() && back != m_imageBack) m_checkImages.DeleteImageList();
+    if (!m_checkImages.GetSafeHandle()) BuildImages(checkSize, back);
     CRect client(dis->rcItem);
     // The whole client area gets the background, so a state change leaves no old picture.
-    dc->FillSolidRect(&client, m_backColor);
+    dc->FillSolidRect(&client, back);
     int image = (disabled ? 3 : 6) + m_checkState;
     int y = client.top + std::max(0, (client.Height() - m_checkImageSize) / 2);
     if (m_checkImages.GetSafeHandle()) m_checkImages.Draw(dc, image, POINT{client.left, y}, ILD_TRANSPARENT);
@@ -70,7 +74,7 @@ void CNewCheckBox::DrawItem(LPDRAWITEMSTRUCT dis) {
     CRect text = client;
     text.left += m_checkImageSize + gap;
     dc->SetTextColor(textColor);
-    dc->SetBkColor(m_backColor);
+    dc->SetBkColor(back);
     dc->SetBkMode(OPAQUE);
     dc->DrawText(caption, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     dc->RestoreDC(saved);

@@ -10,8 +10,10 @@
 // 4. The picture is image 6 + state when enabled, 3 + state when disabled, from bitmap 24694
 //    scaled to the user-interface font's line height on the control's background (transparent
 //    parts keep the key colour); the image list is made on the first paint and kept until the
-//    window is destroyed.
+//    window is destroyed or the background changes.
 // 5. Message 1130 answers 1, so that data exchange can tell such a control from a plain one.
+// 6. The background is the colour given (the converter gives the dialog's colour at the
+//    control); left at the parent-paints colour, it is the parent's (ResolveBackColor).
 #pragma once
 
 #include "core/privatemessages.h"
@@ -49,7 +51,9 @@ protected:
 
 private:
     void OnClicked();
-    void BuildImages(int size);
+    void BuildImages(int size, COLORREF back);
+
+    COLORREF m_imageBack = 0; // the background the image list was scaled on
 };
 
 // Exchanges the check state of a converted check box with `value`; a control that does not

@@ -58,6 +58,12 @@ bool IsStaticId(int id) {
     return id == -1 || id == 0xFFFF;
 }
 
+// A static that shows a bitmap or an icon.
+bool IsPictureStatic(const CWnd* wnd) {
+    const DWORD kind = wnd->GetStyle() & SS_TYPEMASK;
+    return SameClass(ClassOf(wnd->m_hWnd), "Static") && (kind == SS_BITMAP || kind == SS_ICON);
+}
+
 // The rectangle of `child` in the client coordinates of `dialog`.
 CRect ChildRect(const CWnd* dialog, const CWnd* child) {
     CRect r;
@@ -103,6 +109,7 @@ CNewDialog::~CNewDialog() {
     delete m_pFocusBrush;
     delete m_pErrorBrush;
     delete m_pDesignBrush;
+    delete m_pBackBrush;
 }
 
 // ---- Initialisation ---------------------------------------------------------------------------
@@ -310,7 +317,7 @@ void CNewDialog::PaintClassic(CDC* dc, const CRect& client) {
         }
         const int top = m_rcBottomBand.top;
         dc->FillSolidRect(client.left, client.top, client.Width(), top - client.top, m_crFrameBack);
-        dc->FillSolidRect(client.left, top, client.Width(), client.bottom - top, 0xF0F0F0);
+        dc->FillSolidRect(client.left, top, client.Width(), client.bottom - top, kClassicBandBack);
         dc->FillSolidRect(client.left, top, client.Width(), 1, 0xDFDFDF);
         return;
     }
@@ -362,6 +369,29 @@ LRESULT CNewDialog::OnPaintRect(WPARAM, LPARAM lParam) {
     return 0;
 }
 
+COLORREF CNewDialog::BackColorAt(POINT point) const {
+    const bool band = !::IsRectEmpty(&m_rcBottomBand) && point.y >= m_rcBottomBand.top;
+    if (GetThemeLook() == ThemeLook::Classic) {
+        if (::IsRectEmpty(&m_rcLayout)) return band ? kClassicBandBack : m_crFrameBack;
+        return ::PtInRect(&m_rcLayout, point) ? m_crFrameBack : m_crOuterBack;
+    }
+    if (m_frames.GetSize() > 0 && m_frames.HitTest(point.x, point.y) < 0) return m_crOuterBack;
+    return m_crFrameBack;
+}
+
+HBRUSH CNewDialog::BackBrushAt(POINT point) {
+    const COLORREF color = BackColorAt(point);
+    if (m_pBackBrush && m_crBackBrush != color) {
+        delete m_pBackBrush;
+        m_pBackBrush = nullptr;
+    }
+    if (!m_pBackBrush) {
+        m_pBackBrush = new CBrush(color);
+        m_crBackBrush = color;
+    }
+    return HBRUSH(*m_pBackBrush);
+}
+
 bool CNewDialog::IsOutsideFrames(POINT point) const {
     if (!::IsRectEmpty(&m_rcLayout)) return !::PtInRect(&m_rcLayout, point);
     if (m_frames.GetSize() > 0) return m_frames.HitTest(point.x, point.y) < 0;
@@ -382,13 +412,17 @@ void CNewDialog::OnDestroy() {
 
 // ---- Colours and owner drawing ----------------------------------------------------------------
 
-HBRUSH CNewDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT) {
+HBRUSH CNewDialog::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     // The class library's result: the control's own answer when it colours itself (the flat
     // edit), else the default one.
     LRESULT reflected = 0;
     const bool answered = wnd && wnd->GetSafeHwnd() && ReflectLastMsg(wnd->m_hWnd, &reflected);
     HBRUSH result = answered ? reinterpret_cast<HBRUSH>(reflected) : reinterpret_cast<HBRUSH>(Default());
     if (!wnd || !wnd->GetSafeHwnd()) return result;
+    // Pictures and self-drawn buttons that fill with the parent's brush show the dialog's own
+    // background where they sit, never the face colour.
+    if (!answered && (ctlColor == CTLCOLOR_BTN || (ctlColor == CTLCOLOR_STATIC && IsPictureStatic(wnd))))
+        return BackBrushAt(ChildRect(this, wnd).TopLeft());
     HWND focus = ::GetFocus();
     const int id = wnd->GetDlgCtrlID();
     const bool focused = focus && ::GetDlgCtrlID(focus) == id;

@@ -32,6 +32,7 @@ constexpr UINT kLayoutFrameId = 20480;
 constexpr UINT kHelpLineId = 49321;
 constexpr UINT kBottomBandId = 49238;
 constexpr COLORREF kErrorBackColor = 0xD6D6FF;
+constexpr COLORREF kClassicBandBack = 0xF0F0F0; // the bottom band in the classic look
 
 // Whether help lines are shown at full width; shared by all dialogs, toggled by command 49321.
 extern int g_bHelpPanelShown;
@@ -61,6 +62,9 @@ public:
 
     // True outside the layout frame, or, with group frames, outside all of them.
     bool IsOutsideFrames(POINT point) const;
+    // The solid colour the background painting gives the client point `point` (a gradient
+    // counts as its outer colour).
+    COLORREF BackColorAt(POINT point) const;
     void LayoutHelpPanel();
 
     CXFont m_font;
@@ -74,6 +78,8 @@ public:
     CBrush* m_pFocusBrush = nullptr;
     CBrush* m_pErrorBrush = nullptr;
     CBrush* m_pDesignBrush = nullptr;
+    CBrush* m_pBackBrush = nullptr; // the answer to controls that fill with the parent's brush
+    COLORREF m_crBackBrush = 0;
     RECT m_rcLayout{};
     RECT m_rcBottomBand{};
     int m_bConvertButtons = 1;
@@ -119,6 +125,7 @@ private:
     void RunConverter();
     void SubclassSingleLineEdits();
     void ScaleBitmapStatic(CWnd* child);
+    HBRUSH BackBrushAt(POINT point);
     void PaintClassic(CDC* dc, const CRect& client);
     void PaintMetro(CDC* dc, const CRect& client);
 };

@@ -3,7 +3,9 @@
 #include "core/stringarrayhelpers.h"
 #include "platform/win/systemcursor.h"
 #include "ui/bitmapdc.h"
+#include "ui/drawmarkuptext.h"
 #include "ui/hookbutton.h"
+#include "ui/parentbackground.h"
 #include "ui/theme.h"
 
 #include <algorithm>
@@ -22,8 +24,7 @@ COLORREF DisabledTint(COLORREF tint, COLORREF background) {
 
 } // namespace
 
-CNewSpinCtrl::CNewSpinCtrl()
-    : m_backColor(GetThemeColor(ThemeColor::PageBack)), m_tint(GetThemeColor(ThemeColor::Accent)) {}
+CNewSpinCtrl::CNewSpinCtrl() : m_backColor(kParentPaintsColor), m_tint(GetThemeColor(ThemeColor::Accent)) {}
 
 POINT CNewSpinCtrl::PairOrigin(const RECT& c) const {
     int w = c.right - c.left, h = c.bottom - c.top;
@@ -42,16 +43,17 @@ POINT CNewSpinCtrl::PairOrigin(const RECT& c) const {
 void CNewSpinCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
     CDC* dc = CDC::FromHandle(dis->hDC);
     if (!dc) return;
-    if (!m_images.GetSafeHandle()) {
-        m_images.LoadBitmapTinted(kSpinArrowBitmap, m_backColor, m_tint, 32);
-        m_disabledImages.LoadBitmapTinted(kSpinArrowBitmap, m_backColor, DisabledTint(m_tint, m_backColor),
-                                          32);
+    const COLORREF back = ResolveBackColor(m_hWnd, dis->hDC, m_backColor);
+    if (!m_images.GetSafeHandle() || back != m_imageBack) {
+        m_imageBack = back;
+        m_images.LoadBitmapTinted(kSpinArrowBitmap, back, m_tint, 32);
+        m_disabledImages.LoadBitmapTinted(kSpinArrowBitmap, back, DisabledTint(m_tint, back), 32);
     }
     CRect client(dis->rcItem);
     POINT at = PairOrigin(client);
     CBitmapDC memory(dc, client.Width(), client.Height());
     memory.SetViewportOrg(-client.left, -client.top);
-    memory.FillSolidRect(&client, m_backColor);
+    memory.FillSolidRect(&client, back);
     CNewImageList& list = IsWindowEnabled() ? m_images : m_disabledImages;
     if (list.GetSafeHandle()) {
         list.CImageList::Draw(&memory, 0, at, ILD_TRANSPARENT);

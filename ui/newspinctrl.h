@@ -9,6 +9,8 @@
 // Firing recomputes the hot arrow at the point; only over an arrow it posts WM_COMMAND(id, 0) to
 // the parent, which reads m_hotButton (0 left, 1 right). While no button is down the capture
 // follows the pointer over the arrows (hover), with the hand cursor over them.
+// The arrows are tinted on the background: the colour given, or left at the parent-paints
+// colour, the parent's (ResolveBackColor); a changed background tints them again.
 #pragma once
 
 #include "core/rectlist.h"
@@ -36,6 +38,7 @@ public:
     int m_pressed = 0;
     CRectList m_buttons;
     int m_hotButton = -1;
+    COLORREF m_imageBack = 0; // the background the arrows were tinted on
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
