@@ -12,6 +12,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -23,6 +24,10 @@ const char* const kServer = "/usr/bin/Xvfb";
 const char* const kWindowManager = "/usr/bin/openbox";
 const char* const kXdotool = "/usr/bin/xdotool";
 const char* const kXprop = "/usr/bin/xprop";
+// The window-manager hint bits of the window's functions and decorations.
+constexpr unsigned long kMotifFunctionMinimise = 0x8, kMotifFunctionMaximise = 0x10,
+                        kMotifFunctionClose = 0x20;
+constexpr unsigned long kMotifDecorMinimise = 0x20, kMotifDecorMaximise = 0x40;
 
 // Runs a tool to its end and returns what it printed.
 std::string RunTool(const std::vector<std::string>& args, const std::vector<std::string>& env) {
@@ -31,6 +36,21 @@ std::string RunTool(const std::vector<std::string>& args, const std::vector<std:
     tool.WaitFor("\x01", 10000); // reads until the tool closes its output
     tool.WaitExit(10000);
     return tool.output;
+}
+
+// The numbers of an xprop line ("NAME(TYPE) = 0x3, 0x26, ...").
+std::vector<unsigned long> Numbers(const std::string& line) {
+    std::vector<unsigned long> out;
+    size_t at = line.find('=');
+    while (at != std::string::npos && at + 1 < line.size()) {
+        const char* start = line.c_str() + at + 1;
+        char* end = nullptr;
+        const unsigned long n = std::strtoul(start, &end, 0);
+        if (end == start) break;
+        out.push_back(n);
+        at = line.find(',', size_t(end - line.c_str()));
+    }
+    return out;
 }
 
 class Desktop : public ::testing::Test {
@@ -94,11 +114,34 @@ protected:
         EXPECT_NE(transient.find("window id"), std::string::npos) << what << ": " << transient;
         EXPECT_NE(Property(box, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos)
             << what;
+        ExpectOnlyCloseOffered(box, what);
         if (main.empty()) return;
         Tool({kXdotool, "mousemove", "1500", "700", "click", "1"});
         ::usleep(500000);
         EXPECT_EQ(std::stoul(TopWindow(), nullptr, 16), std::stoul(box))
             << what << " fell behind the main window";
+    }
+    // What the program asks for: the window hints name neither minimise nor maximise, and the
+    // size is fixed, so the window manager allows no maximising or resizing. (openbox still
+    // gives every dialog-type window an iconify button whatever the hints say, and keeps the
+    // maximise place beside it drawn disabled; a window manager that reads the hints shows
+    // close alone.)
+    void ExpectOnlyCloseOffered(const std::string& box, const char* what) {
+        std::vector<unsigned long> motif = Numbers(Property(box, "_MOTIF_WM_HINTS"));
+        ASSERT_GE(motif.size(), 3u) << what;
+        EXPECT_EQ(motif[1] & (kMotifFunctionMinimise | kMotifFunctionMaximise), 0u) << what;
+        EXPECT_EQ(motif[2] & (kMotifDecorMinimise | kMotifDecorMaximise), 0u) << what;
+        EXPECT_NE(motif[1] & kMotifFunctionClose, 0u) << what;
+        const std::string sizes = Property(box, "WM_NORMAL_HINTS");
+        const size_t min = sizes.find("minimum size:"), max = sizes.find("maximum size:");
+        ASSERT_TRUE(min != std::string::npos && max != std::string::npos) << what << ": " << sizes;
+        EXPECT_EQ(sizes.substr(min + 13, sizes.find('\n', min) - min - 13),
+                  sizes.substr(max + 13, sizes.find('\n', max) - max - 13))
+            << what;
+        const std::string actions = Property(box, "_NET_WM_ALLOWED_ACTIONS");
+        for (const char* refused : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_RESIZE"})
+            EXPECT_EQ(actions.find(refused), std::string::npos) << what << ": " << actions;
+        EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << what;
     }
     Child StartProgram(const std::string& folder) {
         std::string run = m_dir / "run";
@@ -178,6 +221,7 @@ TEST_F(Desktop, PasswordPromptBeforeTheMainWindow) {
     ::usleep(800000);
     Picture("desktop-password-prompt.png");
     EXPECT_NE(Property(prompt, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos);
+    ExpectOnlyCloseOffered(prompt, "password prompt");
     Tool({kXdotool, "type", "--delay", "50", "geheim"});
     Keys({"Return"});
     ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
