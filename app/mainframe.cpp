@@ -15,6 +15,7 @@
 #include "ui/newdialog.h"
 #include "views/detaildlg.h"
 #include "views/druckendlg.h"
+#include "views/firmendlg.h"
 #include "views/statistikdlg.h"
 #include "views/summendlg.h"
 #include "views/journaldlg.h"
@@ -69,6 +70,7 @@ constexpr UINT kStatisticsPage = 8;
 constexpr UINT kSumsPage = 9;
 constexpr UINT kJournalPage = 11;
 constexpr UINT kPaymentJournalPage = 12;
+constexpr UINT kCompanyAccountPage = 6;
 
 UINT PageOfCommand(UINT command) {
     for (const PageCommand& pc : kPageCommands)
@@ -172,6 +174,7 @@ CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId == kSumsPage) return new CSummenDlg;
     if (nPageId == kJournalPage) return new CJournalDlg;
     if (nPageId == kPaymentJournalPage) return new CZahlungJournalDlg;
+    if (nPageId == kCompanyAccountPage) return new CFirmenDlg;
     if (nPageId >= 1 && nPageId <= 3) return new CListeDlg;
     // Each page id gets its own page once that page is part of the program.
     return new CPlaceholderPage(nPageId);

@@ -6,9 +6,13 @@ CDateRange& GetListPeriod() {
 
 void SetListPeriodToMonth(const CDate& today) {
     CDateRange& period = GetListPeriod();
-    period.m_from.Set(1, today.GetMonth(), today.GetYear());
-    CDate end;
-    end.Set(31, today.GetMonth(), today.GetYear()); // clamped to the month's last day
-    period.SetTo(end);
+    MovePeriodToMonthOf(period, today);
     period.m_untilTodayOption = 1;
+}
+
+void MovePeriodToMonthOf(CDateRange& period, const CDate& date) {
+    period.m_from.Set(1, date.GetMonth(), date.GetYear());
+    CDate end;
+    end.Set(31, date.GetMonth(), date.GetYear()); // clamped to the month's last day
+    period.SetTo(end);
 }

@@ -8,3 +8,6 @@
 CDateRange& GetListPeriod();
 // Sets the period to the whole month of `today` and lets it follow today.
 void SetListPeriodToMonth(const CDate& today);
+// Sets `period` to the whole month of `date` (the end through SetTo, so the until-today option
+// still decides whether it follows today).
+void MovePeriodToMonthOf(CDateRange& period, const CDate& date);

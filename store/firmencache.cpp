@@ -135,6 +135,16 @@ uint32_t CFirmenCache::FindIdByName(const char* name) {
     return it == Names().byName.end() ? 0 : Names().list.GetIdAt(it->second);
 }
 
+int CFirmenCache::FindNameIndex(uint32_t id) {
+    auto it = Names().byId.find(id);
+    return it == Names().byId.end() ? -1 : it->second;
+}
+
+void CFirmenCache::SortNamesByName() {
+    Names().list.SortByName();
+    Names().Reindex();
+}
+
 void CFirmenCache::AddCompany(uint32_t id, const char* name, uint32_t number) {
     NameCache& names = Names();
     names.list.m_names.Add(CString(name));

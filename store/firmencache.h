@@ -59,6 +59,10 @@ public:
     static uint32_t GetNumberLinear(uint32_t id);
     // The id of the first company whose name equals name without regard to case; 0 when none.
     static uint32_t FindIdByName(const char* name);
+    // The position of the id in the name list, -1 when it is not there.
+    static int FindNameIndex(uint32_t id);
+    // Puts the name list in the order of the names (the account page steps through it).
+    static void SortNamesByName();
 
     // Upkeep: a new company, a renamed or renumbered one, a deleted one.
     static void AddCompany(uint32_t id, const char* name, uint32_t number);

@@ -65,7 +65,11 @@ CString GetDocFileName(uint32_t id) {
 }
 
 CString FormatBetragMarkup(int cents) {
-    CString text = FormatCentsWithCurrency(cents);
+    return FormatBetragMarkup64(cents);
+}
+
+CString FormatBetragMarkup64(int64_t cents) {
+    CString text = FormatCentsWithCurrency64(cents);
     if (cents < 0) text = "<red>" + text;
     return text;
 }

@@ -14,6 +14,8 @@
 CString FormatProzent(int rate);
 CString GetDocFileName(uint32_t id);
 CString FormatBetragMarkup(int cents);
+// The same for balances and sums, which may leave the int32 range.
+CString FormatBetragMarkup64(int64_t cents);
 CString MakeFileNameSafe(const char* text);
 CString AskTextFileName(UINT defaultNameId);
 int GetClipboardDocFiles(CStringArray& files);

@@ -21,6 +21,7 @@
 #include "ui/htmltextctrl.h"
 #include "ui/markupescape.h"
 #include "ui/printdocument.h"
+#include "views/invoicecolumns.h"
 #include "views/suchendlg.h"
 
 #include <algorithm>
@@ -57,9 +58,7 @@ constexpr UINT kCmdPrintPreview = 32878;
 // Menus and texts.
 constexpr UINT kMenuNew = 265, kMenuEdit = 254, kMenuList = 260, kMenuOutput = 197, kContextMenu = 198;
 constexpr UINT kGroupSymbols16 = 146, kGroupSymbols32 = 264;
-constexpr UINT kNettoCaption = 158, kUStCaption = 159;
 constexpr UINT kDeleteQuestion = 162, kDeleteWithPayments = 213;
-constexpr UINT kTotalsCount = 164;
 constexpr UINT kSearchHeader = 177, kAllGroupsText = 178, kInvoicesText = 217;
 constexpr UINT kOpenTitle = 221, kAllTitle = 222, kSearchTitle = 223;
 constexpr UINT kCsvDone = 227, kCsvName = 228;
@@ -69,8 +68,6 @@ constexpr int kRefillFrom = 10; // deleting this many rows or more refills the l
 
 // Row states of the report list.
 constexpr int kStateNormal = 0, kStateDiscount = 2, kStateSoon = 3, kStateDue = 4;
-
-constexpr int kSumIds[] = {6, 7, 8, 9, 10, 11, 12, 13, 17, 18, 19, 20};
 
 CString Loaded(UINT id) {
     CString text;
@@ -208,43 +205,10 @@ BOOL CListeDlg::OnInitDialog() {
 void CListeDlg::InitList() {
     if (!m_list.m_hWnd) return;
     m_hSelectionList = m_list.m_hWnd;
-    SetFullRowSelect(&m_list);
-    m_list.LoadImageList(kGroupSymbols16, 24);
-    m_list.m_enterCommand = kCmdEdit;
-    m_list.m_deleteCommand = kCmdDelete;
-    m_list.m_contextMenuId = int(kContextMenu);
-    m_list.m_frameMenu = 1;
-    m_list.m_thumbDragRepaint = 1;
-    m_list.LoadColumnDefs(kListeFirstColumn, kListeColumnCount);
+    m_list.SetUpOnPage(this, IDC_LISTE_TOTALS, kGroupSymbols16, kCmdEdit, kCmdDelete, kContextMenu);
     CStammdaten settings;
-    m_list.SetListDefinition(settings.GetListDef(m_nLoadSlot));
+    LoadInvoiceColumns(m_list, settings.GetListDef(m_nLoadSlot));
     m_list.m_nSortColumnId = settings.GetListSort(m_nLoadSlot, DefaultSortId());
-    bool anyVisible = false;
-    for (int i = 0; i < kListeColumnCount; ++i) anyVisible = anyVisible || m_list.m_columns[i].visible;
-    if (!anyVisible)
-        for (int id : {0, 1, 3, 4, 12, 13, 14, 20}) m_list.m_columns[id].visible = 1;
-    SetVatCaptions();
-    HWND band = ::GetDlgItem(m_hWnd, IDC_LISTE_TOTALS);
-    if (auto* totals = band ? dynamic_cast<CColumnWnd*>(CWnd::FromHandlePermanent(band)) : nullptr) {
-        m_list.m_totals = totals;
-        totals->PlaceBelow(&m_list);
-    }
-    m_list.ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
-    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES);
-}
-
-void CListeDlg::SetVatCaptions() {
-    const CString netto = Loaded(kNettoCaption), ust = Loaded(kUStCaption);
-    CString text;
-    text.Format(netto, LPCTSTR(FormatProzent(0)));
-    m_list.m_columns[6].name = text;
-    for (int slot = 1; slot <= 2; ++slot) {
-        const CString rate = FormatProzent(VatRateCache::GetRate(slot));
-        text.Format(netto, LPCTSTR(rate));
-        m_list.m_columns[6 + slot].name = text;
-        text.Format(ust, LPCTSTR(rate));
-        m_list.m_columns[8 + slot].name = text;
-    }
 }
 
 // ---- Rows --------------------------------------------------------------------------------------
@@ -274,10 +238,7 @@ bool CListeDlg::IsInFilter(const CZulauf& z) const {
 }
 
 int CListeDlg::AddRow(const CZulauf& z, int row) {
-    static CStringArray texts; // the page is filled on the UI thread only; reused per row
-    const int symbol = z.GetListTexts(texts);
-    for (int id : {1, 2, 3, 4, 5}) texts[id] = EscapeMarkup(texts[id]);
-    row = m_list.SetRow(texts, symbol, DWORD(z.m_id), row);
+    row = SetInvoiceRow(m_list, z, DWORD(z.m_id), row);
     if (row < 0) return row;
     m_list.SetRowState(DWORD(z.m_id), GetRowState(z));
     return row;
@@ -302,31 +263,7 @@ void CListeDlg::FillList() {
 }
 
 void CListeDlg::UpdateSums() {
-    CColumnWnd* band = m_list.m_totals;
-    if (!band) return;
-    bool countShown = false;
-    int cell = 0;
-    for (int id = 0; id < kListeColumnCount && cell < CColumnWnd::kMaxCells; ++id) {
-        if (!m_list.m_columns[id].visible) continue;
-        CString text;
-        if (id == 0) {
-            band->SetTotalLabel(cell, 0, 0);
-            ++cell;
-            continue;
-        }
-        if (!countShown && (id == 1 || id == 3 || id == 4)) {
-            text.Format(Loaded(kTotalsCount), m_list.GetItemCount());
-            countShown = true;
-        } else if (std::find(std::begin(kSumIds), std::end(kSumIds), id) != std::end(kSumIds)) {
-            const long long sum = m_list.GetColumnSum(cell);
-            if (sum != 0) text = FormatCentsWithCurrency64(sum);
-        }
-        band->m_cellText[cell++] = text;
-    }
-    if (band->m_hWnd) {
-        band->Invalidate(TRUE);
-        band->UpdateWindow();
-    }
+    WriteInvoiceTotals(m_list, [](int id) { return (id >= 6 && id <= 13) || (id >= 17 && id <= 20); });
 }
 
 // ---- Header ------------------------------------------------------------------------------------
@@ -414,13 +351,7 @@ int CListeDlg::LoadSelected(CZulauf& z) {
 void CListeDlg::RefreshInvoice(const CZulauf& z, int row) {
     CDateRange& period = GetListPeriod();
     if (ListPageMode() == 1 && !period.Contains(z.GetDatum())) {
-        const CDate date = z.GetDatum();
-        CDate first, last;
-        first.Set(1, date.GetMonth(), date.GetYear());
-        last.Set(CDate::MonthLength(date.GetMonth(), date.GetYear()), date.GetMonth(), date.GetYear());
-        period.m_from = first;
-        period.m_to = last;
-        if (period.m_untilTodayOption) period.m_openEnd = last.IsEqual(Today()) ? 1 : 0;
+        MovePeriodToMonthOf(period, z.GetDatum());
         SelectInvoiceId() = z.m_id;
         UpdateHeader();
         FillList();

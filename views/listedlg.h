@@ -30,7 +30,7 @@ constexpr int IDC_LISTE_LIST = 1005;
 constexpr int IDC_LISTE_HEADER = 1006;
 constexpr int IDC_LISTE_GROUP = 1023;
 constexpr int IDC_LISTE_TOTALS = 1008;
-constexpr UINT kListeFirstColumn = 1024;
+constexpr UINT kListeFirstColumn = 1024; // the invoice columns (views/invoicecolumns.h)
 constexpr int kListeColumnCount = 21;
 
 // Shows all invoices of a group (the sums and statistics pages): mode 1, the group as filter,
@@ -91,7 +91,6 @@ protected:
 
 private:
     void InitList();
-    void SetVatCaptions();
     // The first selected row and its invoice; -1 when none is selected or it cannot be loaded.
     int LoadSelected(CZulauf& invoice);
     void SaveAndUpdateRow(CZulauf& invoice, int row);

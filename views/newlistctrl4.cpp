@@ -174,6 +174,24 @@ void CNewListCtrl4::ApplyColumns() {
     if (!widths.empty()) SetColumnWidthsInChars(-1, widths.data());
 }
 
+void CNewListCtrl4::SetUpOnPage(CWnd* page, int totalsId, UINT imageStrip, UINT enterCommand,
+                                UINT deleteCommand, UINT contextMenu) {
+    if (!m_hWnd) return;
+    SetFullRowSelect(this);
+    LoadImageList(int(imageStrip), 24);
+    m_enterCommand = enterCommand;
+    m_deleteCommand = deleteCommand;
+    m_contextMenuId = int(contextMenu);
+    m_frameMenu = 1;
+    m_thumbDragRepaint = 1;
+    if (auto* band = page ? dynamic_cast<CColumnWnd*>(page->GetDlgItem(totalsId)) : nullptr) {
+        m_totals = band;
+        band->PlaceBelow(this);
+    }
+    ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
+    SetExtendedStyle(GetExtendedStyle() | LVS_EX_GRIDLINES);
+}
+
 int CNewListCtrl4::GetColumnPosition(int id) const {
     if (id < 0 || id >= m_nColumnCount || !m_columns[id].visible) return -1;
     int position = 0;

@@ -59,6 +59,12 @@ public:
     void SetRowState(DWORD itemData, int state);
     int LookupRowValue(DWORD itemData) const;
 
+    // What the pages give their report list after subclassing it: full-row selection, the row
+    // images of `imageStrip`, Enter and Delete as commands, the frame's context menu, the totals
+    // band `totalsId` of `page` below the list, grid lines and no border.
+    void SetUpOnPage(CWnd* page, int totalsId, UINT imageStrip, UINT enterCommand, UINT deleteCommand,
+                     UINT contextMenu);
+
     // Markup removed, then unescaped (invariant 3).
     CString GetItemText(int item, int column) const override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;

@@ -16,6 +16,7 @@
 #include "ui/linectrl.h"
 #include "ui/markupescape.h"
 #include "ui/mytabctrl.h"
+#include "views/pagetabs.h"
 #include "views/periodlinks.h"
 
 #include <algorithm>
@@ -110,16 +111,8 @@ BOOL CStatistikDlg::OnInitDialog() {
         header->m_arrows = 1;
     }
     SetCommandMenu(kCmdView, kViewMenu);
-    if (auto* tabs = dynamic_cast<CMyTabCtrl*>(GetDlgItem(IDC_STAT_TABS))) {
-        tabs->m_flat = 1;
-        tabs->m_hoverTracking = 1;
-        tabs->m_fontSize = ScalePixels(120, 110);
-        tabs->m_secondFill = RGB(60, 60, 60);
-        tabs->m_selectedTextOverride = RGB(255, 255, 255);
-        tabs->m_tabColors[0] = RGB(80, 100, 140);
-        tabs->m_tabColors[1] = RGB(240, 240, 120);
-        tabs->m_tabColors[2] = RGB(40, 160, 60);
-    }
+    StylePageTabs(dynamic_cast<CMyTabCtrl*>(GetDlgItem(IDC_STAT_TABS)),
+                  {RGB(80, 100, 140), RGB(240, 240, 120), RGB(40, 160, 60)});
     if (auto* line = dynamic_cast<CLineCtrl*>(GetDlgItem(IDC_STAT_LINE))) {
         RECT du{0, 0, 3, 0};
         MapDialogRect(&du);

@@ -1,0 +1,74 @@
+#include "views/invoicecolumns.h"
+
+#include "core/amounttext.h"
+#include "core/translationtable.h"
+#include "store/recordhelpers.h"
+#include "store/vatrules.h"
+#include "store/zulauf.h"
+#include "ui/columnwnd.h"
+#include "ui/markupescape.h"
+
+namespace {
+constexpr UINT kNettoCaption = 158, kUStCaption = 159, kTotalsCount = 164;
+
+void SetVatCaptions(CNewListCtrl4& list) {
+    CString netto, ust, text;
+    LoadText(netto, kNettoCaption);
+    LoadText(ust, kUStCaption);
+    text.Format(netto, LPCTSTR(FormatProzent(0)));
+    list.m_columns[6].name = text;
+    for (int slot = 1; slot <= 2; ++slot) {
+        const CString rate = FormatProzent(VatRateCache::GetRate(slot));
+        text.Format(netto, LPCTSTR(rate));
+        list.m_columns[6 + slot].name = text;
+        text.Format(ust, LPCTSTR(rate));
+        list.m_columns[8 + slot].name = text;
+    }
+}
+} // namespace
+
+void LoadInvoiceColumns(CNewListCtrl4& list, const char* definition) {
+    list.LoadColumnDefs(kInvoiceFirstColumn, kInvoiceColumnCount);
+    list.SetListDefinition(definition);
+    bool anyVisible = false;
+    for (int i = 0; i < kInvoiceColumnCount; ++i) anyVisible = anyVisible || list.m_columns[i].visible;
+    if (!anyVisible)
+        for (int id : {0, 1, 3, 4, 12, 13, 14, 20}) list.m_columns[id].visible = 1;
+    SetVatCaptions(list);
+}
+
+int SetInvoiceRow(CNewListCtrl4& list, const CZulauf& invoice, DWORD itemData, int row) {
+    static CStringArray texts; // rows are written on the UI thread only; reused per row
+    const int symbol = invoice.GetListTexts(texts);
+    for (int id : {1, 2, 3, 4, 5}) texts[id] = EscapeMarkup(texts[id]);
+    return list.SetRow(texts, symbol, itemData, row);
+}
+
+void WriteInvoiceTotals(CNewListCtrl4& list, bool (*summed)(int id)) {
+    CColumnWnd* band = list.m_totals;
+    if (!band) return;
+    bool countShown = false;
+    int cell = 0;
+    for (int id = 0; id < list.m_nColumnCount && cell < CColumnWnd::kMaxCells; ++id) {
+        if (!list.m_columns[id].visible) continue;
+        if (id == 0) {
+            band->SetTotalLabel(cell++, 0, 0);
+            continue;
+        }
+        CString text;
+        if (!countShown && (id == 1 || id == 3 || id == 4)) {
+            CString format;
+            LoadText(format, kTotalsCount);
+            text.Format(format, list.GetItemCount());
+            countShown = true;
+        } else if (summed(id)) {
+            const long long sum = list.GetColumnSum(cell);
+            if (sum != 0) text = FormatCentsWithCurrency64(sum);
+        }
+        band->m_cellText[cell++] = text;
+    }
+    if (band->m_hWnd) {
+        band->Invalidate(TRUE);
+        band->UpdateWindow();
+    }
+}
