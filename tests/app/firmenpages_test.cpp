@@ -1,8 +1,6 @@
 // The company pages in the main window over a book of real-looking suppliers: the account
 // reached from the invoice list's "Firma" command, printed into the preview page, and pictures
 // of the pages for people to look at (written to the build folder).
-#include "app/mainframe.h"
-#include "app/zulaufapp.h"
 #include "entry/listperiod.h"
 #include "frame/pagestate.h"
 #include "resources/resource.h"
@@ -11,36 +9,24 @@
 #include "store/zahlarten.h"
 #include "store/zulauf.h"
 #include "store/zulaufgruppen.h"
+#include "tests/app/mainframepage.h"
 #include "tests/store/invoicefixture.h"
 #include "ui/printdocument.h"
 #include "views/firmendlg.h"
 #include "views/listedlg.h"
 
-#include "platform/mfc/cwinapp.h"
-#include "platform/win/uithread.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QTest>
 
-#include <filesystem>
-#include <string>
 #include <vector>
 
 namespace {
 
-std::string BuildFolder() {
-    return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
-}
-
-class CompanyPagesTest : public InvoiceFolder {
+class CompanyPagesTest : public MainFramePageTest<InvoiceFolder> {
 protected:
     std::vector<uint32_t> companies;
 
     void SetUp() override {
         InvoiceFolder::SetUp();
-        if (!AfxGetApp()) new CWinApp("test_app");
-        CzulaufApp::SetTheme();
         ASSERT_TRUE(GetZahlarten().Load());
         GetZulaufgruppen().Load();
         CDate today;
@@ -79,40 +65,22 @@ protected:
                 ASSERT_TRUE(GetMainStore().Insert(z, TRUE));
             }
         }
-        frame = new CMainFrame;
-        ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), "Haupt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                    0, 1100, 700, nullptr, nullptr));
-        AfxGetApp()->m_pMainWnd = frame;
+        OpenFrame(1100, 700);
         ASSERT_TRUE(frame->ShowPage(0, FALSE));
         Pump();
     }
     void TearDown() override {
-        if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-        AfxGetApp()->m_pMainWnd = nullptr;
-        Pump();
+        CloseFrame();
         CurrentCompanyId() = 0;
         PortraitPrintDoc.Clear();
         LandscapePrintDoc.Clear();
         InvoiceFolder::TearDown();
     }
-    static void Pump() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-    template <class P> P* Page() const {
-        return frame->m_pChildFrame ? dynamic_cast<P*>(frame->m_pChildFrame->m_pPage) : nullptr;
-    }
-    void Picture(const char* name) {
-        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        Pump();
-        EXPECT_TRUE(platform::win::SaveWindowPicture(frame->m_hWnd, (BuildFolder() + "/" + name).c_str()));
-    }
-    CMainFrame* frame = nullptr;
 };
 
 TEST_F(CompanyPagesTest, TheInvoiceListsCompanyCommandOpensTheAccountAndPrintingShowsThePreview) {
-    frame->SendMessage(WM_COMMAND, ID_PAGE_INVOICES, 0);
-    Pump();
-    auto* list = Page<CListeDlg>();
+    Command(ID_PAGE_INVOICES);
+    auto* list = Shown<CListeDlg>();
     ASSERT_NE(list, nullptr);
     // The row of an invoice of the fourth supplier.
     int row = -1;
@@ -127,14 +95,14 @@ TEST_F(CompanyPagesTest, TheInvoiceListsCompanyCommandOpensTheAccountAndPrinting
     list->SendMessage(WM_COMMAND, 32842, 0); // "Firma anzeigen"
     for (int i = 0; i < 50 && frame->GetCurrentPage() != 6; ++i) QTest::qWait(10);
     ASSERT_EQ(frame->GetCurrentPage(), 6u);
-    auto* konto = Page<CFirmenDlg>();
+    auto* konto = Shown<CFirmenDlg>();
     ASSERT_NE(konto, nullptr);
     EXPECT_EQ(CurrentCompanyId(), companies[3]);
     EXPECT_GE(konto->m_list.GetItemCount(), 2) << "the carried row and this month's rows";
     konto->m_list.SelectOnly(1);
-    Picture("firmenkonto.png");
+    EXPECT_TRUE(SavePicture("firmenkonto.png"));
 
-    frame->SendMessage(WM_COMMAND, 32834, 0); // "Drucken"
+    Command(32834); // "Drucken"
     for (int i = 0; i < 50 && frame->GetCurrentPage() != 7; ++i) QTest::qWait(10);
     EXPECT_EQ(frame->GetCurrentPage(), 7u);
     EXPECT_GT(PortraitPrintDoc.GetElementCount(), 0);
