@@ -1,5 +1,5 @@
 // CPdfDocumentServices: the document services the invoice model calls (store/documentservices.h),
-// over the PDF engine and the recognition rules. Invariants:
+// over the PDF engine, the recognition rules, the page view and the preview dialog. Invariants:
 // 1. One process-wide object, registered by RegisterPdfDocumentServices at start-up.
 // 2. Scanning belongs to the scanner's own services: until they exist, nothing is scanned.
 #pragma once
@@ -13,6 +13,9 @@ public:
     bool ApplyPdfRule(uint32_t ruleId, CZulauf& invoice, const PdfTextResult& result,
                       PdfRuleOutcome& outcome) override;
     bool GetPdfRuleName(uint32_t ruleId, CString& name) override;
+    bool EditPdfRule(CWnd* parent, uint32_t ruleId, const char* samplePath) override;
+    std::unique_ptr<IDocumentView> AttachDocumentView(CWnd* dialog, int id) override;
+    void ShowDocument(CWnd* parent, const char* path) override;
     CString ScanToTempPdf(CWnd* parent) override;
     bool PdfEmbedFileAndSave(const char* pdfPath, const char* filePath) override;
 };

@@ -94,6 +94,8 @@ CRechnungDlg::CRechnungDlg(CWnd* parent) : CNewDialog(kRechnungTemplate, parent)
 BOOL CRechnungDlg::OnInitDialog() {
     CNewDialog::OnInitDialog();
     RecordPlaces();
+    if (IDocumentServices* services = GetDocumentServices())
+        m_preview = services->AttachDocumentView(this, kPreview);
     // The texts of the amount block stand on its panel.
     for (int id : {kTotalLabel, kNet0Label, kRate1Link, kRate2Link, kVat1, kVat2, kNetText, kGrossText,
                    kNetLabel, kSkontoLink, kPayable})
@@ -112,6 +114,7 @@ BOOL CRechnungDlg::OnInitDialog() {
     FaelligText = Faellig.IsSet() ? Faellig.Format() : CString();
     if (CWnd* payable = GetDlgItem(kPayable)) payable->ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
     UpdateData(FALSE);
+    ShowDocumentPreview();
     return TRUE;
 }
 

@@ -20,9 +20,11 @@
 #pragma once
 
 #include "entry/rechnungbetraege.h"
+#include "store/documentservices.h"
 #include "ui/newdialog.h"
 
 #include <functional>
+#include <memory>
 
 class CZulauf;
 class XDropDownCtrl;
@@ -103,6 +105,9 @@ public:
     void OnDeleteDocument();
     void OnShowDocument();
     void OnSaveXml();
+    // The recognition text's link: the rule editor on the found rule, or on a new rule made
+    // from the pending document; after OK the document is analysed again.
+    void OnRule();
     void ShowDocumentPreview();
     void AnalyseDocument();
     void FillFromInvoice(const CZulauf& invoice);
@@ -129,6 +134,8 @@ public:
 
     bool m_bEntryEditors = false;
     std::function<bool()> m_confirm;
+    // The preview on control 1001 (null without the document services).
+    std::unique_ptr<IDocumentView> m_preview;
 
 private:
     enum Place { A, B, C, D, E, F, G, H, I, J, K, L, kPlaceCount };

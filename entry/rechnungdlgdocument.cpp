@@ -100,6 +100,9 @@ bool CRechnungDlg::DocumentCommand(int id) {
     case kSaveXml:
         OnSaveXml();
         return true;
+    case kRecognition:
+        OnRule();
+        return true;
     default:
         return false;
     }
@@ -175,11 +178,21 @@ void CRechnungDlg::OnDeleteDocument() {
 }
 
 void CRechnungDlg::OnShowDocument() {
-    // The large view comes with the PDF views.
+    const CString document = CurrentDocument();
+    IDocumentServices* services = GetDocumentServices();
+    if (!document.IsEmpty() && services) services->ShowDocument(this, document);
 }
 
 void CRechnungDlg::ShowDocumentPreview() {
-    if (CWnd* preview = GetDlgItem(kPreview)) preview->Invalidate();
+    if (m_preview) m_preview->Load(CurrentDocument());
+}
+
+void CRechnungDlg::OnRule() {
+    if (!UpdateData(TRUE)) return;
+    IDocumentServices* services = GetDocumentServices();
+    if (!services || !services->EditPdfRule(this, RegelId, PendingSource)) return;
+    AnalyseDocument();
+    ShowFilledFields();
 }
 
 void CRechnungDlg::OnSaveXml() {

@@ -11,6 +11,7 @@
 #include "documents/regelndlg.h"
 #include "documents/vorschaudlg.h"
 #include "entry/firmawaehlendlg.h"
+#include "entry/rechnungdlg.h"
 #include "pdfmaker.h"
 #include "store/zulauf.h"
 #include "tests/app/spawnprogram.h"
@@ -103,6 +104,21 @@ protected:
             if (choose) chooser->m_nFirmaId = firma;
             chooser->EndDialog(choose ? IDOK : IDCANCEL);
         });
+    }
+    // Fills the editor on the sample invoice "2024-117" of the stored company (its number run
+    // as digits only, the first amount) and confirms it.
+    void ConfirmNewRule(CWnd* dlg, const char* name) {
+        Type(dlg, kName, name);
+        Type(dlg, kText, "Wareneingang");
+        dlg->SetDlgItemText(kRecognition, "Muster Lieferant GmbH");
+        const int row = int(dlg->SendDlgItemMessage(kNumber, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                                    LPARAM("Rechnungsnummer 2024-117")));
+        Select(dlg, kNumber, row);
+        Click(dlg, kDigitsOnly);
+        PumpEvents();
+        Select(dlg, kAmount, 0);
+        AnswerChooser(true);
+        dlg->SendMessage(WM_COMMAND, IDOK, 0);
     }
     void Select(CWnd* dlg, int id, int index) {
         dlg->SendDlgItemMessage(id, CB_SETCURSEL, WPARAM(index), 0);
@@ -271,17 +287,7 @@ TEST_F(RuleEditorTest, NewEditDeleteInTheListAndTheRuleFillsTheNextInvoice) {
             Click(dlg, kAskForPdf);
             PumpEvents();
             ASSERT_TRUE(dlg->GetDlgItem(IDOK)->IsWindowEnabled());
-            Type(dlg, kName, "Muster");
-            Type(dlg, kText, "Wareneingang");
-            dlg->SetDlgItemText(kRecognition, "Muster Lieferant GmbH");
-            const int row = int(dlg->SendDlgItemMessage(kNumber, CB_FINDSTRINGEXACT, WPARAM(-1),
-                                                        LPARAM("Rechnungsnummer 2024-117")));
-            Select(dlg, kNumber, row);
-            Click(dlg, kDigitsOnly);
-            PumpEvents();
-            Select(dlg, kAmount, 0);
-            AnswerChooser(true);
-            dlg->SendMessage(WM_COMMAND, IDOK, 0);
+            ConfirmNewRule(dlg, "Muster");
         });
         Click(list, kRegelnNew);
         PumpEvents();
@@ -356,6 +362,63 @@ TEST_F(RuleEditorTest, NewEditDeleteInTheListAndTheRuleFillsTheNextInvoice) {
     EXPECT_FALSE(GetMainStore().LoadById(gone, stored.m_id));
     EXPECT_FALSE(fs::exists(firstSample.GetString()));
     EXPECT_FALSE(fs::exists(secondSample.GetString()));
+}
+
+// The invoice dialog previews its document, shows it large on a click, and its recognition
+// link opens the rule editor: on a new rule made from the unrecognised document, after whose
+// OK the document is analysed again and filled by that rule.
+TEST_F(RuleEditorTest, TheInvoiceDialogPreviewsItsDocumentAndMakesARuleFromIt) {
+    const std::string pdf = Write("eingang.pdf", Invoice("2024-117", "03.04.2024", "119,00"));
+    CZulauf z;
+    bool seen = false;
+    Inside([&] {
+        auto* dlg = OpenDialog<CRechnungDlg>();
+        ASSERT_NE(dlg, nullptr);
+        seen = true;
+        auto* preview =
+            dynamic_cast<CPdfViewCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(dlg->m_hWnd, 1001)));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->m_path, CString(pdf.c_str()));
+        EXPECT_EQ(preview->m_nPageCount, 1);
+        EXPECT_EQ(dlg->RegelId, 0u);
+        EXPECT_TRUE(dlg->GetDlgItem(CRechnungDlg::kRecognitionIcon)->IsWindowVisible());
+        // A click on the preview shows the document large.
+        Inside([&] {
+            auto* large = OpenDialog<CVorschauDlg>();
+            ASSERT_NE(large, nullptr);
+            EXPECT_EQ(large->m_strPath, CString(pdf.c_str()));
+            EXPECT_EQ(large->GetPageCount(), 1);
+            large->EndDialog(IDCANCEL);
+        });
+        Click(dlg, 1001, QPoint(20, 20));
+        PumpEvents();
+        // The link makes a rule from the shown document; its OK fills the dialog by it.
+        Inside([&] {
+            auto* editor = OpenDialog<CPdfRegelEdit>();
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->m_values.samplePath, CString(pdf.c_str()));
+            ConfirmNewRule(editor, "Muster & <Co>");
+        });
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(CRechnungDlg::kRecognition, BN_CLICKED),
+                         LPARAM(dlg->GetDlgItem(CRechnungDlg::kRecognition)->m_hWnd));
+        PumpEvents();
+        EXPECT_NE(dlg->RegelId, 0u);
+        EXPECT_NE(dlg->RecognitionText().Find("<link>Muster &amp; &lt;Co></link>"), -1)
+            << dlg->RecognitionText();
+        EXPECT_EQ(dlg->Nummer, CString("2024-117"));
+        EXPECT_EQ(dlg->FirmaId, firma);
+        EXPECT_EQ(dlg->Titel, CString("Wareneingang"));
+        EXPECT_EQ(dlg->PendingSource, CString(pdf.c_str()));
+        dlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpEvents();
+        EXPECT_TRUE(platform::win::FrameWidgetOf(dlg->m_hWnd)
+                        ->grab()
+                        .toImage()
+                        .save(PicturePath("invoice_dialog_recognised.png")));
+        dlg->EndDialog(IDCANCEL);
+    });
+    EXPECT_FALSE(z.CreateFromPdf(&mainWnd, 0, pdf.c_str()));
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(RuleEditorTest, ReSavingKeepsTheStoredNumberPosition) {

@@ -283,5 +283,7 @@ int main(int argc, char** argv) {
     ok &= Save(Picture(32, 32, Ledger), folder, "about.png");
     ok &= Save(Picture(48, 48, Padlock), folder, "padlock.png");
     ok &= Save(Picture(170, 31, Logo), folder, "makerlogo.png");
+    // Beside the invoice dialog's recognition text.
+    ok &= Save(Picture(16, 16, Check), folder, "recognised.png");
     return ok ? 0 : 1;
 }
