@@ -16,6 +16,7 @@
 #include "views/detaildlg.h"
 #include "views/druckendlg.h"
 #include "views/firmendlg.h"
+#include "views/firmenlistedlg.h"
 #include "views/statistikdlg.h"
 #include "views/summendlg.h"
 #include "views/journaldlg.h"
@@ -71,6 +72,7 @@ constexpr UINT kSumsPage = 9;
 constexpr UINT kJournalPage = 11;
 constexpr UINT kPaymentJournalPage = 12;
 constexpr UINT kCompanyAccountPage = 6;
+constexpr UINT kCompanyListPage = 4;
 
 UINT PageOfCommand(UINT command) {
     for (const PageCommand& pc : kPageCommands)
@@ -175,6 +177,7 @@ CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId == kJournalPage) return new CJournalDlg;
     if (nPageId == kPaymentJournalPage) return new CZahlungJournalDlg;
     if (nPageId == kCompanyAccountPage) return new CFirmenDlg;
+    if (nPageId == kCompanyListPage) return new CFirmenListeDlg;
     if (nPageId >= 1 && nPageId <= 3) return new CListeDlg;
     // Each page id gets its own page once that page is part of the program.
     return new CPlaceholderPage(nPageId);

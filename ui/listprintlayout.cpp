@@ -1,6 +1,7 @@
 #include "ui/listprintlayout.h"
 
 #include "ui/listmarkup.h"
+#include "ui/markupescape.h"
 #include "ui/measuretext.h"
 #include "ui/textmeasurer.h"
 #include "ui/theme.h"
@@ -224,6 +225,7 @@ void CListPrintLayout::PrintCell(State& s, const CString& raw, int column) {
                      value >= 0 ? 0x64E032 : 0x5050E0);
         return;
     }
+    if (m_unescape) text = UnescapeMarkup(text);
     const UINT align = ListTextAlignment(m_formats[size_t(column)]);
     if (align == DT_LEFT || align == DT_CENTER) r.right += m.pad;
     if (align == DT_RIGHT || align == DT_CENTER) r.left -= m.pad;

@@ -49,6 +49,8 @@ public:
     int m_rowCount = 0;
     std::vector<Cell> m_cells; // row after row
     bool m_hasBand = false;
+    // The cells hold escaped outside text: it prints unescaped once the tags are taken.
+    bool m_unescape = false;
     std::vector<CString> m_band; // the totals band's cell texts, one per column
     COLORREF m_groupBack;
     COLORREF m_groupText;

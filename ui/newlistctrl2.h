@@ -38,6 +38,8 @@ public:
     // The text used for sorting, measuring, totals, CSV and printing; here the raw cell text.
     using CListCtrl::GetItemText;
     virtual CString GetItemText(int item, int column) const;
+    // Whether the cells hold escaped outside text (printing unescapes it after the tags).
+    virtual bool HasEscapedCells() const { return false; }
     // Pixel width of GetItemText on the list's font.
     virtual int GetTextWidth(int item, int column);
     virtual void SetColumnCount(int count);

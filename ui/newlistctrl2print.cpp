@@ -14,6 +14,7 @@ int CNewListCtrl2::PrintList(CPrintDocument* document, const char* title, int sh
     CListPrintLayout layout;
     layout.SetColumns(m_columnCount);
     layout.SetRowCount(rows);
+    layout.m_unescape = HasEscapedCells();
     for (int c = 0; c < m_columnCount; ++c) {
         layout.m_captions[size_t(c)] = GetColumnCaption(c);
         layout.m_formats[size_t(c)] = GetColumnFormat(c);

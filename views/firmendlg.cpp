@@ -18,7 +18,6 @@
 #include "ui/columnwnd.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/htmltextctrl.h"
-#include "ui/linectrl.h"
 #include "ui/markupescape.h"
 #include "ui/mytabctrl.h"
 #include "views/firmensummen.h"
@@ -187,11 +186,7 @@ BOOL CFirmenDlg::OnInitDialog() {
     }
     StylePageTabs(dynamic_cast<CMyTabCtrl*>(GetDlgItem(kTabs)),
                   {kTabColours[0], kTabColours[1], kTabColours[2]});
-    if (auto* line = dynamic_cast<CLineCtrl*>(GetDlgItem(kLine))) {
-        RECT du{0, 0, 0, 6}; // three quarters of the character height
-        MapDialogRect(&du);
-        line->m_thickness = du.bottom > 0 ? du.bottom : 3;
-    }
+    StylePageLine(this, kLine);
     InitList();
     SelectTab(FirmenKontoTab(), true);
     return TRUE;

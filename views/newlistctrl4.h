@@ -67,6 +67,7 @@ public:
 
     // Markup removed, then unescaped (invariant 3).
     CString GetItemText(int item, int column) const override;
+    bool HasEscapedCells() const override { return true; }
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     bool SaveAsCsv(const char* path);
 

@@ -13,6 +13,7 @@
 #include "tests/store/invoicefixture.h"
 #include "ui/printdocument.h"
 #include "views/firmendlg.h"
+#include "views/firmenlistedlg.h"
 #include "views/listedlg.h"
 
 #include <QTest>
@@ -33,6 +34,8 @@ protected:
         today.SetToday();
         SetListPeriodToMonth(today);
         FirmenKontoTab() = 0;
+        FirmenListeTab() = 0;
+        FirmenListeSelectId() = 0;
         const char* names[] = {"B\xFC"
                                "robedarf M\xFCller GmbH",
                                "Druckerei Nord KG", "Stadtwerke <Ost>", "Elektro Schmidt & S\xF6hne",
@@ -106,6 +109,29 @@ TEST_F(CompanyPagesTest, TheInvoiceListsCompanyCommandOpensTheAccountAndPrinting
     for (int i = 0; i < 50 && frame->GetCurrentPage() != 7; ++i) QTest::qWait(10);
     EXPECT_EQ(frame->GetCurrentPage(), 7u);
     EXPECT_GT(PortraitPrintDoc.GetElementCount(), 0);
+}
+
+TEST_F(CompanyPagesTest, TheSideBarOpensTheCompanyListAndADoubleClickTheAccount) {
+    Command(ID_PAGE_COMPANIES); // "Firmenliste" of the side bar
+    auto* liste = Shown<CFirmenListeDlg>();
+    ASSERT_NE(liste, nullptr);
+    EXPECT_EQ(frame->GetCurrentPage(), 4u);
+    ASSERT_EQ(liste->m_list.GetItemCount(), 5);
+    const int row = liste->m_list.FindItemData(companies[2]);
+    ASSERT_GE(row, 0);
+    liste->m_list.SelectOnly(row);
+    EXPECT_EQ(State(32812).enabled, 1) << "a selected company can be edited";
+    EXPECT_TRUE(SavePicture("firmenliste.png"));
+
+    // A double click on the row, as the mouse gives it.
+    RECT r{};
+    liste->m_list.GetItemRect(row, &r, LVIR_BOUNDS);
+    QWidget* w = platform::win::ClientWidgetOf(liste->m_list.m_hWnd);
+    ASSERT_NE(w, nullptr);
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 40, (r.top + r.bottom) / 2));
+    for (int i = 0; i < 50 && frame->GetCurrentPage() != 6; ++i) QTest::qWait(10);
+    EXPECT_EQ(frame->GetCurrentPage(), 6u);
+    EXPECT_EQ(CurrentCompanyId(), companies[2]);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // the running balance of "Komplett" for Skonto cases and period boundaries, the other two
 // views, deleting invoices and payments, the company that becomes current after a delete,
 // escaped company names, and a picture of each view.
-#include "listpage_fixture.h"
+#include "companypage_fixture.h"
 
 #include "store/firmencache.h"
 #include "store/zahlarten.h"
@@ -17,69 +17,24 @@
 
 namespace {
 
-class FirmenKontoTest : public ListPageTest {
+class FirmenKontoTest : public CompanyPageTest<CFirmenDlg> {
 protected:
-    CFirmenDlg* konto = nullptr;
     uint32_t muster = 0;
 
     void SetUp() override {
-        ListPageTest::SetUp();
+        CompanyPageTest::SetUp();
         FirmenKontoTab() = 0;
         FirmenKontoSelectId() = 0;
         muster = StoreCompany(10, "Muster GmbH");
         CurrentCompanyId() = muster;
     }
     void TearDown() override {
-        CloseKonto();
+        CompanyPageTest::TearDown();
         CurrentCompanyId() = 0;
-        ListPageTest::TearDown();
     }
     void OpenKonto(int tab) {
-        CloseKonto();
         FirmenKontoTab() = tab;
-        konto = new CFirmenDlg;
-        ASSERT_TRUE(konto->Create(CFirmenDlg::kTemplate, &mainWnd));
-        konto->SetWindowPos(nullptr, 0, 0, 1100, 560, SWP_NOZORDER);
-        konto->ShowWindow(SW_SHOW);
-        PumpEvents();
-    }
-    void CloseKonto() {
-        if (!konto) return;
-        konto->DestroyWindow();
-        delete konto;
-        konto = nullptr;
-        PumpEvents();
-    }
-    CNewListCtrl4& KontoList() { return konto->m_list; }
-    // Each row as "cell|cell|..." (markup removed).
-    std::vector<std::string> RowTexts() {
-        std::vector<std::string> out;
-        for (int r = 0; r < KontoList().GetItemCount(); ++r) {
-            std::string line;
-            for (int c = 0; c < KontoList().GetColumnCount(); ++c)
-                line += (c ? "|" : "") + std::string(KontoList().GetItemText(r, c).GetString());
-            out.push_back(line);
-        }
-        return out;
-    }
-    std::string Band(int cell) { return KontoList().m_totals->GetCellText(cell).GetString(); }
-    void Pay(uint32_t id, CDate date, int amount, const char* note = "") {
-        CZulauf z;
-        ASSERT_TRUE(GetMainStore().LoadById(z, id));
-        CZahlung p;
-        p.m_datum = date;
-        p.m_betrag = amount;
-        p.m_text = note;
-        z.m_zahlungen.Add(p);
-        ASSERT_TRUE(GetMainStore().Save(z));
-    }
-    void SelectKonto(std::vector<int> rows) {
-        KontoList().SetItemState(-1, 0, LVIS_SELECTED);
-        for (int r : rows) KontoList().SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
-    }
-    void KontoCommand(UINT id) {
-        konto->SendMessage(WM_COMMAND, id, 0);
-        PumpEvents();
+        OpenPage();
     }
     void Period(CDate from, CDate to, int openEnd = 0) {
         GetListPeriod().m_from = from;
@@ -109,9 +64,9 @@ TEST_F(FirmenKontoTest, KomplettCarriesTheBalanceAndRunsItThroughTheRows) {
         "06.12.2026|Teil <1>||||50,00 EUR|-248,00 EUR",
     };
     EXPECT_EQ(RowTexts(), rows);
-    EXPECT_EQ(konto->GetCarriedBalance(), -10000);
-    EXPECT_EQ(KontoList().GetCellText(0, 6), "<red>-100,00 EUR") << "negative balances are red";
-    EXPECT_EQ(KontoList().GetCellText(3, 1), "Teil &lt;1>") << "the note enters escaped";
+    EXPECT_EQ(shown->GetCarriedBalance(), -10000);
+    EXPECT_EQ(PageList().GetCellText(0, 6), "<red>-100,00 EUR") << "negative balances are red";
+    EXPECT_EQ(PageList().GetCellText(3, 1), "Teil &lt;1>") << "the note enters escaped";
     EXPECT_EQ(Band(1), "<b>Saldo am 13.12.2026") << "a period end after today reads today";
     EXPECT_EQ(Band(6), "<b><red>-248,00 EUR");
 
@@ -147,9 +102,9 @@ TEST_F(FirmenKontoTest, CarriedBalanceFollowsThePeriodsStart) {
         OpenKonto(0);
         ASSERT_GE(RowTexts().size(), 1u) << c.name;
         EXPECT_EQ(RowTexts()[0], c.carriedRow) << c.name;
-        EXPECT_EQ(konto->GetCarriedBalance(), c.carried) << c.name;
+        EXPECT_EQ(shown->GetCarriedBalance(), c.carried) << c.name;
         EXPECT_EQ(RowTexts().size(), c.rows) << c.name;
-        auto* title = dynamic_cast<CHtmlTextCtrl*>(konto->GetDlgItem(CFirmenDlg::kTitle));
+        auto* title = dynamic_cast<CHtmlTextCtrl*>(shown->GetDlgItem(CFirmenDlg::kTitle));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->m_arrowsEnabled, c.openEnd ? 0 : 1) << c.name << ": arrows step a fixed period only";
     }
@@ -161,10 +116,10 @@ TEST_F(FirmenKontoTest, BalancesAndTotalsDoNotWrapAt32Bits) {
     Store({"G2", D(2, 12, 2026), {}, 1500000000, 0, 0, {}, 0, "", muster});
     Store({"G0", D(1, 11, 2026), {}, 1500000000, 0, 0, {}, 0, "", muster});
     OpenKonto(0);
-    EXPECT_EQ(konto->GetCarriedBalance(), -1500000000);
+    EXPECT_EQ(shown->GetCarriedBalance(), -1500000000);
     EXPECT_EQ(Band(6), "<b><red>-45000000,00 EUR");
     OpenKonto(1);
-    const int gross = KontoList().GetColumnPosition(13);
+    const int gross = PageList().GetColumnPosition(13);
     ASSERT_GE(gross, 0);
     EXPECT_EQ(Band(gross), "30000000,00 EUR");
 }
@@ -176,10 +131,10 @@ TEST_F(FirmenKontoTest, InvoiceAndPaymentViewsWithTheirTotals) {
     Pay(r1, D(10, 12, 2026), 4000, "erste Rate");
     Pay(r1, D(11, 11, 2026), 1000); // before the period: not listed
     OpenKonto(1);
-    EXPECT_EQ(KontoList().GetItemCount(), 2);
+    EXPECT_EQ(PageList().GetItemCount(), 2);
     EXPECT_EQ(Band(0), "Gesamt:");
     EXPECT_EQ(Band(1), "2 Rechnung(en)");
-    EXPECT_EQ(Band(KontoList().GetColumnPosition(13)), "142,80 EUR");
+    EXPECT_EQ(Band(PageList().GetColumnPosition(13)), "142,80 EUR");
 
     OpenKonto(2);
     const std::vector<std::string> rows = {
@@ -202,31 +157,31 @@ TEST_F(FirmenKontoTest, DeletesInvoicesOrPaymentsButNotBoth) {
     }
     ASSERT_TRUE(GetMainStore().Save(z));
     OpenKonto(2);
-    ASSERT_EQ(KontoList().GetItemCount(), 130);
+    ASSERT_EQ(PageList().GetItemCount(), 130);
     auto rowOfAmount = [&](const char* amount) {
-        for (int r = 0; r < KontoList().GetItemCount(); ++r)
-            if (KontoList().GetItemText(r, 3) == amount) return r;
+        for (int r = 0; r < PageList().GetItemCount(); ++r)
+            if (PageList().GetItemText(r, 3) == amount) return r;
         return -1;
     };
     // Payments 0, 128 and 129 marked together: the right three go, the rest keeps its order.
-    SelectKonto({rowOfAmount("0,01 EUR"), rowOfAmount("1,29 EUR"), rowOfAmount("1,30 EUR")});
-    KontoCommand(32852);
+    SelectRows({rowOfAmount("0,01 EUR"), rowOfAmount("1,29 EUR"), rowOfAmount("1,30 EUR")});
+    PageCommand(32852);
     EXPECT_TRUE(Shown("Zahlung(en) l\xF6schen"));
     ASSERT_TRUE(GetMainStore().LoadById(z, d1));
     ASSERT_EQ(z.m_zahlungen.GetCount(), 127);
     EXPECT_EQ(z.m_zahlungen.GetAt(0).m_betrag, 2);
     EXPECT_EQ(z.m_zahlungen.GetAt(126).m_betrag, 128);
-    EXPECT_EQ(KontoList().GetItemCount(), 127);
+    EXPECT_EQ(PageList().GetItemCount(), 127);
 
     // An invoice and a payment together: nothing happens.
     OpenKonto(0);
-    SelectKonto({1, KontoList().GetItemCount() - 1});
+    SelectRows({1, PageList().GetItemCount() - 1});
     boxes.clear();
-    KontoCommand(32852);
+    PageCommand(32852);
     EXPECT_TRUE(boxes.empty());
     // The invoice row alone, two questions, then it is gone with its payments.
-    SelectKonto({1});
-    KontoCommand(32852);
+    SelectRows({1});
+    PageCommand(32852);
     EXPECT_EQ(boxes.size(), 2u);
     EXPECT_FALSE(GetMainStore().LoadById(z, d1));
     EXPECT_EQ(RowTexts().size(), 2u) << "the carried row and D2";
@@ -244,7 +199,7 @@ TEST_F(FirmenKontoTest, DeletingTheCurrentCompanyMakesItsNeighbourCurrent) {
         {{"Solo"}, "Solo", ""},
     };
     for (const auto& c : cases) {
-        CloseKonto();
+        ClosePage();
         // A fresh book of companies for each case.
         CFirma f;
         std::vector<uint32_t> all;
@@ -267,7 +222,7 @@ TEST_F(FirmenKontoTest, DeletingTheCurrentCompanyMakesItsNeighbourCurrent) {
         CurrentCompanyId() = ids[c.deleted];
         OpenKonto(0);
         boxes.clear();
-        KontoCommand(32860);
+        PageCommand(32860);
         ASSERT_EQ(boxes.size(), 1u) << c.deleted;
         EXPECT_EQ(CFirmenCache::GetName(CurrentCompanyId()), c.next) << c.deleted;
         CZulauf z;
@@ -280,13 +235,13 @@ TEST_F(FirmenKontoTest, CompanyNamesEnterMarkupEscaped) {
     CurrentCompanyId() = evil;
     OpenKonto(0);
     CString caption;
-    konto->GetDlgItemText(CFirmenDlg::kCaption, caption);
+    shown->GetDlgItemText(CFirmenDlg::kCaption, caption);
     EXPECT_EQ(caption, "<h1>66  <link>&lt;b>B\xF6se&lt;/b> &amp; Co</link>");
     answers = {IDCANCEL};
-    KontoCommand(32860);
+    PageCommand(32860);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("66 &lt;b>B\xF6se"), std::string::npos) << boxes[0];
-    CloseKonto();
+    ClosePage();
     EXPECT_EQ(CStammdaten().GetGlobal("FirmenID"), std::to_string(evil).c_str()) << "kept between runs";
 }
 
@@ -302,7 +257,7 @@ TEST_F(FirmenKontoTest, PicturesOfTheThreeViews) {
     for (int tab = 0; tab < 3; ++tab) {
         OpenKonto(tab);
         EXPECT_TRUE(
-            platform::win::ClientWidgetOf(konto->m_hWnd)->grab().toImage().save(PicturePath(files[tab])));
+            platform::win::ClientWidgetOf(shown->m_hWnd)->grab().toImage().save(PicturePath(files[tab])));
     }
 }
 
