@@ -74,7 +74,7 @@ DWORD SetLastErrorFromErrno() {
 }
 
 // Texts in 1252 (\xE4 = ä, \xF6 = ö, \xFC = ü, \xDF = ß).
-CString GetErrorText(DWORD code) {
+std::string GetErrorText(DWORD code) {
     switch (code) {
     case ERROR_SUCCESS:
         return "Der Vorgang wurde erfolgreich beendet.";
@@ -141,7 +141,7 @@ CString GetErrorText(DWORD code) {
         return "Die Datei oder das Verzeichnis ist besch\xE4"
                "digt und nicht lesbar.";
     default:
-        return CString();
+        return std::string();
     }
 }
 

@@ -2,7 +2,9 @@
 // values are mapped onto the codes the program knows when a system call fails.
 #pragma once
 
-#include "platform/mfc/cstring.h"
+#include "platform/win/basetypes.h"
+
+#include <string>
 
 enum : DWORD {
     ERROR_SUCCESS = 0,
@@ -63,7 +65,7 @@ namespace platform {
 DWORD ErrnoToWinError(int err);
 // Sets the last error from errno and returns the code.
 DWORD SetLastErrorFromErrno();
-// The German text of a code; empty when the code has none.
-CString GetErrorText(DWORD code);
+// The German text of a code (1252); empty when the code has none.
+std::string GetErrorText(DWORD code);
 
 } // namespace platform

@@ -13,7 +13,7 @@
 //    when the receiver's thread serves waiting sends (ServePendingSends) while it waits.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/basetypes.h"
 
 #include <functional>
 #include <memory>

@@ -21,7 +21,7 @@
 // 7. A default given for a missing key comes back with its trailing blanks cut, by every reader.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/basetypes.h"
 
 #include <cstdint>
 #include <string>

@@ -103,7 +103,7 @@ ZipWriteResult WriteZipEntry(const std::string& archive, const std::string& entr
     if (!memory) return ZipWriteResult::CreateFailed;
     ZipWriteResult result = BuildArchive(memory, entry, bytes, error);
     if (result == ZipWriteResult::Ok && !WriteOut(memory, file)) {
-        if (error) *error = GetErrorText(GetLastError()).str();
+        if (error) *error = GetErrorText(GetLastError());
         result = ZipWriteResult::WriteFailed;
     }
     zip_source_free(memory);

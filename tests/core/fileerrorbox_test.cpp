@@ -15,8 +15,8 @@ TEST(ShowFileError, ShowsTheSystemTextThenThePath) {
     EXPECT_EQ(box.calls[0].autoClose, 0u);
     const CString& text = box.calls[0].markup;
     EXPECT_EQ(text.Find("<h1>Dateifehler</h1>"), 0);
-    int errorAt = text.Find(platform::GetErrorText(ERROR_PATH_NOT_FOUND));
-    if (errorAt < 0) errorAt = text.Find(platform::GetErrorText(ERROR_FILE_NOT_FOUND));
+    int errorAt = text.Find(platform::GetErrorText(ERROR_PATH_NOT_FOUND).c_str());
+    if (errorAt < 0) errorAt = text.Find(platform::GetErrorText(ERROR_FILE_NOT_FOUND).c_str());
     EXPECT_GT(errorAt, 0) << text.GetString();
     EXPECT_GT(text.Find(path), errorAt);
 }

@@ -29,7 +29,7 @@ TEST(CFile, OpenFailuresReportTheCause) {
         EXPECT_FALSE(f.Open(c.path.c_str(), c.flags, &e)) << c.path;
         EXPECT_EQ(e.m_cause, c.cause) << c.path;
         EXPECT_EQ(GetLastError(), c.error) << c.path;
-        EXPECT_FALSE(platform::GetErrorText(GetLastError()).IsEmpty());
+        EXPECT_FALSE(platform::GetErrorText(GetLastError()).empty());
     }
     try {
         CFile f((dir / "missing.dat").c_str(), CFile::modeRead);
