@@ -1,35 +1,10 @@
 #include "platform/mfc/afxmessagebox.h"
 
 #include "platform/mfc/cstring.h"
-#include "platform/sys/codepage.h"
-#include "platform/win/window.h"
-
-#include <QMessageBox>
+#include "platform/mfc/cwinapp.h"
+#include "platform/win/winuser.h"
 
 namespace {
-
-int DefaultBox(LPCTSTR text, UINT type) {
-    QWidget* owner = platform::win::FrameWidgetOf(GetActiveWindow());
-    QString body = QString::fromStdU16String(cp1252::ToUtf16(text ? text : ""));
-    QMessageBox box(owner);
-    box.setText(body);
-    UINT icon = type & 0xF0;
-    box.setIcon(icon == MB_ICONERROR         ? QMessageBox::Critical
-                : icon == MB_ICONQUESTION    ? QMessageBox::Question
-                : icon == MB_ICONEXCLAMATION ? QMessageBox::Warning
-                                             : QMessageBox::Information);
-    switch (type & 0xF) {
-    case MB_OKCANCEL:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
-    case MB_YESNO:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
-    }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
-    return IDOK;
-}
 
 AfxMessageBoxHandler g_handler = nullptr;
 
@@ -42,7 +17,8 @@ AfxMessageBoxHandler AfxSetMessageBoxHandler(AfxMessageBoxHandler handler) {
 }
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) {
-    return g_handler ? g_handler(lpszText, nType) : DefaultBox(lpszText, nType);
+    if (g_handler) return g_handler(lpszText, nType);
+    return MessageBox(GetActiveWindow(), lpszText, AfxGetAppName(), nType);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {

@@ -672,6 +672,15 @@ typedef STYLESTRUCT* LPSTYLESTRUCT;
 #define ODS_NOACCEL 0x0100
 #define ODS_NOFOCUSRECT 0x0200
 
+// Message-box styles (the button set in the low four bits, the icon in the next four).
+#define MB_OK 0x00000000L
+#define MB_OKCANCEL 0x00000001L
+#define MB_YESNO 0x00000004L
+#define MB_ICONERROR 0x00000010L
+#define MB_ICONQUESTION 0x00000020L
+#define MB_ICONEXCLAMATION 0x00000030L
+#define MB_ICONINFORMATION 0x00000040L
+
 // Dialog answers and standard command ids.
 #define IDOK 1
 #define IDCANCEL 2

@@ -268,6 +268,11 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 BOOL DestroyIcon(HICON icon);
 BOOL DestroyCursor(HCURSOR cursor);
 
+// ---- Message boxes (messagebox.cpp) --------------------------------------------------------------
+// A modal box of this layer with `text` (1252), the MB_ button set and icon, owned by the
+// top-level window of `owner`; answers IDOK, IDCANCEL, IDYES or IDNO.
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
 // ---- File open and save dialogs (filedialog.cpp) ------------------------------------------------
 BOOL GetOpenFileName(LPOPENFILENAME ofn);
 BOOL GetSaveFileName(LPOPENFILENAME ofn);
