@@ -24,6 +24,7 @@ const char* const kServer = "/usr/bin/Xvfb";
 const char* const kWindowManager = "/usr/bin/openbox";
 const char* const kXdotool = "/usr/bin/xdotool";
 const char* const kXprop = "/usr/bin/xprop";
+const char* const kSetxkbmap = "/usr/bin/setxkbmap";
 // The window-manager hint bits of the window's functions and decorations.
 constexpr unsigned long kMotifFunctionMinimise = 0x8, kMotifFunctionMaximise = 0x10,
                         kMotifFunctionClose = 0x20;
@@ -226,6 +227,39 @@ TEST_F(Desktop, PasswordPromptBeforeTheMainWindow) {
     Keys({"Return"});
     ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
     EndProgram(program);
+}
+
+// Alt+letter through the X server reaches the control whose caption has that "&" letter: a
+// label hands the focus to its edit, check and radio buttons take the focus and their click, a
+// push button is pressed; also for a letter with an umlaut.
+TEST_F(Desktop, MnemonicsFromTheKeyboard) {
+    if (!std::filesystem::exists(kSetxkbmap)) GTEST_SKIP() << kSetxkbmap << " is not installed";
+    Tool({kSetxkbmap, "de"}); // the keyboard of the program's users, with its own umlaut keys
+    Child host = Start({BuildFolder() + "/tests/app/dialoghost"}, m_dir.path(),
+                       {m_display, "QT_QPA_PLATFORM=xcb"}, true);
+    ASSERT_GT(host.pid, 0);
+    ASSERT_TRUE(host.WaitFor("ready\n", 30000)) << host.output;
+    const std::string dialog = WaitForActiveOtherThan("");
+    ASSERT_FALSE(dialog.empty());
+    const struct {
+        const char* key;
+        const char* answer;
+    } cases[] = {
+        {"alt+n", "focus 2021\n"},              // "&Name:" -> the edit after it
+        {"alt+b", "checked 2022 1\n"},          // "&Bezahlt"
+        {"alt+a", "checked 2023 1\n"},          // "B&ar"
+        {"alt+udiaeresis", "checked 2024 1\n"}, // "&\xDCberweisung"
+        {"alt+s", "clicked 2025\n"},            // "&Speichern"
+    };
+    for (const auto& c : cases) {
+        Tool({kXdotool, "key", "--window", dialog, c.key});
+        EXPECT_TRUE(host.WaitFor(c.answer, 5000)) << c.key << ":\n" << host.output;
+    }
+    EXPECT_NE(host.output.find("focus 2022\n"), std::string::npos) << "the check box took the focus";
+    Picture("desktop-mnemonics.png");
+    Keys({"Escape"});
+    EXPECT_TRUE(host.WaitFor("ended 2\n", 5000)) << host.output;
+    EXPECT_EQ(host.WaitExit(10000), 0);
 }
 
 } // namespace

@@ -102,3 +102,12 @@
 #define IDD_TEST_SHEETPAGE1 2010
 #define IDD_TEST_SHEETPAGE2 2011
 #define IDC_TEST_SHEETEDIT 2012
+
+// Test dialog of the mnemonics driven through the X server: a label before an edit, a check
+// box, a radio pair and a push button, each with its "&" letter
+#define IDD_TEST_MNEMONICS 2020
+#define IDC_TEST_MN_EDIT 2021
+#define IDC_TEST_MN_CHECK 2022
+#define IDC_TEST_MN_RADIO1 2023
+#define IDC_TEST_MN_RADIO2 2024
+#define IDC_TEST_MN_BUTTON 2025
