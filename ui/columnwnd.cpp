@@ -10,6 +10,8 @@ namespace {
 constexpr UINT kTotalLabel = 163;
 constexpr COLORREF kRed = 0x0000C0;
 constexpr COLORREF kGreen = 0x007800;
+constexpr int kSmallestFontSize = 70; // tenths of a point: a long text shrinks no further
+constexpr int kFitStep = 5;
 
 // Whether a span [left, right) lies completely outside the band's [r.left, r.right).
 bool OutsideBand(int left, int right, const RECT& r) {
@@ -109,22 +111,59 @@ void CColumnWnd::DrawCell(CDC* dc, const RECT& r, int i, int x, int right, int m
     }
     CString t = m_cellText[i];
     bool big = TakeMarkupTag(t, "<big>");
+    int tenths = big ? m_bigFontSize : m_normalFontSize, weight = FW_NORMAL;
     if (t.Find("<h1>") >= 0) {
         t.Replace("<h1>", "");
         dc->SelectObject(&fonts.heading);
+        tenths = m_headingFontSize;
     } else if (TakeMarkupTag(t, "<b>")) {
         dc->SelectObject(big ? &fonts.boldBig : &fonts.boldNormal);
+        weight = FW_BOLD;
     } else {
         dc->SelectObject(big ? &fonts.big : &fonts.normal);
     }
     if (TakeMarkupTag(t, "<red>")) dc->SetTextColor(kRed);
     if (TakeMarkupTag(t, "<green>")) dc->SetTextColor(kGreen);
-    if (!t.IsEmpty()) dc->DrawText(t, &text, UINT(m_cellAlign[i]) | DT_VCENTER | DT_SINGLELINE);
+    if (!t.IsEmpty()) {
+        CFont smaller;
+        const int width = FitText(dc, t, text.right - text.left, tenths, weight, smaller);
+        if (width > text.right - text.left) text = SpillOver(i, text, width);
+        dc->DrawText(t, &text, UINT(m_cellAlign[i]) | DT_VCENTER | DT_SINGLELINE);
+        dc->SelectObject(&fonts.normal); // the smaller font is deleted at the end of this block
+    }
     if (m_ownColors[i]) {
         dc->SetBkMode(oldMode);
         dc->SetBkColor(oldBack);
     }
     dc->SetTextColor(m_textColor);
+}
+
+int CColumnWnd::FitText(CDC* dc, const CString& t, int room, int tenths, int weight, CFont& smaller) const {
+    int width = dc->GetTextExtent(t).cx;
+    for (int size = tenths - kFitStep; width > room && size >= kSmallestFontSize; size -= kFitStep) {
+        LOGFONT lf = UiPointLogFont(dc, size);
+        lf.lfWeight = weight;
+        smaller.DeleteObject();
+        if (!smaller.CreateFontIndirect(&lf)) break;
+        dc->SelectObject(&smaller);
+        width = dc->GetTextExtent(t).cx;
+    }
+    return width;
+}
+
+RECT CColumnWnd::SpillOver(int i, RECT text, int width) const {
+    // Right-aligned text grows to the left, other text to the right, over empty neighbours.
+    const bool leftwards = (m_cellAlign[i] & 3) == 2;
+    const int step = leftwards ? -1 : 1;
+    for (int n = i + step; n >= 0 && n < m_cellCount && n < kMaxCells && text.right - text.left < width;
+         n += step) {
+        if (!m_cellText[n].IsEmpty()) break;
+        if (leftwards)
+            text.left -= m_cellWidth[n] + 1;
+        else
+            text.right += m_cellWidth[n] + 1;
+    }
+    return text;
 }
 
 LRESULT CColumnWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

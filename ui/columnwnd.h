@@ -9,6 +9,9 @@
 //    "<h1>" (removed anywhere) or "<b>", then "<red>", then "<green>". A tag elsewhere stays.
 // 4. The drawing fills the whole band, so WM_ERASEBKGND erases nothing; with the auto-delete
 //    flag the object deletes itself once its window is gone.
+// 5. A text wider than its cell (a long sum in a narrow window) is drawn in a smaller font, in
+//    half-point steps down to 7 points; still too wide, it spreads over the empty cells beside
+//    it (to the left when right-aligned, else to the right) and is cut only at a cell with text.
 #pragma once
 
 #include "platform/mfc/afxwin.h"
@@ -53,4 +56,8 @@ protected:
 private:
     struct Fonts;
     void DrawCell(CDC* dc, const RECT& r, int i, int x, int right, int margin, Fonts& fonts);
+    // Selects smaller fonts into `dc` (made in `smaller`) until `t` fits `room`; its width then.
+    int FitText(CDC* dc, const CString& t, int room, int tenths, int weight, CFont& smaller) const;
+    // The text rectangle of cell `i` grown over empty neighbours towards `width`.
+    RECT SpillOver(int i, RECT text, int width) const;
 };

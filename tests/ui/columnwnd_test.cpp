@@ -163,4 +163,62 @@ TEST(ColumnWnd, PlaceBelowAndTheTotalLabel) {
     parent.DestroyWindow();
 }
 
+// A sum wider than its cell (a narrow window) shrinks its font down to 7 points; still too wide,
+// it spreads over the empty cells beside it and is cut only at a cell with text.
+TEST(ColumnWnd, LongSumsShrinkThenSpreadOverEmptyNeighbours) {
+    Band b;
+    const char* sum = "-1.234.567,89 EUR";
+    CDC* dc = b.canvas.dc;
+    auto widthAt = [&](int tenths) {
+        LOGFONT lf = UiPointLogFont(dc, tenths);
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        CFont* old = dc->SelectObject(&font);
+        const int w = dc->GetTextExtent(sum).cx;
+        dc->SelectObject(old);
+        return w;
+    };
+    const int at9 = widthAt(90), at7 = widthAt(70), m = b.margin;
+    const LONG h9 = UiPointLogFont(dc, 90).lfHeight, h7 = UiPointLogFont(dc, 70).lfHeight;
+    ASSERT_LT(at7, at9);
+    const UINT right = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
+    struct Case {
+        const char* what;
+        int room;         // the sum cell's text width
+        const char* left; // the cell before it
+        int leftWidth;
+        bool smaller, smallest;
+        int grownLeft; // how far the text rectangle reaches into the cell before
+    } const cases[] = {
+        {"fits", at9 + 2, "", 40, false, false, 0},
+        {"shrinks", (at9 + at7) / 2, "", 40, true, false, 0},
+        {"spreads over the empty cell", at7 / 2, "", 40, true, true, 41},
+        {"cut at a cell with text", at7 / 2, "3 Rechnungen", 40, true, true, 0},
+    };
+    for (const Case& c : cases) {
+        b.band.m_cellCount = 2;
+        b.band.m_cellWidth[0] = c.leftWidth;
+        b.band.m_cellText[0] = c.left;
+        b.band.m_cellWidth[1] = c.room + 2 * m;
+        b.band.m_cellText[1] = sum;
+        b.band.m_cellAlign[1] = 2;
+        auto drawn = b.Paint();
+        ASSERT_FALSE(drawn.empty()) << c.what;
+        const DrawnText& d = drawn.back();
+        const int l = c.leftWidth + 1 + m, r = c.leftWidth + 1 + c.room + m;
+        EXPECT_EQ(d.call, b.TextCall(sum, l - c.grownLeft, r, right)) << c.what;
+        if (!c.smaller) EXPECT_EQ(d.height, h9) << c.what;
+        if (c.smaller && !c.smallest) {
+            EXPECT_GT(d.height, h9) << c.what; // heights are negative: nearer 0 is smaller
+            EXPECT_LT(d.height, h7) << c.what;
+        }
+        if (c.smallest) EXPECT_EQ(d.height, h7) << c.what;
+    }
+    // Bold stays bold in the smaller font.
+    b.band.m_cellText[0] = "";
+    b.band.m_cellText[1] = CString("<b>") + sum;
+    b.band.m_cellWidth[1] = (at9 + at7) / 2 + 2 * m;
+    EXPECT_EQ(b.Paint().back().weight, 700);
+}
+
 } // namespace
