@@ -125,9 +125,10 @@ void CColumnWnd::DrawCell(CDC* dc, const RECT& r, int i, int x, int right, int m
     if (TakeMarkupTag(t, "<red>")) dc->SetTextColor(kRed);
     if (TakeMarkupTag(t, "<green>")) dc->SetTextColor(kGreen);
     if (!t.IsEmpty()) {
-        CFont smaller;
-        const int width = FitText(dc, t, text.right - text.left, tenths, weight, smaller);
+        const int width = dc->GetTextExtent(t).cx;
         if (width > text.right - text.left) text = SpillOver(i, text, width);
+        CFont smaller;
+        FitText(dc, t, text.right - text.left, tenths, weight, smaller);
         dc->DrawText(t, &text, UINT(m_cellAlign[i]) | DT_VCENTER | DT_SINGLELINE);
         dc->SelectObject(&fonts.normal); // the smaller font is deleted at the end of this block
     }

@@ -9,9 +9,9 @@
 //    "<h1>" (removed anywhere) or "<b>", then "<red>", then "<green>". A tag elsewhere stays.
 // 4. The drawing fills the whole band, so WM_ERASEBKGND erases nothing; with the auto-delete
 //    flag the object deletes itself once its window is gone.
-// 5. A text wider than its cell (a long sum in a narrow window) is drawn in a smaller font, in
-//    half-point steps down to 7 points; still too wide, it spreads over the empty cells beside
-//    it (to the left when right-aligned, else to the right) and is cut only at a cell with text.
+// 5. A text wider than its cell (a long sum in a narrow window) first spreads over the empty
+//    cells beside it (to the left when right-aligned, else to the right), never over a cell
+//    with text; still too wide, it is drawn smaller, in half-point steps down to 7 points.
 #pragma once
 
 #include "platform/mfc/afxwin.h"

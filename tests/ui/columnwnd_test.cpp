@@ -163,9 +163,9 @@ TEST(ColumnWnd, PlaceBelowAndTheTotalLabel) {
     parent.DestroyWindow();
 }
 
-// A sum wider than its cell (a narrow window) shrinks its font down to 7 points; still too wide,
-// it spreads over the empty cells beside it and is cut only at a cell with text.
-TEST(ColumnWnd, LongSumsShrinkThenSpreadOverEmptyNeighbours) {
+// A sum wider than its cell (a narrow window) spreads over the empty cells beside it, never over
+// one with text; still too wide, its font shrinks down to 7 points.
+TEST(ColumnWnd, LongSumsSpreadOverEmptyNeighboursThenShrink) {
     Band b;
     const char* sum = "-1.234.567,89 EUR";
     CDC* dc = b.canvas.dc;
@@ -191,8 +191,9 @@ TEST(ColumnWnd, LongSumsShrinkThenSpreadOverEmptyNeighbours) {
         int grownLeft; // how far the text rectangle reaches into the cell before
     } const cases[] = {
         {"fits", at9 + 2, "", 40, false, false, 0},
-        {"shrinks", (at9 + at7) / 2, "", 40, true, false, 0},
-        {"spreads over the empty cell", at7 / 2, "", 40, true, true, 41},
+        {"spreads over the empty cell", at9 - 20, "", 40, false, false, 41},
+        {"shrinks beside a cell with text", (at9 + at7) / 2, "3 Rechnungen", 40, true, false, 0},
+        {"spreads and shrinks", at7 / 3, "", 40, true, true, 41},
         {"cut at a cell with text", at7 / 2, "3 Rechnungen", 40, true, true, 0},
     };
     for (const Case& c : cases) {
@@ -215,7 +216,7 @@ TEST(ColumnWnd, LongSumsShrinkThenSpreadOverEmptyNeighbours) {
         if (c.smallest) EXPECT_EQ(d.height, h7) << c.what;
     }
     // Bold stays bold in the smaller font.
-    b.band.m_cellText[0] = "";
+    b.band.m_cellText[0] = "x";
     b.band.m_cellText[1] = CString("<b>") + sum;
     b.band.m_cellWidth[1] = (at9 + at7) / 2 + 2 * m;
     EXPECT_EQ(b.Paint().back().weight, 700);
