@@ -26,6 +26,7 @@
 #include "views/suchendlg.h"
 
 #include <algorithm>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CMainFrame, CNewFrame)
 
@@ -97,6 +98,7 @@ ON_WM_CREATE()
 ON_WM_DESTROY()
 ZULAUF_PAGE_COMMANDS(ZULAUF_PAGE_COMMAND_ENTRY)
 ON_WM_SETFOCUS()
+ON_WM_ACTIVATE()
 ON_WM_GETMINMAXINFO()
 ON_UPDATE_COMMAND_UI(kCmdOutput, OnUpdateAlwaysEnabled)
 ON_COMMAND(kCmdSearch, OnSearch)
@@ -251,9 +253,28 @@ void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
 // ---- Keys ------------------------------------------------------------------------------------
 
 void CMainFrame::OnSetFocus(CWnd*) {
-    // The window's own focus goes on to the side bar's search field.
+    // Back from another window the control left then takes the focus again; otherwise the
+    // window's own focus goes on to the side bar's search field.
+    const HWND last = std::exchange(m_hWndLastFocus, nullptr);
+    if (last && ::IsWindow(last) && ::IsChild(m_hWnd, last) && ::IsWindowVisible(last) &&
+        ::IsWindowEnabled(last)) {
+        ::SetFocus(last);
+        return;
+    }
     if (m_wndSideBar.m_searchEdit.m_hWnd && m_wndSideBar.m_searchEdit.IsWindowVisible())
         m_wndSideBar.m_searchEdit.SetFocus();
+}
+
+void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+    if (nState == WA_INACTIVE) NoteFocus();
+    CNewFrame::OnActivate(nState, pWndOther, bMinimized);
+}
+
+void CMainFrame::NoteFocus() {
+    // A modal dialog disables the window, which takes the focus away before the dialog is
+    // activated: the focus is noted with every input the window takes as well.
+    const HWND focus = ::GetFocus();
+    if (focus && ::IsChild(m_hWnd, focus)) m_hWndLastFocus = focus;
 }
 
 std::vector<HWND> CMainFrame::FocusOrder() const {
@@ -307,6 +328,7 @@ bool CMainFrame::RouteMnemonic(MSG* pMsg) {
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
     const bool mine = pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd);
+    if (mine) NoteFocus();
     if (mine && pMsg->message == WM_KEYDOWN) {
         const bool ctrl = ::GetKeyState(VK_CONTROL) < 0, alt = ::GetKeyState(VK_MENU) < 0;
         if (pMsg->wParam == VK_TAB && !ctrl && !alt && MoveFocus(::GetKeyState(VK_SHIFT) < 0)) return TRUE;

@@ -14,7 +14,9 @@
 // 7. Keys: Tab and Shift+Tab run through one focus order across the side bar (search field,
 //    "LOS", task groups) and the page, wrapping around; an edit reached so is selected whole.
 //    Alt+letter reaches the mnemonics of the page and of the side bar wherever the focus is;
-//    F1 opens the manual page. When the window opens, the search field has the focus.
+//    F1 opens the manual page. When the window opens, the search field has the focus; when it
+//    is activated again (a dialog or another program closed), the control that had the focus
+//    before has it again while it still exists, is shown and enabled.
 // 8. The window is never smaller than the side bar whole (its compact task groups with the
 //    logo below them) beside a page of kMinPageWidth.
 #pragma once
@@ -72,6 +74,7 @@ protected:
     afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
     afx_msg void OnUpdatePageCommand(CCmdUI* pCmdUI);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnSearch();
     afx_msg void OnSideBarSearch();
@@ -86,6 +89,9 @@ private:
     std::vector<HWND> FocusOrder() const;
     bool MoveFocus(bool backwards);
     bool RouteMnemonic(MSG* pMsg);
+    // Keeps the control with the focus, when it is one of this window's, for OnSetFocus.
+    void NoteFocus();
 
     UINT m_nShownCommand = 0;
+    HWND m_hWndLastFocus = nullptr; // the control that had the focus when the window was left
 };
