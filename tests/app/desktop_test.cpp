@@ -5,6 +5,7 @@
 // it, above it after a click on it). Pictures of the whole screen go to the build folder
 // ("desktop-*.png") for people to look at.
 #include "core/unistammdaten.h"
+#include "datafolder.h"
 #include "platform/sys/exitsocket.h"
 #include "spawnprogram.h"
 #include "tests/common/tempdir.h"
@@ -14,6 +15,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -85,9 +89,9 @@ protected:
         id = id.substr(0, id.find('\n'));
         return !id.empty() && id.find_first_not_of("0123456789") == std::string::npos ? id : std::string();
     }
-    // Waits until the active window is another than `not`; returns it ("" after 10 s).
-    std::string WaitForActiveOtherThan(const std::string& other) {
-        for (int i = 0; i < 100; ++i) {
+    // Waits until the active window is another than `other`; returns it ("" after `ms`).
+    std::string WaitForActiveOtherThan(const std::string& other, int ms = 10000) {
+        for (int i = 0; i < ms / 100; ++i) {
             std::string w = ActiveWindow();
             if (!w.empty() && w != other) return w;
             ::usleep(100000);
@@ -260,6 +264,91 @@ TEST_F(Desktop, MnemonicsFromTheKeyboard) {
     Keys({"Escape"});
     EXPECT_TRUE(host.WaitFor("ended 2\n", 5000)) << host.output;
     EXPECT_EQ(host.WaitExit(10000), 0);
+}
+
+// The stored invoices of the store `path`: number -> company name.
+std::map<std::string, std::string> StoredInvoices(const std::string& path) {
+    GetMainStore().Close();
+    GetMainStore().SetPath(path.c_str());
+    std::map<uint32_t, std::string> companies;
+    CFirma firma;
+    while (firma.GetNext()) companies[firma.m_id] = firma.m_name.GetString();
+    firma.EndIteration();
+    std::map<std::string, std::string> invoices;
+    CZulauf z;
+    while (z.GetNext()) invoices[z.m_nummer.GetString()] = companies[uint32_t(z.m_firmaId)];
+    z.EndIteration();
+    GetMainStore().Close();
+    return invoices;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The open-invoices page of a store of 1,000 invoices as the user drives it: a click on the
+// company header sorts by company (and is kept as the list's sort column), the arrow keys move
+// the selection, Enter edits the selected invoice in a dialog and the list has the keys again
+// afterwards, Delete removes the selected invoice after the two questions, a double click shows
+// an invoice's page; in a narrow window the totals band keeps its sums readable.
+TEST_F(Desktop, InvoiceListByKeysAndClicks) {
+    std::string home = m_dir / "home";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home, 1000, 50));
+    const std::string store = home + "/daten/zulauf3.vdt";
+    const std::map<std::string, std::string> before = StoredInvoices(store);
+    Child program = StartProgram(home);
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::usleep(800000);
+    const std::string main = ActiveWindow();
+    ASSERT_FALSE(main.empty());
+
+    Tool({kXdotool, "mousemove", "700", "169", "click", "1"}); // the "Firma" header
+    ::usleep(800000);
+    Tool({kXdotool, "mousemove", "700", "192", "click", "1"}); // a row: the list has the keys
+    Keys({"End", "Up", "Up"}); // the third row from the end: the last company's
+    Picture("desktop-list-sorted.png");
+
+    Keys({"Return"});
+    const std::string editor = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(editor.empty()) << "Enter opened no dialog";
+    Picture("desktop-list-enter.png");
+    ExpectOwnedDialog(editor, "", "invoice dialog");
+    Keys({"Escape"});
+    ASSERT_EQ(WaitForActiveOtherThan(editor), main);
+
+    Keys({"Delete"});
+    std::string box = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(box.empty()) << "Delete asked nothing";
+    Picture("desktop-list-delete.png");
+    for (int question = 0; question < 2 && !box.empty(); ++question) {
+        Keys({"shift+Tab", "space"});             // "OK" before the default "Abbrechen"
+        box = WaitForActiveOtherThan(main, 2000); // a second question when it has payments
+    }
+    Tool({kXdotool, "mousemove", "700", "250", "click", "--repeat", "2", "--delay", "80", "1"});
+    ::usleep(1500000);
+    Picture("desktop-list-double-click.png");
+    Tool({kXdotool, "mousemove", "20", "34", "click", "1"}); // "Zurück"
+    ::usleep(800000);
+    // A narrow window: the title bar's double click gives the maximised window its own size.
+    Tool({kXdotool, "mousemove", "960", "8", "click", "--repeat", "2", "--delay", "80", "1"});
+    ::usleep(800000);
+    Tool({kXdotool, "windowsize", main, "900", "650"});
+    ::usleep(1500000);
+    Picture("desktop-list-narrow.png");
+
+    EndProgram(program);
+    const std::map<std::string, std::string> after = StoredInvoices(store);
+    ASSERT_EQ(after.size(), before.size() - 1);
+    std::string deleted;
+    for (const auto& [number, company] : before)
+        if (!after.count(number)) deleted = number;
+    EXPECT_EQ(before.at(deleted), "Lieferant 0050 GmbH") << deleted << " was deleted";
+    EXPECT_NE(FileText(home + "/daten/data.ini").find("ListSort1=3"), std::string::npos)
+        << FileText(home + "/daten/data.ini");
 }
 
 } // namespace
