@@ -62,6 +62,11 @@ public:
     CString GetItemText(int nItem, int nSubItem) const;
     int GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const;
     BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
+    // The texts of sub-items nFirstSubItem .. nFirstSubItem + nCount - 1 of a row in one message.
+    BOOL SetRowTexts(int nItem, int nFirstSubItem, const LPCTSTR* texts, int nCount) {
+        LVROWTEXTSA row{nFirstSubItem, nCount, texts};
+        return BOOL(SendMessage(LVM_SETROWTEXTSA, WPARAM(nItem), reinterpret_cast<LPARAM>(&row)));
+    }
     DWORD_PTR GetItemData(int nItem) const;
     BOOL SetItemData(int nItem, DWORD_PTR dwData);
     UINT GetItemState(int nItem, UINT nMask) const {

@@ -93,6 +93,10 @@
 #define LVM_GETSELECTIONMARK (LVM_FIRST + 66)
 #define LVM_SETSELECTIONMARK (LVM_FIRST + 67)
 #define LVM_SORTITEMSEX (LVM_FIRST + 81)
+// This layer's own message, above the system's: the texts of consecutive sub-items of one row
+// (wParam the row, lParam an LVROWTEXTSA*) in one message, where a fill of many rows would
+// otherwise send one message per cell. The texts are taken as LVM_SETITEMTEXT takes them.
+#define LVM_SETROWTEXTSA (LVM_FIRST + 0xF0)
 #define LVM_GETITEM LVM_GETITEMA
 #define LVM_SETITEM LVM_SETITEMA
 #define LVM_INSERTITEM LVM_INSERTITEMA
@@ -226,6 +230,12 @@ struct LVITEMA {
 typedef LVITEMA LVITEM;
 typedef LVITEMA* LPLVITEM;
 typedef LVITEMA LV_ITEM;
+
+struct LVROWTEXTSA {
+    int iFirstSubItem;
+    int cTexts;
+    const LPCSTR* ppszTexts; // cTexts texts; a null one is empty
+};
 
 struct LVCOLUMNA {
     UINT mask;

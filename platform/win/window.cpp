@@ -151,7 +151,9 @@ void InitApplication() {
 
 bool IsUiThread() {
     auto* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
+    // Asked on every message: the calling thread's object is looked up once per thread.
+    thread_local QThread* const self = QThread::currentThread();
+    return app && self == app->thread();
 }
 
 WindowRecord* Lookup(HWND hwnd) {

@@ -217,6 +217,67 @@ TEST_F(ListViewTest, ColumnsAndSubItemsKeepTheirTextsWhenAColumnGoes) {
                                  reinterpret_cast<LPARAM>("ein wesentlich l\xE4ngerer Text in der Zelle")));
 }
 
+TEST_F(ListViewTest, RowTextsInOneMessageAsSetItemTextWouldSetThem) {
+    Make(0, LVS_EX_SUBITEMIMAGES);
+    AddColumns(5);
+    ASSERT_EQ(AddItem("a"), 0);
+    LVITEMA image{};
+    image.mask = LVIF_IMAGE;
+    image.iItem = 0;
+    image.iSubItem = 2;
+    image.iImage = 3;
+    SendMessage(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&image));
+    auto setRow = [&](int row, int first, std::vector<LPCSTR> texts) {
+        LVROWTEXTSA in{first, int(texts.size()), texts.data()};
+        return SendMessage(list, LVM_SETROWTEXTSA, row, reinterpret_cast<LPARAM>(&in));
+    };
+    // Cells after the end, a gap left empty, a null text as empty, the row's own text.
+    EXPECT_TRUE(setRow(0, 3, {"d", "e"}));
+    EXPECT_EQ(Text(0, 1), "");
+    EXPECT_EQ(Text(0, 3), "d");
+    EXPECT_EQ(Text(0, 4), "e");
+    EXPECT_TRUE(setRow(0, 0, {"A", "B", nullptr}));
+    const std::vector<std::string> want{"A", "B", "", "d", "e"};
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(Text(0, c), want[size_t(c)]) << c;
+    image.mask = LVIF_IMAGE;
+    image.iImage = 0;
+    SendMessage(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&image));
+    EXPECT_EQ(image.iImage, 3) << "a cell's image stays when its text changes";
+    // Longer and shorter texts in the middle keep their neighbours.
+    EXPECT_TRUE(setRow(0, 3, {"ein l\xE4ngerer Text"}));
+    EXPECT_TRUE(setRow(0, 1, {""}));
+    EXPECT_EQ(Text(0, 3), "ein l\xE4ngerer Text");
+    EXPECT_EQ(Text(0, 4), "e");
+    EXPECT_EQ(Text(0, 1), "");
+    EXPECT_FALSE(setRow(1, 0, {"x"})) << "no such row";
+    EXPECT_FALSE(setRow(0, -1, {"x"}));
+    EXPECT_FALSE(SendMessage(list, LVM_SETROWTEXTSA, 0, 0));
+}
+
+TEST_F(ListViewTest, RowsAddedWhileRedrawIsOffShowAndScrollOnceItIsBackOn) {
+    Make(0);
+    AddColumns(2);
+    SendMessage(list, WM_SETREDRAW, FALSE, 0);
+    for (int i = 0; i < 100; ++i) AddItem("r" + std::to_string(i));
+    // A question about the view while redraw is still off sees every row.
+    const int page = int(SendMessage(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    SendMessage(list, LVM_ENSUREVISIBLE, 99, FALSE);
+    EXPECT_EQ(SendMessage(list, LVM_GETTOPINDEX, 0, 0), 100 - page);
+    SendMessage(list, LVM_DELETEALLITEMS, 0, 0);
+    for (int i = 0; i < 60; ++i) AddItem("s" + std::to_string(i));
+    SendMessage(list, WM_SETREDRAW, TRUE, 0);
+    EXPECT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    GetScrollInfo(list, SB_VERT, &si);
+    EXPECT_EQ(si.nMax - si.nMin + 1, 60);
+    EXPECT_EQ(si.nPos, 0);
+    // The rows paint: the first shown row is the first one.
+    RECT r = Rect(0, LVIR_BOUNDS);
+    LVHITTESTINFO hit{};
+    hit.pt = POINT{r.left + 5, (r.top + r.bottom) / 2};
+    EXPECT_EQ(SendMessage(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
+}
+
 TEST_F(ListViewTest, DeletingRowsTellsTheParentAndMovesTheFocus) {
     Make(0);
     AddColumns(1);
@@ -735,6 +796,22 @@ TEST_F(ListViewTest, ASortWhoseComparatorRemovesRowsGivesUp) {
     EXPECT_FALSE(SendMessage(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(DeletingCompare)));
     EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 9);
     EXPECT_EQ(Text(0, 0), "1");
+}
+
+int CALLBACK DestroyingCompare(LPARAM, LPARAM, LPARAM) {
+    if (!g_deleteDuringSort++) DestroyWindow(g_sortList);
+    return 1;
+}
+
+TEST_F(ListViewTest, ASortWhoseComparatorDestroysTheListGivesUp) {
+    Make(0);
+    AddColumns(1);
+    for (int i = 0; i < 10; ++i) AddItem(std::to_string(i), i);
+    g_sortList = list;
+    g_deleteDuringSort = 0;
+    EXPECT_FALSE(SendMessage(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(DestroyingCompare)));
+    EXPECT_FALSE(IsWindow(list));
+    EXPECT_EQ(g_deleteDuringSort, 1) << "no comparison after the list was gone";
 }
 
 // ---- Header -------------------------------------------------------------------------------------

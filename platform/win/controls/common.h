@@ -44,7 +44,7 @@ ControlColours AskParentColours(HWND hwnd, UINT message);
 
 // The state pointer kept in a control's first extra bytes.
 template <class T> T* StateOf(HWND hwnd) {
-    return IsWindow(hwnd) ? reinterpret_cast<T*>(GetWindowLongPtr(hwnd, 0)) : nullptr;
+    return reinterpret_cast<T*>(GetWindowLongPtr(hwnd, 0)); // 0 for a handle that is gone
 }
 
 } // namespace platform::win::controls

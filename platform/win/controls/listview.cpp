@@ -134,6 +134,8 @@ LRESULT OnItemMessage(HWND hwnd, ListView& lv, UINT m, WPARAM w, LPARAM l) {
     }
     case LVM_GETITEMTEXTA:
         return l ? GetItemText(lv, int(w), *reinterpret_cast<LVITEMA*>(l)) : 0;
+    case LVM_SETROWTEXTSA:
+        return l && SetRowTexts(lv, int(w), *reinterpret_cast<const LVROWTEXTSA*>(l));
     case LVM_SETITEMSTATE: {
         if (!l) return FALSE;
         auto* item = reinterpret_cast<LVITEMA*>(l);
@@ -355,6 +357,35 @@ LRESULT OnWindowMessage(HWND hwnd, ListView& lv, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProc(hwnd, m, w, l);
 }
 
+// The messages that only read or write rows: while redraw is off they leave the deferred layout
+// pending (invariant 7); every other message sees it settled first.
+bool IsRowDataMessage(UINT m) {
+    switch (m) {
+    case LVM_GETITEMCOUNT:
+    case LVM_INSERTITEMA:
+    case LVM_DELETEITEM:
+    case LVM_DELETEALLITEMS:
+    case LVM_SETITEMA:
+    case LVM_GETITEMA:
+    case LVM_SETITEMTEXTA:
+    case LVM_GETITEMTEXTA:
+    case LVM_SETROWTEXTSA:
+    case LVM_GETITEMSTATE:
+    case LVM_GETNEXTITEM:
+    case LVM_FINDITEMA:
+    case LVM_GETSELECTEDCOUNT:
+    case LVM_SORTITEMS:
+    case LVM_SORTITEMSEX:
+    case LVM_GETCOLUMNA:
+    case LVM_GETCOLUMNWIDTH:
+    case LVM_GETHEADER:
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 LRESULT CALLBACK ListViewProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_NCCREATE) {
         auto* lv = new ListView;
@@ -373,6 +404,13 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT m, WPARAM w, LPARAM l) {
         DeleteAllItems(hwnd);
         return 0;
     }
+    if (m == WM_SETREDRAW) {
+        lv->redrawOff = !w;
+        LRESULT r = DefWindowProc(hwnd, m, w, l);
+        if (w) SettleLayout(*lv);
+        return r;
+    }
+    if (lv->layoutPending && !IsRowDataMessage(m)) SettleLayout(*lv);
     if (m >= LVM_FIRST && m < LVM_FIRST + 0x100) {
         LRESULT r = OnItemMessage(hwnd, *lv, m, w, l);
         if (r == -2) r = OnColumnMessage(*lv, m, w, l);

@@ -19,6 +19,11 @@
 //     under its comparator gives up instead of applying a stale order.
 //  6. Texts asked for while painting are kept for the rest of that paint only, so one paint asks
 //     once per shown cell.
+//  7. While redraw is off (WM_SETREDRAW), row changes neither lay out the scroll bars nor
+//     invalidate: they set `layoutPending`, and the scroll bars and the whole client area are
+//     settled once, when redraw comes back on or before any message that reads geometry.
+//  8. `life` lives exactly as long as the state: a caller that may see the window destroyed
+//     under it (the sort's comparator) watches it instead of looking the handle up again.
 #pragma once
 
 #include "platform/win/gdi/gdi.h"
@@ -27,27 +32,36 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace platform::win::lv {
 
+// What a sub-item has besides its text; rows whose sub-items are plain texts have none.
 struct SubItem {
-    std::string text;
     bool callback = false;
     int image = -1;
     bool imageCallback = false;
 };
 
+// A row. Its cell texts lie in one buffer, so a row costs one allocation for all of them: cell k
+// (0 is the item's own text) is the k-th NUL-terminated run of `cells`; cells past the end are
+// empty. Texts never hold a NUL (they arrive as C strings).
 struct Item {
-    std::string text;
+    std::string cells;
     bool textCallback = false;
     int image = 0;
     bool imageCallback = false;
     UINT state = 0;
     LPARAM lParam = 0;
     int indent = 0;
-    std::vector<SubItem> sub; // sub-item k at sub[k - 1]
+    std::vector<SubItem> sub; // sub-item k at sub[k - 1]; may end before the last cell
+
+    std::string_view Text(int cell) const;
+    void SetText(int cell, std::string_view text);
+    // Removes cell `cell`; the later ones move down one place.
+    void EraseText(int cell);
 };
 
 struct Column {
@@ -83,6 +97,9 @@ struct ListView {
     int mark = -1;
     unsigned generation = 0;
     bool inPaint = false;
+    bool redrawOff = false;
+    bool layoutPending = false;
+    std::shared_ptr<char> life = std::make_shared<char>();
     std::unordered_map<unsigned long long, Cell> paintCache;
     bool scrollBarsBusy = false;
     // Mouse: the row a left press started on (NM_CLICK follows the release).
@@ -112,6 +129,12 @@ inline ListView* Alive(HWND hwnd) {
     return StateOf(hwnd);
 }
 
+// Rows first..last changed (their number too when `count`): scroll bars and invalidation now, or
+// once later while redraw is off (invariant 7).
+void RowsChanged(ListView& lv, int first, int last, bool count);
+// The deferred scroll bars and invalidation of invariant 7, when any are pending.
+void SettleLayout(ListView& lv);
+
 // ---- Items, columns, states (listview_items.cpp) -----------------------------------------------
 UINT GetState(const ListView& lv, int i);
 // Changes the bits of `mask` of row i to `state` with notifications (invariant 3); false when
@@ -127,6 +150,7 @@ int InsertItem(ListView& lv, const LVITEMA& in);
 bool DeleteItem(HWND hwnd, int i);
 bool DeleteAllItems(HWND hwnd);
 bool SetItem(ListView& lv, const LVITEMA& in);
+bool SetRowTexts(ListView& lv, int i, const LVROWTEXTSA& in);
 bool GetItem(ListView& lv, LVITEMA& out);
 int GetItemText(ListView& lv, int i, LVITEMA& out);
 int GetNextItem(const ListView& lv, int start, UINT flags);

@@ -44,6 +44,13 @@ void StoreState(ListView& lv, int i, UINT state) {
     }
 }
 
+void SetSubItemText(Item& item, int subItem, LPCSTR text) {
+    const bool callback = IsCallbackText(text);
+    // A plain text needs no sub-item entry; one that exists keeps its image.
+    if (SubItem* sub = SubOf(item, subItem, callback)) sub->callback = callback;
+    item.SetText(subItem, (!callback && text) ? text : "");
+}
+
 LPARAM ParamOf(const ListView& lv, int i) {
     return lv.OwnerData() || !lv.Valid(i) ? 0 : lv.items[size_t(i)]->lParam;
 }
@@ -88,6 +95,47 @@ bool TextMatches(const std::string& text, const LVFINDINFOA& info) {
 }
 
 } // namespace
+
+namespace {
+
+// Where cell `cell` begins in `cells`; npos when the buffer ends before it.
+size_t CellStart(const std::string& cells, int cell) {
+    size_t at = 0;
+    for (int k = 0; k < cell; ++k) {
+        const size_t end = cells.find('\0', at);
+        if (end == std::string::npos) return std::string::npos;
+        at = end + 1;
+    }
+    return at < cells.size() ? at : std::string::npos;
+}
+
+} // namespace
+
+std::string_view Item::Text(int cell) const {
+    const size_t at = CellStart(cells, cell);
+    if (at == std::string::npos) return {};
+    return std::string_view(cells).substr(at, cells.find('\0', at) - at);
+}
+
+void Item::SetText(int cell, std::string_view text) {
+    size_t at = CellStart(cells, cell);
+    if (at == std::string::npos) {
+        if (text.empty()) return; // cells past the end read as empty already
+        size_t have = 0;
+        for (char c : cells) have += c == '\0';
+        cells.append(size_t(cell) - have, '\0');
+        cells.append(text);
+        cells.push_back('\0');
+        return;
+    }
+    const size_t end = cells.find('\0', at);
+    cells.replace(at, end - at, text);
+}
+
+void Item::EraseText(int cell) {
+    const size_t at = CellStart(cells, cell);
+    if (at != std::string::npos) cells.erase(at, cells.find('\0', at) - at + 1);
+}
 
 UINT GetState(const ListView& lv, int i) {
     if (!lv.Valid(i)) return 0;
@@ -198,7 +246,7 @@ int InsertItem(ListView& lv, const LVITEMA& in) {
     auto item = std::make_unique<Item>();
     if (in.mask & LVIF_TEXT) {
         item->textCallback = IsCallbackText(in.pszText);
-        if (!item->textCallback && in.pszText) item->text = in.pszText;
+        if (!item->textCallback && in.pszText) item->SetText(0, in.pszText);
     }
     if (in.mask & LVIF_IMAGE) {
         item->image = in.iImage;
@@ -211,12 +259,13 @@ int InsertItem(ListView& lv, const LVITEMA& in) {
     // The focus moves with an inserted focused row through ChangeState's rules; keep one.
     if ((state & LVIS_FOCUSED) && lv.focus >= 0) state &= ~UINT(LVIS_FOCUSED);
     item->state = state;
+    // Its sub-items' texts are set right after: room for typical ones, so one allocation.
+    item->cells.reserve(std::max<size_t>(lv.columns.size(), 1) * 24);
     lv.items.insert(lv.items.begin() + index, std::move(item));
     ++lv.generation;
     ShiftIndexes(lv, index, +1);
     if (state & LVIS_FOCUSED) lv.focus = index;
-    UpdateScrollBars(lv);
-    InvalidateRows(lv, index, lv.Count() - 1);
+    RowsChanged(lv, index, lv.Count() - 1, true);
     HWND hwnd = lv.hwnd;
     NotifyListView(lv, LVN_INSERTITEM, index);
     return Alive(hwnd) ? index : -1;
@@ -238,8 +287,7 @@ bool DeleteItem(HWND hwnd, int i) {
     }
     ++lv->generation;
     ShiftIndexes(*lv, i, -1);
-    UpdateScrollBars(*lv);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    RowsChanged(*lv, 0, lv->Count(), true);
     return true;
 }
 
@@ -258,8 +306,7 @@ bool DeleteAllItems(HWND hwnd) {
     lv->focus = lv->mark = -1;
     lv->top = 0;
     ++lv->generation;
-    UpdateScrollBars(*lv);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    RowsChanged(*lv, 0, 0, true);
     return true;
 }
 
@@ -273,19 +320,16 @@ bool SetItem(ListView& lv, const LVITEMA& in) {
     if (lv.OwnerData()) return true;
     Item& item = *lv.items[size_t(in.iItem)];
     if (in.iSubItem > 0) {
-        SubItem* sub = SubOf(item, in.iSubItem, true);
-        if (in.mask & LVIF_TEXT) {
-            sub->callback = IsCallbackText(in.pszText);
-            sub->text = (!sub->callback && in.pszText) ? in.pszText : "";
-        }
+        if (in.mask & LVIF_TEXT) SetSubItemText(item, in.iSubItem, in.pszText);
         if (in.mask & LVIF_IMAGE) {
+            SubItem* sub = SubOf(item, in.iSubItem, true);
             sub->image = in.iImage;
             sub->imageCallback = in.iImage == I_IMAGECALLBACK;
         }
     } else {
         if (in.mask & LVIF_TEXT) {
             item.textCallback = IsCallbackText(in.pszText);
-            item.text = (!item.textCallback && in.pszText) ? in.pszText : "";
+            item.SetText(0, (!item.textCallback && in.pszText) ? in.pszText : "");
         }
         if (in.mask & LVIF_IMAGE) {
             item.image = in.iImage;
@@ -294,7 +338,24 @@ bool SetItem(ListView& lv, const LVITEMA& in) {
         if (in.mask & LVIF_PARAM) item.lParam = in.lParam;
         if (in.mask & LVIF_INDENT) item.indent = in.iIndent;
     }
-    InvalidateRow(lv, in.iItem);
+    RowsChanged(lv, in.iItem, in.iItem, false);
+    return true;
+}
+
+bool SetRowTexts(ListView& lv, int i, const LVROWTEXTSA& in) {
+    if (!lv.Valid(i) || in.iFirstSubItem < 0 || in.cTexts < 0 || (in.cTexts && !in.ppszTexts)) return false;
+    if (lv.OwnerData()) return true;
+    Item& item = *lv.items[size_t(i)];
+    for (int k = 0; k < in.cTexts; ++k) {
+        const int subItem = in.iFirstSubItem + k;
+        if (subItem == 0) {
+            item.textCallback = IsCallbackText(in.ppszTexts[k]);
+            item.SetText(0, (!item.textCallback && in.ppszTexts[k]) ? in.ppszTexts[k] : "");
+        } else {
+            SetSubItemText(item, subItem, in.ppszTexts[k]);
+        }
+    }
+    RowsChanged(lv, i, i, false);
     return true;
 }
 
@@ -308,14 +369,13 @@ Cell GetCell(ListView& lv, int i, int subItem) {
     bool askText = lv.OwnerData(), askImage = lv.OwnerData();
     if (!lv.OwnerData() && lv.Valid(i)) {
         Item& item = *lv.items[size_t(i)];
+        if (subItem >= 0) cell.text = item.Text(subItem);
         if (subItem == 0) {
-            cell.text = item.text;
             cell.image = item.image;
             cell.stateImage = item.state & LVIS_STATEIMAGEMASK;
             askText = item.textCallback;
             askImage = item.imageCallback;
         } else if (SubItem* sub = SubOf(item, subItem, false)) {
-            cell.text = sub->text;
             cell.image = sub->image;
             askText = sub->callback;
             askImage = sub->imageCallback;
@@ -453,6 +513,8 @@ bool SortItems(HWND hwnd, PFNLVCOMPARE compare, LPARAM param, bool byIndex) {
     if (!lv || lv->OwnerData() || !compare) return false;
     const size_t n = lv->items.size();
     const unsigned generation = lv->generation;
+    // The comparator may destroy the window: its state's life is watched, not looked up again.
+    const std::weak_ptr<char> life = lv->life;
     std::vector<LPARAM> keys(n);
     for (size_t i = 0; i < n; ++i) keys[i] = byIndex ? LPARAM(i) : lv->items[i]->lParam;
     std::vector<size_t> order(n), merged(n);
@@ -463,8 +525,7 @@ bool SortItems(HWND hwnd, PFNLVCOMPARE compare, LPARAM param, bool byIndex) {
             size_t a = lo, b = mid, k = lo;
             while (a < mid && b < hi) {
                 int c = compare(keys[order[a]], keys[order[b]], param);
-                lv = Alive(hwnd);
-                if (!lv || lv->generation != generation) return false;
+                if (life.expired() || lv->generation != generation) return false;
                 merged[k++] = c <= 0 ? order[a++] : order[b++];
             }
             while (a < mid) merged[k++] = order[a++];
@@ -595,8 +656,10 @@ bool DeleteColumn(ListView& lv, int index) {
     lv.columns.erase(lv.columns.begin() + index);
     // The sub-items of the removed column go, later ones move down one place.
     if (subItem > 0) {
-        for (auto& item : lv.items)
+        for (auto& item : lv.items) {
+            item->EraseText(subItem);
             if (size_t(subItem) <= item->sub.size()) item->sub.erase(item->sub.begin() + (subItem - 1));
+        }
         for (Column& c : lv.columns)
             if (c.subItem > subItem) --c.subItem;
     }

@@ -519,6 +519,25 @@ void OnScroll(ListView& lv, bool vertical, int code) {
         SetScrollX(lv, pos);
 }
 
+void RowsChanged(ListView& lv, int first, int last, bool count) {
+    if (lv.redrawOff) {
+        lv.layoutPending = true;
+        return;
+    }
+    if (count) UpdateScrollBars(lv);
+    if (count && first <= 0)
+        InvalidateRect(lv.hwnd, nullptr, TRUE);
+    else
+        InvalidateRows(lv, first, last);
+}
+
+void SettleLayout(ListView& lv) {
+    if (!lv.layoutPending) return;
+    lv.layoutPending = false;
+    UpdateScrollBars(lv);
+    InvalidateRect(lv.hwnd, nullptr, TRUE);
+}
+
 void InvalidateRow(ListView& lv, int i) {
     InvalidateRows(lv, i, i);
 }
