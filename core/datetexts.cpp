@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -31,6 +32,20 @@ bool InTypedRange(int day, int month, int year) {
 
 bool IsIsoText(const CString& text) {
     return text.GetLength() == 10 && text[4] == '-' && text[7] == '-';
+}
+
+// "dd.mm.yyyy" with `separator` (the form every list cell has): its three numbers, read
+// without splitting the text; false for any other form.
+bool ThreeTwoDigitPieces(const CString& text, char separator, int (&n)[3]) {
+    if (text.GetLength() != 10) return false;
+    const char* s = text;
+    if (s[2] != separator || s[5] != separator) return false;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (s[i] < '0' || s[i] > '9') return false;
+    n[0] = (s[0] - '0') * 10 + (s[1] - '0');
+    n[1] = (s[3] - '0') * 10 + (s[4] - '0');
+    n[2] = (s[6] - '0') * 1000 + (s[7] - '0') * 100 + (s[8] - '0') * 10 + (s[9] - '0');
+    return true;
 }
 
 int Piece(const std::vector<CString>& pieces, size_t index, int missing) {
@@ -182,25 +197,34 @@ bool CDate::ParseLocalized(const char* input) {
         separator = '-';
     else if (text.Find(',') >= 0)
         separator = ',';
-    std::vector<CString> pieces = SplitText(text.view(), separator);
-    const CDate today = Today();
+    // Today is read only where a piece is missing or the year is 0.
+    std::optional<CDate> today;
+    auto now = [&today]() -> const CDate& {
+        if (!today) today = Today();
+        return *today;
+    };
+    int n[3];
+    const bool whole = ThreeTwoDigitPieces(text, separator, n);
+    std::vector<CString> pieces;
+    if (!whole) pieces = SplitText(text.view(), separator);
+    auto piece = [&](size_t i, int CDate::*missing) {
+        if (whole) return n[i];
+        return i < pieces.size() ? Piece(pieces, i, 0) : i == 0 ? 0 : now().*missing;
+    };
     int day, month, year;
     switch (GetDateFormatSetting()) {
     case 3:
     case 4:
-        month = Piece(pieces, 0, 0), day = Piece(pieces, 1, today.m_day),
-        year = Piece(pieces, 2, today.m_year);
+        month = piece(0, nullptr), day = piece(1, &CDate::m_day), year = piece(2, &CDate::m_year);
         break;
     case 5:
-        year = Piece(pieces, 0, 0), month = Piece(pieces, 1, today.m_month),
-        day = Piece(pieces, 2, today.m_day);
+        year = piece(0, nullptr), month = piece(1, &CDate::m_month), day = piece(2, &CDate::m_day);
         break;
     default:
-        day = Piece(pieces, 0, 0), month = Piece(pieces, 1, today.m_month),
-        year = Piece(pieces, 2, today.m_year);
+        day = piece(0, nullptr), month = piece(1, &CDate::m_month), year = piece(2, &CDate::m_year);
         break;
     }
-    if (year == 0) year = today.m_year;
+    if (year == 0) year = now().m_year;
     return InTypedRange(day, month, year) && Set(day, month, year);
 }
 

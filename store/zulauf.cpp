@@ -142,6 +142,10 @@ CString DateText(const CDate& date) {
 } // namespace
 
 int CZulauf::GetListTexts(CStringArray& texts) const {
+    return GetListTexts(texts, ~uint32_t(0));
+}
+
+int CZulauf::GetListTexts(CStringArray& texts, uint32_t wanted) const {
     // Lists call this for every row: reuse the caller's array instead of rebuilding it.
     if (texts.GetSize() != kListTextCount) {
         texts.RemoveAll();
@@ -149,33 +153,35 @@ int CZulauf::GetListTexts(CStringArray& texts) const {
     } else {
         for (int i = 0; i < kListTextCount; ++i) texts[i].Empty();
     }
+    auto want = [wanted](int i) { return (wanted >> i) & 1u; };
     const bool groupValid = m_gruppe >= 0 && m_gruppe < 400;
     const int gross = GetBrutto(), paid = m_zahlungen.GetSum();
-    texts[0] = DateText(m_datum);
-    texts[1] = m_nummer;
-    texts[2] = CompanyNumberText(m_firmaId);
-    texts[3] = CFirmenCache::GetName(uint32_t(m_firmaId));
-    texts[4] = m_text;
-    if (groupValid) texts[5] = GetZulaufgruppen().GetName(m_gruppe);
-    for (int i = 0; i < 3; ++i) texts[6 + i] = FormatCentsWithCurrency(GetNetto(i));
-    texts[9] = FormatCentsWithCurrency(GetMwstOfSlot(1));
-    texts[10] = FormatCentsWithCurrency(GetMwstOfSlot(2));
-    texts[11] = FormatCentsWithCurrency(GetNetto(3));
-    texts[12] = FormatCentsWithCurrency(GetMwstSumme());
-    texts[13] = FormatCentsWithCurrency(gross);
-    texts[14] = DateText(m_faellig);
+    if (want(0)) texts[0] = DateText(m_datum);
+    if (want(1)) texts[1] = m_nummer;
+    if (want(2)) texts[2] = CompanyNumberText(m_firmaId);
+    if (want(3)) texts[3] = CFirmenCache::GetName(uint32_t(m_firmaId));
+    if (want(4)) texts[4] = m_text;
+    if (want(5) && groupValid) texts[5] = GetZulaufgruppen().GetName(m_gruppe);
+    for (int i = 0; i < 3; ++i)
+        if (want(6 + i)) texts[6 + i] = FormatCentsWithCurrency(GetNetto(i));
+    if (want(9)) texts[9] = FormatCentsWithCurrency(GetMwstOfSlot(1));
+    if (want(10)) texts[10] = FormatCentsWithCurrency(GetMwstOfSlot(2));
+    if (want(11)) texts[11] = FormatCentsWithCurrency(GetNetto(3));
+    if (want(12)) texts[12] = FormatCentsWithCurrency(GetMwstSumme());
+    if (want(13)) texts[13] = FormatCentsWithCurrency(gross);
+    if (want(14)) texts[14] = DateText(m_faellig);
     int discount = 0;
     if (m_skonto > 0) {
         discount = GetSkontoBetrag();
-        texts[15] = DateText(m_skontoBis);
-        texts[16] = FormatProzent(m_skonto);
-        texts[17] = FormatCentsWithCurrency(discount);
-        texts[18] = FormatCentsWithCurrency(gross - discount);
+        if (want(15)) texts[15] = DateText(m_skontoBis);
+        if (want(16)) texts[16] = FormatProzent(m_skonto);
+        if (want(17)) texts[17] = FormatCentsWithCurrency(discount);
+        if (want(18)) texts[18] = FormatCentsWithCurrency(gross - discount);
     }
-    if (paid != 0) texts[19] = FormatCentsWithCurrency(paid);
+    if (want(19) && paid != 0) texts[19] = FormatCentsWithCurrency(paid);
     const int open = gross - paid;
     const bool paidWithDiscount = paid > 0 && m_skonto > 0 && open == discount;
-    if (open != 0 && !paidWithDiscount) texts[20] = FormatCentsWithCurrency(open);
+    if (want(20) && open != 0 && !paidWithDiscount) texts[20] = FormatCentsWithCurrency(open);
     return groupValid ? GetZulaufgruppen().GetSymbol(m_gruppe) : -1;
 }
 

@@ -53,6 +53,8 @@ public:
 
     // Fills the 21 list texts; the group's symbol, -1 when Gruppe is outside 0..399.
     int GetListTexts(CStringArray& texts) const;
+    // The same, with only the texts whose bit (1 << index) is set in `wanted`; the others empty.
+    int GetListTexts(CStringArray& texts, uint32_t wanted) const;
     bool MatchesSearch(const char* term) const;
     bool IsPaid() const;
     bool IsPaidWithSkonto() const;

@@ -1,19 +1,21 @@
 #include "ui/markupescape.h"
 
 #include <cstring>
+#include <string>
 
 CString EscapeMarkup(const CString& text) {
-    CString out;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        char c = text[i];
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out.AppendChar(c);
+    const char* in = text;
+    const char* at = std::strpbrk(in, "<&");
+    if (!at) return text; // most texts: nothing to escape
+    std::string out;
+    out.reserve(size_t(text.GetLength()) + 8);
+    for (; at; at = std::strpbrk(in, "<&")) {
+        out.append(in, size_t(at - in));
+        out += *at == '<' ? "&lt;" : "&amp;";
+        in = at + 1;
     }
-    return out;
+    out.append(in);
+    return CString(std::move(out));
 }
 
 CString UnescapeMarkup(const CString& text) {

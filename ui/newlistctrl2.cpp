@@ -410,6 +410,14 @@ BOOL CNewListCtrl2::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LR
             case LVN_ITEMCHANGED:
                 OnItemChanged(reinterpret_cast<NMLISTVIEW*>(lParam));
                 return FALSE; // the parent may watch it too
+            case LVN_DELETEALLITEMS:
+                // No LVN_DELETEITEM per row: emptying a list of 100,000 rows would send as many.
+                if (pResult) *pResult = TRUE;
+                return TRUE;
+            case LVN_INSERTITEM:
+                // Taken here: no page watches it, and a fill would search the parent's maps per row.
+                if (pResult) *pResult = 0;
+                return TRUE;
             case LVN_COLUMNCLICK:
                 OnColumnClick(reinterpret_cast<NMLISTVIEW*>(lParam));
                 if (pResult) *pResult = 0;

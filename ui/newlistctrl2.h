@@ -16,6 +16,9 @@
 //    comparator answers) with keys taken from the cells once per sort; the order is exactly
 //    the one CompareListItems gives.
 // 6. Column sums are 64-bit: a sum beyond the int32 range is kept, never wrapped.
+// 7. The list answers its own LVN_DELETEALLITEMS with TRUE, so emptying it sends no
+//    LVN_DELETEITEM per row, and takes its LVN_INSERTITEM itself (nothing of the program keeps
+//    data that would need them; a fill of 100,000 rows would hand each to the parent's maps).
 #pragma once
 
 #include "core/privatemessages.h"

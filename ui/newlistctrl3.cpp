@@ -88,6 +88,7 @@ bool CNewListCtrl3::TakeTag(CString& text, const char* tag) {
 
 CString CNewListCtrl3::GetItemText(int item, int column) const {
     CString text = GetCellText(item, column);
+    if (text.IsEmpty() || text[0] != '<') return text; // every tag begins with "<"
     TakeTag(text, "<b>");
     TakeTag(text, "<strike>");
     TakeTag(text, "<tab>");

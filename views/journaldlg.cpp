@@ -190,28 +190,32 @@ bool CJournalDlg::Taken(const CZulauf& z) {
            (JournalGroupFilter == kAllGroupsFilter || JournalGroupFilter == z.m_gruppe);
 }
 
-void CJournalDlg::RowTexts(const CZulauf& z, int slot, CStringArray& texts) {
-    texts.SetSize(kJournalColumnCount);
+void CJournalDlg::RowTexts(const CZulauf& z, int slot, CStringArray& texts, uint32_t wanted) {
+    if (texts.GetSize() != kJournalColumnCount) texts.SetSize(kJournalColumnCount);
+    for (int id = 0; id < kJournalColumnCount; ++id) texts[id].Empty();
+    auto want = [wanted](int id) { return (wanted >> id) & 1u; };
     const CGruppen& groups = GetZulaufgruppen();
     const bool grouped = z.m_gruppe >= 0 && z.m_gruppe < CGruppen::kMax;
-    texts[0] = z.GetDatum().Format();
-    texts[1] = EscapeMarkup(z.GetNummer());
-    texts[2] = EscapeMarkup(z.m_text);
+    if (want(0)) texts[0] = z.GetDatum().Format();
+    if (want(1)) texts[1] = EscapeMarkup(z.GetNummer());
+    if (want(2)) texts[2] = EscapeMarkup(z.m_text);
     const uint32_t account = grouped ? groups.GetAccount(z.m_gruppe, Clamp(slot, 0, 2)) : 0;
-    texts[3] = account > 0 ? FormatNew("%lu", (unsigned long)account) : CString();
-    texts[4] = EscapeMarkup(groups.GetName(z.m_gruppe));
-    texts[5] = FormatNew("%lu", (unsigned long)CFirmenCache::GetNumber(uint32_t(z.m_firmaId)));
-    texts[6] = EscapeMarkup(CFirmenCache::GetName(uint32_t(z.m_firmaId)));
-    texts[7] = FormatCents(z.m_mwstSatz[slot], "%");
-    texts[8] = FormatCents(z.GetNetto(slot), "");
-    const int vat = z.GetMwstOfSlot(slot);
-    texts[9] = vat == 0 ? CString() : FormatCents(vat, "");
-    texts[10] = FormatCents(z.GetBruttoOfSlot(slot), "");
+    if (want(3) && account > 0) texts[3] = FormatNew("%lu", (unsigned long)account);
+    if (want(4)) texts[4] = EscapeMarkup(groups.GetName(z.m_gruppe));
+    if (want(5)) texts[5] = FormatNew("%lu", (unsigned long)CFirmenCache::GetNumber(uint32_t(z.m_firmaId)));
+    if (want(6)) texts[6] = EscapeMarkup(CFirmenCache::GetName(uint32_t(z.m_firmaId)));
+    if (want(7)) texts[7] = FormatCents(z.m_mwstSatz[slot], "%");
+    if (want(8)) texts[8] = FormatCents(z.GetNetto(slot), "");
+    const int vat = want(9) ? z.GetMwstOfSlot(slot) : 0;
+    if (vat != 0) texts[9] = FormatCents(vat, "");
+    if (want(10)) texts[10] = FormatCents(z.GetBruttoOfSlot(slot), "");
 }
 
 int CJournalDlg::AddRow(const CZulauf& z, int slot, int row) {
-    CStringArray texts;
-    RowTexts(z, slot, texts);
+    static CStringArray texts; // the page is filled on the UI thread only; reused per row
+    // Only the shown columns' texts: making the hidden ones would cost a large fill its time.
+    const uint32_t wanted = m_list.GetVisibleIdMask();
+    RowTexts(z, slot, texts, wanted);
     const int symbol =
         z.m_gruppe >= 0 && z.m_gruppe < CGruppen::kMax ? GetZulaufgruppen().GetSymbol(z.m_gruppe) : -1;
     return m_list.SetRow(texts, symbol, ItemData(z.m_id, slot), row);

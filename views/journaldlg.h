@@ -35,8 +35,9 @@ public:
     ~CJournalDlg() override;
 
     BOOL OnInitDialog() override;
-    // The eleven cell texts of an invoice's slot, in column-id order.
-    static void RowTexts(const CZulauf& invoice, int slot, CStringArray& texts);
+    // The eleven cell texts of an invoice's slot, in column-id order; only those whose bit
+    // (1 << id) is set in `wanted`, the others empty.
+    static void RowTexts(const CZulauf& invoice, int slot, CStringArray& texts, uint32_t wanted = ~0u);
     static DWORD ItemData(uint32_t id, int slot) { return DWORD(slot) << 24 | (id & 0xFFFFFF); }
     static bool Taken(const CZulauf& invoice);
 

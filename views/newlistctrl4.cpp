@@ -192,6 +192,13 @@ void CNewListCtrl4::SetUpOnPage(CWnd* page, int totalsId, UINT imageStrip, UINT 
     SetExtendedStyle(GetExtendedStyle() | LVS_EX_GRIDLINES);
 }
 
+uint32_t CNewListCtrl4::GetVisibleIdMask() const {
+    uint32_t mask = 0;
+    for (int id = 0; id < m_nColumnCount && id < 32; ++id)
+        if (m_columns[id].visible) mask |= 1u << id;
+    return mask;
+}
+
 int CNewListCtrl4::GetColumnPosition(int id) const {
     if (id < 0 || id >= m_nColumnCount || !m_columns[id].visible) return -1;
     int position = 0;
@@ -202,20 +209,30 @@ int CNewListCtrl4::GetColumnPosition(int id) const {
 // ---- Rows ---------------------------------------------------------------------------------
 
 int CNewListCtrl4::SetRow(const CStringArray& texts, int image, DWORD itemData, int row) {
-    int position = 0;
-    for (int id = 0; id < m_nColumnCount; ++id) {
-        if (!m_columns[id].visible) continue;
-        const char* text = id < texts.GetSize() ? LPCTSTR(texts[id]) : "";
-        if (position == 0 && row < 0) {
-            row = AddItem(text, image);
-            if (row < 0) return row;
-        } else {
-            SetCellText(row, position, text);
-            if (position == 0) SetItem(row, 0, LVIF_IMAGE, nullptr, image, 0, 0, 0);
-        }
-        ++position;
+    // The visible columns' texts in display order (invariant 1).
+    LPCTSTR shown[kMaxColumns];
+    int count = 0;
+    for (int id = 0; id < m_nColumnCount; ++id)
+        if (m_columns[id].visible) shown[count++] = id < texts.GetSize() ? LPCTSTR(texts[id]) : "";
+    if (count == 0) {
+        if (row >= 0) SetItemData(row, itemData);
+        return row;
     }
-    if (row >= 0) SetItemData(row, itemData);
+    // Text, image and item data of the first cell in one message, the other cells in one more:
+    // a fill of many rows spends its time on messages otherwise.
+    if (row < 0) {
+        LVITEM item{};
+        item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+        item.iItem = GetItemCount();
+        item.pszText = const_cast<LPSTR>(shown[0]);
+        item.iImage = image;
+        item.lParam = LPARAM(itemData);
+        row = InsertItem(&item);
+        if (row < 0) return row;
+    } else {
+        SetItem(row, 0, LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, shown[0], image, 0, 0, LPARAM(itemData));
+    }
+    if (count > 1) SetRowTexts(row, 1, shown + 1, count - 1);
     return row;
 }
 

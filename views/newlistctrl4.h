@@ -53,6 +53,8 @@ public:
     void Sort();
     int GetSortColumnId() const;
     long long GetColumnSum(int position) const;
+    // Bit (1 << id) set for each visible column id below 32: which texts a row needs.
+    uint32_t GetVisibleIdMask() const;
     // The display position of column `id`; -1 when it is hidden or undefined.
     int GetColumnPosition(int id) const;
 

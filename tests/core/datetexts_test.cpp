@@ -67,6 +67,33 @@ TEST(CDateParse, TypedTexts) {
     }
 }
 
+// List cells hold dates in their fixed ten-character form, read without splitting; each must
+// give what the same date written without leading zeros gives.
+TEST(CDateParse, LocalizedFixedFormsAgreeWithTheShortForms) {
+    FixedClock clock;
+    const struct {
+        int setting;
+        const char *fixed, *loose;
+        bool ok;
+        int d, m, y;
+    } cases[] = {
+        {0, "05.03.2024", "5.3.2024", true, 5, 3, 2024}, {0, "31.02.2024", "31.2.2024", true, 29, 2, 2024},
+        {0, "00.03.2024", "0.3.2024", false, 0, 0, 0},   {0, "05.03.0000", "5.3.0", true, 5, 3, 2026},
+        {1, "05-03-2024", "5-3-2024", true, 5, 3, 2024}, {2, "05/03/2024", "5/3/2024", true, 5, 3, 2024},
+        {3, "03/05/2024", "3/5/2024", true, 5, 3, 2024}, {4, "03-05-2024", "3-5-2024", true, 5, 3, 2024},
+        {0, "05/03/2024", "5/3/2024", true, 5, 3, 2024},
+    };
+    for (const auto& c : cases) {
+        DateFormatSetting setting(c.setting);
+        CDate fixed, loose;
+        EXPECT_EQ(fixed.ParseLocalized(c.fixed), c.ok) << c.fixed;
+        EXPECT_EQ(loose.ParseLocalized(c.loose), c.ok) << c.loose;
+        if (!c.ok) continue;
+        EXPECT_EQ(fixed.ToYmdNumber(), c.y * 10000 + c.m * 100 + c.d) << c.fixed;
+        EXPECT_EQ(loose.ToYmdNumber(), fixed.ToYmdNumber()) << c.loose;
+    }
+}
+
 TEST(CDateParse, FailuresKeepOrEmptyTheDate) {
     FixedClock clock;
     CDate date(5, 5, 2020);

@@ -241,6 +241,33 @@ TEST_F(InvoiceFolder, ListTextsAndPaidTests) {
     EXPECT_TRUE(t[16].IsEmpty());
 }
 
+TEST_F(InvoiceFolder, ListTextsOfChosenColumnsOnly) {
+    CFirmenCache::AddCompany(4, "M\xFCller", 12);
+    CZulauf z;
+    z.m_firmaId = 4;
+    z.m_nummer = "RE-1";
+    z.m_datum.Set(3, 4, 2026);
+    z.m_betrag[2] = 10000, z.m_mwstSatz[2] = 1900;
+    z.m_skonto = 200;
+    z.m_skontoBis.Set(10, 4, 2026);
+    CStringArray all, some;
+    z.GetListTexts(all);
+    const uint32_t wanted = 1u << 0 | 1u << 3 | 1u << 13 | 1u << 16 | 1u << 20;
+    z.GetListTexts(some, wanted);
+    ASSERT_EQ(some.GetSize(), all.GetSize());
+    for (int i = 0; i < all.GetSize(); ++i) {
+        if (wanted & (1u << i))
+            EXPECT_EQ(some[i], all[i]) << i;
+        else
+            EXPECT_TRUE(some[i].IsEmpty()) << i;
+    }
+    EXPECT_FALSE(some[16].IsEmpty());
+    // A reused array loses the texts of columns no longer asked for.
+    z.GetListTexts(all, 1u << 1);
+    EXPECT_STREQ("RE-1", all[1]);
+    EXPECT_TRUE(all[3].IsEmpty());
+}
+
 TEST_F(InvoiceFolder, SearchMatches) {
     CFirmenCache::AddCompany(4, "M\xFCller", 12);
     CZulauf z;

@@ -41,6 +41,8 @@ TEST(HtmlTextTokens, GoldenTable) {
 }
 
 TEST(MarkupEscape, OutsideTextNeverBecomesATag) {
+    EXPECT_EQ(std::string(EscapeMarkup("<a&b<")), "&lt;a&amp;b&lt;");
+    EXPECT_EQ(std::string(EscapeMarkup("Firma")), "Firma");
     const char* texts[] = {"<b>Firma & Co</b>", "&lt;", "a<link>b", "plain", "<", "&amp;&"};
     for (const char* t : texts) {
         CString escaped = EscapeMarkup(t);

@@ -49,6 +49,13 @@ TEST_F(JournalRowsTest, AMultiRateInvoiceGivesARowPerRateWithItsAccount) {
         EXPECT_EQ(texts[9], r.vat);
         EXPECT_EQ(texts[10], r.gross);
     }
+    // Only the shown columns' texts are made; a reused array loses the others.
+    CStringArray some;
+    CJournalDlg::RowTexts(z, 2, some);
+    CJournalDlg::RowTexts(z, 2, some, 1u << 1 | 1u << 9);
+    ASSERT_EQ(some.GetSize(), 11);
+    for (int id = 0; id < 11; ++id) EXPECT_EQ(some[id].IsEmpty(), id != 1 && id != 9) << id;
+    EXPECT_EQ(some[9], "38,00");
     EXPECT_EQ(CJournalDlg::ItemData(z.m_id, 1) & 0xFFFFFF, CJournalDlg::ItemData(z.m_id, 2) & 0xFFFFFF);
     EXPECT_EQ(CJournalDlg::ItemData(z.m_id, 2), DWORD(2) << 24 | 0x234567);
 }

@@ -140,10 +140,20 @@ TEST_F(ReportListTest, RowsGoToTheDisplayPositionsOfTheirIds) {
     // Updating a row writes the texts in place and keeps the row count.
     CStringArray again;
     for (const char* t : {"02.12.2026", "", "Neu GmbH", "", "Papier"}) again.Add(t);
-    EXPECT_EQ(list.SetRow(again, -1, 43, row), row);
+    EXPECT_EQ(list.SetRow(again, 5, 43, row), row);
     EXPECT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(row, 0), "02.12.2026");
     EXPECT_EQ(list.GetItemText(row, 1), "Neu GmbH");
+    EXPECT_EQ(list.GetItemText(row, 2), "Papier");
     EXPECT_EQ(list.GetItemData(row), 43u);
+    EXPECT_EQ(list.GetItemImage(row), 5);
+    // A row with fewer texts than columns gets empty cells.
+    CStringArray shortRow;
+    shortRow.Add("03.12.2026");
+    const int second = list.SetRow(shortRow, 2, 44, -1);
+    EXPECT_EQ(list.GetItemImage(second), 2);
+    EXPECT_EQ(list.GetItemData(second), 44u);
+    EXPECT_EQ(list.GetItemText(second, 2), "");
 }
 
 TEST_F(ReportListTest, SortColumnOfAHiddenColumnTakesTheNextVisibleOne) {
