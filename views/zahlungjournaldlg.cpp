@@ -6,8 +6,10 @@
 #include "core/translationtable.h"
 #include "entry/gruppenui.h"
 #include "frame/newframe.h"
+#include "frame/pagestate.h"
 #include "resources/resource.h"
 #include "store/firmencache.h"
+#include "store/stammdaten.h"
 #include "store/varbase.h"
 #include "store/zahlarten.h"
 #include "store/zulauf.h"
@@ -34,10 +36,9 @@ constexpr UINT kFirstColumnDef = 1600; // "Datum|D|L|12" ... "Notiz|S|L|15"
 constexpr UINT kPaymentsText = 218, kAllMethodsText = 314, kCsvName = 313, kCsvDone = 227;
 constexpr UINT kDeleteOne = 315, kDeleteSeveral = 199;
 constexpr UINT kStyleInfo = 0x40, kStyleQuestionNoDefault = 0x121;
-
-int SortKindOf(char type) {
-    return type == 'D' ? kListSortDate : type == 'V' ? kListSortAmount : kListSortText;
-}
+constexpr UINT kGroupSymbols16 = IDB_GRUPPENSYMBOLE16, kGroupSymbols32 = 264;
+constexpr int kListDefSlot = 6;
+constexpr int kDefaultColumns[] = {0, 1, 2, 5, 6};
 
 CString MethodName(int method) {
     if (method == CZahlungJournalDlg::kAllMethods) {
@@ -68,12 +69,15 @@ ON_COMMAND(kCmdReverse, OnReverse)
 ON_COMMAND(kCmdDelete, OnDelete)
 ON_COMMAND(kCmdPrint, OnPrint)
 ON_COMMAND(kCmdCsv, OnCsv)
+ON_COMMAND(kCmdShowInvoice, OnShowInvoice)
+ON_COMMAND(kCmdShowCompany, OnShowCompany)
+ON_COMMAND(kCmdColumns, OnColumns)
 ON_UPDATE_COMMAND_UI(kCmdChange, OnUpdateNeedsSelection)
 ON_UPDATE_COMMAND_UI(kCmdReverse, OnUpdateNeedsSelection)
 ON_UPDATE_COMMAND_UI(kCmdDelete, OnUpdateSelectedCount)
-ON_UPDATE_COMMAND_UI(kCmdShowInvoice, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(kCmdShowCompany, OnUpdateDisabled)
-ON_UPDATE_COMMAND_UI(kCmdColumns, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kCmdShowInvoice, OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(kCmdShowCompany, OnUpdateNeedsSelection)
+ON_UPDATE_COMMAND_UI(kCmdColumns, OnUpdateEnabled)
 ON_UPDATE_COMMAND_UI(kCmdPrint, OnUpdateEnabled)
 ON_UPDATE_COMMAND_UI(kCmdCsv, OnUpdateEnabled)
 ON_UPDATE_COMMAND_UI(kCmdPeriod, OnUpdateEnabled)
@@ -101,23 +105,29 @@ CZahlungJournalDlg::CZahlungJournalDlg() : CMainChildDlg(kZahlungJournalTemplate
 }
 
 CNewListCtrl2* CZahlungJournalDlg::GetList() const {
-    HWND h = m_hWnd ? ::GetDlgItem(m_hWnd, kList) : nullptr;
-    return h ? dynamic_cast<CNewListCtrl2*>(CWnd::FromHandlePermanent(h)) : nullptr;
+    return m_list.m_hWnd ? const_cast<CNewListCtrl4*>(&m_list) : nullptr;
 }
 
 BOOL CZahlungJournalDlg::OnInitDialog() {
+    // The page makes its list the report list before the dialog's converter sees it.
+    m_list.m_smallStripId = kGroupSymbols16;
+    m_list.m_largeStripId = kGroupSymbols32;
+    m_list.SubclassDlgItem(kList, this);
     CMainChildDlg::OnInitDialog();
     if (auto* heading = dynamic_cast<CHtmlTextCtrl*>(GetDlgItem(kPeriodHeading))) heading->m_arrows = 1;
-    if (CNewListCtrl2* list = GetList()) {
-        m_hSelectionList = list->m_hWnd;
-        list->ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
-        list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-        list->m_contextMenuId = kContextMenu;
-        list->m_commandTarget = this;
-        list->m_deleteCommand = kCmdDelete;
-        list->LoadImageList(IDB_GRUPPENSYMBOLE16);
+    if (m_list.m_hWnd) {
+        m_hSelectionList = m_list.m_hWnd;
+        m_list.SetUpOnPage(this, kTotals, kGroupSymbols16, kCmdChange, kCmdDelete, kContextMenu);
+        m_list.m_commandTarget = this;
+        m_list.LoadColumnDefs(kFirstColumnDef, kColumnCount);
+        m_list.SetListDefinition(CStammdaten().GetListDef(kListDefSlot));
+        bool anyVisible = false;
+        for (int id = 0; id < kColumnCount; ++id) anyVisible = anyVisible || m_list.m_columns[id].visible;
+        if (!anyVisible)
+            for (int id : kDefaultColumns) m_list.m_columns[id].visible = 1;
+        ApplyColumns();
     }
-    ApplyColumns();
+    UpdateData(FALSE);
     UpdateMethodHeading();
     UpdatePeriodHeading();
     FillJournal();
@@ -126,72 +136,46 @@ BOOL CZahlungJournalDlg::OnInitDialog() {
 }
 
 void CZahlungJournalDlg::ApplyColumns() {
-    CNewListCtrl2* list = GetList();
-    if (!list) return;
-    m_visible[0] = true;
-    int shown = 0;
-    for (bool v : m_visible) shown += v ? 1 : 0;
-    list->SetColumnCount(shown);
-    int widths[kColumnCount] = {};
-    for (int c = 0, at = 0; c < kColumnCount; ++c) {
-        m_listColumn[c] = -1;
-        if (!m_visible[c]) continue;
-        CString definition;
-        LoadText(definition, kFirstColumnDef + UINT(c));
-        CStringArray parts;
-        for (int pos = 0;;) {
-            const int bar = definition.Find('|', pos);
-            parts.Add(bar < 0 ? definition.Mid(pos) : definition.Mid(pos, bar - pos));
-            if (bar < 0) break;
-            pos = bar + 1;
-        }
-        const char type = parts.GetSize() > 1 && !parts[1].IsEmpty() ? parts[1][0] : 'S';
-        const char align = parts.GetSize() > 2 && !parts[2].IsEmpty() ? parts[2][0] : 'L';
-        // The definitions count characters of the narrow list font; the list's own measure
-        // takes wider ones, so amounts and dates with their currency fit only at half again.
-        widths[at] = (parts.GetSize() > 3 ? std::atoi(parts[3]) : 12) * 3 / 2;
-        list->SetColumn(at, parts[0], align == 'R' ? LVCFMT_RIGHT : LVCFMT_LEFT, SortKindOf(type));
-        m_listColumn[c] = at++;
-    }
-    list->SetColumnWidthsInChars(shown - 1, widths);
-    if (CColumnWnd* band = list->GetTotalsBand()) band->SetTotalLabel(0);
+    if (!m_list.m_hWnd) return;
+    m_list.m_columns[0].visible = 1;
+    m_list.ApplyColumns();
+    if (CColumnWnd* band = m_list.GetTotalsBand()) band->SetTotalLabel(0);
 }
 
-void CZahlungJournalDlg::RowTexts(const CZulauf& invoice, int payment, CString (&texts)[kColumnCount],
-                                  const bool (&wanted)[kColumnCount]) {
+void CZahlungJournalDlg::RowTexts(const CZulauf& invoice, int payment, CStringArray& texts, uint32_t wanted) {
+    if (texts.GetSize() != kColumnCount) texts.SetSize(kColumnCount);
+    for (int id = 0; id < kColumnCount; ++id) texts[id].Empty();
+    auto want = [wanted](int id) { return (wanted >> id) & 1u; };
     const CZahlung& p = invoice.m_zahlungen.GetAt(payment);
     const uint32_t company = uint32_t(invoice.m_firmaId);
     // Only the texts of shown columns are made: the fill of a large journal spends its time here.
-    if (wanted[0]) texts[0] = p.m_datum.Format();
-    if (wanted[1]) texts[1] = invoice.m_nummer;
-    if (wanted[2] && p.m_zahlart >= 0 && p.m_zahlart < CGruppen::kMax)
-        texts[2] = GetZahlarten().GetName(p.m_zahlart);
-    if (wanted[3]) texts[3].Format("%ld", long(CFirmenCache::GetNumber(company)));
-    if (wanted[4]) texts[4] = CFirmenCache::GetName(company);
-    if (wanted[5]) texts[5] = FormatCentsWithCurrency(p.m_betrag);
-    if (wanted[6]) texts[6] = p.m_text;
+    if (want(0)) texts[0] = p.m_datum.Format();
+    if (want(1)) texts[1] = EscapeMarkup(invoice.m_nummer);
+    if (want(2) && p.m_zahlart >= 0 && p.m_zahlart < CGruppen::kMax)
+        texts[2] = EscapeMarkup(GetZahlarten().GetName(p.m_zahlart));
+    if (want(3)) texts[3].Format("%ld", long(CFirmenCache::GetNumber(company)));
+    if (want(4)) texts[4] = EscapeMarkup(CFirmenCache::GetName(company));
+    if (want(5)) texts[5] = FormatCentsWithCurrency(p.m_betrag);
+    if (want(6)) texts[6] = EscapeMarkup(p.m_text);
 }
 
 int CZahlungJournalDlg::SetJournalRow(const CZulauf& invoice, int payment, int row) {
-    CNewListCtrl2* list = GetList();
-    if (!list) return -1;
-    CString texts[kColumnCount];
-    RowTexts(invoice, payment, texts, m_visible);
+    if (!m_list.m_hWnd) return -1;
+    static CStringArray texts; // the page is filled on the UI thread only; reused per row
+    RowTexts(invoice, payment, texts, m_list.GetVisibleIdMask());
     const int method = invoice.m_zahlungen.GetAt(payment).m_zahlart;
     const int image = method >= 0 && method < CGruppen::kMax ? GetZahlarten().GetSymbol(method) : -1;
-    if (row < 0) {
-        row = list->AddItem(texts[0], image);
-        if (row < 0) return -1;
-        m_refs.push_back(PaymentRef{invoice.m_id, payment});
-        list->SetItemData(row, DWORD_PTR(m_refs.size() - 1));
+    const PaymentRef ref{invoice.m_id, payment};
+    size_t at = row >= 0 ? size_t(m_list.GetItemData(row)) : m_refs.size();
+    if (at < m_refs.size()) {
+        m_refs[at] = ref;
     } else {
-        list->SetItem(row, 0, LVIF_TEXT | LVIF_IMAGE, texts[0], image, 0, 0, 0);
-        const size_t ref = size_t(list->GetItemData(row));
-        if (ref < m_refs.size()) m_refs[ref] = PaymentRef{invoice.m_id, payment};
+        at = m_refs.size();
+        m_refs.push_back(ref);
     }
-    for (int c = 1; c < kColumnCount; ++c)
-        if (m_listColumn[c] >= 0) list->SetCellText(row, m_listColumn[c], texts[c]);
-    return row;
+    const int written = m_list.SetRow(texts, image, DWORD(at), row);
+    if (written < 0 && at + 1 == m_refs.size()) m_refs.pop_back();
+    return written;
 }
 
 void CZahlungJournalDlg::FillJournal() {
@@ -221,8 +205,8 @@ void CZahlungJournalDlg::UpdateTotals() {
     if (!band) return;
     for (int c = 1; c < CColumnWnd::kMaxCells; ++c) band->m_cellText[c].Empty();
     band->SetTotalLabel(0, 0, 0);
-    const int column = m_listColumn[kAmountColumn];
-    if (column >= 0) band->m_cellText[column] = FormatCentsGroupedCurrency(list->SumColumn(column));
+    const int column = m_list.GetColumnPosition(kAmountColumn);
+    if (column >= 0) band->m_cellText[column] = FormatCentsGroupedCurrency(m_list.GetColumnSum(column));
     if (band->m_hWnd) band->Invalidate();
 }
 
@@ -407,7 +391,7 @@ void CZahlungJournalDlg::OnCsv() {
     LoadText(proposed, kCsvName);
     const CString path = ChooseCsvSaveFile(proposed);
     if (path.IsEmpty()) return;
-    if (!list->SaveAsCsv(path)) {
+    if (!m_list.SaveAsCsv(path)) {
         ShowFileError(path);
         return;
     }
@@ -419,10 +403,26 @@ void CZahlungJournalDlg::OnUpdateSelectedCount(CCmdUI* pCmdUI) {
     pCmdUI->Enable(list && list->GetSelectedCount() > 0);
 }
 
-void CZahlungJournalDlg::OnUpdateDisabled(CCmdUI* pCmdUI) {
-    // The invoice details, the company account and the column chooser are not part of the
-    // program yet.
-    pCmdUI->Enable(FALSE);
+void CZahlungJournalDlg::OnShowInvoice() {
+    PaymentRef ref{};
+    int row = -1;
+    if (SelectedRef(ref, row) && ref.invoiceId != 0) ShowInvoice(ref.invoiceId);
+}
+
+void CZahlungJournalDlg::OnShowCompany() {
+    PaymentRef ref{};
+    int row = -1;
+    CZulauf invoice;
+    if (!SelectedRef(ref, row) || !GetMainStore().LoadById(invoice, ref.invoiceId)) return;
+    if (invoice.m_firmaId != 0) ShowCompany(uint32_t(invoice.m_firmaId));
+}
+
+void CZahlungJournalDlg::OnColumns() {
+    if (!m_list.m_hWnd || !m_list.Customize(this)) return;
+    m_list.m_columns[0].visible = 1;
+    CStammdaten().SetListDef(kListDefSlot, m_list.GetListDefinition());
+    ApplyColumns();
+    Reload();
 }
 
 void CZahlungJournalDlg::OnUpdateEnabled(CCmdUI* pCmdUI) {

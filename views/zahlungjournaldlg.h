@@ -10,10 +10,13 @@
 // 4. A failed save (reported by the store) changes nothing shown: the journal is read again.
 // 5. The totals band shows the 64-bit sum of the amount column under that column, only while
 //    the column is shown.
+// 6. The list is the report list with the column definitions 1600..1606 and list definition 6;
+//    column 0 (the date) is always shown. Outside texts enter its cells escaped.
 #pragma once
 
 #include "core/daterange.h"
 #include "frame/mainchilddlg.h"
+#include "views/newlistctrl4.h"
 
 #include <cstdint>
 #include <vector>
@@ -51,15 +54,14 @@ public:
     void UpdatePeriodHeading();
     void UpdateMethodHeading();
     void ReselectPayment(const CZulauf& invoice, int payment, int row);
-    // The texts of a payment's row, as the columns define them, for the wanted columns.
-    static void RowTexts(const CZulauf& invoice, int payment, CString (&texts)[kColumnCount],
-                         const bool (&wanted)[kColumnCount]);
+    // The texts of a payment's row by column id, as the columns define them, for the columns
+    // whose bit (1 << id) is set in `wanted` (the others empty); outside texts escaped.
+    static void RowTexts(const CZulauf& invoice, int payment, CStringArray& texts, uint32_t wanted);
     CNewListCtrl2* GetList() const;
+    CNewListCtrl4& GetReportList() { return m_list; }
     // The row of a payment, -1 when it is not shown.
     int FindRow(uint32_t invoiceId, int payment) const;
     const std::vector<PaymentRef>& Refs() const { return m_refs; }
-    // Whether each of the seven columns is shown (0 always is).
-    bool m_visible[kColumnCount] = {true, true, true, false, false, true, true};
 
 protected:
     afx_msg void OnChoosePeriod();
@@ -70,8 +72,10 @@ protected:
     afx_msg void OnDelete();
     afx_msg void OnPrint();
     afx_msg void OnCsv();
+    afx_msg void OnShowInvoice();
+    afx_msg void OnShowCompany();
+    afx_msg void OnColumns();
     afx_msg void OnUpdateSelectedCount(CCmdUI* pCmdUI);
-    afx_msg void OnUpdateDisabled(CCmdUI* pCmdUI);
     afx_msg void OnUpdateEnabled(CCmdUI* pCmdUI);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
@@ -86,6 +90,6 @@ private:
     // The journal read again with its totals (after changes, and after a failed save).
     void Reload();
 
+    CNewListCtrl4 m_list;
     std::vector<PaymentRef> m_refs;
-    int m_listColumn[kColumnCount] = {}; // list column of each shown column, -1 hidden
 };

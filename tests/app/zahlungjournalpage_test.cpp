@@ -1,7 +1,9 @@
 // The payment journal page in the main window: reached with its page command, printed into
-// the preview page, and a picture of it for people to look at (written to the build folder).
+// the preview page, a picture of it for people to look at (written to the build folder), and
+// its row's invoice and company shown through the commands the selection enables.
 #include "app/mainframe.h"
 #include "app/zulaufapp.h"
+#include "frame/pagestate.h"
 #include "resources/resource.h"
 #include "store/firma.h"
 #include "store/firmencache.h"
@@ -78,6 +80,50 @@ TEST_F(JournalPageTest, PageCommandShowsTheJournalAndPrintingShowsThePreview) {
     for (int i = 0; i < 50 && frame->GetCurrentPage() != 7; ++i) QTest::qWait(10);
     EXPECT_EQ(frame->GetCurrentPage(), 7u);
     EXPECT_GT(PortraitPrintDoc.GetElementCount(), 0);
+}
+
+// Whether the page enables a command, as the tool bar and the context menu ask it.
+bool Enabled(CWnd* page, UINT id) {
+    struct Probe : CCmdUI {
+        BOOL enabled = FALSE;
+        void Enable(BOOL on) override { enabled = on; }
+        void SetCheck(int) override {}
+        void SetRadio(BOOL) override {}
+        void SetText(LPCTSTR) override {}
+    } probe;
+    probe.m_nID = id;
+    page->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+    return probe.enabled != FALSE;
+}
+
+TEST_F(JournalPageTest, TheSelectedRowShowsItsInvoiceAndItsCompany) {
+    frame->SendMessage(WM_COMMAND, ID_PAGE_PAYMENTS, 0);
+    Pump();
+    ASSERT_NE(Page(), nullptr);
+    EXPECT_TRUE(Enabled(Page(), 32804)) << "Spalten w\xE4hlen";
+    for (UINT id : {32828u, 32842u}) EXPECT_FALSE(Enabled(Page(), id)) << id;
+    CNewListCtrl2* list = Page()->GetList();
+    list->SelectOnly(0);
+    Pump();
+    for (UINT id : {32828u, 32842u}) EXPECT_TRUE(Enabled(Page(), id)) << id;
+    const auto ref = Page()->Refs()[size_t(list->GetItemData(0))];
+    CZulauf z;
+    ASSERT_TRUE(GetMainStore().LoadById(z, ref.invoiceId));
+
+    frame->SendMessage(WM_COMMAND, 32828, 0);
+    Pump();
+    EXPECT_EQ(frame->GetCurrentPage(), 5u);
+    EXPECT_EQ(CurrentInvoiceId(), ref.invoiceId);
+
+    frame->SendMessage(WM_COMMAND, ID_PAGE_PAYMENTS, 0);
+    Pump();
+    ASSERT_NE(Page(), nullptr);
+    Page()->GetList()->SelectOnly(0);
+    Pump();
+    frame->SendMessage(WM_COMMAND, 32842, 0);
+    Pump();
+    EXPECT_EQ(frame->GetCurrentPage(), 6u);
+    EXPECT_EQ(CurrentCompanyId(), uint32_t(z.m_firmaId));
 }
 
 } // namespace

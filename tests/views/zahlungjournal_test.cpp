@@ -1,19 +1,24 @@
 // The payment journal page over a real record store: the rows of the period and the method
 // filter with their total, a change that moves the period and the filter to the changed
 // payment, a reversal dated today, and deleting two payments of one invoice, each read back
-// from the store.
+// from the store; its columns from list definition 6 and the column chooser, and the commands
+// that show the invoice and its company.
 #include "views/zahlungjournaldlg.h"
 
 #include "entry/invoicedialogsui.h"
 #include "entry/zahlungeditdlg.h"
+#include "frame/pagestate.h"
+#include "store/stammdaten.h"
 #include "store/zahlarten.h"
 #include "store/zulauf.h"
+#include "tests/entry/entryfixture.h"
 #include "tests/store/invoicefixture.h"
 #include "tests/ui/dialog_fixture.h"
 #include "ui/columnwnd.h"
 #include "ui/ddxhelpers.h"
 #include "ui/newlistctrl2.h"
 #include "ui/uniboxdlg.h"
+#include "views/listdefinitiondlg.h"
 #include "ui/unimessageboxsink.h"
 
 #include <QTimer>
@@ -173,6 +178,78 @@ TEST_F(JournalTest, DeletingAsksByCountAndKeepsTheOtherPayments) {
     EXPECT_TRUE(Stored(b).empty());
     EXPECT_EQ(Stored(a), std::vector<int>{1000});
     EXPECT_EQ(Rows(), std::vector<std::string>{"A:0"});
+}
+
+TEST_F(JournalTest, ColumnsComeFromListDefinitionSixWithTheDateAlwaysShown) {
+    const struct {
+        const char* definition;
+        std::vector<std::string> captions;
+        int totalCell; // -1: no sum
+    } cases[] = {
+        {"", {"Datum", "Rechnung", "Zahlart", "Betrag", "Notiz"}, 3},
+        {"3,4,5|12,12,12,12,15,12,15|0,0,0,0,0,0,0", {"Datum", "Firma Nr.", "Firma", "Betrag"}, 3},
+        {"0,1,6|12,12,12,12,15,12,15", {"Datum", "Rechnung", "Notiz"}, -1},
+    };
+    for (const auto& c : cases) {
+        CStammdaten().SetListDef(6, c.definition);
+        Open();
+        CNewListCtrl4& list = page->GetReportList();
+        std::vector<std::string> captions;
+        for (int col = 0; col < list.GetColumnCount(); ++col)
+            captions.push_back(list.GetColumnCaption(col).GetString());
+        EXPECT_EQ(captions, c.captions) << c.definition;
+        CColumnWnd* band = list.GetTotalsBand();
+        ASSERT_NE(band, nullptr);
+        for (int cell = 1; cell < 7; ++cell)
+            EXPECT_EQ(band->GetCellText(cell), cell == c.totalCell ? "60,00 EUR" : "")
+                << c.definition << cell;
+        DestroyAndDeleteWnd(page);
+        page = nullptr;
+    }
+}
+
+TEST_F(JournalTest, ShowCommandsAndTheColumnChooser) {
+    CZulauf z;
+    ASSERT_TRUE(GetMainStore().LoadById(z, b));
+    z.m_firmaId = 77;
+    z.m_nummer = "<b>B-2";
+    ASSERT_TRUE(GetMainStore().Save(z));
+    Open();
+    CNewListCtrl4& list = page->GetReportList();
+    // Outside text in a cell stays text: it reads back as typed and draws no markup.
+    EXPECT_EQ(list.GetItemText(page->FindRow(b, 0), 1), "<b>B-2");
+    EXPECT_EQ(list.GetCellText(page->FindRow(b, 0), 1), "&lt;b>B-2");
+
+    CurrentInvoiceId() = 0;
+    CurrentCompanyId() = 0;
+    page->SendMessage(WM_COMMAND, 32828, 0); // nothing selected: nothing shown
+    EXPECT_EQ(CurrentInvoiceId(), 0u);
+    Select(b, 1);
+    page->SendMessage(WM_COMMAND, 32828, 0);
+    EXPECT_EQ(CurrentInvoiceId(), b);
+    page->SendMessage(WM_COMMAND, 32842, 0);
+    EXPECT_EQ(CurrentCompanyId(), 77u);
+    Select(a, 0); // an invoice without a company shows none
+    CurrentCompanyId() = 0;
+    page->SendMessage(WM_COMMAND, 32842, 0);
+    EXPECT_EQ(CurrentCompanyId(), 0u);
+
+    // The chooser hides the note column: stored as definition 6 and applied, the rows kept.
+    bool sawColumns = false;
+    Inside([&] {
+        auto* dlg = OpenDialog<CListDefinitionDlg>();
+        ASSERT_NE(dlg, nullptr);
+        sawColumns = dlg->m_list.GetItemCount() == 7;
+        dlg->m_list.SetCheck(6, 0);
+        dlg->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    page->SendMessage(WM_COMMAND, 32804, 0);
+    PumpEvents();
+    EXPECT_TRUE(sawColumns);
+    EXPECT_EQ(CStammdaten().GetListDef(6).Left(8), "0,1,2,5|");
+    EXPECT_EQ(list.GetColumnCount(), 4);
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_EQ(Total(), "60,00 EUR");
 }
 
 } // namespace
