@@ -19,7 +19,7 @@
 #include "ui/htmlmessagebox.h"
 #include "ui/languagedialogui.h"
 #include "resources/resource.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "ui/theme.h"
 
 #include <cstdio>

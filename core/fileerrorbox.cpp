@@ -1,4 +1,5 @@
 #include "core/fileerrorbox.h"
+#include "core/markupescape.h"
 #include "core/messageboxsink.h"
 #include "core/programfolders.h"
 #include "core/translationtable.h"
@@ -12,9 +13,11 @@ constexpr const char* kGermanText =
 
 CString FormatFileErrorText(const CString& errorText, const CString& fileName) {
     // The German text stands when the string table lacks the entry.
+    // Both come from outside the program: the system's error text and the file's name.
+    const CString error = EscapeMarkup(errorText), name = EscapeMarkup(fileName);
     CString text;
-    text.Format(kGermanText, errorText, fileName);
-    FormatText(text, kFileErrorText, errorText, fileName);
+    text.Format(kGermanText, error, name);
+    FormatText(text, kFileErrorText, error, name);
     return text;
 }
 

@@ -1,4 +1,5 @@
 #include "core/singleentryzip.h"
+#include "core/markupescape.h"
 
 #include "core/filehelpers.h"
 
@@ -48,7 +49,7 @@ BOOL WriteTextFile(const char* path, const CString& text) {
 
 void ShowZipError(const char* format, const CString& name) {
     CString message;
-    message.Format(format, name.GetString());
+    message.Format(format, EscapeMarkup(name).GetString());
     ShowMessageBoxThroughSink(message, 0 /* MB_OK */);
 }
 
@@ -89,7 +90,7 @@ BOOL WriteSingleEntryZip(const char* path, const CString& text) {
         ShowZipError("Failed to append content for zip-entry %s", entry);
         break;
     case platform::ZipWriteResult::WriteFailed:
-        ShowMessageBoxThroughSink(CString(error), 0);
+        ShowMessageBoxThroughSink(EscapeMarkup(CString(error)), 0);
         break;
     }
     return FALSE;

@@ -2,7 +2,7 @@
 
 #include "documents/pdfnumbers.h"
 #include "ui/htmlmessagebox.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 
 #include "platform/pdf/flate.h"
 #include "platform/pdf/jpegheader.h"

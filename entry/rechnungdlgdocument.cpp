@@ -16,7 +16,7 @@
 #include "store/zulauf.h"
 #include "ui/choicemenu.h"
 #include "ui/htmlmessagebox.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 
 namespace {
 constexpr UINT kStyleQuestionCancelDefault = 0x121;

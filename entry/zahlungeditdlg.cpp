@@ -9,7 +9,7 @@
 #include "ui/ddxhelpers.h"
 #include "entry/gruppenui.h"
 #include "ui/htmlmessagebox.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 
 namespace {
 constexpr UINT kStyleInfo = 0x40;

@@ -8,7 +8,7 @@
 #include "ui/columnwnd.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/listsortkey.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "ui/newlistctrl2.h"
 #include "ui/printpreviewhandover.h"
 

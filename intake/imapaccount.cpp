@@ -1,4 +1,5 @@
 #include "intake/imapaccount.h"
+#include "core/markupescape.h"
 
 #include "core/messageboxsink.h"
 #include "core/textscrambler.h"
@@ -153,7 +154,7 @@ BOOL CImapAccount::Save() {
 
 BOOL CImapAccount::Fail(BOOL showBox) {
     m_lastError = Ansi(m_connection->GetLastError());
-    if (showBox) ShowMessageBoxThroughSink(m_lastError, kMbOk);
+    if (showBox) ShowMessageBoxThroughSink(EscapeMarkup(m_lastError), kMbOk); // the server's text
     return FALSE;
 }
 

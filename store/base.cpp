@@ -1,4 +1,5 @@
 #include "store/base.h"
+#include "core/markupescape.h"
 
 #include "core/messageboxsink.h"
 #include "core/programfolders.h"
@@ -123,7 +124,7 @@ BOOL CBase::CheckControlSize(int size) {
                 "berein.\nSize=%lu ControlSize=%lu\nDaten k\xF6nnen "
                 "besch\xE4"
                 "digt werden!!Datei %s",
-                (unsigned long)size, (unsigned long)m_controlSize, m_name);
+                (unsigned long)size, (unsigned long)m_controlSize, EscapeMarkup(m_name));
     ShowMessageBoxThroughSink(text, 0 /* one OK button */);
     m_readOnly = TRUE; // a layout the program does not know is never written
     return FALSE;

@@ -6,6 +6,7 @@
 // 2. Deleting an invoice deletes the record first and the document second.
 // 3. Stored document names are used only as plain names inside the document folder.
 #include "store/zulauf.h"
+#include "core/markupescape.h"
 
 #include "core/amounttext.h"
 #include "core/fileerrorbox.h"
@@ -99,7 +100,7 @@ bool CZulauf::TakeDocument(const RechnungDlgData& data, CString& dropped) {
         text.Format("<h1>Dokument nicht \xFC"
                     "bernommen</h1><br><br>Die Datei %s konnte nicht in den "
                     "Dokumentordner kopiert werden.",
-                    data.quelldatei);
+                    EscapeMarkup(data.quelldatei));
         ShowMessageBoxThroughSink(text, kMbIconWarning);
         return false;
     }
@@ -373,7 +374,7 @@ bool CFirma::DeleteWithInvoices() {
             CString text;
             text.Format("<h1>L\xF6schen abgebrochen</h1><br><br>Die Rechnung %s konnte nicht gel\xF6scht "
                         "werden. Die Firma bleibt erhalten.",
-                        z.m_nummer);
+                        EscapeMarkup(z.m_nummer));
             ShowMessageBoxThroughSink(text, kMbIconWarning);
             return false;
         }

@@ -5,7 +5,7 @@
 #include "core/stringarrayhelpers.h"
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "ui/theme.h"
 #include "ui/xfont.h"
 #include "ui/gradient.h"

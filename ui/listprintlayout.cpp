@@ -1,7 +1,7 @@
 #include "ui/listprintlayout.h"
 
 #include "ui/listmarkup.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "ui/measuretext.h"
 #include "ui/textmeasurer.h"
 #include "ui/theme.h"

@@ -4,7 +4,7 @@
 #include "core/stringarrayhelpers.h"
 #include "core/translationtable.h"
 #include "ui/linkopen.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "platform/mfc/cmenu.h"
 #include "ui/hookbutton.h"
 #include "ui/newbitmapx.h"

@@ -13,7 +13,7 @@
 #include "store/varbase.h"
 #include "store/zulauf.h"
 #include "ui/htmltextctrl.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "ui/theme.h"
 
 IMPLEMENT_DYNAMIC(CDetailDlg, CMainChildDlg)

@@ -17,7 +17,7 @@
 #include "ui/columnwnd.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/htmltextctrl.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "ui/mytabctrl.h"
 #include "views/listoutput.h"
 #include "views/pagetabs.h"

@@ -6,7 +6,7 @@
 #include "store/vatrules.h"
 #include "store/zulauf.h"
 #include "ui/columnwnd.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 
 namespace {
 constexpr UINT kNettoCaption = 158, kUStCaption = 159, kTotalsCount = 164;

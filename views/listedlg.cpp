@@ -19,7 +19,7 @@
 #include "entry/gruppenui.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/htmltextctrl.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "ui/printdocument.h"
 #include "views/invoicecolumns.h"
 #include "views/suchendlg.h"

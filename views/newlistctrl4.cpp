@@ -5,7 +5,7 @@
 #include "ui/csvwriter.h"
 #include "ui/listmarkup.h"
 #include "ui/listsortkey.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "ui/theme.h"
 #include "views/listdefinitiondlg.h"
 

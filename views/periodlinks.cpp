@@ -3,7 +3,7 @@
 #include "core/translationtable.h"
 #include "store/zulaufgruppen.h"
 #include "entry/gruppenui.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 
 bool OnPeriodHeaderClick(CHtmlTextCtrl* header, CWnd* page, CDateRange& period) {
     if (!header) return false;

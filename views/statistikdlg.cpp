@@ -14,7 +14,7 @@
 #include "store/zulaufgruppen.h"
 #include "ui/htmltextctrl.h"
 #include "ui/linectrl.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "ui/mytabctrl.h"
 #include "views/pagetabs.h"
 #include "views/periodlinks.h"

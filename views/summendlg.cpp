@@ -14,7 +14,7 @@
 #include "ui/choicemenu.h"
 #include "ui/columnwnd.h"
 #include "ui/htmltextctrl.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "views/listoutput.h"
 #include "views/periodlinks.h"
 

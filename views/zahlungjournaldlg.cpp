@@ -17,7 +17,7 @@
 #include "ui/htmlmessagebox.h"
 #include "ui/htmltextctrl.h"
 #include "ui/listsortkey.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "ui/newlistctrl2.h"
 #include "ui/printpreviewhandover.h"
 #include "views/periodlinks.h"

@@ -30,6 +30,14 @@ TEST(ShowFileError, AnErrorWithoutTextStillNamesTheFile) {
         << box.calls[0].markup.GetString();
 }
 
+// A file's name and the system's text are outside text: their "<" and "&" never become markup.
+TEST(ShowFileError, NamesAndErrorTextsShowAsWritten) {
+    const CString text = FormatFileErrorText("Fehler <b>&amp;", "/tmp/<red>Rechnung & Co.pdf");
+    EXPECT_NE(text.Find("Fehler &lt;b>&amp;amp;"), -1) << text.GetString();
+    EXPECT_NE(text.Find("/tmp/&lt;red>Rechnung &amp; Co.pdf"), -1) << text.GetString();
+    EXPECT_EQ(text.Find("<red>"), -1);
+}
+
 namespace {
 bool DutchLoader(UINT id, std::string& out) {
     if (id != 29022) return false;

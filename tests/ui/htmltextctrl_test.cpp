@@ -2,7 +2,7 @@
 // of a laid-out block in the build folder.
 #include "markup_fixture.h"
 #include "ui/htmltextctrl.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 
 #include <gtest/gtest.h>
 

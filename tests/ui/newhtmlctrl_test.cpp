@@ -2,7 +2,7 @@
 // reaching the recorded opener, scrolling with the wheel, and painting only the visible band.
 #include "markup_fixture.h"
 #include "ui/linkopen.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "ui/newhtmlctrl.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "platform/sys/codepage.h"
 #include "ui/columnwnd.h"
 #include "ui/listsortkey.h"
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 #include "views/newlistctrl4.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ui/markupescape.h"
+#include "core/markupescape.h"
 
 #include <cstring>
 #include <string>
