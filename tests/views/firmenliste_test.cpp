@@ -109,6 +109,16 @@ TEST_F(FirmenListeTest, SumsAndBalancesOfBothViews) {
     EXPECT_EQ(PageList().GetCellText(PageList().FindItemData(c), 4), "<red>-2,00 EUR");
 }
 
+TEST_F(FirmenListeTest, SumsBeyondTheInt32RangeDoNotWrap) {
+    const uint32_t big = StoreCompany(1, "Gross AG");
+    Store({"G1", D(1, 12, 2026), {}, 1500000000, 0, 0, {}, 0, "", big});
+    Store({"G2", D(2, 12, 2026), {}, 1500000000, 0, 0, {}, 0, "", big});
+    OpenListe(0);
+    EXPECT_EQ(RowTexts(), std::vector<std::string>{"1|Gross AG|30000000,00 EUR||-30000000,00 EUR"});
+    EXPECT_EQ(Band(2), "30000000,00 EUR");
+    EXPECT_EQ(Band(4), "<red>-30000000,00 EUR");
+}
+
 TEST_F(FirmenListeTest, SearchFindsNumbersAndNamesAndShowsTheTermEscaped) {
     StoreCompany(12, "Papier & Co");
     StoreCompany(7, "Toner <1a>");
