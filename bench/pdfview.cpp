@@ -7,9 +7,9 @@
 //   bounded page cache keeps near 0.
 #include "bench/benchtiming.h"
 #include "bench/qtbenchmain.h"
+#include "bench/textpages.h"
 #include "documents/pdfviewctrl.h"
 #include "documents/pdfviewer2.h"
-#include "tests/documents/pdfmaker.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,29 +17,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-PdfMaker TextPages(int pages) {
-    std::mt19937 rng(11);
-    PdfMaker m;
-    for (int i = 0; i < pages; ++i) {
-        PageSpec p;
-        p.items.push_back({50, 800, "Muster Lieferant GmbH, Rechnung Seite " + std::to_string(i + 1), 14});
-        for (int line = 0; line < 45; ++line)
-            p.items.push_back({50, 760.0 - line * 15,
-                               "Pos. " + std::to_string(line + 1) + " Artikel " +
-                                   std::to_string(rng() % 99999) + " Wartung und Pflege der Anlage " +
-                                   std::to_string(rng() % 1000) + ",00 EUR"});
-        m.pages.push_back(p);
-    }
-    return m;
-}
 
 struct Folder {
     Folder() {
@@ -66,7 +49,7 @@ double ResidentMb() {
 
 void BM_FirstPageOf50(benchmark::State& state) {
     Folder f;
-    const std::string pdf = f.Write("50.pdf", TextPages(50));
+    const std::string pdf = f.Write("50.pdf", bench::TextPages(50));
     const std::string command =
         "pdftoppm -q -r 96 -f 1 -l 1 '" + pdf + "' '" + (f.dir / "page").string() + "'";
     const int width = 595 * 96 / 72, height = 842 * 96 / 72;
@@ -94,7 +77,7 @@ void BM_FirstPageOf50(benchmark::State& state) {
 
 void BM_Scroll200Pages(benchmark::State& state) {
     Folder f;
-    const std::string pdf = f.Write("400.pdf", TextPages(400));
+    const std::string pdf = f.Write("400.pdf", bench::TextPages(400));
     for (auto _ : state) {
         CPdfViewer2 viewer;
         viewer.OpenFile(pdf.c_str());
