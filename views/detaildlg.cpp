@@ -1,4 +1,5 @@
 #include "views/detaildlg.h"
+#include "views/invoicecommands.h"
 
 #include "core/fileerrorbox.h"
 #include "core/filehelpers.h"
@@ -288,13 +289,7 @@ void CDetailDlg::OnNewInvoice() {
 }
 
 void CDetailDlg::OnInsertPdf() {
-    CStringArray files;
-    GetClipboardDocFiles(files);
-    for (INT_PTR i = 0; i < files.GetSize(); ++i) {
-        CZulauf z;
-        if (!z.CreateFromPdf(this, 0, files[i])) return;
-        MakeCurrent(z.m_id);
-    }
+    CreateInvoicesFromClipboard(this, 0, [this](CZulauf& z) { MakeCurrent(z.m_id); });
 }
 
 void CDetailDlg::OnEditInvoice() {

@@ -1,4 +1,5 @@
 #include "views/firmendlg.h"
+#include "views/invoicecommands.h"
 
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
@@ -481,13 +482,7 @@ void CFirmenDlg::OnScan() {
 
 void CFirmenDlg::OnInsertPdf() {
     if (CurrentCompanyId() == 0) return;
-    CStringArray files;
-    GetClipboardDocFiles(files);
-    for (INT_PTR i = 0; i < files.GetSize(); ++i) {
-        CZulauf z;
-        if (!z.CreateFromPdf(this, CurrentCompanyId(), files[i])) return;
-        ShowChangedInvoice(z);
-    }
+    CreateInvoicesFromClipboard(this, CurrentCompanyId(), [this](CZulauf& z) { ShowChangedInvoice(z); });
 }
 
 void CFirmenDlg::OnEditInvoice() {
@@ -572,9 +567,7 @@ void CFirmenDlg::OnDuplicate() {
     int payment = -1;
     if (!LoadSelectedInvoice(source, payment) || payment >= 0) return;
     CZulauf copy;
-    copy.Duplicate(source);
-    copy.m_zahlungen.RemoveAll();
-    if (copy.CreateNew(this)) ShowChangedInvoice(copy);
+    if (CreateDuplicateInvoice(this, source, copy)) ShowChangedInvoice(copy);
 }
 
 // ---- Company commands --------------------------------------------------------------------------

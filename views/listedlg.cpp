@@ -1,4 +1,5 @@
 #include "views/listedlg.h"
+#include "views/invoicecommands.h"
 
 #include "core/amounttext.h"
 #include "core/fileerrorbox.h"
@@ -414,19 +415,11 @@ void CListeDlg::OnDuplicate() {
     CZulauf source;
     if (LoadSelected(source) < 0) return;
     CZulauf copy;
-    copy.Duplicate(source);
-    copy.m_zahlungen.RemoveAll();
-    if (copy.CreateNew(this)) RefreshInvoice(copy, -1);
+    if (CreateDuplicateInvoice(this, source, copy)) RefreshInvoice(copy, -1);
 }
 
 void CListeDlg::OnInsertPdf() {
-    CStringArray files;
-    GetClipboardDocFiles(files);
-    for (INT_PTR i = 0; i < files.GetSize(); ++i) {
-        CZulauf z;
-        if (!z.CreateFromPdf(this, 0, files[i])) return;
-        RefreshInvoice(z, -1);
-    }
+    CreateInvoicesFromClipboard(this, 0, [this](CZulauf& z) { RefreshInvoice(z, -1); });
 }
 
 void CListeDlg::OnScan() {
