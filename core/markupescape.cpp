@@ -2,19 +2,20 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 CString EscapeMarkup(const CString& text) {
-    const char* in = text;
-    const char* at = std::strpbrk(in, "<&");
-    if (!at) return text; // most texts: nothing to escape
+    const std::string_view in(text.GetString(), size_t(text.GetLength()));
+    size_t at = in.find_first_of("<&");
+    if (at == std::string_view::npos) return text; // most texts: nothing to escape
     std::string out;
-    out.reserve(size_t(text.GetLength()) + 8);
-    for (; at; at = std::strpbrk(in, "<&")) {
-        out.append(in, size_t(at - in));
-        out += *at == '<' ? "&lt;" : "&amp;";
-        in = at + 1;
+    out.reserve(in.size() + 8);
+    size_t from = 0;
+    for (; at != std::string_view::npos; from = at + 1, at = in.find_first_of("<&", from)) {
+        out.append(in.substr(from, at - from));
+        out += in[at] == '<' ? "&lt;" : "&amp;";
     }
-    out.append(in);
+    out.append(in.substr(from));
     return CString(std::move(out));
 }
 

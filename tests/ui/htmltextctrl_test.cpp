@@ -43,6 +43,8 @@ TEST(HtmlTextTokens, GoldenTable) {
 TEST(MarkupEscape, OutsideTextNeverBecomesATag) {
     EXPECT_EQ(std::string(EscapeMarkup("<a&b<")), "&lt;a&amp;b&lt;");
     EXPECT_EQ(std::string(EscapeMarkup("Firma")), "Firma");
+    // A text read from a file may hold a NUL: what follows it is kept too.
+    EXPECT_EQ(EscapeMarkup(CString("a<\0b&", 5)).str(), std::string("a&lt;\0b&amp;", 12));
     const char* texts[] = {"<b>Firma & Co</b>", "&lt;", "a<link>b", "plain", "<", "&amp;&"};
     for (const char* t : texts) {
         CString escaped = EscapeMarkup(t);
