@@ -100,6 +100,11 @@ bool CDynaPdfWriter::DrawImageIndex(int number, int x, int y, int width, int hei
     return true;
 }
 
+bool CDynaPdfWriter::AddBookmarks(const CStringArray& titles, const std::vector<UINT>& pages) {
+    m_writer.AddOutlines(titles, pages);
+    return true;
+}
+
 bool CDynaPdfWriter::AttachInvoiceXmlText(const char* xml, int profile) {
     if (!xml || !*xml) return false;
     m_xml = xml;

@@ -33,6 +33,8 @@ public:
     int WrapText(const char* text, int width, CStringArray& lines, int wordBreak);
     int DrawTextBlock(const char* text, RECT& rect, UINT flags, int link);
     bool DrawImageIndex(int number, int x, int y, int width, int height);
+    // The document's bookmarks: titles with their 1-based target pages (0 when missing).
+    bool AddBookmarks(const CStringArray& titles, const std::vector<UINT>& pages);
     bool AttachInvoiceXmlText(const char* xml, int profile);
     bool AttachInvoiceXmlFile(const char* path, int profile);
     CString SaveToFile();

@@ -7,6 +7,7 @@
 #include "platform/pdf/flate.h"
 #include "platform/pdf/jpegheader.h"
 #include "platform/pdf/rasterimage.h"
+#include "platform/sys/codepage.h"
 #include "platform/sys/wholefilewrite.h"
 
 #include <memory>
@@ -105,6 +106,8 @@ int CPdfDocWriter::BeginDocument(int width, int height) {
     m_pages.clear();
     m_pageContent.clear();
     m_imageFiles.RemoveAll();
+    m_outlineTitles.RemoveAll();
+    m_outlinePages.clear();
     m_pageWidth = width;
     m_pageHeight = height;
     m_fontIndex = 0;
@@ -137,7 +140,9 @@ public:
         m_out += data;
         m_out += "endstream\r\nendobj\r\n";
     }
-    void Head(int pages);
+    // The catalog, the outline root (its items are numbered from firstItem) and the page tree.
+    void Head(int pages, int outlineItems, int firstItem);
+    void OutlineItem(int number, int index, int count, const CString& title, int pageObject, int top);
     void Page(int index, int width, int height, int resources);
     void Resources(int number, int images, int indexed);
     void Fonts(int resources);
@@ -149,12 +154,24 @@ private:
     std::vector<size_t> m_offsets;
 };
 
-void PdfAssembler::Head(int pages) {
+void PdfAssembler::Head(int pages, int outlineItems, int firstItem) {
     m_out += "%PDF-1.4\r\n";
     Object(1);
-    m_out += "<< /Type /Catalog\r\n/Outlines 2 0 R\r\n/Pages 3 0 R\r\n>>\r\nendobj\r\n";
+    m_out += "<< /Type /Catalog\r\n/Outlines 2 0 R\r\n/Pages 3 0 R\r\n";
+    if (outlineItems > 0) m_out += "/PageMode /UseOutlines\r\n";
+    m_out += ">>\r\nendobj\r\n";
     Object(2);
-    m_out += "<< /Type /Outlines\r\n/Count 0\r\n>>\r\nendobj\r\n";
+    m_out += "<< /Type /Outlines\r\n";
+    if (outlineItems > 0) {
+        m_out += "/First ";
+        PdfAppendInt(m_out, firstItem);
+        m_out += " 0 R\r\n/Last ";
+        PdfAppendInt(m_out, firstItem + outlineItems - 1);
+        m_out += " 0 R\r\n";
+    }
+    m_out += "/Count ";
+    PdfAppendInt(m_out, outlineItems);
+    m_out += "\r\n>>\r\nendobj\r\n";
     Object(3);
     m_out += "<< /Type /Pages\r\n/Kids [";
     for (int i = 0; i < pages; ++i) {
@@ -259,6 +276,32 @@ void PdfAssembler::Image(int number, int index, ImagePlan& plan, std::string& co
     m_out += "\r\nendstream\r\nendobj\r\n";
 }
 
+// One bookmark of the flat outline: its neighbours are the numbers beside it.
+void PdfAssembler::OutlineItem(int number, int index, int count, const CString& title, int pageObject,
+                               int top) {
+    static const char kHex[] = "0123456789ABCDEF";
+    Object(number);
+    m_out += "<< /Title <FEFF";
+    for (char16_t c : cp1252::ToUtf16(std::string_view(title.GetString(), size_t(title.GetLength()))))
+        for (int shift = 12; shift >= 0; shift -= 4) m_out += kHex[(c >> shift) & 0xF];
+    m_out += ">\r\n/Parent 2 0 R\r\n";
+    if (index > 0) {
+        m_out += "/Prev ";
+        PdfAppendInt(m_out, number - 1);
+        m_out += " 0 R\r\n";
+    }
+    if (index + 1 < count) {
+        m_out += "/Next ";
+        PdfAppendInt(m_out, number + 1);
+        m_out += " 0 R\r\n";
+    }
+    m_out += "/Dest [";
+    PdfAppendInt(m_out, pageObject);
+    m_out += " 0 R /XYZ 0 ";
+    PdfAppendInt(m_out, top);
+    m_out += " 0]\r\n>>\r\nendobj\r\n";
+}
+
 void PdfAssembler::XrefAndTrailer() {
     const size_t xref = m_out.size();
     const long long size = (long long)m_offsets.size() + 1;
@@ -304,8 +347,11 @@ bool CPdfDocWriter::Build() {
     const int n = int(m_pages.size());
     const int m = int(plans.size());
     const int resources = 2 * n + 4;
+    const int bookmarks = int(m_outlineTitles.GetSize());
+    int palettesCount = 0;
+    for (const ImagePlan& plan : plans) palettesCount += plan.raster && plan.raster->IsIndexed();
     PdfAssembler file(m_output);
-    file.Head(n);
+    file.Head(n, bookmarks, resources + 3 + m + palettesCount);
     std::string encoded;
     for (int i = 0; i < n; ++i) {
         file.Page(i, m_pageWidth, m_pageHeight, resources);
@@ -335,8 +381,19 @@ bool CPdfDocWriter::Build() {
         file.Object(resources + 3 + m + int(k));
         m_output += palettes[k] + "\r\nendobj\r\n";
     }
+    for (int b = 0; b < bookmarks; ++b) {
+        const int page =
+            b < int(m_outlinePages.size()) ? int(std::min<UINT>(m_outlinePages[size_t(b)], UINT(n))) : 1;
+        file.OutlineItem(resources + 3 + m + int(palettes.size()) + b, b, bookmarks, m_outlineTitles[b],
+                         4 + 2 * (std::max(page, 1) - 1), m_pageHeight);
+    }
     file.XrefAndTrailer();
     return true;
+}
+
+void CPdfDocWriter::AddOutlines(const CStringArray& titles, const std::vector<UINT>& pages) {
+    m_outlineTitles.Copy(titles);
+    m_outlinePages = pages;
 }
 
 bool CPdfDocWriter::SaveToFile(const char* path) const {

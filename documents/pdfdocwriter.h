@@ -23,6 +23,11 @@
 //    encoded, so the file stays 7-bit clean and small; without it they stay plain text.
 //    Palette indexes and RGB samples are always compressed and encoded that way.
 // 7. Texts are 1252 bytes, which the fonts' WinAnsiEncoding shows as they are (umlauts, "€").
+// 8. Bookmarks form one flat outline in the order given, written after every other object so
+//    that the numbers above stay as they are; each jumps to the top of its page, a target
+//    outside the pages going to the nearest one. Titles are UTF-16 text strings (a 1252 byte
+//    is not the same letter in the PDF's own text encoding). Without bookmarks the outline
+//    root counts 0.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -74,6 +79,9 @@ public:
     // What the library back end would draw; this writer draws no code symbols and no links.
     void DrawQrCode(int size, const char* text, int left, int top);
     int AddWebLink(const char* url, int x, int y, int width, int height);
+    // The document's bookmarks (invariant 8): titles (1252) with their 1-based target pages; a
+    // title without a page entry gets page 0, the first page. Replaces earlier bookmarks.
+    void AddOutlines(const CStringArray& titles, const std::vector<UINT>& pages);
 
     int m_pageWidth = 595;
     int m_pageHeight = 842;
@@ -89,5 +97,7 @@ private:
     COLORREF m_textColor = 0;
     int m_fontIndex = 0;
     int m_fontSize = 10;
+    CStringArray m_outlineTitles;
+    std::vector<UINT> m_outlinePages;
     std::string m_output;
 };

@@ -9,7 +9,8 @@
 // 4. A PDF page element removes a page break that stands right before it in the output and
 //    is listed only for page 1; this writer has no library to merge PDF pages with, so those
 //    elements draw nothing in the own writer's output.
-// 5. A failed write is reported with the file's name and changes nothing on disk (the
+// 5. The document's bookmarks go into the file's outline, whichever writer draws it.
+// 6. A failed write is reported with the file's name and changes nothing on disk (the
 //    whole-file write); a cancelled file dialog is no failure to report.
 #include "documents/dynapdfwriter.h"
 #include "documents/pdfdocwriter.h"
@@ -130,6 +131,7 @@ bool CPrintDocument::RenderPdf(CPdfDocWriter& writer, int landscape, int ascii85
             RenderPdfElement(writer, e);
     }
     writer.FinishPage();
+    if (m_bookmarkTitles.GetSize() > 0) writer.AddOutlines(m_bookmarkTitles, m_bookmarkPages);
     return writer.Build();
 }
 
@@ -208,6 +210,7 @@ bool CPrintDocument::RenderDynaPdf(CDynaPdfWriter& writer, int landscape, int do
         }
     }
     writer.EndPage();
+    if (m_bookmarkTitles.GetSize() > 0) writer.AddBookmarks(m_bookmarkTitles, m_bookmarkPages);
     if (!m_xml.IsEmpty()) writer.AttachInvoiceXmlText(m_xml, m_xmlProfile);
     return true;
 }

@@ -2,7 +2,9 @@
 // table checked by parsing, the ASCII85 rules, the text layout rules, and documents written as
 // PDF files that qpdf accepts and poppler reads back (pages, words in order, fonts, umlauts
 // and the euro sign, images of every kind), also under a German number locale.
+#include "documents/pdfaccess.h"
 #include "documents/pdfdocwriter.h"
+#include "documents/pdfloadeddocument.h"
 #include "pdftools.h"
 #include "ui/printdocument.h"
 
@@ -239,6 +241,57 @@ TEST_F(PdfOutput, PopplerReadsPagesWordsAndFontsBack) {
         EXPECT_NE(fonts.find("Helvetica-Bold"), std::string::npos) << fonts;
         EXPECT_NE(fonts.find("Helvetica "), std::string::npos) << fonts;
     }
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+// Bookmarks read back by poppler in order, with umlauts and the euro sign intact, a missing
+// or zero page on the first page and a page past the end on the last one; the objects before
+// them keep their numbers, so a file with bookmarks differs from one without only by them.
+TEST_F(PdfOutput, BookmarksReadBackWithTheirPages) {
+    CPrintDocument doc;
+    FillDocument(doc, 3);
+    const struct {
+        const char* title;
+        UINT page; // 0xFFFF: no page entry
+    } cases[] = {{"1 Einf\xFChrung", 1},
+                 {"2 Rechnungen erfassen", 2},
+                 {"2.1 Betr\xE4ge in \x80", 2},
+                 {"3 Ohne Seite", 0},
+                 {"4 Zu weit", 99},
+                 {"5 Ohne Eintrag", 0xFFFF}};
+    const int expected[] = {1, 2, 2, 1, 3, 1};
+    for (const auto& c : cases) {
+        doc.m_bookmarkTitles.Add(c.title);
+        if (c.page != 0xFFFF) doc.m_bookmarkPages.push_back(c.page);
+    }
+    for (int landscape = 0; landscape <= 1; ++landscape) {
+        const std::string path = dir / (landscape ? "quer.pdf" : "hoch.pdf");
+        ASSERT_TRUE(doc.SaveAsPdf(landscape, path.c_str(), 0));
+        const ToolResult check = QpdfCheck(path);
+        EXPECT_EQ(check.status, 0) << check.out;
+        CPdfLoadedDocument loaded;
+        ASSERT_TRUE(loaded.Load(path.c_str()));
+        CStringArray titles;
+        CDWordArray pages;
+        ASSERT_EQ(GetPdfOutlineTitles(loaded, titles, pages), int(std::size(cases)));
+        for (int i = 0; i < titles.GetSize(); ++i) {
+            EXPECT_STREQ(titles[i], cases[i].title);
+            EXPECT_EQ(int(pages[i]), expected[i]) << cases[i].title;
+        }
+    }
+    CPdfDocWriter plain, marked;
+    for (CPdfDocWriter* w : {&plain, &marked}) {
+        w->BeginDocument(595, 842);
+        w->DrawRect(10, 10, 20, 20);
+        w->FinishPage();
+    }
+    marked.AddOutlines(doc.m_bookmarkTitles, doc.m_bookmarkPages);
+    ASSERT_TRUE(plain.Build() && marked.Build());
+    ExpectConsistentXref(marked.GetOutput());
+    const std::string& a = plain.GetOutput();
+    const std::string& b = marked.GetOutput();
+    EXPECT_EQ(a.substr(a.find("3 0 obj"), a.find("xref") - a.find("3 0 obj")),
+              b.substr(b.find("3 0 obj"), a.find("xref") - a.find("3 0 obj")));
     EXPECT_TRUE(boxes.texts.empty());
 }
 
