@@ -116,10 +116,10 @@ CString JsonFormatDecimal(int hundredths) {
     if (h % 100 == 0) {
         s.Format("%d.0", int(h / 100));
     } else if (h % 10 == 0) {
-        s.Format(h < 0 ? "%03d" : "%02d", int(h / 10));
+        s.Format("%0*d", h < 0 ? 3 : 2, int(h / 10));
         s.Insert(s.GetLength() - 1, '.');
     } else {
-        s.Format(h < 0 ? "%04d" : "%03d", hundredths);
+        s.Format("%0*d", h < 0 ? 4 : 3, hundredths);
         s.Insert(s.GetLength() - 2, '.');
     }
     return s;

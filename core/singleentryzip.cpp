@@ -47,7 +47,7 @@ BOOL WriteTextFile(const char* path, const CString& text) {
     return platform::WriteWholeFile(path, WithCrLf(text.GetString())) ? TRUE : FALSE;
 }
 
-void ShowZipError(const char* format, const CString& name) {
+void ShowZipError(CFormatText format, const CString& name) {
     CString message;
     message.Format(format, EscapeMarkup(name).GetString());
     ShowMessageBoxThroughSink(message, 0 /* MB_OK */);

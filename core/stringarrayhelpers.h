@@ -15,7 +15,7 @@ CString GetStringOrEmpty(const CStringArray& array, int index);
 CString JoinStrings(const CStringArray& array, const char* separator, BOOL keepEmpty);
 // Replaces the array's contents by the pieces of `text`; returns their count.
 int SplitString(CStringArray& array, const char* text, const char* separator);
-template <class... Args> int AddFormatted(CStringArray& array, const char* format, const Args&... args) {
+template <class... Args> int AddFormatted(CStringArray& array, CFormatText format, const Args&... args) {
     CString s;
     s.Format(format, args...);
     return int(array.Add(s));

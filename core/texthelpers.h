@@ -31,7 +31,7 @@ CString UnescapeCString(const CString& text);
 
 // One-line text helpers.
 CString IntToString(int value);
-template <class... Args> CString FormatNew(const char* format, const Args&... args) {
+template <class... Args> CString FormatNew(CFormatText format, const Args&... args) {
     CString s;
     s.Format(format, args...);
     return s;

@@ -95,10 +95,16 @@ CString LoadedText(UINT id) {
 }
 
 namespace {
+// Skips a width or precision; false for one of more than three digits (a text that asks for a
+// field of a billion blanks is not a format this program runs).
+bool SkipSmallNumber(const char*& p) {
+    int digits = 0;
+    while (*p >= '0' && *p <= '9') ++p, ++digits;
+    return digits <= 3;
+}
+} // namespace
 
-// The argument kind of each conversion of a printf format, in order ("%*d" gives two). False
-// for "%n", positional arguments and conversions outside the printf set.
-bool ConversionKinds(const char* format, std::string& kinds) {
+bool FormatArgumentKinds(const char* format, std::string& kinds) {
     kinds.clear();
     for (const char* p = format; *p; ++p) {
         if (*p != '%') continue;
@@ -106,12 +112,12 @@ bool ConversionKinds(const char* format, std::string& kinds) {
         if (*p == '%') continue;
         while (*p && std::strchr("-+ #0'", *p)) ++p;
         if (*p == '*') kinds += 'i', ++p;
-        while (*p >= '0' && *p <= '9') ++p;
+        if (!SkipSmallNumber(p)) return false;
         if (*p == '$') return false;
         if (*p == '.') {
             ++p;
             if (*p == '*') kinds += 'i', ++p;
-            while (*p >= '0' && *p <= '9') ++p;
+            if (!SkipSmallNumber(p)) return false;
         }
         // Length: none/h/hh pass an int, l a long, ll/q/I64/L a 64-bit value, j/z/t a size.
         char length = 'i';
@@ -143,29 +149,29 @@ bool ConversionKinds(const char* format, std::string& kinds) {
     return true;
 }
 
-} // namespace
-
 bool FormatConversionsMatch(const char* german, const char* translated) {
     std::string a, b;
-    return ConversionKinds(german, a) && ConversionKinds(translated, b) && a == b;
+    return FormatArgumentKinds(german, a) && FormatArgumentKinds(translated, b) && a == b;
+}
+
+CString CheckedFormat(const CTranslationTable& table, const CString& german, int language) {
+    std::string kinds;
+    if (!FormatArgumentKinds(german, kinds)) {
+        // A German text with a conversion we do not run is shown as it stands.
+        CString shown = german;
+        shown.Replace("%", "%%");
+        return shown;
+    }
+    if (language < 1) return german;
+    CString translated = TranslateText(table, german, language);
+    return FormatConversionsMatch(german, translated) ? translated : german;
 }
 
 bool LoadFormatText(CString& format, UINT id) {
     CString german;
     if (!german.LoadString(id)) return false;
-    std::string kinds;
-    if (!ConversionKinds(german, kinds)) {
-        // A German text with a conversion we do not run is shown as it stands.
-        german.Replace("%", "%%");
-        format = german;
-        return true;
-    }
-    int language = GetCurrentLanguage();
-    format = german;
-    if (TableIsActive(language)) {
-        CString translated = TranslateText(GetTranslationTable(), german, language);
-        if (FormatConversionsMatch(german, translated)) format = translated;
-    }
+    const int language = GetCurrentLanguage();
+    format = CheckedFormat(GetTranslationTable(), german, TableIsActive(language) ? language : 0);
     return true;
 }
 

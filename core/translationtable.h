@@ -11,6 +11,8 @@
 // 4. FormatText/FormatTextNew use a translated format only when its conversions match the
 //    German text's in number, order and argument type; a "%n" conversion is never executed
 //    (a German text with one is shown unformatted, a translation with one is not used).
+// 5. A text from the string table or a language file reaches CString::Format only through
+//    FormatText (CheckedFormatAccess); Format takes no other run-time text.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -63,22 +65,49 @@ CString LoadedText(UINT id);
 // Loads entry id as a format text: translated only when the translation's conversions fit the
 // German text's (see invariant 4). False when the entry does not exist.
 bool LoadFormatText(CString& format, UINT id);
+// The format string-table text german gives in language (0 German, 1..6 through table): the
+// translation when its conversions fit the German text's, else the German text; a German text
+// with a conversion this program does not run comes back with every "%" doubled.
+CString CheckedFormat(const CTranslationTable& table, const CString& german, int language);
+// The argument kind of each conversion of a printf format, in order ("%*d" gives two): 'i'
+// int, 'l' long, 'L' 64-bit, 'z' size, 'f' double, 'D' long double, 's' text, 'W' wide text,
+// 'w' wide character, 'p' pointer. False for "%n", positional arguments, a width or precision
+// of more than three digits and conversions outside the printf set.
+bool FormatArgumentKinds(const char* format, std::string& kinds);
 // Whether two printf formats take the same arguments (number, order, type); false for any
 // format with "%n", positional arguments or a conversion this program does not use.
 bool FormatConversionsMatch(const char* german, const char* translated);
+
+// The one road from a run-time text to a format: only FormatText, with LoadFormatText's result.
+struct CheckedFormatAccess {
+private:
+    template <class... Args> friend void FormatText(CString& text, UINT id, const Args&... args);
+    static CFormatText Make(const CString& checked) {
+        return CFormatText(CFormatText::Checked{}, checked.GetString());
+    }
+};
 
 // Formats string-table entry id (translated) with the arguments into text; text stays
 // unchanged when the entry does not exist.
 template <class... Args> void FormatText(CString& text, UINT id, const Args&... args) {
     CString format;
     if (!LoadFormatText(format, id)) return;
-    text = CString(CString::FormatToStd(format, CString::PassArg(args)...));
+    text = CString(CString::FormatToStd(CheckedFormatAccess::Make(format), args...));
 }
 
 // The same returning a new text (empty when the entry does not exist).
 template <class... Args> CString FormatTextNew(UINT id, const Args&... args) {
     CString text;
     FormatText(text, id, args...);
+    return text;
+}
+
+// The same with a German format that stands in while the string table has no entry for id (or
+// an empty one), as in a run without the program's resources.
+template <class... Args> CString FormatTextOr(UINT id, CFormatText german, const Args&... args) {
+    CString text;
+    FormatText(text, id, args...);
+    if (text.IsEmpty()) text.Format(german, args...);
     return text;
 }
 

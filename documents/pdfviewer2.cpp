@@ -105,9 +105,7 @@ void CPdfViewer2::DrawPageBitmap(CDC* dc, int page, int x, int y) {
         CXFont font;
         font.CreateLangPointFont(kLabelFontSize, GetUiFontName(), dc);
         CFont* oldFont = made->SelectObject(&font);
-        CString format, label;
-        LoadText(format, kPageLabelString);
-        label.Format(format, page + 1);
+        const CString label = FormatTextNew(kPageLabelString, page + 1);
         made->SetTextColor(kLabelColor);
         made->SetBkMode(TRANSPARENT);
         RECT labelRect{0, 10, w - 10, h};

@@ -140,10 +140,7 @@ void CUniDruckenDlg::ShowPreview() {
 }
 
 CString CUniDruckenDlg::PageLineText() const {
-    CString format, text;
-    LoadText(format, m_setup.pageTextString);
-    text.Format(format, m_nPage + 1, ShownDocument().GetPageCount());
-    return "<h1>" + text;
+    return "<h1>" + FormatTextNew(m_setup.pageTextString, m_nPage + 1, ShownDocument().GetPageCount());
 }
 
 void CUniDruckenDlg::UpdateTitle() {

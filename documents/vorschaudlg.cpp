@@ -72,10 +72,7 @@ BOOL CVorschauDlg::OnInitDialog() {
 }
 
 CString CVorschauDlg::PageLineText() const {
-    CString format, text;
-    LoadText(format, kPageOfString);
-    text.Format(format, m_nPage + 1, GetPageCount() > 0 ? GetPageCount() : 1);
-    return "<h1>" + text;
+    return "<h1>" + FormatTextNew(kPageOfString, m_nPage + 1, GetPageCount() > 0 ? GetPageCount() : 1);
 }
 
 void CVorschauDlg::UpdatePageLine() {

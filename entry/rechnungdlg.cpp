@@ -167,10 +167,8 @@ void CRechnungDlg::DoDataExchange(CDataExchange* pDX) {
 void CRechnungDlg::UpdateAmountTexts() {
     CString text;
     if (MultiRate) {
-        text.Format(LoadedText(151), LPCTSTR(FormatProzent(Rates[1])));
-        SetDlgItemText(kRate1Link, text);
-        text.Format(LoadedText(151), LPCTSTR(FormatProzent(Rates[2])));
-        SetDlgItemText(kRate2Link, text);
+        SetDlgItemText(kRate1Link, FormatTextNew(151, LPCTSTR(FormatProzent(Rates[1]))));
+        SetDlgItemText(kRate2Link, FormatTextNew(151, LPCTSTR(FormatProzent(Rates[2]))));
         SetDlgItemText(kVat1, FormatCentsWithCurrency(Vats[1]));
         SetDlgItemText(kVat2, FormatCentsWithCurrency(Vats[2]));
         text.Format("<b>%s</b>", LPCTSTR(FormatCentsWithCurrency(GetTotal())));
@@ -178,7 +176,10 @@ void CRechnungDlg::UpdateAmountTexts() {
     } else {
         const CString gross = FormatCentsWithCurrency(Gross[Slot]);
         const CString net = FormatCentsWithCurrency(Nets[Slot]);
-        text.Format(EnterNets ? "<b><link>%s</link></b>" : "<b>%s</b>", LPCTSTR(gross));
+        if (EnterNets)
+            text.Format("<b><link>%s</link></b>", LPCTSTR(gross));
+        else
+            text.Format("<b>%s</b>", LPCTSTR(gross));
         SetDlgItemText(kGrossText, text);
         if (EnterNets)
             SetDlgItemText(kNetText, net);
@@ -186,16 +187,15 @@ void CRechnungDlg::UpdateAmountTexts() {
             text.Format("<b><link>%s</link></b>", LPCTSTR(net));
             SetDlgItemText(kNetText, text);
         }
-        text.Format(LoadedText(152), LPCTSTR(FormatProzent(Rates[Slot])));
-        SetDlgItemText(kVat1, text);
+        SetDlgItemText(kVat1, FormatTextNew(152, LPCTSTR(FormatProzent(Rates[Slot]))));
         SetDlgItemText(kVat2, FormatCentsWithCurrency(Vats[Slot]));
     }
     SetDlgItemText(kPayable, FormatCentsWithCurrency(GetPayable()));
     if (Skonto < 1) {
         SetDlgItemText(kSkontoLink, LoadedText(155));
     } else {
-        text.Format(LoadedText(154), LPCTSTR(FormatProzent(Skonto)), LPCTSTR(SkontoBis.Format()));
-        SetDlgItemText(kSkontoLink, text);
+        SetDlgItemText(kSkontoLink,
+                       FormatTextNew(154, LPCTSTR(FormatProzent(Skonto)), LPCTSTR(SkontoBis.Format())));
     }
 }
 
@@ -447,8 +447,7 @@ void CRechnungDlg::UpdatePaymentText() {
     if (Zahlart < 0) {
         state.Format("<red>%s", LPCTSTR(LoadedText(156)));
     } else {
-        CString paid;
-        paid.Format(LoadedText(344), LPCTSTR(EscapeMarkup(GetZahlarten().GetName(Zahlart))));
+        const CString paid = FormatTextNew(344, LPCTSTR(EscapeMarkup(GetZahlarten().GetName(Zahlart))));
         state.Format("<green>%s", LPCTSTR(paid));
     }
     text.Format("<link>%s</link>", LPCTSTR(state));

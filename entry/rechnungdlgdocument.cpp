@@ -250,9 +250,9 @@ void CRechnungDlg::AnalyseDocument() {
         RegelId = rule;
         services->GetPdfRuleName(rule, ruleName);
         if (ruleName.IsEmpty()) ruleName = TextOr(kNoRuleNameText, "(Keine Bezeichnung)");
-        m_recognitionText.Format(
-            TextOr(kRecognisedText, "Dokument automatisch erkannt durch Regel:<br><br><link>%s</link>"),
-            EscapeMarkup(ruleName).GetString());
+        m_recognitionText =
+            FormatTextOr(kRecognisedText, "Dokument automatisch erkannt durch Regel:<br><br><link>%s</link>",
+                         EscapeMarkup(ruleName).GetString());
         SetDlgItemText(kRecognition, m_recognitionText);
         const int zahlart = filled.m_zahlungen.GetCount() > 0 ? filled.m_zahlungen.GetAt(0).m_zahlart : -1;
         const CString pending = PendingSource, original = OriginalName;

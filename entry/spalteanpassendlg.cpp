@@ -15,10 +15,7 @@ CSpalteAnpassenDlg::CSpalteAnpassenDlg(CWnd* parent) : CNewDialog(kSpalteTemplat
 
 BOOL CSpalteAnpassenDlg::OnInitDialog() {
     CNewDialog::OnInitDialog();
-    CString format, caption;
-    LoadText(format, 160);
-    caption.Format(format, LPCTSTR(Name));
-    SetDlgItemText(kSpalteShowCheck, caption);
+    SetDlgItemText(kSpalteShowCheck, FormatTextNew(160, LPCTSTR(Name)));
     FillColorCombo(GetDlgItem(kSpalteColorCombo));
     if (!Farben)
         for (int id : {kSpalteColorCombo, kSpalteColorLabel})

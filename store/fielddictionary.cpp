@@ -31,7 +31,7 @@ CFieldDictionary::Node* CFieldDictionary::Take() {
     return node;
 }
 
-void CFieldDictionary::Number(int type, const char* name, const char* format, int& value) {
+void CFieldDictionary::Number(int type, const char* name, CFormatText format, int& value) {
     CString text;
     if (type == kUnsigned)
         text.Format(format, (unsigned long)(unsigned int)value);

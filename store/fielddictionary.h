@@ -42,7 +42,7 @@ public:
 private:
     // The node under the cursor (write and read modes), moving the cursor on.
     Node* Take();
-    void Number(int type, const char* name, const char* format, int& value);
+    void Number(int type, const char* name, CFormatText format, int& value);
 
     int m_mode;
     std::unique_ptr<Node> m_first;

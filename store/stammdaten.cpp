@@ -27,10 +27,8 @@ std::optional<CString>& LocaleDecimal() {
     return value;
 }
 
-CString Key(const char* format, int n) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, n);
-    return CString(buffer);
+CString Key(CFormatText format, int n) {
+    return CString(CString::FormatToStd(format, n));
 }
 } // namespace
 

@@ -260,18 +260,14 @@ int CZulauf::CancelPayment(int index, CWnd* parent) {
     CZahlung reversal = m_zahlungen.GetAt(index);
     reversal.m_betrag = -reversal.m_betrag;
     reversal.m_datum = Clamped(Today());
-    CString text;
-    text.Format(StoreText(316, "Storno %s"), m_zahlungen.GetAt(index).m_text);
-    reversal.m_text = text;
+    reversal.m_text = FormatTextOr(316, "Storno %s", m_zahlungen.GetAt(index).m_text);
     if (!reversal.Edit(CompanyLine(), m_nummer, parent, 1)) return -1;
     return m_zahlungen.Add(reversal);
 }
 
 CString CZulauf::PaymentsTitle() const {
-    CString title;
-    title.Format(StoreText(198, "Alle Zahlungen f\xFCr Rechnung %s  (%s)"), m_nummer,
-                 CFirmenCache::GetName(uint32_t(m_firmaId)));
-    return title;
+    return FormatTextOr(198, "Alle Zahlungen f\xFCr Rechnung %s  (%s)", m_nummer,
+                        CFirmenCache::GetName(uint32_t(m_firmaId)));
 }
 
 int CZulauf::ShowPayments(CWnd* parent) {

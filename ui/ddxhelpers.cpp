@@ -67,7 +67,7 @@ XDropDownCtrl* DropDownOf(HWND h) {
 
 CString FormatHundredths(int value, const char* suffix) {
     CString text;
-    text.Format(value >= 0 ? "%03d " : "%04d ", value);
+    text.Format("%0*d ", value >= 0 ? 3 : 4, value);
     text.Insert(text.GetLength() - 3, GetDecimalSeparator());
     return text + suffix;
 }

@@ -217,10 +217,8 @@ void CDetailDlg::ShowDocument(const CZulauf& z) {
 }
 
 CString CDetailDlg::PageLineText() const {
-    CString text;
-    text.Format(Loaded(kPageOfText, "Seite %d von %d"), CurrentDetailPage() + 1,
-                m_view.m_nPageCount > 0 ? m_view.m_nPageCount : 1);
-    return "<h1>" + text;
+    return "<h1>" + FormatTextOr(kPageOfText, "Seite %d von %d", CurrentDetailPage() + 1,
+                                 m_view.m_nPageCount > 0 ? m_view.m_nPageCount : 1);
 }
 
 void CDetailDlg::UpdatePageHeader() {

@@ -369,8 +369,7 @@ void CFirmenDlg::AddCarriedRow() {
     const CDate& from = GetListPeriod().m_from;
     CDate day = from;
     if (day.IsSet()) day.SubtractDays(1); // the day before the period starts
-    CString label;
-    label.Format(Loaded(kSaldoAm), LPCTSTR(day.IsSet() ? day.Format() : CString()));
+    const CString label = FormatTextNew(kSaldoAm, LPCTSTR(day.IsSet() ? day.Format() : CString()));
     CStringArray texts;
     texts.SetSize(7);
     texts[1] = label;
@@ -415,8 +414,7 @@ void CFirmenDlg::WriteRunningBalance() {
     const CDateRange& period = GetListPeriod();
     CDate until = m_today;
     if (!period.m_openEnd && period.m_to.IsSet() && period.m_to.IsLessOrEqual(m_today)) until = period.m_to;
-    CString label;
-    label.Format(Loaded(kSaldoAm), LPCTSTR(until.Format()));
+    const CString label = FormatTextNew(kSaldoAm, LPCTSTR(until.Format()));
     band->m_cellText[1] = "<b>" + label;
     band->m_cellText[kColSaldo] = "<b>" + FormatBetragMarkup64(balance);
     if (band->m_hWnd) {
@@ -592,9 +590,9 @@ void CFirmenDlg::OnEditCompany() {
 void CFirmenDlg::OnDeleteCompany() {
     const uint32_t id = CurrentCompanyId();
     if (id == 0) return;
-    CString text;
-    text.Format(Loaded(kDeleteCompany), static_cast<unsigned long>(CFirmenCache::GetNumber(id)),
-                LPCTSTR(EscapeMarkup(CompanyName(id))));
+    const CString text =
+        FormatTextNew(kDeleteCompany, static_cast<unsigned long>(CFirmenCache::GetNumber(id)),
+                      LPCTSTR(EscapeMarkup(CompanyName(id))));
     if (HtmlMessageBox(text, kQuestion) != IDOK) return;
     // The neighbour in the name list becomes current: the one before, for the first the one after.
     const CNameIdList& names = CFirmenCache::GetNameList();

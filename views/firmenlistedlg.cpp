@@ -150,7 +150,7 @@ void CFirmenListeDlg::UpdateTitle() {
         text.Format("<h1>%s    <link>%s</link>", LPCTSTR(Loaded(kAllCompanies)),
                     LPCTSTR(GetListPeriod().Format()));
     else
-        text.Format(Loaded(kSearchTitle), LPCTSTR(EscapeMarkup(FirmenSuchbegriff())));
+        FormatText(text, kSearchTitle, LPCTSTR(EscapeMarkup(FirmenSuchbegriff())));
     if (CHtmlTextCtrl* title = Title()) {
         title->m_arrows = FirmenListeTab() == kAlle ? 1 : 0;
         title->SetWindowText(text);
@@ -212,7 +212,7 @@ void CFirmenListeDlg::UpdateTotals() {
     if (rows == 1)
         band->m_cellText[1] = Loaded(kOneCompany);
     else
-        band->m_cellText[1].Format(Loaded(kCompanies), rows);
+        band->m_cellText[1] = FormatTextNew(kCompanies, rows);
     for (int cell = 2; cell < kColumnCount; ++cell)
         band->m_cellText[cell] = FormatBetragMarkup64(m_list.SumColumn(cell));
     if (band->m_hWnd) {
@@ -313,9 +313,9 @@ void CFirmenListeDlg::OnInsertPdf() {
 CString CFirmenListeDlg::PrintHeading() const {
     CString heading;
     if (FirmenListeTab() == kAlle)
-        heading.Format(Loaded(kPrintAll), LPCTSTR(GetListPeriod().Format()));
+        FormatText(heading, kPrintAll, LPCTSTR(GetListPeriod().Format()));
     else
-        heading.Format(Loaded(kPrintSearch), LPCTSTR(FirmenSuchbegriff()));
+        FormatText(heading, kPrintSearch, LPCTSTR(FirmenSuchbegriff()));
     return heading;
 }
 

@@ -12,17 +12,11 @@ namespace {
 constexpr UINT kNettoCaption = 158, kUStCaption = 159, kTotalsCount = 164;
 
 void SetVatCaptions(CNewListCtrl4& list) {
-    CString netto, ust, text;
-    LoadText(netto, kNettoCaption);
-    LoadText(ust, kUStCaption);
-    text.Format(netto, LPCTSTR(FormatProzent(0)));
-    list.m_columns[6].name = text;
+    list.m_columns[6].name = FormatTextNew(kNettoCaption, LPCTSTR(FormatProzent(0)));
     for (int slot = 1; slot <= 2; ++slot) {
         const CString rate = FormatProzent(VatRateCache::GetRate(slot));
-        text.Format(netto, LPCTSTR(rate));
-        list.m_columns[6 + slot].name = text;
-        text.Format(ust, LPCTSTR(rate));
-        list.m_columns[8 + slot].name = text;
+        list.m_columns[6 + slot].name = FormatTextNew(kNettoCaption, LPCTSTR(rate));
+        list.m_columns[8 + slot].name = FormatTextNew(kUStCaption, LPCTSTR(rate));
     }
 }
 } // namespace
@@ -60,9 +54,7 @@ void WriteInvoiceTotals(CNewListCtrl4& list, bool (*summed)(int id)) {
         }
         CString text;
         if (!countShown && (id == 1 || id == 3 || id == 4)) {
-            CString format;
-            LoadText(format, kTotalsCount);
-            text.Format(format, list.GetItemCount());
+            FormatText(text, kTotalsCount, list.GetItemCount());
             countShown = true;
         } else if (summed(id)) {
             const long long sum = list.GetColumnSum(cell);

@@ -261,10 +261,10 @@ void CJournalDlg::UpdateHeader() {
     const CString what = JournalGroupFilter == kAllGroupsFilter
                              ? Text(IDS_INVOICES)
                              : EscapeMarkup(GroupFilterName(JournalGroupFilter));
-    const char* format =
-        JournalGroupFilter == kAllGroupsFilter ? "<h1>%s    <link>%s</link>" : "<h1>%s   <link>%s</link>";
-    SetDlgItemText(IDC_JOURNAL_HEADER,
-                   FormatNew(format, what.GetString(), GetListPeriod().Format().GetString()));
+    // Four blanks after "Rechnungen", three after a group's name.
+    const int blanks = JournalGroupFilter == kAllGroupsFilter ? 4 : 3;
+    SetDlgItemText(IDC_JOURNAL_HEADER, FormatNew("<h1>%s%*s<link>%s</link>", what.GetString(), blanks, "",
+                                                 GetListPeriod().Format().GetString()));
     if (CWnd* header = GetDlgItem(IDC_JOURNAL_HEADER)) header->Invalidate();
 }
 
@@ -442,7 +442,7 @@ void CJournalDlg::OnCustomize() {
 void CJournalDlg::OnPrint() {
     CString title;
     if (JournalGroupFilter == kAllGroupsFilter)
-        title.Format(Text(IDS_ALL_TITLE), GetListPeriod().Format().GetString());
+        FormatText(title, IDS_ALL_TITLE, GetListPeriod().Format().GetString());
     else
         title.Format("%s - %s", GroupFilterName(JournalGroupFilter).GetString(),
                      GetListPeriod().Format().GetString());

@@ -42,9 +42,7 @@ BOOL CListDefinitionDlg::OnInitDialog() {
 }
 
 void CListDefinitionDlg::WriteRow(int row) {
-    CString format, width;
-    LoadText(format, kWidthFormat);
-    width.Format(format, m_widths[row]);
+    const CString width = FormatTextNew(kWidthFormat, m_widths[row]);
     m_list.SetCellText(row, 0, m_names[row]);
     m_list.SetCellText(row, 1, width);
     m_list.SetItemData(row, DWORD(row));

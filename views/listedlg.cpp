@@ -77,9 +77,7 @@ CString Loaded(UINT id) {
 }
 
 CString Formatted(UINT id, const CString& value) {
-    CString text;
-    text.Format(Loaded(id), LPCTSTR(value));
-    return text;
+    return FormatTextNew(id, LPCTSTR(value));
 }
 
 CDate Today() {
@@ -279,7 +277,7 @@ void CListeDlg::UpdateHeader() {
         break;
     }
     case 2:
-        text.Format(Loaded(kSearchHeader), LPCTSTR(EscapeMarkup(SearchText())));
+        FormatText(text, kSearchHeader, LPCTSTR(EscapeMarkup(SearchText())));
         break;
     default:
         text = "<h1>" + Formatted(kOpenTitle, m_today.Format());

@@ -40,7 +40,8 @@ std::vector<int> ParseNumbers(const CString& list, size_t limit) {
 CString JoinNumbers(const std::vector<int>& numbers) {
     CString out, one;
     for (size_t i = 0; i < numbers.size(); ++i) {
-        one.Format(i ? ",%d" : "%d", numbers[i]);
+        if (i) out += ',';
+        one.Format("%d", numbers[i]);
         out += one;
     }
     return out;

@@ -124,9 +124,7 @@ void CSummenDlg::Refresh() {
 
 CString CSummenDlg::Title() const {
     if (SumsRateFilter == CKontenSummen::kAllRates) return Text(IDS_TITLE);
-    CString title;
-    title.Format(Text(IDS_TITLE_RATE), RateText(SumsRateFilter).GetString());
-    return title;
+    return FormatTextNew(IDS_TITLE_RATE, RateText(SumsRateFilter).GetString());
 }
 
 void CSummenDlg::UpdateHeader() {

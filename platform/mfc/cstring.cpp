@@ -219,23 +219,15 @@ void CString::Truncate(int length) {
     if (length >= 0 && length < GetLength()) m_s.resize(size_t(length));
 }
 
-void CString::FormatV(const char* format, va_list args) {
-    m_s = FormatToStdV(format, args);
-}
-
-void CString::AppendFormatV(const char* format, va_list args) {
-    m_s += FormatToStdV(format, args);
-}
-
-std::string CString::FormatToStd(const char* format, ...) {
+std::string CString::FormatRaw(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string s = FormatToStdV(format, args);
+    std::string s = FormatRawV(format, args);
     va_end(args);
     return s;
 }
 
-std::string CString::FormatToStdV(const char* format, va_list args) {
+std::string CString::FormatRawV(const char* format, va_list args) {
     if (!format) return std::string();
     char small[512];
     va_list copy;

@@ -5,6 +5,10 @@
 // 2. Case operations use the 1252 tables, never the C locale.
 // 3. Format() accepts CString arguments directly (they pass as their character pointer), so
 //    the printf rules apply to "%s" with a CString as they do with a char pointer.
+// 5. Format() runs only a format the code spells out (a CFormatText made from a literal at
+//    compile time). A text read at run time (string table, language file) becomes a format
+//    only through the translation layer's FormatText, which checks its conversions against the
+//    German text first: a translation with other conversions would read past the arguments.
 // 4. GetBuffer(n) hands out at least n + 1 writable bytes; ReleaseBuffer(-1) takes the length
 //    up to the first NUL, ReleaseBuffer(k) takes k bytes.
 #pragma once
@@ -16,6 +20,23 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+
+class CString;
+struct CheckedFormatAccess;
+
+// A printf format for CString::Format: a literal in the code (the constructor runs at compile
+// time, so a run-time text does not convert), or a text the translation layer checked.
+class CFormatText {
+public:
+    consteval CFormatText(const char* literal) : m_text(literal) {}
+    const char* GetString() const { return m_text; }
+
+private:
+    friend struct CheckedFormatAccess; // the translation layer, after checking the conversions
+    struct Checked {};
+    CFormatText(Checked, const char* text) : m_text(text) {}
+    const char* m_text;
+};
 
 class CString {
 public:
@@ -123,14 +144,12 @@ public:
     CString& TrimRight(const char* chars);
     void Truncate(int length);
 
-    template <class... Args> void Format(const char* format, const Args&... args) {
-        m_s = FormatToStd(format, PassArg(args)...);
+    template <class... Args> void Format(CFormatText format, const Args&... args) {
+        m_s = FormatToStd(format, args...);
     }
-    template <class... Args> void AppendFormat(const char* format, const Args&... args) {
-        m_s += FormatToStd(format, PassArg(args)...);
+    template <class... Args> void AppendFormat(CFormatText format, const Args&... args) {
+        m_s += FormatToStd(format, args...);
     }
-    void FormatV(const char* format, va_list args);
-    void AppendFormatV(const char* format, va_list args);
 
     // Loads a string-table entry; the resource loader registers itself here (false when the
     // entry does not exist; the text is then left empty).
@@ -156,10 +175,14 @@ public:
         else
             return (v);
     }
-    static std::string FormatToStd(const char* format, ...);
-    static std::string FormatToStdV(const char* format, va_list args);
+    template <class... Args> static std::string FormatToStd(CFormatText format, const Args&... args) {
+        return FormatRaw(format.GetString(), PassArg(args)...);
+    }
 
 private:
+    static std::string FormatRaw(const char* format, ...);
+    static std::string FormatRawV(const char* format, va_list args);
+
     std::string m_s;
 };
 

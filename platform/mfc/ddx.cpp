@@ -82,12 +82,10 @@ bool ParseLong(const CString& text, long long lo, long long hi, long long* out) 
 }
 
 template <typename T>
-void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, const char* format, const char* complaint) {
+void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, CFormatText format, const char* complaint) {
     HWND control = pDX->PrepareEditCtrl(nIDC);
     if (!pDX->m_bSaveAndValidate) {
-        char text[32];
-        std::snprintf(text, sizeof text, format, value);
-        ::SetWindowText(control, text);
+        ::SetWindowText(control, CString::FormatToStd(format, value).c_str());
         return;
     }
     long long v = 0;
@@ -97,7 +95,7 @@ void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, const char* format,
 }
 
 // Validation that `value` lies within [minVal, maxVal]; `format` shows a bound in the complaint.
-template <typename T> void CheckRange(CDataExchange* pDX, T value, T minVal, T maxVal, const char* format) {
+template <typename T> void CheckRange(CDataExchange* pDX, T value, T minVal, T maxVal, CFormatText format) {
     if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
     CString lo, hi, text;
     lo.Format(format, minVal);
