@@ -117,6 +117,10 @@ TEST(FormatConversions, MatchTable) {
         {"%I64d", "%lld", true},
         {"100%", "100%", false}, // a lone "%" at the end is no conversion we run
         {"", "kein Platzhalter", true},
+        {"Netto %s", "Netto %s %s %s", false}, // would read two arguments nobody passed
+        {"Breite %d", "Breedte %999d", true},
+        {"Breite %d", "Breedte %9999d", false}, // a field of thousands of blanks is refused
+        {"%.2f", "%.1000f", false},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatConversionsMatch(c.a, c.b), c.match) << c.a << " | " << c.b;
 }
