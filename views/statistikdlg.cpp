@@ -1,6 +1,7 @@
 #include "views/statistikdlg.h"
 
 #include "frame/pagestate.h"
+#include "views/firmendlg.h"
 #include "views/listedlg.h"
 
 #include "core/amounttext.h"
@@ -335,6 +336,8 @@ void CStatistikDlg::OpenSlice(uint32_t data) {
     if (data == CStatistikDaten::kNoSliceData) return;
     if (StatTab == kGroups && data < uint32_t(CStatistikDaten::kNoGroupKey))
         ShowGroupInvoices(int(data));
-    else if (StatTab == kFirms && data != 0)
+    else if (StatTab == kFirms && data != 0) {
+        FirmenKontoTab() = CFirmenDlg::kRechnungen; // the account opens on the company's invoices
         ShowCompany(data);
+    }
 }

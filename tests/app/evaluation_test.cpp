@@ -18,6 +18,7 @@
 #include "views/statistikdlg.h"
 #include "views/summendlg.h"
 #include "views/druckendlg.h"
+#include "views/firmendlg.h"
 #include "boxrecorder.h"
 #include "mainframepage.h"
 #include "ui/columnwnd.h"
@@ -127,6 +128,52 @@ TEST_F(EvaluationPagesTest, StatisticsShowTheYearTheGroupsAndTheCompanies) {
     page = Shown<CStatistikDlg>();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->m_pieChart.IsWindowVisible());
+}
+
+// A double click on a slice of the company pie opens that company's account on its invoices,
+// whichever tab the account showed last; the slice "Sonstige" opens nothing.
+TEST_F(EvaluationPagesTest, ACompanySliceOpensTheAccountOnItsInvoices) {
+    Command(ID_PAGE_STATISTICS);
+    CStatistikDlg* page = Shown<CStatistikDlg>();
+    ASSERT_NE(page, nullptr);
+    ClickTab(page, 2);
+    page->m_pieChart.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    const PieChartArray& items = page->m_pieChart.m_items;
+    int company = -1, rest = -1;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        const uint32_t data = items.GetAt(i)->m_data;
+        if (data == CStatistikDaten::kNoSliceData)
+            rest = i;
+        else if (data != 0 && company < 0)
+            company = i;
+    }
+    ASSERT_GE(company, 0);
+    ASSERT_GE(rest, 0);
+    auto doubleClick = [&](int item) {
+        const RECT& r = items.GetAt(item)->m_legendRect;
+        const QPointF at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QWidget* w = platform::win::ClientWidgetOf(page->m_pieChart.m_hWnd);
+        ASSERT_NE(w, nullptr);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &e);
+        }
+        Pump();
+    };
+
+    FirmenKontoTab() = CFirmenDlg::kZahlungen;
+    doubleClick(rest);
+    ASSERT_EQ(Shown<CStatistikDlg>(), page) << "the rest is no company";
+
+    const uint32_t companyId = items.GetAt(company)->m_data;
+    doubleClick(company); // the statistics page and its chart are gone after this
+    CFirmenDlg* account = Shown<CFirmenDlg>();
+    ASSERT_NE(account, nullptr) << "the account page of the company";
+    EXPECT_EQ(FirmenKontoTab(), int(CFirmenDlg::kRechnungen));
+    EXPECT_EQ(CurrentCompanyId(), companyId);
 }
 
 TEST_F(EvaluationPagesTest, TheYearStepsDownToNineteenNinetyAndNoFurther) {
