@@ -64,6 +64,7 @@ constexpr UINT kCmdSideBarSearch = 32925;
 constexpr UINT kCmdBankStatements = 32968;
 constexpr UINT kCmdOutput = 32887;
 constexpr UINT kCmdListFontSize = 33002;
+constexpr UINT kCmdNewInvoice = 32783;
 constexpr UINT kNoBankingProgramText = 340;
 constexpr UINT kManualPage = 14;
 constexpr UINT kPrintPreviewPage = 7;
@@ -107,6 +108,9 @@ ON_UPDATE_COMMAND_UI(kCmdSideBarSearch, OnUpdateSideBarSearch)
 ON_COMMAND(kCmdBankStatements, OnBankStatements)
 ON_COMMAND(ID_CHANGELANGUAGE, OnChangeLanguageReload)
 ON_COMMAND(kCmdListFontSize, OnListFontSize)
+ON_COMMAND(ID_FILE_NEW, OnFileNew)
+ON_COMMAND_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnPaneCommand)
+ON_COMMAND_RANGE(ID_EDIT_COPY, ID_EDIT_UNDO, OnEditCommand)
 END_MESSAGE_MAP()
 #undef ZULAUF_PAGE_COMMAND_ENTRY
 
@@ -313,6 +317,59 @@ bool CMainFrame::MoveFocus(bool backwards) {
     ::SetFocus(target);
     if (IsEditControl(target)) ::SendMessage(target, EM_SETSEL, 0, -1);
     return true;
+}
+
+bool CMainFrame::MovePane(bool backwards) {
+    HWND page = m_pChildFrame && m_pChildFrame->GetPage() ? m_pChildFrame->GetPage()->m_hWnd : nullptr;
+    std::vector<HWND> panes;
+    for (HWND pane : {m_wndSideBar.m_hWnd, page})
+        if (pane && ::IsWindowVisible(pane)) panes.push_back(pane);
+    if (panes.empty()) return false;
+    const int n = int(panes.size());
+    const HWND focus = ::GetFocus();
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (panes[size_t(i)] == focus || ::IsChild(panes[size_t(i)], focus)) at = i;
+    const int next = at < 0 ? (backwards ? n - 1 : 0) : ((at + (backwards ? -1 : 1)) % n + n) % n;
+    HWND target = ::GetNextDlgTabItem(panes[size_t(next)], nullptr, FALSE);
+    if (!target) target = panes[size_t(next)];
+    ::SetFocus(target);
+    if (IsEditControl(target)) ::SendMessage(target, EM_SETSEL, 0, -1);
+    return true;
+}
+
+void CMainFrame::OnPaneCommand(UINT nID) {
+    MovePane(nID == ID_PREV_PANE);
+}
+
+// Ctrl+N: the page's "Neue Rechnung", where the page offers one.
+void CMainFrame::OnFileNew() {
+    SendMessage(WM_COMMAND, kCmdNewInvoice, 0);
+}
+
+// The edit keys of the accelerator table reach the frame before the control with the focus:
+// they go on to that control as the clipboard messages it knows (a page may take them first).
+void CMainFrame::OnEditCommand(UINT nID) {
+    const HWND focus = ::GetFocus();
+    if (!focus || !::IsChild(m_hWnd, focus)) return;
+    UINT message = 0;
+    switch (nID) {
+    case ID_EDIT_COPY:
+        message = WM_COPY;
+        break;
+    case ID_EDIT_CUT:
+        message = WM_CUT;
+        break;
+    case ID_EDIT_PASTE:
+        message = WM_PASTE;
+        break;
+    case ID_EDIT_UNDO:
+        message = WM_UNDO;
+        break;
+    default:
+        return;
+    }
+    ::SendMessage(focus, message, 0, 0);
 }
 
 bool CMainFrame::RouteMnemonic(MSG* pMsg) {

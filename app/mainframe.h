@@ -82,12 +82,18 @@ protected:
     afx_msg void OnBankStatements();
     afx_msg void OnChangeLanguageReload();
     afx_msg void OnListFontSize();
+    afx_msg void OnFileNew();
+    afx_msg void OnPaneCommand(UINT nID);
+    afx_msg void OnEditCommand(UINT nID);
     DECLARE_MESSAGE_MAP()
 
 private:
     // The tab stops of the side bar and the page, in focus order.
     std::vector<HWND> FocusOrder() const;
     bool MoveFocus(bool backwards);
+    // F6 and Shift+F6: the focus goes to the next (previous) pane, side bar or page, on its
+    // first tab stop.
+    bool MovePane(bool backwards);
     bool RouteMnemonic(MSG* pMsg);
     // Keeps the control with the focus, when it is one of this window's, for OnSetFocus.
     void NoteFocus();

@@ -19,9 +19,18 @@ CFrameWnd::~CFrameWnd() {
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext*) {
     m_strTitle.LoadString(nIDResource);
+    if (!m_hAccelTable) m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(nIDResource));
     LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
     return CreateEx(0, cls, m_strTitle, dwDefaultStyle & ~FWS_ADDTOTITLE, CW_USEDEFAULT, CW_USEDEFAULT, 800,
                     600, pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr);
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
+    if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
+    if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST || !m_hAccelTable || !m_hWnd) return FALSE;
+    if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return FALSE;
+    if (!::IsWindowEnabled(m_hWnd)) return FALSE;
+    return ::TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {

@@ -57,6 +57,20 @@ struct MenuTemplate {
     int32_t itemCount;
 };
 
+// One key of an accelerator table (Win32's ACCEL): flags FVIRTKEY 1, FNOINVERT 2, FSHIFT 4,
+// FCONTROL 8, FALT 16; key a virtual-key code with FVIRTKEY, else a character code.
+struct AcceleratorKey {
+    uint8_t flags;
+    uint16_t key;
+    uint32_t command;
+};
+
+struct AcceleratorTemplate {
+    int32_t id;
+    const AcceleratorKey* keys;
+    int32_t keyCount;
+};
+
 enum class BinaryType { Bitmap, Icon, Cursor };
 
 struct BinaryResource {
@@ -75,6 +89,8 @@ struct ResourceTable {
     int32_t menuCount;
     const BinaryResource* binaries;
     int32_t binaryCount;
+    const AcceleratorTemplate* accelerators;
+    int32_t acceleratorCount;
 };
 
 // The program's own table, generated from resources/zulauf3.rc.

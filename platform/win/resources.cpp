@@ -40,6 +40,11 @@ const MenuTemplate* MenuIn(const ResourceTable& t, int32_t id) {
         if (t.menus[i].id == id) return &t.menus[i];
     return nullptr;
 }
+const AcceleratorTemplate* AcceleratorsIn(const ResourceTable& t, int32_t id) {
+    for (int32_t i = 0; i < t.acceleratorCount; ++i)
+        if (t.accelerators[i].id == id) return &t.accelerators[i];
+    return nullptr;
+}
 const BinaryResource* BinaryIn(const ResourceTable& t, BinaryType type, int32_t id) {
     for (int32_t i = 0; i < t.binaryCount; ++i)
         if (t.binaries[i].type == type && t.binaries[i].id == id) return &t.binaries[i];
@@ -83,6 +88,10 @@ const DialogTemplate* FindDialog(int32_t id) {
 
 const MenuTemplate* FindMenu(int32_t id) {
     return FindInTables([id](const ResourceTable& t) { return MenuIn(t, id); });
+}
+
+const AcceleratorTemplate* FindAccelerators(int32_t id) {
+    return FindInTables([id](const ResourceTable& t) { return AcceleratorsIn(t, id); });
 }
 
 const BinaryResource* FindBinary(BinaryType type, int32_t id) {

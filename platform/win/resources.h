@@ -45,6 +45,7 @@ void SetExtraResources(const ResourceTable* table);
 const StringEntry* FindString(uint32_t id);
 const DialogTemplate* FindDialog(int32_t id);
 const MenuTemplate* FindMenu(int32_t id);
+const AcceleratorTemplate* FindAccelerators(int32_t id);
 const BinaryResource* FindBinary(BinaryType type, int32_t id);
 
 // The string-table text of an id (1252); false when there is none.

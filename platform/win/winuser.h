@@ -218,6 +218,19 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 
+// ---- Accelerator tables (accelerator.cpp) --------------------------------------------------------
+// A table is read-only resource data that lives as long as the program, so its handle needs no
+// destroying. TranslateAccelerator turns a WM_KEYDOWN/WM_SYSKEYDOWN whose key and Shift, Ctrl and
+// Alt state match a VIRTKEY row (or a WM_CHAR/WM_SYSCHAR matching a character row) into
+// WM_COMMAND (command | 1 << 16, 0) sent to hwnd; TRUE when it did.
+#define FVIRTKEY 0x01
+#define FNOINVERT 0x02
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
+int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
+
 // ---- Menus (menu.cpp) ---------------------------------------------------------------------------
 // Menus belong to the user-interface thread. A menu handle is a serial number that is never
 // reused, so a destroyed menu's handle fails softly.

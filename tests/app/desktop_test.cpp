@@ -351,4 +351,42 @@ TEST_F(Desktop, InvoiceListByKeysAndClicks) {
         << FileText(home + "/daten/data.ini");
 }
 
+// The main window's keys on the open-invoices page: Ctrl+N opens the new-invoice dialog, F6
+// takes the focus from the list to the side bar's search field (typed text and Enter then
+// search), Shift+F6 takes it back to the page.
+TEST_F(Desktop, MainWindowKeysNewInvoiceAndPanes) {
+    std::string home = m_dir / "home";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home, 40, 8));
+    const std::string store = home + "/daten/zulauf3.vdt";
+    Child program = StartProgram(home);
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::usleep(800000);
+    const std::string main = ActiveWindow();
+    ASSERT_FALSE(main.empty());
+    Tool({kXdotool, "mousemove", "700", "192", "click", "1"}); // a row: the list has the keys
+
+    Keys({"ctrl+n"});
+    const std::string editor = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(editor.empty()) << "Ctrl+N opened no dialog";
+    Picture("desktop-keys-new-invoice.png");
+    Keys({"Escape"});
+    ASSERT_EQ(WaitForActiveOtherThan(editor), main);
+
+    Keys({"F6"});
+    Tool({kXdotool, "type", "--delay", "60", "Lieferant 0003"});
+    Keys({"Return"});
+    ::usleep(1000000);
+    Picture("desktop-keys-f6-search.png");
+    EXPECT_TRUE(WaitForActiveOtherThan(main, 1000).empty()) << "Enter in the search field opened a dialog";
+    Keys({"shift+F6", "Return"}); // the page's first control: the list's keys again
+    Picture("desktop-keys-shift-f6.png");
+    const std::string after = WaitForActiveOtherThan(main, 3000);
+    if (!after.empty()) {
+        Keys({"Escape"});
+        WaitForActiveOtherThan(after);
+    }
+    EndProgram(program);
+}
+
 } // namespace

@@ -104,6 +104,27 @@ TEST(ResourceCompiler, ComboBoxKindComesFromTheGivenStyle) {
     }
 }
 
+// Accelerator rows: a letter with VIRTKEY names its key (upper case), "^C" is the control
+// character, options add up to the Win32 flags.
+TEST(ResourceCompiler, AcceleratorRowsBecomeKeysAndFlags) {
+    rc::Script s;
+    rc::Error err;
+    ASSERT_TRUE(Compile(Read(RC_TEST_DATA "/golden.rc"), Read(RC_TEST_DATA "/golden.h"), s, err))
+        << err.Text();
+    ASSERT_EQ(s.accelerators.size(), 1u);
+    EXPECT_EQ(s.accelerators[0].id, 128);
+    struct Want {
+        unsigned flags, key, command;
+    } want[] = {{1 | 2 | 8, 'N', 0xE100}, {1 | 4, 0x75, 0xE151}, {0, 3, 32783}, {16, 'a', 32784}};
+    ASSERT_EQ(s.accelerators[0].keys.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const rc::Accelerator& a = s.accelerators[0].keys[i];
+        EXPECT_EQ(a.flags, want[i].flags) << i;
+        EXPECT_EQ(a.key, want[i].key) << i;
+        EXPECT_EQ(a.command, want[i].command) << i;
+    }
+}
+
 TEST(ResourceCompiler, ErrorsStopWithFileAndLine) {
     struct Case {
         const char* name;
@@ -133,6 +154,16 @@ TEST(ResourceCompiler, ErrorsStopWithFileAndLine) {
         {"stray character", "STRINGTABLE\nBEGIN\n1 \"a\" ;\nEND\n", 3, "unexpected character"},
         {"id out of range", "70000 MENU\nBEGIN\nEND\n", 1, "id out of range"},
         {"open #if", "#ifdef X\n", 1, "#if without #endif"},
+        {"duplicate accelerators", "2 ACCELERATORS\nBEGIN\nEND\n2 ACCELERATORS\nBEGIN\nEND\n", 4,
+         "duplicate accelerator table id 2"},
+        {"duplicate key",
+         "2 ACCELERATORS\nBEGIN\n\"N\", 5, VIRTKEY, CONTROL\n\"n\", 6, VIRTKEY, CONTROL, NOINVERT\nEND\n", 4,
+         "duplicate accelerator key"},
+        {"unknown key option", "2 ACCELERATORS\nBEGIN\nVK_F6, 5, VIRTKEY, WINDOWS\nEND\n", 3,
+         "unknown accelerator option \"WINDOWS\""},
+        {"shift on a character", "2 ACCELERATORS\nBEGIN\n\"a\", 5, SHIFT\nEND\n", 3, "need VIRTKEY"},
+        {"long key string", "2 ACCELERATORS\nBEGIN\n\"ab\", 5\nEND\n", 3, "one character"},
+        {"key without command", "2 ACCELERATORS\nBEGIN\nVK_F6\nEND\n", 4, "expected ','"},
     };
     for (const Case& c : cases) {
         rc::Script s;

@@ -439,11 +439,12 @@ private:
         Advance();
         if (type == "DIALOG" || type == "DIALOGEX") return DialogStatement(Id(idTok), type == "DIALOGEX");
         if (type == "MENU" || type == "MENUEX") return MenuStatement(Id(idTok));
+        if (type == "ACCELERATORS") return AcceleratorStatement(Id(idTok));
         if (type == "BITMAP") return BinaryStatement(Id(idTok), "Bitmap");
         if (type == "ICON") return BinaryStatement(Id(idTok), "Icon");
         if (type == "CURSOR") return BinaryStatement(Id(idTok), "Cursor");
-        static const std::set<std::string> skipped = {"TEXTINCLUDE",       "DESIGNINFO", "VERSIONINFO",
-                                                      "AFX_DIALOG_LAYOUT", "TOOLBAR",    "ACCELERATORS"};
+        static const std::set<std::string> skipped = {"TEXTINCLUDE", "DESIGNINFO", "VERSIONINFO",
+                                                      "AFX_DIALOG_LAYOUT", "TOOLBAR"};
         if (skipped.count(type)) return SkipBlock();
         Fail(typeLine, "unknown resource type \"" + type + "\"");
     }
@@ -704,6 +705,63 @@ private:
             return c;
         }
         Expected("a control statement or END");
+    }
+
+    // An accelerator table: rows of key, command and options. A key string "^C" is Ctrl+C as a
+    // character; with VIRTKEY a one-letter string names the letter's key.
+    void AcceleratorStatement(int32_t id) {
+        int line = stmtLine_;
+        for (const auto& t : script_.accelerators)
+            if (t.id == id) Fail(line, "duplicate accelerator table id " + std::to_string(id));
+        SkipOptions();
+        AcceleratorTable table;
+        table.id = id;
+        ExpectBegin();
+        while (!IsEnd()) {
+            if (tok_.kind == Tok::End) Expected("END");
+            const int rowLine = tok_.line;
+            Accelerator a;
+            long long key = 0;
+            bool control = false, fromString = false;
+            if (tok_.kind == Tok::String) {
+                std::string text = String();
+                fromString = true;
+                if (text.size() == 2 && text[0] == '^') {
+                    key = (unsigned char)(text[1]) & 0x1F, control = true;
+                } else if (text.size() == 1) {
+                    key = (unsigned char)text[0];
+                } else {
+                    Fail(rowLine, "an accelerator key is one character or \"^\" and a letter");
+                }
+            } else {
+                key = Expr();
+            }
+            Comma();
+            const long long command = Expr();
+            if (command < 0 || command > 65535)
+                Fail(rowLine, "command id out of range: " + std::to_string(command));
+            static const std::map<std::string, uint8_t> options = {
+                {"VIRTKEY", 1}, {"ASCII", 0}, {"NOINVERT", 2}, {"SHIFT", 4}, {"CONTROL", 8}, {"ALT", 16}};
+            while (OptionalComma()) {
+                if (tok_.kind != Tok::Ident) Expected("an accelerator option");
+                auto it = options.find(Upper(tok_.text));
+                if (it == options.end()) Fail(tok_.line, "unknown accelerator option \"" + tok_.text + "\"");
+                a.flags |= it->second;
+                Advance();
+            }
+            if ((a.flags & 1) && fromString && !control) key = std::toupper(int(key));
+            if (!(a.flags & 1) && (a.flags & (4 | 8))) Fail(rowLine, "SHIFT and CONTROL need VIRTKEY");
+            if (control && (a.flags & 1)) Fail(rowLine, "\"^\" keys are characters, not VIRTKEY");
+            if (key <= 0 || key > 0xFF) Fail(rowLine, "accelerator key out of range: " + std::to_string(key));
+            a.key = uint16_t(key);
+            a.command = uint32_t(command);
+            for (const Accelerator& other : table.keys)
+                if (other.key == a.key && (other.flags & ~2) == (a.flags & ~2))
+                    Fail(rowLine, "duplicate accelerator key in table " + std::to_string(id));
+            table.keys.push_back(a);
+        }
+        Advance();
+        script_.accelerators.push_back(std::move(table));
     }
 
     void MenuStatement(int32_t id) {

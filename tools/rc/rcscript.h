@@ -1,6 +1,6 @@
 // The resource compiler's model of a script: the subset of the Win32 resource language the
-// program uses (STRINGTABLE, DIALOG/DIALOGEX with the control statements, MENU, BITMAP, ICON,
-// CURSOR), parsed into plain structures and written out as C++ tables.
+// program uses (STRINGTABLE, DIALOG/DIALOGEX with the control statements, MENU, ACCELERATORS,
+// BITMAP, ICON, CURSOR), parsed into plain structures and written out as C++ tables.
 //
 // Rules the compiler enforces (each a build failure with file and line):
 // 1. Syntax: every statement has its parts in order; a missing BEGIN/END, comma or number fails.
@@ -64,6 +64,19 @@ struct Menu {
     std::vector<MenuItem> items;
 };
 
+// One key of an accelerator table: flags are the Win32 FVIRTKEY (1), FNOINVERT (2), FSHIFT (4),
+// FCONTROL (8) and FALT (16); key is a virtual-key code with FVIRTKEY, else a character.
+struct Accelerator {
+    uint8_t flags = 0;
+    uint16_t key = 0;
+    uint32_t command = 0;
+};
+
+struct AcceleratorTable {
+    int32_t id = 0;
+    std::vector<Accelerator> keys;
+};
+
 struct Binary {
     int32_t id = 0;
     std::string type; // "Bitmap", "Icon", "Cursor"
@@ -75,6 +88,7 @@ struct Script {
     std::map<uint32_t, std::string> strings;
     std::vector<Dialog> dialogs;
     std::vector<Menu> menus;
+    std::vector<AcceleratorTable> accelerators;
     std::vector<Binary> binaries;
     std::vector<std::string> dependencies; // files read besides the script and the header
 };

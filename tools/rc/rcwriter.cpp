@@ -90,6 +90,19 @@ std::string WriteCpp(const Script& s, const std::string& sourceName, const std::
     if (s.menus.empty()) o << "    {0, nullptr, 0},\n";
     o << "};\n\n";
 
+    for (const AcceleratorTable& t : s.accelerators) {
+        o << "const AcceleratorKey kAccel" << t.id << "[] = {\n";
+        for (const Accelerator& a : t.keys)
+            o << "    {" << unsigned(a.flags) << ", " << a.key << ", " << a.command << "},\n";
+        if (t.keys.empty()) o << "    {0, 0, 0},\n";
+        o << "};\n";
+    }
+    o << "const AcceleratorTemplate kAccelerators[] = {\n";
+    for (const AcceleratorTable& t : s.accelerators)
+        o << "    {" << t.id << ", kAccel" << t.id << ", " << t.keys.size() << "},\n";
+    if (s.accelerators.empty()) o << "    {0, nullptr, 0},\n";
+    o << "};\n\n";
+
     for (size_t i = 0; i < s.binaries.size(); ++i) {
         const Binary& b = s.binaries[i];
         o << "// " << b.path << "\n";
@@ -113,7 +126,8 @@ std::string WriteCpp(const Script& s, const std::string& sourceName, const std::
     o << "} // namespace\n\n";
     o << "const ResourceTable& " << tableName << "() {\n";
     o << "    static const ResourceTable table{kStrings, " << s.strings.size() << ", kDialogs, "
-      << s.dialogs.size() << ", kMenus, " << s.menus.size() << ", kBinaries, " << s.binaries.size() << "};\n";
+      << s.dialogs.size() << ", kMenus, " << s.menus.size() << ", kBinaries, " << s.binaries.size()
+      << ", kAccelerators, " << s.accelerators.size() << "};\n";
     o << "    return table;\n}\n\n";
     o << "} // namespace platform::res\n";
     return o.str();
