@@ -104,7 +104,10 @@ void MatchAmong1000Rules(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
         CPdfRegel rule;
         rule.m_name.Format("Regel %d", i);
-        rule.m_erkennung.Format(i == 999 ? "Muster Lieferant" : "Lieferant Nummer %d GmbH", i);
+        if (i == 999)
+            rule.m_erkennung = "Muster Lieferant";
+        else
+            rule.m_erkennung.Format("Lieferant Nummer %d GmbH", i);
         rule.m_ausschluss = i % 3 ? "" : "Gutschrift";
         main.Insert(rule, TRUE);
     }
