@@ -8,6 +8,10 @@
 // - updates in place, updates that grow a record (the store moves it), and deletes, one at a
 //   time (SQLite: autocommit UPDATE and DELETE);
 // and the memory of the store's indexes. Ratios are store / SQLite (below 1 = the store is faster).
+// Several program copies on one file (real processes):
+// - loads by id of one copy while three others insert, grow, shrink and delete, against the same
+//   loads with no other copy (above 0.5 = the others cost less than half the loads);
+// - the file's size after 10,000 mixed steps of four copies against the blocks its records use.
 #include "core/date.h"
 #include "store/varbase.h"
 
@@ -19,7 +23,10 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <csignal>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -281,7 +288,104 @@ void RecordStoreAgainstSqlite(benchmark::State& state) {
     }
 }
 
+// One mixed step of a program copy: inserts, saves in place, saves that grow or shrink (moves),
+// and deletes over the copy's own records, all invoice-sized.
+struct MixedWriter {
+    CVarBase& store;
+    std::mt19937 rng;
+    std::vector<uint32_t> mine;
+    void Step() {
+        Invoice r(&store);
+        unsigned choice = rng() % 10;
+        if (mine.size() < 40 || choice < 3) {
+            r.f.Fill(int(rng() % 100000), int(rng() % 1500));
+            if (store.Insert(r, TRUE)) mine.push_back(r.m_id);
+            return;
+        }
+        size_t at = rng() % mine.size();
+        if (!store.LoadById(r, mine[at])) return;
+        if (choice < 5 && mine.size() > 60) {
+            r.m_used = 0;
+            if (store.Save(r)) mine.erase(mine.begin() + long(at));
+            return;
+        }
+        r.f.n[2] += 1;
+        if (choice >= 7) r.f.t[4] = CString('z', 300 + int(rng() % 1500)); // grows or shrinks
+        store.Save(r);
+    }
+};
+
+pid_t StartWriter(const std::string& path, unsigned seed, int steps) {
+    pid_t child = fork();
+    if (child != 0) return child;
+    CVarBase store(path.c_str());
+    store.SetLockRetry(1, 30000);
+    MixedWriter w{store, std::mt19937(seed), {}};
+    for (int i = 0; steps == 0 || i < steps; ++i) w.Step();
+    _exit(0);
+}
+
+void RecordStoreBesideOtherCopies(benchmark::State& state) {
+    for (auto _ : state) {
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / "zulauf-bench-copies";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::string path = (dir / "zulauf3.vdt").string();
+        std::vector<uint32_t> ids;
+        {
+            CVarBase store(path.c_str());
+            for (int i = 0; i < 2000; ++i) {
+                Invoice r(&store);
+                r.f.Fill(i);
+                store.Insert(r, TRUE);
+                ids.push_back(r.m_id);
+            }
+        }
+        // Loads by id of one copy for a while: alone, then beside three writing copies.
+        auto loadsPerSecond = [&](double seconds) {
+            CVarBase store(path.c_str());
+            store.SetLockRetry(1, 30000);
+            Invoice one(&store);
+            std::mt19937 rng(7);
+            int64_t loads = 0, missing = 0;
+            auto start = Clock::now();
+            while (Seconds(start) < seconds)
+                for (int k = 0; k < 100; ++k, ++loads)
+                    missing += !store.LoadById(one, ids[rng() % ids.size()]);
+            if (missing) state.SkipWithError("a load did not find its record");
+            return double(loads) / Seconds(start);
+        };
+        double alone = loadsPerSecond(3);
+        std::vector<pid_t> writers;
+        for (unsigned w = 1; w <= 3; ++w) writers.push_back(StartWriter(path, w * 31, 0));
+        double beside = loadsPerSecond(3);
+        for (pid_t child : writers) kill(child, SIGKILL), waitpid(child, nullptr, 0);
+        std::printf("\nloads by id: %.0f a second alone, %.0f beside three writing copies\n", alone, beside);
+        state.counters["loads_beside_writers_vs_alone"] = beside / alone;
+
+        // The file's size after 10,000 mixed steps of four copies.
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + "-journal");
+        writers.clear();
+        auto start = Clock::now();
+        for (unsigned w = 1; w <= 4; ++w) writers.push_back(StartWriter(path, w * 57, 2500));
+        for (pid_t child : writers) waitpid(child, nullptr, 0);
+        double seconds = Seconds(start);
+        CVarBase store(path.c_str());
+        Invoice r(&store);
+        int used = 1; // the header
+        while (r.GetNext()) used += std::max(r.m_blockCount, 1);
+        int blocks = store.GetBlockCount();
+        std::printf("four copies, 10,000 steps in %.1f s: %d blocks in the file, %d in use\n\n", seconds,
+                    blocks, used);
+        state.counters["file_vs_used_blocks"] = double(blocks) / used;
+        state.SetIterationTime(6 + seconds);
+        std::filesystem::remove_all(dir);
+    }
+}
+
 } // namespace
 
+BENCHMARK(RecordStoreBesideOtherCopies)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RecordStoreAgainstSqlite)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -7,14 +7,21 @@
 
 namespace {
 
-constexpr uint32_t kMagic = 0x324E4A5A; // "ZJN2"
+// Entry header: magic, op count, data length, flags, checksum, file id, then (since "ZJN3") the
+// move count, the ops, and a 64-bit sum of every page piece of the ops as the file held it.
+constexpr uint32_t kMagic = 0x334E4A5A;      // "ZJN3"
+constexpr uint32_t kMagicFirst = 0x324E4A5A; // "ZJN2": the first layout, without move count and sums
 constexpr uint32_t kPage = 4096;
 constexpr uint32_t kBlock = 256;
+constexpr uint32_t kBlocksPerPage = kPage / kBlock;
 constexpr uint32_t kMaxOpBlocks = 255; // a record's count byte
 constexpr uint32_t kOpBytes = 16;
 constexpr uint32_t kChecksumAt = 16;
 constexpr uint32_t kFileIdAt = 24;
-constexpr uint32_t kOpsOffset = 32;
+constexpr uint32_t kMoveCountAt = 32;
+constexpr uint32_t kOpsOffsetFirst = 32;
+constexpr uint32_t kOpsOffset = 40;
+constexpr uint32_t kSumBytes = 8;
 constexpr uint32_t kDurableFlag = 1;
 constexpr uint32_t kZeroOpFlag = 1;
 constexpr uint32_t kWaitLimitMs = 5000;
@@ -53,12 +60,12 @@ uint64_t SlotOffset(int slot) {
 }
 
 // The ops of a checked entry, pointing into its data.
-bool ParseOps(const std::vector<uint8_t>& entry, StoreJournalOp* list, uint32_t& count) {
+bool ParseOps(const std::vector<uint8_t>& entry, uint32_t opsOffset, StoreJournalOp* list, uint32_t& count) {
     count = Get32(&entry[4]);
     uint32_t dataBytes = Get32(&entry[8]), offset = 0;
     if (count > uint32_t(CStoreJournal::kMaxOps)) return false;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* op = &entry[kOpsOffset + i * kOpBytes];
+        const uint8_t* op = &entry[opsOffset + i * kOpBytes];
         list[i].first = Get32(op);
         list[i].count = Get32(op + 4);
         list[i].owner = Get32(op + 12);
@@ -71,6 +78,34 @@ bool ParseOps(const std::vector<uint8_t>& entry, StoreJournalOp* list, uint32_t&
         }
     }
     return true;
+}
+
+// An op's blocks cut at page boundaries: a kill or a power cut leaves each piece whole, as it was
+// before or as the op wrote it. f(first block within the op, blocks).
+template <class F> void ForEachPiece(const StoreJournalOp& op, F f) {
+    for (uint32_t b = op.first, end = op.first + op.count; b < end;) {
+        uint32_t next = std::min(end, (b / kBlocksPerPage + 1) * kBlocksPerPage);
+        f(b - op.first, next - b);
+        b = next;
+    }
+}
+
+uint32_t PieceCount(const StoreJournalOp* ops, int count) {
+    uint32_t pieces = 0;
+    for (int i = 0; i < count; ++i) ForEachPiece(ops[i], [&](uint32_t, uint32_t) { ++pieces; });
+    return pieces;
+}
+
+// A 64-bit sum of a piece's bytes, eight at a time.
+uint64_t PieceSum(const uint8_t* p, size_t n) {
+    uint64_t h = 1469598103934665603ull ^ n;
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    return h;
 }
 
 } // namespace
@@ -146,6 +181,56 @@ bool CStoreJournal::Fits(void* recordFile, const StoreJournalOp* ops, int count,
     return true;
 }
 
+// Whether the file is in the state the entry was written against, or on its way from there to the
+// entry's result (see invariant 4).
+bool CStoreJournal::MatchesFile(void* recordFile, const std::vector<uint8_t>& entry,
+                                const StoreJournalOp* ops, int count, const StoreJournalTarget& target) {
+    uint32_t moves = Get32(&entry[kMoveCountAt]);
+    if (moves != 0 && target.moveCount != moves && target.moveCount + 1 != moves) return false;
+    const uint8_t* sums = &entry[kOpsOffset + uint32_t(count) * kOpBytes];
+    std::vector<uint8_t> now;
+    for (int i = 0; i < count; ++i) {
+        const StoreJournalOp& op = ops[i];
+        if (op.first == 0 || uint64_t(op.first) + op.count > target.blockLimit) return false;
+        now.assign(size_t(op.count) * kBlock, 0);
+        uint32_t got = 0;
+        if (!GetStoreOs().read(recordFile, uint64_t(op.first) * kBlock, now.data(), uint32_t(now.size()),
+                               &got))
+            return false;
+        bool fits = true;
+        ForEachPiece(op, [&](uint32_t at, uint32_t blocks) {
+            size_t offset = size_t(at) * kBlock, bytes = size_t(blocks) * kBlock;
+            uint64_t before = Get64(sums);
+            sums += kSumBytes;
+            const uint8_t* piece = &now[offset];
+            bool wasBefore = PieceSum(piece, bytes) == before;
+            bool written = !std::memcmp(piece, op.data ? op.data + offset : Zeros(), bytes);
+            // A piece that held data lies within the file unless the file is another one.
+            bool heldData = before != PieceSum(Zeros(), bytes);
+            uint64_t end = (uint64_t(op.first) + at + blocks) * kBlock;
+            if ((!wasBefore && !written) || (heldData && end > target.length)) fits = false;
+        });
+        if (!fits) return false;
+    }
+    return true;
+}
+
+bool CStoreJournal::SumPieces(void* recordFile, const StoreJournalOp* ops, int count, uint8_t* sums) {
+    std::vector<uint8_t> now;
+    for (int i = 0; i < count; ++i) {
+        now.assign(size_t(ops[i].count) * kBlock, 0);
+        uint32_t got = 0;
+        if (!GetStoreOs().read(recordFile, uint64_t(ops[i].first) * kBlock, now.data(), uint32_t(now.size()),
+                               &got))
+            return false;
+        ForEachPiece(ops[i], [&](uint32_t at, uint32_t blocks) {
+            Put64(sums, PieceSum(&now[size_t(at) * kBlock], size_t(blocks) * kBlock));
+            sums += kSumBytes;
+        });
+    }
+    return true;
+}
+
 void CStoreJournal::KeepAside(const std::vector<uint8_t>& entry) {
     const StoreOs& os = GetStoreOs();
     void* aside = os.open(AsidePathFor(m_recordPath), true);
@@ -163,17 +248,23 @@ CStoreJournal::Replay CStoreJournal::ReplaySlot(void* recordFile, int slot,
     uint32_t got = 0;
     if (!os.read(m_file, SlotOffset(slot), entry.data(), kSlotSize, &got)) return Replay::kFailed;
     if (got < kHeaderSize) entry.assign(kSlotSize, 0);
-    uint32_t ops = Get32(&entry[4]), dataBytes = Get32(&entry[8]);
-    bool valid = Get32(&entry[0]) == kMagic && ops <= uint32_t(kMaxOps) && dataBytes <= kDataSize &&
+    uint32_t magic = Get32(&entry[0]), ops = Get32(&entry[4]), dataBytes = Get32(&entry[8]);
+    bool first = magic == kMagicFirst;
+    uint32_t opsOffset = first ? kOpsOffsetFirst : kOpsOffset;
+    bool valid = (magic == kMagic || first) && ops <= uint32_t(kMaxOps) && dataBytes <= kDataSize &&
                  got >= kHeaderSize + dataBytes;
-    valid = valid && Get64(&entry[kChecksumAt]) ==
-                         Checksum(entry.data(), kOpsOffset + ops * kOpBytes, &entry[kHeaderSize], dataBytes);
-    // A torn entry was never committed: nothing of it was applied.
-    if (!valid) return SetDirectory(slot, 0) ? Replay::kDone : Replay::kFailed;
     StoreJournalOp list[kMaxOps];
     uint32_t count = 0;
-    bool own = ParseOps(entry, list, count) && Get64(&entry[kFileIdAt]) == target.fileId &&
-               Fits(recordFile, list, int(count), target);
+    bool parsed = valid && ParseOps(entry, opsOffset, list, count);
+    uint32_t headerBytes =
+        opsOffset + ops * kOpBytes + (parsed && !first ? PieceCount(list, int(count)) : 0) * kSumBytes;
+    valid = valid && headerBytes <= kHeaderSize &&
+            Get64(&entry[kChecksumAt]) == Checksum(entry.data(), headerBytes, &entry[kHeaderSize], dataBytes);
+    // A torn entry was never committed: nothing of it was applied.
+    if (!valid) return SetDirectory(slot, 0) ? Replay::kDone : Replay::kFailed;
+    bool own = parsed && Get64(&entry[kFileIdAt]) == target.fileId &&
+               (first ? Fits(recordFile, list, int(count), target)
+                      : MatchesFile(recordFile, entry, list, int(count), target));
     if (!own) {
         entry.resize(kHeaderSize + dataBytes);
         KeepAside(entry);
@@ -216,6 +307,8 @@ CStoreJournal::Result CStoreJournal::Write(void* recordFile, const StoreJournalO
     for (int i = 0; i < count; ++i)
         if (ops[i].data) dataBytes += ops[i].count * kBlock;
     if (dataBytes > kDataSize) return kNotWritten;
+    uint32_t headerBytes = kOpsOffset + uint32_t(count) * kOpBytes + PieceCount(ops, count) * kSumBytes;
+    if (headerBytes > kHeaderSize) return kNotWritten;
     m_entry.assign(kHeaderSize + dataBytes, 0);
     uint8_t* e = m_entry.data();
     Put32(e, kMagic);
@@ -223,6 +316,7 @@ CStoreJournal::Result CStoreJournal::Write(void* recordFile, const StoreJournalO
     Put32(e + 8, dataBytes);
     Put32(e + 12, options.durable ? kDurableFlag : 0);
     Put64(e + kFileIdAt, options.fileId);
+    Put32(e + kMoveCountAt, options.moveCount);
     uint32_t offset = 0;
     for (int i = 0; i < count; ++i) {
         uint8_t* op = e + kOpsOffset + i * kOpBytes;
@@ -235,7 +329,9 @@ CStoreJournal::Result CStoreJournal::Write(void* recordFile, const StoreJournalO
             offset += ops[i].count * kBlock;
         }
     }
-    Put64(e + kChecksumAt, Checksum(e, kOpsOffset + uint32_t(count) * kOpBytes, e + kHeaderSize, dataBytes));
+    // What the blocks hold now (under the caller's locks), so that a replay knows its file.
+    if (!SumPieces(recordFile, ops, count, e + kOpsOffset + uint32_t(count) * kOpBytes)) return kNotWritten;
+    Put64(e + kChecksumAt, Checksum(e, headerBytes, e + kHeaderSize, dataBytes));
 
     int slot = -1;
     if (!ClaimSlot(slot)) return kNotWritten;
@@ -263,40 +359,33 @@ CStoreJournal::Result CStoreJournal::Write(void* recordFile, const StoreJournalO
     return result;
 }
 
+// A slot whose lock another handle holds belongs to a live writer, which holds the locks of every
+// block its entry names: the caller's locked range is none of them, so nobody waits for it.
 CStoreJournal::Recovery CStoreJournal::Recover(void* recordFile,
                                                const std::function<StoreJournalTarget()>& describe) {
     Recovery recovery;
     if (!m_file) return recovery;
     const StoreOs& os = GetStoreOs();
-    uint32_t start = StoreTickCount();
+    uint8_t dir[kSlots] = {};
+    uint32_t got = 0;
+    if (!os.read(m_file, 0, dir, kSlots, &got)) {
+        recovery.failed = true;
+        return recovery;
+    }
     bool described = false;
     StoreJournalTarget target;
-    for (;;) {
-        uint8_t dir[kSlots] = {};
-        uint32_t got = 0;
-        if (!os.read(m_file, 0, dir, kSlots, &got)) {
-            recovery.failed = true;
-            return recovery;
+    for (uint32_t i = 0; i < got; ++i) {
+        if (!dir[i] || !os.lock(m_file, i, 1)) continue;
+        uint8_t live = 0;
+        uint32_t n = 0;
+        if (os.read(m_file, i, &live, 1, &n) && n == 1 && live) {
+            if (!described) target = describe(), described = true;
+            Replay replay = ReplaySlot(recordFile, int(i), target);
+            recovery.replayed += replay == Replay::kDone;
+            recovery.keptAside += replay == Replay::kAside;
+            recovery.failed |= replay == Replay::kFailed;
         }
-        bool busy = false;
-        for (uint32_t i = 0; i < got; ++i) {
-            if (!dir[i]) continue;
-            if (!os.lock(m_file, i, 1)) {
-                busy = true; // a live writer: it finishes without waiting for anyone
-                continue;
-            }
-            uint8_t live = 0;
-            uint32_t n = 0;
-            if (os.read(m_file, i, &live, 1, &n) && n == 1 && live) {
-                if (!described) target = describe(), described = true;
-                Replay replay = ReplaySlot(recordFile, int(i), target);
-                recovery.replayed += replay == Replay::kDone;
-                recovery.keptAside += replay == Replay::kAside;
-                recovery.failed |= replay == Replay::kFailed;
-            }
-            os.unlock(m_file, i, 1);
-        }
-        if (recovery.failed || !busy || StoreTickCount() - start >= kWaitLimitMs) return recovery;
-        StoreSleep(1);
+        os.unlock(m_file, i, 1);
     }
+    return recovery;
 }

@@ -13,12 +13,18 @@
 //    finishes. A slot whose byte is set but whose lock is free belongs to a dead writer, or to
 //    a write that could not be finished: either way it is unresolved.
 // 3. Every process checks the directory right after each lock it takes on the record file and
-//    replays an unresolved entry (idempotent: the same bytes again) before it reads or writes.
+//    replays an unresolved entry (idempotent: the same bytes again) before it reads or writes. A
+//    live writer's entry (its slot lock held) is not waited for: it names only blocks whose locks
+//    that writer holds, so never the range just locked.
 //    While an entry cannot be replayed, the check fails, and with it every later read and write.
-// 4. An entry is replayed only into its own file: the record file's id must be the entry's, and
-//    every block it names must lie within the file's plausible length and be free, hold the
-//    entry's record, or hold the entry's bytes already. Any other entry (a restored backup, a
-//    crafted journal) is copied aside to "<file>-journal-aside", dropped and reported.
+// 4. An entry is replayed only into the file it was written against: the record file's id must
+//    be the entry's; every page piece of every block range it names must hold the bytes it held
+//    when the entry was written (the entry keeps a 64-bit sum of each) or the entry's own bytes;
+//    a piece that held data then must still lie within the file; and for a move the header's move
+//    count must be the one the move wrote, or one less (that header write lost with a power
+//    cut). No block lies at block 0 or beyond the file's plausible length. Any other entry (another
+//    file, an older or newer copy of this one put back, a crafted journal) is copied aside to
+//    "<file>-journal-aside", dropped and reported.
 // 5. Durability: a durable entry (one that overwrites or releases a live record) is synced
 //    before the blocks it protects are written, and the record file is synced before the entry
 //    is marked done. Entries that only fill free blocks need no sync: after a power loss such a
@@ -46,6 +52,8 @@ struct StoreJournalOp {
 struct StoreJournalTarget {
     uint64_t fileId = 0;     // the id in the record file's header
     uint64_t blockLimit = 0; // blocks an entry may reach (the file's length and one record more)
+    uint64_t length = 0;     // the file's length in bytes
+    uint32_t moveCount = 0;  // the header's move count
 };
 
 class CStoreJournal {
@@ -78,8 +86,9 @@ public:
     };
     struct Options {
         uint64_t fileId = 0;
-        bool durable = false;  // synced before and after the blocks are written
-        bool undoable = false; // the first op fills free blocks only (see invariant 6)
+        bool durable = false;   // synced before and after the blocks are written
+        bool undoable = false;  // the first op fills free blocks only (see invariant 6)
+        uint32_t moveCount = 0; // a move: the header's move count it wrote (0: no move)
     };
     // Writes ops through the journal into the record file (a handle of the store's table).
     Result Write(void* recordFile, const StoreJournalOp* ops, int count, const Options& options);
@@ -89,7 +98,7 @@ public:
         int keptAside = 0;   // entries of another file, copied aside and dropped
         bool failed = false; // an entry could not be replayed: nothing may be read or written
     };
-    // Replays unresolved entries into the record file; waits for live writers. describe is
+    // Replays unresolved entries into the record file; a live writer's entry is left to it. describe is
     // asked for the record file's id and length only when an entry is found.
     Recovery Recover(void* recordFile, const std::function<StoreJournalTarget()>& describe);
 
@@ -103,6 +112,9 @@ private:
     Replay ReplaySlot(void* recordFile, int slot, const StoreJournalTarget& target);
     static bool Fits(void* recordFile, const StoreJournalOp* ops, int count,
                      const StoreJournalTarget& target);
+    static bool MatchesFile(void* recordFile, const std::vector<uint8_t>& entry, const StoreJournalOp* ops,
+                            int count, const StoreJournalTarget& target);
+    bool SumPieces(void* recordFile, const StoreJournalOp* ops, int count, uint8_t* sums);
     void KeepAside(const std::vector<uint8_t>& entry);
 
     void* m_file = nullptr;

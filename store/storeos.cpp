@@ -91,7 +91,7 @@ bool OsTruncate(void* file, uint64_t size) {
 }
 
 bool OsLock(void* file, uint64_t position, uint64_t count) {
-    return Guard([&] { AsFile(file)->LockRange(position, count); });
+    return AsFile(file)->TryLockRange(position, count);
 }
 
 bool OsUnlock(void* file, uint64_t position, uint64_t count) {

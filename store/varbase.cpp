@@ -97,8 +97,12 @@ BOOL CVarBase::Open() {
         return TRUE;
     }
     // The handle stays between operations while the file keeps its name; a file that another
-    // copy deleted or replaced is opened anew, with its journal.
-    if (m_file && GetStoreOs().unlinked(m_file)) {
+    // copy deleted or replaced is opened anew, with its journal. Every write asks; reads ask at
+    // most every kNameCheckMs (a read then may still see the file as it was a moment before).
+    uint32_t now = StoreTickCount();
+    bool ask = m_nameCheckDue || now - m_nameCheckedAt >= kNameCheckMs;
+    if (ask) m_nameCheckDue = false, m_nameCheckedAt = now;
+    if (m_file && ask && GetStoreOs().unlinked(m_file)) {
         GetStoreOs().close(m_file);
         m_file = nullptr;
         m_journal.Detach();
@@ -280,11 +284,14 @@ BOOL CVarBase::DeleteFile() {
     return !CFile::GetStatus(GetPath(), status);
 }
 
+// Most locks are held for a moment only: the retries begin at 1 ms and double up to the retry
+// interval, so that a short wait does not cost a whole interval; the limit stays.
 BOOL CVarBase::LockWithRetry(uint64_t offset, uint64_t length) {
-    uint32_t start = StoreTickCount();
+    uint32_t start = StoreTickCount(), pause = 1;
     for (;;) {
         if (GetStoreOs().lock(m_file, offset, length)) return TRUE;
-        StoreSleep(m_retryMs);
+        StoreSleep(std::min(pause, m_retryMs));
+        pause = std::min<uint32_t>(pause * 2, m_retryMs);
         if (StoreTickCount() - start >= m_lockLimitMs) return FALSE;
     }
 }
@@ -297,7 +304,8 @@ StoreJournalTarget CVarBase::DescribeForJournal() {
     GetStoreOs().size(m_file, &size);
     if (GetStoreOs().read(m_file, 0, header, kBlock, &got) && got == uint32_t(kBlock) &&
         IsStoreHeader(header))
-        target.fileId = Get64(header + kHeaderFileId);
+        target.fileId = Get64(header + kHeaderFileId), target.moveCount = Get32(header + kHeaderMoves);
+    target.length = size;
     uint64_t blocks = std::max<uint64_t>((size + kBlock - 1) / kBlock, Get32(header + kHeaderBlocks));
     target.blockLimit = blocks + kMaxRecordBlocks;
     return target;
@@ -305,7 +313,10 @@ StoreJournalTarget CVarBase::DescribeForJournal() {
 
 BOOL CVarBase::CheckJournal() {
     CStoreJournal::Recovery r = m_journal.Recover(m_file, [this] { return DescribeForJournal(); });
-    if (r.replayed || r.keptAside) InvalidateIndex();
+    if (r.replayed || r.keptAside) {
+        ++m_replays;
+        InvalidateIndex();
+    }
     if (r.keptAside) {
         CString line;
         line.Format("JOURNAL - %d ENTRIES OF ANOTHER FILE KEPT IN %s", r.keptAside,
@@ -484,6 +495,7 @@ BOOL CVarBase::CheckIds(const std::vector<uint8_t>& blocks, uint32_t checkId, ui
 }
 
 BOOL CVarBase::WriteRaw(int first, int count, uint8_t* buffer, uint32_t checkId) {
+    m_nameCheckDue = true;
     uint32_t logId = count > 0 ? Get32(buffer + 4) : 0;
     m_lastWritePending = false;
     if (count > kMaxRecordBlocks) {
@@ -569,7 +581,27 @@ void CVarBase::SetIndexRange(int first, int count, uint32_t id, int type) {
     m_freeRuns.SetRange(uint32_t(first), uint32_t(count), id == 0);
 }
 
+// The index is taken as valid only when no journal entry was replayed while it was built (a
+// replay may have moved any record), and it says whether a record moved meanwhile (a record
+// missing from it may then have jumped behind the walk).
 BOOL CVarBase::BuildIndex() {
+    InvalidateIndex();
+    OpenScope open(*this);
+    if (!open) return FALSE;
+    for (int attempt = 0; attempt < kBuildAttempts; ++attempt) {
+        uint32_t replays = m_replays, moves = GetMoveCount();
+        if (!WalkIndex()) return FALSE;
+        MendNextId(m_highestId);
+        if (m_replays != replays) continue;
+        m_movedWhileBuilt = GetMoveCount() != moves;
+        if (m_replays != replays) continue;
+        m_indexValid = 1;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CVarBase::WalkIndex() {
     m_blockIds.clear();
     m_blockTypes.clear();
     m_firstBlock.clear();
@@ -611,8 +643,6 @@ BOOL CVarBase::BuildIndex() {
             runStart = 0;
         }
     }
-    m_indexValid = 1;
-    MendNextId(m_highestId);
     return TRUE;
 }
 
@@ -634,30 +664,46 @@ int CVarBase::FindFreeRun(int n) {
     return FindFreeRunFor(n, 0, 0, 0);
 }
 
+// Called with the header held, so no other copy takes free blocks meanwhile (inserts and moves
+// need the header; in-place saves and deletes only free blocks). A run that the index takes for
+// free but another copy has used since is learnt from the blocks just read, and the next run is
+// tried; after many such runs the index is built anew once, which makes it exact.
 int CVarBase::FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId) {
     if (!m_indexValid) BuildIndex();
     int answer = GetWalkBlockCount();
-    if (!m_indexValid) return answer;
-    int m = std::min(answer, IndexSize());
-    if (m - n <= 1) return answer;
-    int64_t s = m_freeRuns.FindFirst(uint32_t(n), uint32_t(m - n));
-    if (s < 0) return answer;
-    // The index is a hint: the run must still be free on disk (or hold only the moving record).
     std::vector<uint8_t> run(size_t(n) * kBlock);
-    if (!ReadBlocks(int(s), n, run.data())) {
-        InvalidateIndex();
-        return answer;
-    }
-    for (int i = 0; i < n; ++i) {
-        const uint8_t* b = &run[size_t(i) * kBlock];
-        int block = int(s) + i;
-        bool own = block >= ownFirst && block < ownFirst + ownCount && Get32(b + 4) == ownId;
-        if (b[0] != 0 && !own) {
+    bool rebuilt = false;
+    for (int tries = 0; m_indexValid; ++tries) {
+        int m = std::min(answer, IndexSize());
+        if (m - n <= 1) return answer;
+        int64_t s = m_freeRuns.FindFirst(uint32_t(n), uint32_t(m - n));
+        if (s < 0) return answer;
+        // The index is a hint: the run must still be free on disk (or hold only the moving record).
+        if (!ReadBlocks(int(s), n, run.data())) {
             InvalidateIndex();
             return answer;
         }
+        bool free = true;
+        for (int i = 0; i < n; ++i) {
+            const uint8_t* b = &run[size_t(i) * kBlock];
+            int block = int(s) + i;
+            bool own = block >= ownFirst && block < ownFirst + ownCount && Get32(b + 4) == ownId;
+            if (b[0] == 0 || own) continue;
+            // Used by another copy since: the index learns the record that the block belongs to.
+            free = false;
+            int start = std::max(1, block - b[1]), count = std::max<int>(b[2], 1) - (start - (block - b[1]));
+            SetIndexRange(start, std::max(count, 1), Get32(b + 4), b[3]);
+            i = std::max(i, start + count - 1 - int(s));
+        }
+        if (free) return int(s);
+        if (tries + 1 >= kStaleRunTries) {
+            if (rebuilt) return answer;
+            rebuilt = true, tries = -1;
+            BuildIndex();
+            answer = GetWalkBlockCount();
+        }
     }
-    return int(s);
+    return answer;
 }
 
 int CVarBase::GuessRecordBlocks(int first) const {
@@ -706,6 +752,7 @@ void CVarBase::RaiseBlockCount(uint8_t* header, int end) {
 }
 
 BOOL CVarBase::Insert(CVarData& record, BOOL newId) {
+    m_nameCheckDue = true;
     OpenScope open(*this);
     if (!open) return FALSE;
     if (m_readOnly) { // refused before an id is taken: the record stays new
@@ -750,6 +797,7 @@ BOOL CVarBase::Insert(CVarData& record, BOOL newId) {
 }
 
 BOOL CVarBase::Save(CVarData& record) {
+    m_nameCheckDue = true;
     CVarArchive ar(1);
     record.Serialize(ar);
     int n = BlocksFor(ar);
@@ -869,7 +917,8 @@ CStoreJournal::Result CVarBase::MoveRecord(CVarData& record, CVarArchive& ar, in
         if (!WriteHeaderBlock(header)) return CStoreJournal::kNotWritten;
     }
     if (!m_writeMutex.try_lock_for(std::chrono::milliseconds(2000))) return CStoreJournal::kNotWritten;
-    CStoreJournal::Result result = WriteMove(blocks, first, a, s, n, record.m_id);
+    CStoreJournal::Result result =
+        WriteMove(blocks, first, a, s, n, record.m_id, Get32(header + kHeaderMoves));
     m_writeMutex.unlock();
     if (result == CStoreJournal::kPending) InvalidateIndex();
     return result;
@@ -878,7 +927,7 @@ CStoreJournal::Result CVarBase::MoveRecord(CVarData& record, CVarArchive& ar, in
 // The new copy first, then the old blocks that it does not cover: a full disk stops the move
 // before the old copy is touched.
 CStoreJournal::Result CVarBase::WriteMove(std::vector<uint8_t>& blocks, int first, int a, int s, int n,
-                                          uint32_t id) {
+                                          uint32_t id, uint32_t moveCount) {
     StoreJournalOp ops[3] = {{uint32_t(s), uint32_t(n), blocks.data(), id}};
     int count = 1;
     std::pair<int, int> pieces[2] = {{first, std::min(first + a, s)}, {std::max(first, s + n), first + a}};
@@ -890,6 +939,7 @@ CStoreJournal::Result CVarBase::WriteMove(std::vector<uint8_t>& blocks, int firs
         options.fileId = m_fileId;
         options.durable = true;
         options.undoable = !overlap;
+        options.moveCount = IsOwnFile() ? moveCount : 0;
         return m_journal.Write(m_file, ops, count, options);
     }
     // Without a journal (another program's file): the same order, straight to the file.
@@ -916,12 +966,15 @@ void CVarBase::LogMoveFailure(const CVarData& record, int a, CStoreJournal::Resu
     LogLines({r});
 }
 
+// A record that is in the file is found: a stale index is rebuilt, and a fresh one that misses
+// the record is trusted only when no record moved while it was built. When other copies keep
+// moving it past every pass, the load fails with an error instead of calling it missing.
 BOOL CVarBase::LoadById(CVarData& record, uint32_t id) {
     OpenScope open(*this);
     if (!open) return FALSE;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (!m_indexValid) BuildIndex();
-        if (!m_indexValid) break;
+    for (int pass = 0; pass < kLoadPasses; ++pass) {
+        bool fresh = !m_indexValid;
+        if (fresh && !BuildIndex()) return FALSE;
         auto it = m_firstBlock.find(Key(id, record.m_type));
         if (it != m_firstBlock.end()) {
             m_typeMismatch = 0;
@@ -931,10 +984,17 @@ BOOL CVarBase::LoadById(CVarData& record, uint32_t id) {
                 if (record.m_id == id) return TRUE;
                 m_typeMismatch = 1;
             }
-            if (!m_typeMismatch) break;
+            if (!m_typeMismatch) return FALSE; // the read failed and was reported
+        } else if (fresh && !m_movedWhileBuilt) {
+            return FALSE; // not in the file
         }
         InvalidateIndex();
     }
+    CString line;
+    line.Format("LOADBYID(%lu) - RECORD MOVED DURING EVERY PASS", (unsigned long)id);
+    LogLines({line});
+    SetLastError(ERROR_LOCK_VIOLATION);
+    ReportFileError();
     return FALSE;
 }
 
@@ -978,6 +1038,7 @@ uint32_t CVarBase::GetNextId() {
 }
 
 BOOL CVarBase::RebuildNextId() {
+    m_nameCheckDue = true;
     OpenScope open(*this);
     if (!open) return FALSE;
     uint8_t header[kBlock];
@@ -1008,6 +1069,7 @@ const uint8_t* CVarBase::GetCachedBlocks(CVarData& record, int first, int count)
 }
 
 void CVarBase::RepairDamagedBlock(int block, const uint8_t* seen) {
+    m_nameCheckDue = true;
     if (!AllowsRepairWrites()) return;
     OpenScope open(*this);
     if (!open) return;

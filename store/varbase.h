@@ -24,9 +24,9 @@
 //    iteration, the append position) end there, so a file made longer by other means (sparse,
 //    grown by a copy program) is not read to its end; its records past the count are still
 //    walked when the blocks right after the count hold any.
-// 4. Every read and write of blocks holds the lock of exactly their byte range (500 ms retries,
-//    5 s limit); while this object holds the header, the header lock stands for the file and
-//    range locks are skipped, except where they are forced.
+// 4. Every read and write of blocks holds the lock of exactly their byte range (retries from 1 ms,
+//    doubling up to 500 ms, 5 s limit); while this object holds the header, the header lock
+//    stands for the file and range locks are skipped, except where they are forced.
 // 5. A write never overwrites a used block of another record (check id); an insert re-reads its
 //    free run, and a save re-reads the record's first block, before writing. A record is saved
 //    only when it was read whole (every block checked, no more blocks than a load reads).
@@ -38,7 +38,12 @@
 // 7. Reads check every block of a record (used flag, index, count, type, id): a torn or
 //    half-moved record is never handed out, and an iteration hands out each id once per pass.
 // 8. The block indexes are hints: any sign that another copy changed the file clears the
-//    index-valid flag, and the next need rebuilds them from the file.
+//    index-valid flag, and the next need rebuilds them from the file. An index built while a
+//    journal entry was replayed is built again; a load by id takes a record as missing only
+//    from an index built while no record moved, and otherwise reports an error.
+// 10. Inserts and moves take the first free run the index knows; a run that another copy used
+//    meanwhile is learnt from the blocks read and the next run tried, so the file grows only
+//    when no free run fits (with several copies as with one).
 // 9. Files of another program (the banking product's) are never repaired on disk, get no
 //    journal and keep their header as that program wrote it.
 //
@@ -205,6 +210,11 @@ private:
         bool m_ok;
     };
 
+    static constexpr int kBuildAttempts = 8;
+    static constexpr int kLoadPasses = 8;
+    static constexpr int kStaleRunTries = 16;
+    static constexpr uint32_t kNameCheckMs = 100;
+    BOOL WalkIndex();
     void SetIndexRange(int first, int count, uint32_t id, int type);
     void InvalidateIndex() { m_indexValid = 0; }
     BOOL OpenFile();
@@ -218,8 +228,8 @@ private:
     BOOL LockWithRetry(uint64_t offset, uint64_t length);
     BOOL SaveGrown(CVarData& record, CVarArchive& ar, int n);
     CStoreJournal::Result MoveRecord(CVarData& record, CVarArchive& ar, int n, int s, uint8_t* header);
-    CStoreJournal::Result WriteMove(std::vector<uint8_t>& blocks, int first, int a, int s, int n,
-                                    uint32_t id);
+    CStoreJournal::Result WriteMove(std::vector<uint8_t>& blocks, int first, int a, int s, int n, uint32_t id,
+                                    uint32_t moveCount);
     void LogMoveFailure(const CVarData& record, int a, CStoreJournal::Result result);
     BOOL TakeObjectId(CVarData& record, uint8_t* header);
     BOOL RefuseOversized(uint32_t id, int n);
@@ -255,6 +265,10 @@ private:
     bool m_journalFailing = false;   // a journal entry could not be replayed (reported once)
     bool m_lengthReported = false;   // a file longer than its block count was logged
     uint32_t m_highestId = 0;        // the highest object id the index saw
+    uint32_t m_replays = 0;          // journal entries replayed or kept aside by this object
+    bool m_movedWhileBuilt = false;  // a record moved while the index was built
+    bool m_nameCheckDue = true;      // the next open asks whether the file kept its name
+    uint32_t m_nameCheckedAt = 0;
     bool m_errorPending = false;
     DWORD m_errorCode = 0;
 

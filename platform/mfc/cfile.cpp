@@ -189,16 +189,30 @@ void CFile::WriteAt(ULONGLONG position, const void* buffer, UINT count) {
 }
 
 void CFile::LockRange(ULONGLONG position, ULONGLONG count) {
-    if (m_hFile == hFileNull)
-        AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
-    if (count == 0) return;
+    if (TryLockRange(position, count)) return;
+    DWORD code = GetLastError();
+    AfxThrowFileException(CFileException::OsErrorToException(LONG(code)), LONG(code), m_strFileName);
+}
+
+bool CFile::TryLockRange(ULONGLONG position, ULONGLONG count) {
+    if (m_hFile == hFileNull) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (count == 0) return true;
     for (const auto& [p, c] : m_heldRanges)
-        if (position < p + c && p < position + count)
-            AfxThrowFileException(CFileException::lockViolation, ERROR_LOCK_VIOLATION, m_strFileName);
+        if (position < p + c && p < position + count) {
+            SetLastError(ERROR_LOCK_VIOLATION);
+            return false;
+        }
     auto kind =
         (m_openFlags & 3) == modeRead ? platform::FileLockKind::Shared : platform::FileLockKind::Exclusive;
-    if (!platform::LockFileRange(m_hFile, kind, position, count, false)) ThrowLastError();
+    if (!platform::LockFileRange(m_hFile, kind, position, count, false)) {
+        platform::SetLastErrorFromErrno();
+        return false;
+    }
     m_heldRanges.emplace_back(position, count);
+    return true;
 }
 
 void CFile::UnlockRange(ULONGLONG position, ULONGLONG count) {

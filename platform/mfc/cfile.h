@@ -86,6 +86,9 @@ public:
     // Writes count bytes at position; throws on errors (a full disk as ERROR_DISK_FULL).
     void WriteAt(ULONGLONG position, const void* buffer, UINT count);
     virtual void LockRange(ULONGLONG position, ULONGLONG count);
+    // LockRange without the exception: false with the thread's last error set (a range held
+    // elsewhere: ERROR_LOCK_VIOLATION), for callers that retry many times a second.
+    bool TryLockRange(ULONGLONG position, ULONGLONG count);
     virtual void UnlockRange(ULONGLONG position, ULONGLONG count);
     BOOL GetStatus(CFileStatus& status) const;
     // True when the open file no longer has a name (deleted, or replaced by a rename).

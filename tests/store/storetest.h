@@ -7,6 +7,7 @@
 #include "tests/common/tempdir.h"
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // A record of type 21 whose store is chosen by the test.
@@ -63,4 +64,19 @@ inline std::string Le32(uint32_t v) {
     std::string s(4, '\0');
     for (int i = 0; i < 4; ++i) s[i] = char(v >> (8 * i));
     return s;
+}
+
+// A file table that ends the process right after the first sync: in a move, the journal's
+// commit, before a block of the record file is written (a crash at the worst moment).
+inline const StoreOs* EndingAfterFirstSync() {
+    static StoreOs os = [] {
+        StoreOs t = DefaultStoreOs();
+        t.sync = [](void* f) {
+            DefaultStoreOs().sync(f);
+            _exit(0);
+            return true;
+        };
+        return t;
+    }();
+    return &os;
 }

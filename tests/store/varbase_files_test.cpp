@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -334,4 +336,112 @@ TEST_F(FileCases, AHugeSparseFileIsWalkedOnlyToItsBlockCount) {
     EXPECT_LT(uint64_t(added.m_firstBlock) * 256, written + 4096);
     EXPECT_EQ(std::filesystem::file_size(Path()), kHuge);
     EXPECT_NE(Log().find("FILE LONGER THAN ITS BLOCK COUNT"), std::string::npos);
+}
+
+// A crashed program copy left a move of one invoice in the journal; the user puts a file back
+// beside that journal and starts again. Only the very file the move was written against (as the
+// crash left it) takes the move; every other file is left as it is and the entry is set aside.
+TEST_F(FileCases, ARestoredFileTakesTheCrashedMoveOnlyWhenItIsTheCrashedFile) {
+    enum Restored { kOtherFile, kIdenticalCopy, kOlderCopy, kNewerCopy };
+    struct Case {
+        const char* name;
+        Restored put;
+        bool rolledForward;
+    };
+    const Case cases[] = {
+        {"another store's file", kOtherFile, false},
+        {"a copy of the file as the crash left it", kIdenticalCopy, true},
+        {"a copy from before the invoice moved", kOlderCopy, false},
+        {"a copy from after the crash, recovered and moved again", kNewerCopy, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"zulauf3.vdt", "zulauf3.vdt-journal", "zulauf3.vdt-journal-aside",
+                                 "zulauf3.vdt-log.txt", "other.vdt"})
+            std::filesystem::remove(m_dir / name);
+        uint32_t id = 0;
+        std::string older;
+        {
+            CVarBase store(Path().c_str());
+            for (int i = 0; i < 200; ++i) {
+                uint32_t put = Put(store, i, 300 + i % 7);
+                if (i == 100) id = put;
+            }
+            store.ReleaseFile();
+            older = File();
+            TestRecord r(&store); // grows: it moves to the file's end
+            ASSERT_TRUE(store.LoadById(r, id));
+            r.m_text = Pattern(r.m_number, 1200);
+            ASSERT_TRUE(store.Save(r));
+        }
+        // Grown again in another process that ends right after the journal's commit.
+        pid_t child = fork();
+        if (child == 0) {
+            CVarBase store(Path().c_str());
+            TestRecord r(&store);
+            if (!store.LoadById(r, id)) _exit(2);
+            r.m_text = Pattern(r.m_number, 2500);
+            SetStoreOs(EndingAfterFirstSync());
+            store.Save(r);
+            _exit(3); // the save never got past its commit
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+        std::string crashed = File(), journal = m_dir.Read("zulauf3.vdt-journal");
+        std::string put;
+        switch (c.put) {
+        case kOtherFile: {
+            CVarBase other((m_dir / "other.vdt").c_str());
+            for (int i = 0; i < 200; ++i) Put(other, 1000 + i, 300);
+            other.ReleaseFile();
+            put = m_dir.Read("other.vdt");
+            break;
+        }
+        case kIdenticalCopy:
+            put = crashed;
+            break;
+        case kOlderCopy:
+            put = older;
+            break;
+        case kNewerCopy: {
+            CVarBase store(Path().c_str()); // recovers the move, then the invoice grows once more
+            TestRecord r(&store);
+            ASSERT_TRUE(store.LoadById(r, id));
+            ASSERT_EQ(r.m_text.GetLength(), 2500);
+            r.m_text = Pattern(r.m_number, 3800);
+            ASSERT_TRUE(store.Save(r));
+            store.ReleaseFile();
+            put = File();
+            std::filesystem::remove(m_dir / "zulauf3.vdt-log.txt");
+            break;
+        }
+        }
+        std::filesystem::remove(Path());
+        m_dir.Write("zulauf3.vdt", put);
+        m_dir.Write("zulauf3.vdt-journal", journal);
+        std::map<uint32_t, RecordState> now = ReadAll(Path());
+        EXPECT_EQ(now.size(), 200u);
+        if (c.put != kOtherFile) {
+            ASSERT_EQ(now.count(id), 1u);
+            int expected = c.put == kIdenticalCopy ? 2500 : c.put == kOlderCopy ? 300 + 100 % 7 : 3800;
+            EXPECT_EQ(now[id].length, expected);
+        }
+        if (c.rolledForward) {
+            EXPECT_TRUE(m_dir.Read("zulauf3.vdt-journal-aside").empty());
+        } else {
+            EXPECT_EQ(File(), put); // not a byte of the restored file changed
+            EXPECT_NE(Log().find("ENTRIES OF ANOTHER FILE KEPT IN"), std::string::npos) << Log();
+            EXPECT_FALSE(m_dir.Read("zulauf3.vdt-journal-aside").empty());
+        }
+        // New records fill the file, and the invoice is found as the file holds it, once.
+        CVarBase store(Path().c_str());
+        for (int i = 0; i < 40; ++i) Put(store, 5000 + i, 900);
+        TestRecord r(&store);
+        if (c.put != kOtherFile) {
+            ASSERT_TRUE(store.LoadById(r, id));
+            EXPECT_EQ(r.m_text.GetLength(), now[id].length);
+        }
+        EXPECT_EQ(ReadAll(Path()).size(), 240u);
+    }
 }

@@ -20,25 +20,34 @@ int Seconds() {
 }
 
 // One writer: moves its permanent records about by growing and shrinking them, and inserts and
-// deletes records of its own besides.
-[[noreturn]] void Write(const std::string& path, std::vector<uint32_t> permanent, int owner, int seconds) {
+// deletes records of its own besides. Each failed step is written to the failures file.
+[[noreturn]] void Write(const std::string& path, std::vector<uint32_t> permanent, int owner, int seconds,
+                        const std::string& failuresPath) {
     CVarBase store(path.c_str());
     store.SetLockRetry(1, 30000);
     std::mt19937 rng(unsigned(owner * 131));
     std::vector<uint32_t> transient;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int failures = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    int failures = 0, step = 0;
+    FILE* out = std::fopen(failuresPath.c_str(), "w");
+    auto fail = [&](const char* what, uint32_t id) {
+        ++failures;
+        std::fprintf(out, "writer %d step %d: %s of record %u failed (error %lu)\n", owner, step, what, id,
+                     (unsigned long)GetLastError());
+        std::fflush(out);
+    };
+    for (; std::chrono::steady_clock::now() < end; ++step) {
         TestRecord r(&store);
         unsigned choice = rng() % 4;
         if (choice < 2) { // grow or shrink a permanent record
-            if (!store.LoadById(r, permanent[rng() % permanent.size()])) {
-                ++failures;
+            uint32_t id = permanent[rng() % permanent.size()];
+            if (!store.LoadById(r, id)) {
+                fail("load", id);
                 continue;
             }
             r.m_number = int32_t(rng() % 100000);
             r.m_text = Pattern(r.m_number, 20 + int(rng() % 3000));
-            failures += !store.Save(r);
+            if (!store.Save(r)) fail("save", id);
         } else if (choice == 2 || transient.empty()) {
             r.m_number = int32_t(rng() % 100000);
             r.m_text = Pattern(r.m_number, 20 + int(rng() % 2000));
@@ -51,6 +60,7 @@ int Seconds() {
             }
         }
     }
+    std::fclose(out);
     _exit(failures == 0 ? 0 : 3);
 }
 
@@ -78,7 +88,8 @@ TEST(VarBaseReaders, AReaderSeesWholeRecordsOnceEachWhileOthersWrite) {
     std::vector<pid_t> children;
     for (int w = 0; w < kWriters; ++w) {
         pid_t child = fork();
-        if (child == 0) Write(path, permanent[size_t(w)], w + 1, seconds);
+        if (child == 0)
+            Write(path, permanent[size_t(w)], w + 1, seconds, dir / ("failures" + std::to_string(w + 1)));
         children.push_back(child);
     }
     CVarBase store(path.c_str());
@@ -89,19 +100,25 @@ TEST(VarBaseReaders, AReaderSeesWholeRecordsOnceEachWhileOthersWrite) {
         TestRecord r(&store);
         std::set<uint32_t> seen;
         while (r.GetNext()) {
-            EXPECT_EQ(r.m_text, Pattern(r.m_number, r.m_text.GetLength())) << "torn record " << r.m_id;
-            EXPECT_TRUE(seen.insert(r.m_id).second) << "id " << r.m_id << " twice in pass " << passes;
+            EXPECT_EQ(r.m_text, Pattern(r.m_number, r.m_text.GetLength()))
+                << "torn record " << r.m_id << " (number " << r.m_number << ", " << r.m_text.GetLength()
+                << " characters, first block " << r.m_firstBlock << ") in pass " << passes;
+            EXPECT_TRUE(seen.insert(r.m_id).second) << "record " << r.m_id << " twice in pass " << passes;
         }
         for (uint32_t id : all)
-            EXPECT_TRUE(seen.count(id)) << "record " << id << " missing in pass " << passes;
+            EXPECT_TRUE(seen.count(id)) << "record " << id << " missing in pass " << passes << " ("
+                                        << seen.size() << " records seen)";
         ++passes;
     }
-    for (pid_t child : children) {
+    for (int w = 0; w < kWriters; ++w) {
         int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer's save failed";
+        waitpid(children[size_t(w)], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "writer " << w + 1 << " ended with status " << status << ":\n"
+            << dir.Read("failures" + std::to_string(w + 1));
     }
     EXPECT_GT(passes, 3);
     std::map<uint32_t, RecordState> last = ReadAll(path);
-    for (uint32_t id : all) EXPECT_TRUE(last.count(id)) << id;
+    for (uint32_t id : all)
+        EXPECT_TRUE(last.count(id)) << "record " << id << " missing after the writers ended";
 }

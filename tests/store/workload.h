@@ -30,6 +30,53 @@ struct RecordState {
     bool operator==(const RecordState&) const = default;
 };
 
+// Replays a writer's log: the finished steps give each slot's record; the last step, when it did
+// not finish, may have happened or not.
+struct LogReplay {
+    std::map<int, RecordState> live;
+    std::optional<std::pair<char, RecordState>> open; // kind, new state (slot in id field for I)
+    int openSlot = -1;
+};
+
+inline LogReplay ReplayLog(const std::string& text) {
+    LogReplay r;
+    std::istringstream in(text);
+    std::string tag;
+    char kind = 0;
+    int slot = 0, number = 0, length = 0;
+    while (in >> tag) {
+        if (tag == "B") {
+            in >> kind >> slot >> number >> length;
+            r.open = std::make_pair(kind, RecordState{0, number, length});
+            r.openSlot = slot;
+        } else if (tag == "E") {
+            uint32_t id = 0;
+            in >> id;
+            if (!r.open) continue;
+            if (r.open->first == 'D')
+                r.live.erase(r.openSlot);
+            else
+                r.live[r.openSlot] = {id, r.open->second.number, r.open->second.length};
+            r.open.reset();
+        } else if (tag == "C") { // the unfinished step as a resumed writer found it
+            RecordState state;
+            in >> slot >> state.id >> state.number >> state.length;
+            r.live[slot] = state;
+            r.open.reset();
+        } else if (tag == "X") {
+            in >> slot;
+            r.live.erase(slot);
+            r.open.reset();
+        } else if (tag == "L") {
+            uint32_t id = 0;
+            in >> id;
+        } else if (tag == "F") {
+            // A refused step may still have reached the file: it stays open until the next one.
+        }
+    }
+    return r;
+}
+
 // One writer's view: slot -> its record, and a log line per step ("B kind slot number length",
 // then "E id" or "F").
 class Workload {
@@ -55,7 +102,10 @@ public:
             return End(ok, r.m_id);
         }
         TestRecord r(&m_store);
-        if (!m_store.LoadById(r, it->second.id)) return End(false, 0);
+        if (!m_store.LoadById(r, it->second.id)) {
+            if (m_log) std::fprintf(m_log, "L %u\n", it->second.id); // a confirmed record not found
+            return End(false, 0);
+        }
         if (m_rng() % 5 == 0) {
             Begin('D', slot, 0, 0);
             r.m_used = 0;
@@ -74,6 +124,27 @@ public:
     }
     // After a refused step, take the record as the file now holds it (old or new version).
     void SetReconcile(bool on) { m_reconcile = on; }
+    // Goes on after a writer of this owner was killed: the records its log confirmed, and the
+    // step it did not finish as the file holds it (written to the log as a "C" or "X" line).
+    // Versions go on from `version`, so that numbers stay unique.
+    void Resume(const std::string& logText, int version) {
+        LogReplay replay = ReplayLog(logText);
+        m_live = replay.live;
+        m_version = version;
+        if (!replay.open) return;
+        int slot = replay.openSlot;
+        if (replay.open->first == 'I')
+            ReconcileInsert(slot, replay.open->second.number);
+        else
+            Reconcile(slot);
+        auto it = m_live.find(slot);
+        if (!m_log) return;
+        if (it == m_live.end())
+            std::fprintf(m_log, "X %d\n", slot);
+        else
+            std::fprintf(m_log, "C %d %u %d %d\n", slot, it->second.id, it->second.number, it->second.length);
+        std::fflush(m_log);
+    }
     const std::map<int, RecordState>& Live() const { return m_live; }
 
 private:
@@ -128,41 +199,6 @@ inline std::map<uint32_t, RecordState> ReadAll(const std::string& path) {
         EXPECT_TRUE(store.LoadById(byId, r.m_id)) << r.m_id;
     }
     return all;
-}
-
-// Replays a writer's log: the finished steps give each slot's record; the last step, when it did
-// not finish, may have happened or not.
-struct LogReplay {
-    std::map<int, RecordState> live;
-    std::optional<std::pair<char, RecordState>> open; // kind, new state (slot in id field for I)
-    int openSlot = -1;
-};
-
-inline LogReplay ReplayLog(const std::string& text) {
-    LogReplay r;
-    std::istringstream in(text);
-    std::string tag;
-    char kind = 0;
-    int slot = 0, number = 0, length = 0;
-    while (in >> tag) {
-        if (tag == "B") {
-            in >> kind >> slot >> number >> length;
-            r.open = std::make_pair(kind, RecordState{0, number, length});
-            r.openSlot = slot;
-        } else if (tag == "E") {
-            uint32_t id = 0;
-            in >> id;
-            if (!r.open) continue;
-            if (r.open->first == 'D')
-                r.live.erase(r.openSlot);
-            else
-                r.live[r.openSlot] = {id, r.open->second.number, r.open->second.length};
-            r.open.reset();
-        } else if (tag == "F") {
-            // A refused step may still have reached the file: it stays open until the next one.
-        }
-    }
-    return r;
 }
 
 // Checks a file against a writer's log: every record as its old or its new version.
