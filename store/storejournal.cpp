@@ -96,6 +96,22 @@ uint32_t PieceCount(const StoreJournalOp* ops, int count) {
     return pieces;
 }
 
+// What the record file holds where an op writes (zeros past its end).
+bool ReadOpBlocks(void* recordFile, const StoreJournalOp& op, std::vector<uint8_t>& into) {
+    into.assign(size_t(op.count) * kBlock, 0);
+    uint32_t got = 0;
+    return GetStoreOs().read(recordFile, uint64_t(op.first) * kBlock, into.data(), uint32_t(into.size()),
+                             &got);
+}
+
+// The same for an op of an entry being checked: block 0 is the file's header, never a record's,
+// and nothing lies beyond one record past the end.
+bool ReadTarget(void* recordFile, const StoreJournalOp& op, const StoreJournalTarget& target,
+                std::vector<uint8_t>& into) {
+    if (op.first == 0 || uint64_t(op.first) + op.count > target.blockLimit) return false;
+    return ReadOpBlocks(recordFile, op, into);
+}
+
 // A 64-bit sum of a piece's bytes, eight at a time.
 uint64_t PieceSum(const uint8_t* p, size_t n) {
     uint64_t h = 1469598103934665603ull ^ n;
@@ -164,13 +180,7 @@ bool CStoreJournal::Fits(void* recordFile, const StoreJournalOp* ops, int count,
     std::vector<uint8_t> now;
     for (int i = 0; i < count; ++i) {
         const StoreJournalOp& op = ops[i];
-        // Block 0 is the file's header, never a record's; nothing lies beyond one record past the end.
-        if (op.first == 0 || uint64_t(op.first) + op.count > target.blockLimit) return false;
-        now.assign(size_t(op.count) * kBlock, 0);
-        uint32_t got = 0;
-        if (!GetStoreOs().read(recordFile, uint64_t(op.first) * kBlock, now.data(), uint32_t(now.size()),
-                               &got))
-            return false;
+        if (!ReadTarget(recordFile, op, target, now)) return false;
         for (uint32_t b = 0; b < op.count; ++b) {
             const uint8_t* block = &now[size_t(b) * kBlock];
             bool free = block[0] == 0, owned = op.owner != 0 && Get32(block + 4) == op.owner;
@@ -191,12 +201,7 @@ bool CStoreJournal::MatchesFile(void* recordFile, const std::vector<uint8_t>& en
     std::vector<uint8_t> now;
     for (int i = 0; i < count; ++i) {
         const StoreJournalOp& op = ops[i];
-        if (op.first == 0 || uint64_t(op.first) + op.count > target.blockLimit) return false;
-        now.assign(size_t(op.count) * kBlock, 0);
-        uint32_t got = 0;
-        if (!GetStoreOs().read(recordFile, uint64_t(op.first) * kBlock, now.data(), uint32_t(now.size()),
-                               &got))
-            return false;
+        if (!ReadTarget(recordFile, op, target, now)) return false;
         bool fits = true;
         ForEachPiece(op, [&](uint32_t at, uint32_t blocks) {
             size_t offset = size_t(at) * kBlock, bytes = size_t(blocks) * kBlock;
@@ -218,11 +223,7 @@ bool CStoreJournal::MatchesFile(void* recordFile, const std::vector<uint8_t>& en
 bool CStoreJournal::SumPieces(void* recordFile, const StoreJournalOp* ops, int count, uint8_t* sums) {
     std::vector<uint8_t> now;
     for (int i = 0; i < count; ++i) {
-        now.assign(size_t(ops[i].count) * kBlock, 0);
-        uint32_t got = 0;
-        if (!GetStoreOs().read(recordFile, uint64_t(ops[i].first) * kBlock, now.data(), uint32_t(now.size()),
-                               &got))
-            return false;
+        if (!ReadOpBlocks(recordFile, ops[i], now)) return false;
         ForEachPiece(ops[i], [&](uint32_t at, uint32_t blocks) {
             Put64(sums, PieceSum(&now[size_t(at) * kBlock], size_t(blocks) * kBlock));
             sums += kSumBytes;

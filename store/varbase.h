@@ -40,12 +40,13 @@
 // 8. The block indexes are hints: any sign that another copy changed the file clears the
 //    index-valid flag, and the next need rebuilds them from the file. An index built while a
 //    journal entry was replayed is built again; a load by id takes a record as missing only
-//    from an index built while no record moved, and otherwise reports an error.
+//    from an index built while no record moved, and reports an error when records kept moving
+//    through every pass.
+// 9. Files of another program (the banking product's) are never repaired on disk, get no
+//    journal and keep their header as that program wrote it.
 // 10. Inserts and moves take the first free run the index knows; a run that another copy used
 //    meanwhile is learnt from the blocks read and the next run tried, so the file grows only
 //    when no free run fits (with several copies as with one).
-// 9. Files of another program (the banking product's) are never repaired on disk, get no
-//    journal and keep their header as that program wrote it.
 //
 // Durability: after a power loss or an operating-system crash the store opens consistent (every
 // record whole in a version it had, no id twice) and loses at most the operations of its last
