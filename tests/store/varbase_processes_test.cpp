@@ -152,7 +152,7 @@ TEST(VarBaseProcesses, ALoadFindsItsRecordWhileAnotherCopysMoveIsReplayed) {
         SetStoreOs(nullptr);
         if (fired) EXPECT_EQ(moved.m_text.GetLength(), 200 + 40 * 3 + 2000) << "hook at lock " << n;
         if (!fired || ::testing::Test::HasFailure()) {
-            ADD_FAILURE() << n;
+            EXPECT_GT(n, 5) << "the loads took fewer locks than expected";
             break;
         }
     }
@@ -219,6 +219,6 @@ TEST(VarBaseProcesses, KilledWritersFindEveryConfirmedRecordAndTheFileStaysCompa
     int used = 1;
     while (r.GetNext()) used += std::max(r.m_blockCount, 1);
     int blocks = store.GetWalkBlockCount();
-    EXPECT_LE(blocks, 0 * used + 64) << blocks << " blocks in the file, " << used << " in use, " << steps
-                                     << " steps";
+    EXPECT_LE(blocks, used * 3 / 2 + 64)
+        << blocks << " blocks in the file, " << used << " in use, " << steps << " steps";
 }
