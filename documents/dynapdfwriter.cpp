@@ -3,6 +3,7 @@
 #include "core/bytearray.h"
 
 #include "platform/pdf/pdfaoutput.h"
+#include "platform/pdf/qpdfpages.h"
 #include "platform/win/gdi/gdi.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr int kBoldStyle = 700 << 20;
+constexpr int kRoundRadius = 5;
 
 const char* AttachmentName(int profile) {
     return profile == 0 ? "zugferd-invoice.xml" : profile == 2 ? "xrechnung.xml" : "factur-x.xml";
@@ -40,7 +42,10 @@ bool CDynaPdfWriter::EndPage() {
 bool CDynaPdfWriter::DrawLine(int dotted, int x1, int y1, int x2, int y2) {
     if (m_state != 2) return false;
     m_writer.SetStrokeColor(m_strokeColor);
-    m_writer.DrawLine(dotted, x1, y1, x2, y2);
+    if (dotted)
+        m_writer.DrawDottedLine(std::max(1, m_lineWidth), x1, y1, x2, y2);
+    else
+        m_writer.DrawLine(0, x1, y1, x2, y2);
     return true;
 }
 
@@ -58,7 +63,10 @@ bool CDynaPdfWriter::FillRect(COLORREF color, int left, int top, int right, int 
 }
 
 bool CDynaPdfWriter::DrawRoundRect(int left, int top, int right, int bottom) {
-    return DrawRect(left, top, right, bottom);
+    if (m_state != 2) return false;
+    m_writer.SetStrokeColor(m_strokeColor);
+    m_writer.DrawRoundedRect(left, top, right, bottom, kRoundRadius);
+    return true;
 }
 
 bool CDynaPdfWriter::SetFont(const char* face, int size, int style) {
@@ -105,6 +113,24 @@ bool CDynaPdfWriter::AddBookmarks(const CStringArray& titles, const std::vector<
     return true;
 }
 
+bool CDynaPdfWriter::DrawBarcode(int size, const char* text, int left, int top) {
+    if (m_state != 2) return false;
+    return m_writer.DrawQrCode(size, text, left, top);
+}
+
+bool CDynaPdfWriter::AddWebLink(const char* url, const RECT& rect) {
+    if (m_state != 2) return false;
+    return m_writer.AddWebLink(url, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top) >= 0;
+}
+
+bool CDynaPdfWriter::AppendPdfFile(const char* path) {
+    if (m_state == 0 || !path || !*path) return false;
+    // The page being drawn ends here; drawing goes on on a page behind the other file's.
+    m_writer.FinishPage();
+    m_appended.emplace_back(m_writer.GetPageCount(), path);
+    return true;
+}
+
 bool CDynaPdfWriter::AttachInvoiceXmlText(const char* xml, int profile) {
     if (!xml || !*xml) return false;
     m_xml = xml;
@@ -135,8 +161,14 @@ CString CDynaPdfWriter::SaveToFile() {
     if (m_state == 2) EndPage();
     m_state = 0;
     for (int i = 0; i < m_imageFiles.GetSize(); ++i) m_writer.AddImageFile(m_imageFiles[i]);
+    m_writer.m_embedFonts = m_conformance > 0 ? 1 : 0;
     if (!m_writer.Build()) return CString();
     std::string pdf = m_writer.GetOutput();
+    if (!m_appended.empty()) {
+        std::string merged;
+        if (!pdf::QpdfInsertPages(pdf, m_appended, merged)) return CString();
+        pdf.swap(merged);
+    }
     if (m_conformance == 2) {
         pdf::EInvoiceAttachment attachment{m_xml, AttachmentName(m_profile), m_profile};
         std::string pdfa;

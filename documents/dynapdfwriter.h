@@ -10,11 +10,18 @@
 //    page; SaveToFile ends the document (state 0).
 // 4. SaveToFile returns the finished PDF as Base64 text and gives the same text again on a
 //    second call without building anything; an empty text means failure.
+// 5. A file with conformance (an e-invoice) carries its fonts: subsets of the sans face the
+//    text is laid out for. Pages of other PDFs (AppendPdfFile) go in behind the pages drawn so
+//    far, before the file becomes PDF/A.
 #pragma once
 
 #include "documents/pdfdocwriter.h"
 
 #include "platform/mfc/afx.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 class CDynaPdfWriter {
 public:
@@ -35,6 +42,12 @@ public:
     bool DrawImageIndex(int number, int x, int y, int width, int height);
     // The document's bookmarks: titles with their 1-based target pages (0 when missing).
     bool AddBookmarks(const CStringArray& titles, const std::vector<UINT>& pages);
+    // A QR symbol of text in the square size x size at (left, top).
+    bool DrawBarcode(int size, const char* text, int left, int top);
+    // A link to a web address over the rectangle (top-down coordinates).
+    bool AddWebLink(const char* url, const RECT& rect);
+    // The pages of another PDF file, behind the pages drawn so far.
+    bool AppendPdfFile(const char* path);
     bool AttachInvoiceXmlText(const char* xml, int profile);
     bool AttachInvoiceXmlFile(const char* path, int profile);
     CString SaveToFile();
@@ -54,6 +67,7 @@ public:
 
 private:
     CPdfDocWriter m_writer;
+    std::vector<std::pair<int, std::string>> m_appended; // (pages before, file)
     std::string m_xml;
     CString m_result;
 };

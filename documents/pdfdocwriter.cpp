@@ -5,6 +5,7 @@
 #include "core/markupescape.h"
 
 #include "platform/pdf/flate.h"
+#include "platform/pdf/fontsubset.h"
 #include "platform/pdf/jpegheader.h"
 #include "platform/pdf/rasterimage.h"
 #include "platform/sys/codepage.h"
@@ -68,6 +69,10 @@ void ReportUnreadableImage(const CString& path) {
     HtmlMessageBox(text);
 }
 
+void ReportMissingFont() {
+    HtmlMessageBox("Die Schrift f\xFCr die PDF/A-Datei (Liberation Sans) ist nicht installiert.");
+}
+
 std::string PaletteText(const std::vector<uint32_t>& palette) {
     std::string text = "[ /Indexed /DeviceRGB 255 <";
     static const char kHex[] = "0123456789ABCDEF";
@@ -105,6 +110,10 @@ int CPdfDocWriter::BeginDocument(int width, int height) {
     m_output.clear();
     m_pages.clear();
     m_pageContent.clear();
+    m_pageLinks.clear();
+    m_links.clear();
+    m_usedCodes[0].clear();
+    m_usedCodes[1].clear();
     m_imageFiles.RemoveAll();
     m_outlineTitles.RemoveAll();
     m_outlinePages.clear();
@@ -119,7 +128,9 @@ int CPdfDocWriter::BeginDocument(int width, int height) {
 void CPdfDocWriter::FinishPage() {
     if (m_pageContent.empty()) return;
     m_pages.push_back(std::move(m_pageContent));
+    m_links.push_back(std::move(m_pageLinks));
     m_pageContent.clear();
+    m_pageLinks.clear();
 }
 
 namespace {
@@ -143,9 +154,14 @@ public:
     // The catalog, the outline root (its items are numbered from firstItem) and the page tree.
     void Head(int pages, int outlineItems, int firstItem);
     void OutlineItem(int number, int index, int count, const CString& title, int pageObject, int top);
-    void Page(int index, int width, int height, int resources);
+    void Page(int index, int width, int height, int resources, int firstLink, int links);
     void Resources(int number, int images, int indexed);
     void Fonts(int resources);
+    // The two fonts as embedded subsets: their dictionaries in the place of the standard
+    // fonts, their descriptors and programs from number `extra` on (written after the images).
+    void EmbeddedFontDicts(int resources, int extra, const pdf::EmbeddedFont (&fonts)[2]);
+    void EmbeddedFontPrograms(int extra, const pdf::EmbeddedFont (&fonts)[2], bool ascii85);
+    void Link(int number, int left, int bottom, int right, int top, const std::string& url);
     void Image(int number, int index, ImagePlan& plan, std::string& colorSpaceRef);
     void XrefAndTrailer();
 
@@ -183,7 +199,7 @@ void PdfAssembler::Head(int pages, int outlineItems, int firstItem) {
     m_out += "\r\n>>\r\nendobj\r\n";
 }
 
-void PdfAssembler::Page(int index, int width, int height, int resources) {
+void PdfAssembler::Page(int index, int width, int height, int resources, int firstLink, int links) {
     Object(4 + 2 * index);
     m_out += "<< /Type /Page\r\n/Parent 3 0 R\r\n/MediaBox [0 0 ";
     PdfAppendInts(m_out, {width, height});
@@ -191,7 +207,89 @@ void PdfAssembler::Page(int index, int width, int height, int resources) {
     PdfAppendInt(m_out, 5 + 2 * index);
     m_out += " 0 R\r\n/Resources ";
     PdfAppendInt(m_out, resources);
-    m_out += " 0 R\r\n>>\r\nendobj\r\n";
+    m_out += " 0 R\r\n";
+    if (links > 0) {
+        m_out += "/Annots [";
+        for (int k = 0; k < links; ++k) {
+            if (k) m_out += ' ';
+            PdfAppendInt(m_out, firstLink + k);
+            m_out += " 0 R";
+        }
+        m_out += "]\r\n";
+    }
+    m_out += ">>\r\nendobj\r\n";
+}
+
+// A subset is named with six capitals of its own before the face's name.
+std::string SubsetName(const pdf::EmbeddedFont& font) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : font.program) hash = (hash ^ c) * 16777619u;
+    std::string name;
+    for (int i = 0; i < 6; ++i, hash /= 26) name += char('A' + hash % 26);
+    return name + '+' + font.postScriptName;
+}
+
+void PdfAssembler::EmbeddedFontDicts(int resources, int extra, const pdf::EmbeddedFont (&fonts)[2]) {
+    for (int f = 0; f < 2; ++f) {
+        const pdf::EmbeddedFont& font = fonts[f];
+        const std::string name = SubsetName(font);
+        Object(resources + 1 + f);
+        m_out += "<< /Type /Font\r\n/Subtype /TrueType\r\n/Name /F";
+        PdfAppendInt(m_out, f);
+        m_out += "\r\n/BaseFont /" + name + "\r\n/FirstChar 32\r\n/LastChar 255\r\n/Widths [";
+        for (size_t c = 0; c < font.widths.size(); ++c) {
+            m_out += c % 16 == 0 ? "\r\n" : " ";
+            PdfAppendInt(m_out, font.widths[c]);
+        }
+        m_out += "]\r\n/FontDescriptor ";
+        PdfAppendInt(m_out, extra + 2 * f);
+        m_out += " 0 R\r\n/Encoding /WinAnsiEncoding\r\n>>\r\nendobj\r\n";
+    }
+}
+
+void PdfAssembler::EmbeddedFontPrograms(int extra, const pdf::EmbeddedFont (&fonts)[2], bool ascii85) {
+    for (int f = 0; f < 2; ++f) {
+        const pdf::EmbeddedFont& font = fonts[f];
+        Object(extra + 2 * f);
+        m_out += "<< /Type /FontDescriptor\r\n/FontName /" + SubsetName(font);
+        m_out += "\r\n/Flags 32\r\n/FontBBox [";
+        PdfAppendInts(m_out, {font.bbox[0], font.bbox[1], font.bbox[2], font.bbox[3]});
+        m_out += "]\r\n/ItalicAngle 0\r\n/Ascent ";
+        PdfAppendInt(m_out, font.ascent);
+        m_out += "\r\n/Descent ";
+        PdfAppendInt(m_out, font.descent);
+        m_out += "\r\n/CapHeight ";
+        PdfAppendInt(m_out, font.capHeight);
+        m_out += "\r\n/StemV ";
+        PdfAppendInt(m_out, font.stemV);
+        m_out += "\r\n/FontFile2 ";
+        PdfAppendInt(m_out, extra + 2 * f + 1);
+        m_out += " 0 R\r\n>>\r\nendobj\r\n";
+        std::string data;
+        if (ascii85)
+            CompressedAscii85(data, font.program);
+        else
+            data = pdf::FlateCompress(font.program);
+        std::string dictionary = "<< /Length ";
+        PdfAppendInt(dictionary, (long long)data.size());
+        dictionary += "\r\n/Length1 ";
+        PdfAppendInt(dictionary, (long long)font.program.size());
+        dictionary += std::string("\r\n/Filter ") + (ascii85 ? kCompressedFilter : "/FlateDecode") +
+                      " >>\r\nstream\r\n";
+        Stream(extra + 2 * f + 1, dictionary, data + "\r\n");
+    }
+}
+
+void PdfAssembler::Link(int number, int left, int bottom, int right, int top, const std::string& url) {
+    Object(number);
+    m_out += "<< /Type /Annot\r\n/Subtype /Link\r\n/Rect [";
+    PdfAppendInts(m_out, {left, bottom, right, top});
+    m_out += "]\r\n/Border [0 0 0]\r\n/F 4\r\n/A << /S /URI /URI (";
+    for (char c : url) {
+        if (c == '\\' || c == '(' || c == ')') m_out += '\\';
+        m_out += c;
+    }
+    m_out += ") >>\r\n>>\r\nendobj\r\n";
 }
 
 void PdfAssembler::Resources(int number, int images, int indexed) {
@@ -344,17 +442,31 @@ bool CPdfDocWriter::Build() {
     int indexed = 0;
     if (!PlanImages(m_imageFiles, plans, indexed)) return false;
     if (m_pages.empty()) m_pages.emplace_back(); // one empty page of the document's size
+    m_links.resize(m_pages.size());
+    pdf::EmbeddedFont fonts[2];
+    if (m_embedFonts)
+        for (int f = 0; f < 2; ++f)
+            if (!pdf::MakeEmbeddedSansFont(f == 1, m_usedCodes[f], fonts[f])) {
+                ReportMissingFont();
+                return false;
+            }
     const int n = int(m_pages.size());
     const int m = int(plans.size());
     const int resources = 2 * n + 4;
     const int bookmarks = int(m_outlineTitles.GetSize());
-    int palettesCount = 0;
-    for (const ImagePlan& plan : plans) palettesCount += plan.raster && plan.raster->IsIndexed();
+    // Behind the palettes: the embedded fonts' descriptors and programs, the links, then the
+    // outline's items.
+    const int extra = resources + 3 + m + indexed;
+    int link = extra + (m_embedFonts ? 4 : 0);
+    int links = 0;
+    for (const auto& page : m_links) links += int(page.size());
     PdfAssembler file(m_output);
-    file.Head(n, bookmarks, resources + 3 + m + palettesCount);
+    file.Head(n, bookmarks, link + links);
     std::string encoded;
     for (int i = 0; i < n; ++i) {
-        file.Page(i, m_pageWidth, m_pageHeight, resources);
+        const int pageLinks = int(m_links[size_t(i)].size());
+        file.Page(i, m_pageWidth, m_pageHeight, resources, link, pageLinks);
+        link += pageLinks;
         const std::string& content = m_pages[size_t(i)];
         if (m_ascii85) CompressedAscii85(encoded, content);
         const std::string& data = m_ascii85 ? encoded : content;
@@ -365,7 +477,10 @@ bool CPdfDocWriter::Build() {
         file.Stream(5 + 2 * i, dictionary, data);
     }
     file.Resources(resources, m, indexed);
-    file.Fonts(resources);
+    if (m_embedFonts)
+        file.EmbeddedFontDicts(resources, extra, fonts);
+    else
+        file.Fonts(resources);
     std::vector<std::string> palettes;
     for (int j = 0; j < m; ++j) {
         ImagePlan& plan = plans[size_t(j)];
@@ -381,11 +496,15 @@ bool CPdfDocWriter::Build() {
         file.Object(resources + 3 + m + int(k));
         m_output += palettes[k] + "\r\nendobj\r\n";
     }
+    if (m_embedFonts) file.EmbeddedFontPrograms(extra, fonts, m_ascii85 != 0);
+    link = extra + (m_embedFonts ? 4 : 0);
+    for (const auto& page : m_links)
+        for (const WebLink& l : page) file.Link(link++, l.left, l.bottom, l.right, l.top, l.url);
     for (int b = 0; b < bookmarks; ++b) {
         const int page =
             b < int(m_outlinePages.size()) ? int(std::min<UINT>(m_outlinePages[size_t(b)], UINT(n))) : 1;
-        file.OutlineItem(resources + 3 + m + int(palettes.size()) + b, b, bookmarks, m_outlineTitles[b],
-                         4 + 2 * (std::max(page, 1) - 1), m_pageHeight);
+        file.OutlineItem(link + b, b, bookmarks, m_outlineTitles[b], 4 + 2 * (std::max(page, 1) - 1),
+                         m_pageHeight);
     }
     file.XrefAndTrailer();
     return true;

@@ -28,6 +28,12 @@
 //    outside the pages going to the nearest one. Titles are UTF-16 text strings (a 1252 byte
 //    is not the same letter in the PDF's own text encoding). Without bookmarks the outline
 //    root counts 0.
+// 9. With m_embedFonts the two fonts go in as subsets of the sans face the file carries
+//    (platform/pdf/fontsubset.h), holding the codes the pages show; their descriptors and
+//    programs, then the pages' link annotations, follow the palettes (the outline after them). Without it the fonts are
+//    the standard ones, which every reader has.
+// 10. Web links are link annotations of the page they were added on (border 0, printable);
+//     QR symbols are filled runs of dark modules on a white square.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -76,23 +82,39 @@ public:
     // The image's number (1-based) for DrawImage.
     int AddImageFile(const char* path);
     void DrawImage(int image, int x, int y, int width, int height);
-    // What the library back end would draw; this writer draws no code symbols and no links.
-    void DrawQrCode(int size, const char* text, int left, int top);
+    // A QR symbol of text filling the square size x size at (left, top); false when no symbol
+    // holds the text.
+    bool DrawQrCode(int size, const char* text, int left, int top);
+    // A link to url over the rectangle (top-down coordinates) of the page being drawn; 0, or
+    // -1 for an address that is empty or not a web or mail address.
     int AddWebLink(const char* url, int x, int y, int width, int height);
     // The document's bookmarks (invariant 8): titles (1252) with their 1-based target pages; a
     // title without a page entry gets page 0, the first page. Replaces earlier bookmarks.
     void AddOutlines(const CStringArray& titles, const std::vector<UINT>& pages);
+    // A dotted line: round caps on dashes of length 0, 2.5 line widths apart.
+    void DrawDottedLine(int lineWidth, int x1, int y1, int x2, int y2);
+    // A frame with corners rounded by radius points (quarter circles as Bezier curves).
+    void DrawRoundedRect(int left, int top, int right, int bottom, int radius);
 
     int m_pageWidth = 595;
     int m_pageHeight = 842;
     int m_clipText = 0;
     int m_ascii85 = 1; // compressed and ASCII85-encoded page contents
+    int m_embedFonts = 0;
 
 private:
     int LineTableSum(const char* text, size_t length) const;
 
+    struct WebLink {
+        int left, bottom, right, top; // PDF coordinates
+        std::string url;
+    };
+
     std::string m_pageContent;
     std::vector<std::string> m_pages;
+    std::vector<WebLink> m_pageLinks;
+    std::vector<std::vector<WebLink>> m_links; // per page in m_pages
+    std::string m_usedCodes[2];                // the bytes each font shows
     CStringArray m_imageFiles;
     COLORREF m_textColor = 0;
     int m_fontIndex = 0;

@@ -10,6 +10,7 @@
 #include "documents/pdfnumbers.h"
 #include "ui/measuretext.h"
 
+#include "platform/pdf/qrsymbol.h"
 #include "platform/win/gdi/gdi.h"
 
 #include <algorithm>
@@ -169,6 +170,9 @@ int CPdfDocWriter::DrawText(const char* text, const RECT& box, UINT flags, int l
     PdfAppendInts(m_pageContent, {x, box.top});
     m_pageContent += " Td\r\n(";
     AppendEscaped(m_pageContent, shown.c_str());
+    std::string& used = m_usedCodes[m_fontIndex ? 1 : 0];
+    for (unsigned char c : shown)
+        if (used.find(char(c)) == std::string::npos) used += char(c);
     m_pageContent += ") Tj\r\nET\r\n";
     return m_fontSize;
 }
@@ -219,8 +223,91 @@ void CPdfDocWriter::DrawImage(int image, int x, int y, int width, int height) {
     m_pageContent += " Do\r\nQ\r\n";
 }
 
-void CPdfDocWriter::DrawQrCode(int, const char*, int, int) {}
+bool CPdfDocWriter::DrawQrCode(int size, const char* text, int left, int top) {
+    pdf::QrSymbol symbol;
+    if (size <= 0 || !text || !pdf::MakeQrSymbol(text, symbol)) return false;
+    const int w = symbol.width;
+    // A white square, then the dark modules in a space of one unit per module, a row's run of
+    // dark modules as one rectangle.
+    m_pageContent += "q\r\n1 1 1 rg\r\n";
+    AppendRectangle(m_pageContent, m_pageHeight, left, top, left + size, top + size);
+    m_pageContent += "f\r\n";
+    const int scale = size * 100 / w; // hundredths of a point per module
+    PdfAppendHundredths(m_pageContent, scale);
+    m_pageContent += " 0 0 ";
+    PdfAppendHundredths(m_pageContent, scale);
+    m_pageContent += ' ';
+    PdfAppendInts(m_pageContent, {left, m_pageHeight - top - size});
+    m_pageContent += " cm\r\n0 0 0 rg\r\n";
+    for (int row = 0; row < w; ++row) {
+        for (int col = 0; col < w;) {
+            if (!symbol.dark[size_t(row * w + col)]) {
+                ++col;
+                continue;
+            }
+            int end = col;
+            while (end < w && symbol.dark[size_t(row * w + end)]) ++end;
+            PdfAppendInts(m_pageContent, {col, w - 1 - row, end - col, 1});
+            m_pageContent += " re\r\n";
+            col = end;
+        }
+    }
+    m_pageContent += "f\r\nQ\r\n";
+    return true;
+}
 
-int CPdfDocWriter::AddWebLink(const char*, int, int, int, int) {
+int CPdfDocWriter::AddWebLink(const char* url, int x, int y, int width, int height) {
+    const std::string address = url ? url : "";
+    // Only addresses a reader opens as a web page or a mail; a link never starts a program.
+    static const char* const kSchemes[] = {"http://", "https://", "mailto:"};
+    bool known = false;
+    for (const char* scheme : kSchemes) known = known || address.compare(0, std::strlen(scheme), scheme) == 0;
+    if (!known || width <= 0 || height <= 0) return -1;
+    m_pageLinks.push_back(WebLink{x, std::max(0, m_pageHeight - y - height), x + width,
+                                  std::max(0, m_pageHeight - y), address});
     return 0;
+}
+
+void CPdfDocWriter::DrawDottedLine(int lineWidth, int x1, int y1, int x2, int y2) {
+    m_pageContent += "q\r\n1 J\r\n[0 ";
+    PdfAppendHundredths(m_pageContent, lineWidth * 250);
+    m_pageContent += "] 0 d\r\n";
+    PdfAppendInt(m_pageContent, lineWidth);
+    m_pageContent += " w\r\n";
+    DrawLine(0, x1, y1, x2, y2);
+    m_pageContent += "Q\r\n";
+}
+
+void CPdfDocWriter::DrawRoundedRect(int left, int top, int right, int bottom, int radius) {
+    const int r = std::max(0, std::min({radius, (right - left) / 2, (bottom - top) / 2}));
+    if (r == 0) return DrawRect(left, top, right, bottom);
+    const int x0 = left, x1 = right, y0 = m_pageHeight - bottom, y1 = m_pageHeight - top;
+    // A quarter circle as one Bezier curve: control points 0.5523 of the radius from the
+    // corner's ends; written in hundredths of a point.
+    const int k = r * 5523 / 100; // hundredths
+    auto point = [&](int xh, int yh) {
+        PdfAppendHundredths(m_pageContent, xh);
+        m_pageContent += ' ';
+        PdfAppendHundredths(m_pageContent, yh);
+        m_pageContent += ' ';
+    };
+    const int X0 = x0 * 100, X1 = x1 * 100, Y0 = y0 * 100, Y1 = y1 * 100, R = r * 100;
+    point(X0 + R, Y0);
+    m_pageContent += "m\r\n";
+    point(X1 - R, Y0);
+    m_pageContent += "l\r\n";
+    point(X1 - R + k, Y0), point(X1, Y0 + R - k), point(X1, Y0 + R);
+    m_pageContent += "c\r\n";
+    point(X1, Y1 - R);
+    m_pageContent += "l\r\n";
+    point(X1, Y1 - R + k), point(X1 - R + k, Y1), point(X1 - R, Y1);
+    m_pageContent += "c\r\n";
+    point(X0 + R, Y1);
+    m_pageContent += "l\r\n";
+    point(X0 + R - k, Y1), point(X0, Y1 - R + k), point(X0, Y1 - R);
+    m_pageContent += "c\r\n";
+    point(X0, Y0 + R);
+    m_pageContent += "l\r\n";
+    point(X0, Y0 + R - k), point(X0 + R - k, Y0), point(X0 + R, Y0);
+    m_pageContent += "c\r\nS\r\n";
 }

@@ -229,7 +229,10 @@ void CPrintDocument::RenderDynaPdfElement(CDynaPdfWriter& writer, const CPrintEl
     case kPrintRoundRect:
         if (hidden) break;
         writer.m_strokeColor = e->m_color;
-        writer.DrawRect(r.left, r.top, r.right, r.bottom);
+        if (e->m_kind == kPrintFrame)
+            writer.DrawRect(r.left, r.top, r.right, r.bottom);
+        else
+            writer.DrawRoundRect(r.left, r.top, r.right, r.bottom);
         break;
     case kPrintFilledRect:
         writer.FillRect(e->m_color, r.left, r.top, r.right, r.bottom);
@@ -248,8 +251,15 @@ void CPrintDocument::RenderDynaPdfElement(CDynaPdfWriter& writer, const CPrintEl
         if (e->m_imageId >= 1)
             writer.DrawImageIndex(FindImage(e->m_imageId)->m_outputId, r.left, r.top, r.right - r.left,
                                   r.bottom - r.top);
+        if (!e->m_webAddress.IsEmpty()) writer.AddWebLink(e->m_webAddress, r);
         break;
-    default: // PDF pages, code symbols, ellipses, pies: not drawn by this output
+    case kPrintPdfPage:
+        if (!e->m_pdfPath.IsEmpty()) writer.AppendPdfFile(e->m_pdfPath);
+        break;
+    case kPrintModuleCode:
+        writer.DrawBarcode(r.right - r.left, e->m_text, r.left, r.top);
+        break;
+    default: // ellipses and pies: not drawn by this output
         break;
     }
 }
