@@ -1,6 +1,7 @@
 #include "frame/barchartctrl.h"
 
 #include "core/amounttext.h"
+#include "frame/chartscroll.h"
 #include "core/texthelpers.h"
 #include "ui/bitmapdc.h"
 #include "ui/xfont.h"
@@ -209,23 +210,7 @@ void BarChartCtrl::OnMouseMove(POINT pt) {
 }
 
 void BarChartCtrl::OnHScroll(UINT code, UINT pos) {
-    int next = m_scrollPos;
-    switch (code) {
-    case SB_LINELEFT:
-    case SB_PAGELEFT:
-        if (next > 0) --next;
-        break;
-    case SB_LINERIGHT:
-    case SB_PAGERIGHT:
-        if (next < m_scrollMax) ++next;
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        next = int(pos);
-        break;
-    default:
-        break;
-    }
+    const int next = ChartScrollStep(code, pos, m_scrollPos, m_scrollMax);
     if (next == m_scrollPos) return;
     m_scrollPos = next;
     ::SetScrollPos(m_hWnd, SB_HORZ, m_scrollPos, TRUE);

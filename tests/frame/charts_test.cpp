@@ -7,12 +7,14 @@
 
 #include "core/amounttext.h"
 #include "tests/ui/recorded.h"
+#include "platform/win/gdi/printing.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/bitmapdc.h"
 #include "ui/theme.h"
 #include "ui/xfont.h"
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -306,6 +308,134 @@ TEST(LineStatAxis, RoundsOutwardsToTheLeadingDigit) {
         EXPECT_EQ(chart.m_axisBase, c.base) << c.largest << " " << c.smallest;
         EXPECT_EQ(chart.m_axisStep, c.step) << c.largest << " " << c.smallest;
     }
+}
+
+// The line chart in a window of its own (the program gives it none): columns, lines and
+// markers drawn directly, the strip's eleven labels, scrolling by columns with the strip
+// staying, and the cached chart area copied with the scroll offset.
+class LineStatTest : public ParentWindowTest<CWnd, 640, 400> {
+protected:
+    static constexpr int kId = 1195;
+    void SetUp() override {
+        ParentWindowTest::SetUp();
+        Child("Button", "", BS_OWNERDRAW | WS_HSCROLL, {10, 10, 410, 330}, kId);
+        ASSERT_TRUE(chart.SubclassDlgItem(kId, &parent));
+    }
+    void Fill(int positions) {
+        static const char* const kMonths[] = {"Jan", "Feb", "M\xE4r", "Apr", "Mai", "Jun"};
+        chart.m_seriesCount = 2;
+        chart.m_series[0].count = chart.m_series[1].count = positions;
+        chart.m_series[1].flag = 0; // a line
+        chart.m_series[1].color = 0x2080F0;
+        for (int p = 0; p < positions; ++p) {
+            chart.m_series[0].values[p] = 100 + 20 * p;
+            chart.m_series[0].labels[p] = kMonths[p % 6];
+            chart.m_series[1].values[p] = 50.25 + p;
+        }
+        chart.InvalidateLayout();
+    }
+    std::vector<std::string> PaintRecorded() {
+        RECT client;
+        chart.GetClientRect(&client);
+        RecordingCanvas canvas(client.right, client.bottom);
+        chart.Paint(canvas.dc, client);
+        return canvas.Calls();
+    }
+    static int Count(const std::vector<std::string>& calls, const std::string& prefix) {
+        int n = 0;
+        for (const std::string& c : calls) n += c.rfind(prefix, 0) == 0;
+        return n;
+    }
+    CLineStatCtrl chart;
+};
+
+TEST_F(LineStatTest, ColumnsLinesMarkersAndTheStripDrawnDirectly) {
+    Fill(3);
+    chart.m_directDrawing = 1;
+    const std::vector<std::string> calls = PaintRecorded();
+    const std::vector<std::string> texts = DrawnStrings(calls);
+    for (int i = 0; i <= 10; ++i) {
+        const std::string label = std::to_string(chart.m_axisBase + i * chart.m_axisStep);
+        EXPECT_TRUE(Contains(texts, label)) << label;
+    }
+    for (const char* label : {"Jan", "Feb", "M\xE4r", "100", "140", "50.25", "52.25"})
+        EXPECT_TRUE(Contains(texts, label)) << label;
+    EXPECT_EQ(Count(calls, "Polygon(5 points)"), 3) << "one column per position";
+    EXPECT_EQ(Count(calls, "Ellipse("), 3) << "one marker per value of the line";
+    EXPECT_EQ(chart.m_scrollMax, 0) << "three columns fit";
+    EXPECT_GT(chart.m_axisWidth, 0);
+    EXPECT_EQ(chart.m_gridBottom - chart.m_gridTop, 10 * chart.m_rowHeight);
+    EXPECT_EQ(chart.ValueY(chart.m_axisBase), chart.m_gridBottom);
+    EXPECT_EQ(chart.ValueY(chart.m_axisBase + 10 * chart.m_axisStep), chart.m_gridTop);
+
+    // Stacked: one column per series and position, the axis over the sums; the reference
+    // line of mode 3 is labelled with its value.
+    chart.m_series[1].flag = 1;
+    chart.m_series[0].mode = 1;
+    chart.InvalidateLayout();
+    EXPECT_EQ(Count(PaintRecorded(), "Polygon(5 points)"), 6);
+    EXPECT_GE(chart.m_axisBase + 10 * chart.m_axisStep, 140 + 52.25);
+    chart.m_series[0].mode = 3;
+    chart.m_series[0].reference = 333;
+    chart.InvalidateLayout();
+    EXPECT_TRUE(Contains(DrawnStrings(PaintRecorded()), "333"));
+}
+
+TEST_F(LineStatTest, ScrollingMovesTheColumnsByWholeColumnsAndNotTheStrip) {
+    Fill(40);
+    PaintRecorded();
+    ASSERT_GT(chart.m_scrollMax, 0);
+    const std::vector<std::string> stripBefore = DrawnStrings(PaintRecorded());
+    const struct {
+        UINT code, thumb;
+        int pos;
+    } steps[] = {{SB_LINERIGHT, 0, 1},  {SB_PAGERIGHT, 0, 2},         {SB_LINELEFT, 0, 1},
+                 {SB_THUMBTRACK, 5, 5}, {SB_THUMBPOSITION, 9999, -1}, {SB_LINERIGHT, 0, -1},
+                 {SB_ENDSCROLL, 0, -1}, {SB_THUMBTRACK, 0, 0},        {SB_PAGELEFT, 0, 0}};
+    for (const auto& s : steps) {
+        chart.SendMessage(WM_HSCROLL, MAKEWPARAM(s.code, s.thumb));
+        EXPECT_EQ(chart.m_scrollPos, s.pos < 0 ? chart.m_scrollMax : s.pos) << s.code << " " << s.thumb;
+    }
+    chart.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 3));
+    const std::vector<std::string> calls = PaintRecorded();
+    const std::string copy = "BitBlt(" + std::to_string(chart.m_axisWidth) + ",0,";
+    std::string blit;
+    for (const std::string& c : calls)
+        if (c.rfind(copy, 0) == 0) blit = c;
+    ASSERT_FALSE(blit.empty()) << "the cached chart area is copied right of the strip";
+    EXPECT_NE(blit.find("," + std::to_string(3 * chart.m_columnWidth) + ",0,"), std::string::npos) << blit;
+    EXPECT_EQ(DrawnStrings(calls), stripBefore) << "the strip's labels stay where they were";
+    chart.SendMessage(WM_SIZE, 0, MAKELPARAM(200, 300));
+    EXPECT_EQ(chart.m_layoutDone, 0) << "a new size lays the chart out again";
+}
+
+// On paper: the chart drawn on a printer's page (a PDF printer at 150 dpi) keeps its texts.
+TEST_F(LineStatTest, DrawnOnAPrintedPage) {
+    Fill(6);
+    chart.m_directDrawing = 1;
+    const std::string path = testing::TempDir() + "linestat-print.pdf";
+    HDC printer = gdi::CreatePdfPrinterDC(path, DMORIENT_LANDSCAPE, 150);
+    ASSERT_NE(printer, nullptr);
+    DOCINFO info{};
+    info.cbSize = sizeof info;
+    info.lpszDocName = "Statistik";
+    ASSERT_GT(::StartDoc(printer, &info), 0);
+    ASSERT_GT(::StartPage(printer), 0);
+    const RECT area{100, 100, 1600, 1000};
+    chart.Paint(CDC::FromHandle(printer), area);
+    ::EndPage(printer);
+    ::EndDoc(printer);
+    ::DeleteDC(printer);
+    std::string text;
+    if (FILE* pipe = ::popen(("pdftotext -layout " + path + " -").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    for (const char* label : {"Jan", "Jun", "200", "55.25"})
+        EXPECT_NE(text.find(label), std::string::npos) << label;
+    EXPECT_NE(text.find(std::to_string(chart.m_axisBase + 10 * chart.m_axisStep)), std::string::npos) << text;
+    EXPECT_EQ(chart.m_scrollMax, 0) << "the page is wide enough for all six months";
 }
 
 } // namespace
