@@ -724,6 +724,9 @@ LRESULT CNewHtmlCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    case WM_COPY: // Ctrl+C as the main window's accelerator gives it
+        if (m_selection) CopyMarkedText();
+        return 0;
     case WM_MOUSEWHEEL:
         Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
         break;
