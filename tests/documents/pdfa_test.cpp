@@ -168,8 +168,9 @@ TEST(PdfAOutput, FontsLinksCodesCornersDotsAndAppendedPages) {
         EXPECT_NE(objects.find(part), std::string::npos) << part;
     EXPECT_EQ(objects.find("/Encrypt"), std::string::npos);
     size_t curves = 0;
-    for (size_t at = objects.find(" c\r\n"); at != std::string::npos; at = objects.find(" c\r\n", at + 1))
-        ++curves;
+    // qpdf's plain form rewrites the page contents with its own line ends.
+    for (size_t at = objects.find(" c"); at != std::string::npos; at = objects.find(" c", at + 1))
+        curves += at + 2 < objects.size() && (objects[at + 2] == '\n' || objects[at + 2] == '\r');
     EXPECT_GE(curves, 4u) << "four rounded corners";
 
     // The symbol on the rendered page: every module's centre is dark exactly where the
