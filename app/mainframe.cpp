@@ -13,6 +13,7 @@
 #include "store/zulaufgruppen.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/newdialog.h"
+#include "views/bankingdlg.h"
 #include "views/detaildlg.h"
 #include "views/druckendlg.h"
 #include "views/firmendlg.h"
@@ -75,6 +76,7 @@ constexpr UINT kJournalPage = 11;
 constexpr UINT kPaymentJournalPage = 12;
 constexpr UINT kCompanyAccountPage = 6;
 constexpr UINT kCompanyListPage = 4;
+constexpr UINT kBankingPage = 13;
 
 UINT PageOfCommand(UINT command) {
     for (const PageCommand& pc : kPageCommands)
@@ -106,6 +108,7 @@ ON_COMMAND(kCmdSearch, OnSearch)
 ON_COMMAND(kCmdSideBarSearch, OnSideBarSearch)
 ON_UPDATE_COMMAND_UI(kCmdSideBarSearch, OnUpdateSideBarSearch)
 ON_COMMAND(kCmdBankStatements, OnBankStatements)
+ON_UPDATE_COMMAND_UI(kCmdBankStatements, OnUpdateBankStatements)
 ON_COMMAND(ID_CHANGELANGUAGE, OnChangeLanguageReload)
 ON_COMMAND(kCmdListFontSize, OnListFontSize)
 ON_COMMAND(ID_FILE_NEW, OnFileNew)
@@ -184,6 +187,7 @@ CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId == kPaymentJournalPage) return new CZahlungJournalDlg;
     if (nPageId == kCompanyAccountPage) return new CFirmenDlg;
     if (nPageId == kCompanyListPage) return new CFirmenListeDlg;
+    if (nPageId == kBankingPage) return new CBankingDlg;
     if (nPageId >= 1 && nPageId <= 3) return new CListeDlg;
     // Each page id gets its own page once that page is part of the program.
     return new CPlaceholderPage(nPageId);
@@ -426,15 +430,24 @@ void CMainFrame::OnUpdateSideBarSearch(CCmdUI* pCmdUI) {
 }
 
 void CMainFrame::OnBankStatements() {
-    CString program = GetFundixProgramFile(GetFundixVersion(GetUseFundixVersion()));
-    if (!program.IsEmpty() && FileExists(program)) {
-        ShowPage(13, FALSE);
+    // The data files are what the page reads; the banking program itself (a program of another
+    // system here) is not needed to show them.
+    const int variant = GetFundixVersion(GetUseFundixVersion());
+    const CString data = variant == 1 ? GetFundixUmsatzFile() : variant == 2 ? GetFundix2File() : GetFundix3File();
+    const CString program = GetFundixProgramFile(variant == 1 || variant == 2 ? variant : 3);
+    if ((!data.IsEmpty() && FileExists(data)) || (!program.IsEmpty() && FileExists(program))) {
+        ShowPage(kBankingPage, FALSE);
         return;
     }
     // The text ends with the lead-in to the banking program's page on the maker's web site.
     CString text;
     LoadText(text, kNoBankingProgramText);
     HtmlMessageBox(text + GetHomepageUrl() + "/myfundix.php", 0x40, 0);
+}
+
+void CMainFrame::OnUpdateBankStatements(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(m_nCurrentPage == kBankingPage ? 1 : 0);
 }
 
 void CMainFrame::OnChangeLanguageReload() {

@@ -80,6 +80,7 @@ protected:
     afx_msg void OnSideBarSearch();
     afx_msg void OnUpdateSideBarSearch(CCmdUI* pCmdUI);
     afx_msg void OnBankStatements();
+    afx_msg void OnUpdateBankStatements(CCmdUI* pCmdUI);
     afx_msg void OnChangeLanguageReload();
     afx_msg void OnListFontSize();
     afx_msg void OnFileNew();

@@ -82,6 +82,7 @@ BOOL RunProgramWatched(const char* program, const char* folder, CProcessWatch* w
     if (!watch || !program || watch->running) return FALSE;
     std::string path = program;
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+    if (!platform::IsExecutableFile(path)) return FALSE;
     platform::ProcessId id = platform::StartProcess({path, "/refresh"}, folder ? folder : "");
     if (!id) return FALSE;
     watch->JoinWatcher(); // a watcher of an earlier run has ended; only its thread is left

@@ -7,7 +7,9 @@
 // 3. The watcher never outlives the watch: WaitForEnd waits a bounded time, Reset and the
 //    destructor wait for the watcher to end (it looks at stop every 100 ms).
 // 4. A program the watch gives up on keeps running; it is reaped in the background.
-// 5. The program starts from an argument vector (program, "/refresh"), never through a shell.
+// 5. The program starts from an argument vector (program, "/refresh"), never through a shell,
+//    and only from an absolute path to a regular executable file: nothing is looked up on
+//    PATH or relative to the current folder.
 #pragma once
 
 #include "platform/sys/process.h"
@@ -44,6 +46,6 @@ private:
 };
 
 // Starts program with the parameter "/refresh" in folder and watches it; FALSE when the
-// program cannot be started. Window and command are set on the watch beforehand. Surrounding
-// double quotes of the program path are removed.
+// program cannot be started (invariant 5). Window and command are set on the watch beforehand.
+// Surrounding double quotes of the program path are removed.
 BOOL RunProgramWatched(const char* program, const char* folder, CProcessWatch* watch);

@@ -8,6 +8,8 @@
 #include "store/varbase.h"
 #include "store/zulauf.h"
 
+#include <unordered_set>
+
 namespace {
 
 constexpr int kBankTransfer = 1; // the second payment method
@@ -108,5 +110,40 @@ bool RestoreTransaction(DWORD transactionId) {
     if (!t.Find(transactionId)) return false;
     t.SetRechnungId(0);
     t.SetErledigt(false);
-    return t.Save() != FALSE;
+    const uint32_t shown = StoreFileErrorsShown();
+    if (t.Save()) return true;
+    ReportFailedSave(shown, CBankingItem2::GetSourcePath());
+    return false;
+}
+
+RemoveOutcome RemoveTransactions(const std::vector<DWORD>& transactionIds) {
+    RemoveOutcome outcome;
+    auto markDone = [&outcome](CBankingItem2& t) {
+        t.SetErledigt(true);
+        const uint32_t shown = StoreFileErrorsShown();
+        if (t.Save()) {
+            outcome.done.push_back(t.GetId());
+            return true;
+        }
+        ReportFailedSave(shown, CBankingItem2::GetSourcePath());
+        outcome.failed = true;
+        return false;
+    };
+    if (transactionIds.size() < kRemoveInOnePass) {
+        for (DWORD id : transactionIds) {
+            CBankingItem2 t;
+            if (!t.Find(id)) {
+                outcome.gone.push_back(id);
+                continue;
+            }
+            if (!markDone(t)) break;
+        }
+        return outcome;
+    }
+    std::unordered_set<DWORD> wanted(transactionIds.begin(), transactionIds.end());
+    CBankingItem2 t;
+    while (!wanted.empty() && t.Next())
+        if (wanted.erase(t.GetId()) && !markDone(t)) return outcome;
+    outcome.gone.assign(wanted.begin(), wanted.end());
+    return outcome;
 }

@@ -11,6 +11,9 @@
 // 4. Automatic booking books only transactions whose match is exactly one unpaid invoice;
 //    matches to paid invoices and ambiguous ones are left for the user. It stops at the first
 //    failed save.
+// 5. Removing and restoring change only the done mark (and, restoring, the invoice id); they
+//    stop at the first failed save, which is reported once. Removing many transactions walks
+//    the banking file once against a set of their ids instead of looking each one up.
 #pragma once
 
 #include "core/mydwordarray.h"
@@ -44,5 +47,16 @@ struct AutoBookingOutcome {
 AutoBookingOutcome AutoBookTransactions(const std::vector<DWORD>& transactionIds, OpenInvoiceTable& table);
 
 // Restores a booked transaction: invoice id 0, done mark cleared (the invoice's payment
-// stays); false when it is gone or could not be saved.
+// stays); false when it is gone or could not be saved (reported).
 bool RestoreTransaction(DWORD transactionId);
+
+// From this many transactions on, removing walks the file once instead of a lookup per id.
+constexpr size_t kRemoveInOnePass = 20;
+
+struct RemoveOutcome {
+    std::vector<DWORD> done; // marked done, in the order given (one pass: in file order)
+    std::vector<DWORD> gone; // no longer in the file
+    bool failed = false;     // a save failed (reported); the rest was not tried
+};
+// "Markierte Umsätze entfernen": sets the done mark of each transaction.
+RemoveOutcome RemoveTransactions(const std::vector<DWORD>& transactionIds);

@@ -1,5 +1,6 @@
 #include "intake/banking/openinvoicetable.h"
 
+#include "core/markupescape.h"
 #include "intake/banking/bankingitem2.h"
 #include "platform/sys/codepage.h"
 #include "store/firmencache.h"
@@ -10,6 +11,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr UINT kPaidNote = 2540; // "%s (bereits bezahlt)"
 
 struct Figures {
     int32_t open = 0;
@@ -158,6 +161,7 @@ int OpenInvoiceTable::FindMatchingInvoices(const CBankingItem2& t, CMyDWordArray
 }
 
 int OpenInvoiceTable::FindMatchingInvoices(int amount, const CString& purpose, CMyDWordArray& ids) const {
+    if (m_scanForReference) return FindMatchingInvoicesByScan(amount, purpose, ids);
     ids.RemoveAll();
     if (amount == 0) return 0;
     auto it = m_byAmount.find(Minus(0, amount));
@@ -211,16 +215,20 @@ bool OpenInvoiceTable::GetInvoiceText(DWORD id, CString& text) const {
 }
 
 CString OpenInvoiceTable::GetRecognitionText(const CMyDWordArray& results) const {
-    if (results.GetSize() > 1) return "<green>" + StoreText(324, "mehrere Rechnungen");
+    if (results.GetSize() > 1) return "<green>" + EscapeMarkup(StoreText(324, "mehrere Rechnungen"));
     CString text;
     if (results.GetSize() == 0 || !GetInvoiceText(results[0], text)) return CString();
-    return (IsPaidInvoice(results[0]) ? "<red>" : "<green>") + text;
+    if (!IsPaidInvoice(results[0])) return "<green>" + EscapeMarkup(text);
+    // The automatic booking leaves such a transaction to the user: the row says why.
+    CString note;
+    FormatText(note, kPaidNote, LPCTSTR(text));
+    return "<red>" + EscapeMarkup(note.IsEmpty() ? text + " (bereits bezahlt)" : note);
 }
 
 CString OpenInvoiceTable::GetBookedRecognitionText(DWORD invoiceId) const {
     CString text;
     if (invoiceId == 0 || !GetInvoiceText(invoiceId, text)) return CString();
-    return "<green>" + text;
+    return "<green>" + EscapeMarkup(text);
 }
 
 CString OpenInvoiceTable::NormaliseNumber(const CString& number) {

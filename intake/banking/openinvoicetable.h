@@ -18,6 +18,8 @@
 //    reference the indexes must agree with.
 // 5. After a booking, UpdateInvoice gives the booked invoice its new figures (a fully paid
 //    invoice counts as paid from then on), so no second transaction is booked against it.
+// 6. Recognition texts are markup: the company names and invoice numbers enter them escaped.
+//    A single match to a paid invoice is red and says that the invoice is paid.
 #pragma once
 
 #include "core/date.h"
@@ -69,6 +71,9 @@ public:
     CStringArray NormalisedNumbers;
     CNameIdList InvoiceTexts;
     CMyDWordArray PaidInvoiceIds;
+    // Matching walks the whole table per transaction (FindMatchingInvoicesByScan): the
+    // reference the benchmarks measure the indexed matching against.
+    bool m_scanForReference = false;
 
 private:
     void IndexAmount(int32_t amount, int entry);

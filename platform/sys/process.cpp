@@ -1,6 +1,7 @@
 #include "platform/sys/process.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,12 @@
 extern char** environ;
 
 namespace platform {
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && path[0] == '/' && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
 
 ProcessId StartProcess(const std::vector<std::string>& argv, const std::string& workDir) {
     if (argv.empty() || argv[0].empty()) return 0;

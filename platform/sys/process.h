@@ -12,6 +12,9 @@ namespace platform {
 
 using ProcessId = long long; // 0: no process
 
+// Whether path names a program this system can start by itself: an absolute path to a regular
+// file (links followed) that the user may execute.
+bool IsExecutableFile(const std::string& path);
 // Starts argv[0] (searched on PATH when it holds no "/") with the given arguments, in workDir
 // when that is not empty. 0 when the program cannot be started.
 ProcessId StartProcess(const std::vector<std::string>& argv, const std::string& workDir);

@@ -5,6 +5,9 @@
 // it, above it after a click on it). Pictures of the whole screen go to the build folder
 // ("desktop-*.png") for people to look at.
 #include "core/unistammdaten.h"
+#include "intake/banking/bankingitem.h"
+#include "intake/banking/bankingkonto.h"
+#include "store/stammdaten.h"
 #include "datafolder.h"
 #include "platform/sys/exitsocket.h"
 #include "spawnprogram.h"
@@ -387,6 +390,107 @@ TEST_F(Desktop, MainWindowKeysNewInvoiceAndPanes) {
         WaitForActiveOtherThan(after);
     }
     EndProgram(program);
+}
+
+} // namespace
+
+namespace {
+
+// A data folder with one company and its invoice of 119,00, and the banking product's variant-3
+// file in "bank/" with a debit of 119,00 naming the invoice and one that matches nothing; the
+// settings choose that variant and folder. Written through the program's own record classes.
+void MakeBankingDataFolder(const std::string& home, uint32_t& invoiceId, uint32_t& transactionId) {
+    for (const char* sub : {"daten", "pdf", "tmp", "backup", "bank/daten"})
+        std::filesystem::create_directories(home + "/" + sub);
+    {
+        CVarBase store(CString((home + "/daten/zulauf3.vdt").c_str()));
+        ASSERT_TRUE(store.Open());
+        CFirma firma;
+        firma.m_nummer = 1;
+        firma.m_name = "B\xFCrobedarf <M\xFCller> & Co";
+        ASSERT_TRUE(store.Insert(firma, TRUE));
+        CZulauf z;
+        z.m_nummer = "RE-2026-0815";
+        z.m_datum.SetToday();
+        z.m_firmaId = int32_t(firma.m_id);
+        z.m_mwstSatz[1] = 700, z.m_mwstSatz[2] = 1900;
+        z.m_betrag[2] = 11900;
+        ASSERT_TRUE(store.Insert(z, TRUE));
+        invoiceId = z.m_id;
+        store.Close();
+    }
+    CVarBase bank(CString((home + "/bank/daten/fundix3.vdt").c_str()));
+    ASSERT_TRUE(bank.Open());
+    CBankingKonto3 konto;
+    konto.m_name = "Girokonto 4711";
+    ASSERT_TRUE(bank.Insert(konto, TRUE));
+    CDate date;
+    date.SetToday();
+    date.SubtractDays(1);
+    for (int amount : {-11900, -4200}) {
+        CBankingItem3 t;
+        t.m_kontoId = int32_t(konto.m_id);
+        t.SetDatum(date);
+        t.m_betrag = amount;
+        t.m_name = "B\xFCrobedarf M\xFCller";
+        t.m_zweck = amount == -11900 ? "Rechnung RE 2026/0815\nKunde 4711" : "Lastschrift Strom";
+        ASSERT_TRUE(bank.Insert(t, TRUE));
+        if (amount == -11900) transactionId = t.m_id;
+    }
+    bank.Close();
+    CStammdaten settings((home + "/daten/data.ini").c_str());
+    ASSERT_TRUE(settings.SetGlobalInt("UseFundixVersion", 3));
+    ASSERT_TRUE(settings.SetProgramManuell(3, 1));
+    ASSERT_TRUE(settings.SetProgramPath(3, (home + "/bank").c_str()));
+}
+
+// The bank transactions page on such data, reached from the side bar by keys: a row chosen with
+// the mouse and the keys, its details dialog opened with Enter, and the payment booked with
+// "Zahlung eintragen"; the invoice holds the payment and the banking file the done mark.
+TEST_F(Desktop, BankTransactionBookedThroughTheDetailsDialog) {
+    std::string home = m_dir / "home";
+    uint32_t invoiceId = 0, transactionId = 0;
+    MakeBankingDataFolder(home, invoiceId, transactionId);
+    ASSERT_NE(invoiceId, 0u);
+    Child program = StartProgram(home);
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::usleep(800000);
+    const std::string main = ActiveWindow();
+    ASSERT_FALSE(main.empty());
+
+    Keys({"Tab"});
+    Keys({"Down", "Down", "Down", "Down", "Down", "Down", "Return"}); // "Kontoausz\xFCge"
+    ::usleep(1000000);
+    EXPECT_EQ(ActiveWindow(), main) << "a message instead of the page";
+    Picture("desktop-banking-page.png");
+
+    Tool({kXdotool, "mousemove", "1100", "700", "click", "1"}); // the list below its rows
+    Keys({"Home", "Return"});
+    const std::string details = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(details.empty()) << "Enter opened no details dialog";
+    ::usleep(500000);
+    Picture("desktop-banking-details.png");
+    ExpectOwnedDialog(details, "", "details dialog");
+    Keys({"Tab", "space"}); // from the invoice list to "Zahlung eintragen"
+    EXPECT_EQ(WaitForActiveOtherThan(details), main);
+    ::usleep(800000);
+    Picture("desktop-banking-booked.png");
+    EndProgram(program);
+
+    GetMainStore().Close();
+    GetMainStore().SetPath((home + "/daten/zulauf3.vdt").c_str());
+    CZulauf z;
+    ASSERT_TRUE(GetMainStore().LoadById(z, invoiceId));
+    GetMainStore().Close();
+    ASSERT_EQ(z.m_zahlungen.GetCount(), 1);
+    EXPECT_EQ(z.m_zahlungen.GetAt(0).m_betrag, 11900);
+    EXPECT_EQ(z.m_zahlungen.GetAt(0).m_text, "Konto-Nr.: Girokonto 4711");
+    CVarBase bank(CString((home + "/bank/daten/fundix3.vdt").c_str()));
+    CBankingItem3 t;
+    ASSERT_TRUE(bank.LoadById(t, transactionId));
+    EXPECT_TRUE(t.CBankingItem::IsErledigt());
+    EXPECT_EQ(uint32_t(t.m_rechnungId), invoiceId);
 }
 
 } // namespace

@@ -132,6 +132,34 @@ TEST_F(ProcessWatchTest, ProgramThatCannotStartStartsNoWatch) {
     EXPECT_FALSE(watch.running);
 }
 
+// Only an absolute path to a regular executable file starts: a name is never looked up on
+// PATH or in the current folder, and a program file of another system is refused up front.
+TEST_F(ProcessWatchTest, OnlyAnAbsolutePathToAnExecutableFileStarts) {
+    const std::string windowsProgram = dir / "fundix3.exe";
+    std::ofstream(windowsProgram) << "MZ\x90";
+    const std::string notExecutable = dir / "plain.sh";
+    std::ofstream(notExecutable) << "#!/bin/sh\nexit 0\n";
+    std::filesystem::create_directories(dir / "folder.exe");
+    std::filesystem::permissions(dir / "folder.exe", std::filesystem::perms::owner_all);
+    const struct {
+        std::string path;
+        const char* why;
+    } refused[] = {
+        {"sh", "a name from PATH"},
+        {"./refresh prog.sh", "a relative path"},
+        {windowsProgram, "a file without the execute right"},
+        {notExecutable, "a script without the execute right"},
+        {dir / "folder.exe", "a folder"},
+        {"", "nothing"},
+    };
+    for (const auto& c : refused) {
+        CProcessWatch watch;
+        EXPECT_FALSE(RunProgramWatched(c.path.c_str(), dir.path().c_str(), &watch)) << c.why;
+        EXPECT_FALSE(watch.running) << c.why;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "args.txt"));
+}
+
 TEST_F(ProcessWatchTest, DestroyingTheWatchStopsTheWatcher) {
     auto start = std::chrono::steady_clock::now();
     {

@@ -89,7 +89,7 @@ TEST_F(BankingFolder, MatchingCases) {
         {"no match", {{1, 11900, 0, 0, "RE 1"}}, -11800, "", {}, ""},
         {"credit", {{1, 11900, 0, 0, "RE 1"}}, 11900, "", {}, ""},
         {"zero amount", {{1, 0, 0, 0, "RE 1"}, {2, 100, 0, 0, "RE 2"}}, 0, "", {}, ""},
-        {"paid is red", {{3, 10000, 0, 10000, "RE 3", 20260901}}, -10000, "", {3}, "<red>Muster GmbH RE 3"},
+        {"paid is red", {{3, 10000, 0, 10000, "RE 3", 20260901}}, -10000, "", {3}, "<red>Muster GmbH RE 3 (bereits bezahlt)"},
         {"number decides",
          {{1, 5000, 0, 0, "RE 2026-0815"}, {2, 5000, 0, 0, "RE 2026-0816"}},
          -5000,
@@ -125,13 +125,19 @@ TEST_F(BankingFolder, MatchingCases) {
          -5000,
          "X1",
          {1},
-         "<red>Muster GmbH X-1"},
+         "<red>Muster GmbH X-1 (bereits bezahlt)"},
         {"empty number never hits",
          {{1, 5000, 0, 0, ""}, {2, 5000, 0, 0, "RE9"}},
          -5000,
          "RE9",
          {2},
          "<green>Muster GmbH RE9"},
+        {"outside text escaped",
+         {{1, 5000, 0, 0, "<b>R&1"}},
+         -5000,
+         "",
+         {1},
+         "<green>Muster GmbH &lt;b>R&amp;1"},
         {"amount or discount",
          {{1, 11900, 200, 0, "A"}, {2, 11662, 0, 0, "B"}},
          -11662,
@@ -173,7 +179,7 @@ TEST_F(BankingFolder, BookedRecognitionAndUpdates) {
     table.FindMatchingInvoicesByScan(-11900, "", scan);
     EXPECT_EQ(Ids(scan), Ids(ids));
     EXPECT_TRUE(table.IsPaidInvoice(7));
-    EXPECT_STREQ("<red>Muster GmbH RE 7", table.GetRecognitionText(ids));
+    EXPECT_STREQ("<red>Muster GmbH RE 7 (bereits bezahlt)", table.GetRecognitionText(ids));
 }
 
 TEST_F(BankingFolder, BuildReadsTheInvoiceStore) {

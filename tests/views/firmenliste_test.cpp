@@ -4,7 +4,7 @@
 // the print layout and the CSV file, and a picture.
 #include "companypage_fixture.h"
 
-#include "core/shellui.h"
+#include "tests/common/saveanswer.h"
 #include "entry/firmasuchendlg.h"
 #include "store/firmencache.h"
 #include "ui/columnwnd.h"
@@ -20,26 +20,6 @@
 #include <iterator>
 
 namespace {
-
-// The save dialog answers with a path the test chose.
-class SaveAnswer : public IShellUi {
-public:
-    explicit SaveAnswer(std::string path) : m_path(std::move(path)) { m_previous = SetShellUi(this); }
-    ~SaveAnswer() override { SetShellUi(m_previous); }
-    bool RunFileDialog(const FileDialogRequest& request, CString& path, CString& name) override {
-        asked = request.initialName.GetString();
-        path = m_path.c_str();
-        name = path.Mid(path.ReverseFind('/') + 1);
-        return true;
-    }
-    bool SetClipboardText(const CString&) override { return false; }
-    bool GetUiFontMetrics(int, int&, int&) override { return false; }
-    std::string asked;
-
-private:
-    std::string m_path;
-    IShellUi* m_previous = nullptr;
-};
 
 class FirmenListeTest : public CompanyPageTest<CFirmenListeDlg> {
 protected:
