@@ -433,7 +433,9 @@ void CMainFrame::OnBankStatements() {
     // The data files are what the page reads; the banking program itself (a program of another
     // system here) is not needed to show them.
     const int variant = GetFundixVersion(GetUseFundixVersion());
-    const CString data = variant == 1 ? GetFundixUmsatzFile() : variant == 2 ? GetFundix2File() : GetFundix3File();
+    const CString data = variant == 1   ? GetFundixUmsatzFile()
+                         : variant == 2 ? GetFundix2File()
+                                        : GetFundix3File();
     const CString program = GetFundixProgramFile(variant == 1 || variant == 2 ? variant : 3);
     if ((!data.IsEmpty() && FileExists(data)) || (!program.IsEmpty() && FileExists(program))) {
         ShowPage(kBankingPage, FALSE);

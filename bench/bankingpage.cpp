@@ -4,13 +4,15 @@
 //                   open-invoice table, 5,000 booked ones of the period) against the same fill
 //                   with the table searched linearly per transaction, as the matching is
 //                   written out step by step (target >= 20x);
-//   identical       1 when both fills gave the same rows, cell by cell.
+//   identical       1 when both fills gave the same rows, cell by cell;
+//   read_twice_ms   reading the banking file twice alone (what both fills read at the least).
 #include "bench/benchtiming.h"
 #include "bench/qtbenchmain.h"
 #include "core/amounttext.h"
 #include "core/programfolders.h"
 #include "intake/banking/bankingbase.h"
 #include "intake/banking/bankingitem.h"
+#include "intake/banking/bankingitem2.h"
 #include "intake/banking/bankingkonto.h"
 #include "intake/banking/fundixpaths.h"
 #include "store/firmencache.h"
@@ -26,6 +28,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -67,6 +70,7 @@ struct Setup {
         std::vector<int> gross;
         std::vector<CString> numbers;
         {
+            if (!GetMainStore().Open()) std::abort();
             uint8_t header[CVarBase::kBlock];
             GetMainStore().AcquireHeader(header);
             for (int i = 0; i < kInvoices; ++i) {
@@ -82,7 +86,9 @@ struct Setup {
                 numbers.push_back(z.m_nummer);
             }
             GetMainStore().ReleaseHeader(header, FALSE);
+            GetMainStore().Close();
         }
+        std::ofstream(path + "/bank/daten/fundix3.vdt"); // the program never makes the banking file
         CBankingKonto3 konto;
         konto.m_name = "Girokonto";
         GetBankingBase3().Insert(konto, TRUE);
@@ -149,6 +155,12 @@ void BM_FillAgainstLinear(benchmark::State& state) {
         page->m_table.m_scanForReference = false;
         const std::vector<std::string> indexedRows = Rows(*page);
         const double indexed = MinMs(3, both);
+        const double read = MinMs(3, [] {
+            CBankingItem2 t;
+            int n = 0;
+            while (t.Next()) n += t.GetBetrag() < 0 ? 1 : 0;
+            benchmark::DoNotOptimize(n);
+        });
         page->m_table.m_scanForReference = true;
         const std::vector<std::string> linearRows = Rows(*page);
         const double linear = MinMs(2, both);
@@ -156,6 +168,7 @@ void BM_FillAgainstLinear(benchmark::State& state) {
         state.counters["rows"] = double(indexedRows.size());
         state.counters["recognised"] = page->m_recognised;
         state.counters["indexed_ms"] = indexed;
+        state.counters["read_twice_ms"] = 2 * read;
         state.counters["linear_ms"] = linear;
         state.counters["fill_vs_linear"] = linear / indexed;
         state.counters["identical"] = indexedRows == linearRows ? 1 : 0;

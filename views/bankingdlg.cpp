@@ -34,8 +34,8 @@ constexpr UINT kCmdPeriod = 32865, kCmdShow = 32973, kCmdAutoBook = 32974, kCmdR
 constexpr UINT kOutputMenu = 197, kCustomizeMenu = 260, kContextMenu = 247;
 constexpr UINT kFirstColumnDef = 1616; // "Datum|D|L|10" ... "Konto|S|L|11"
 constexpr UINT kNewTitle = 321, kBookedTitle = 322, kRemoveQuestion = 323, kCountText = 329,
-               kRecognisedText = 295, kAutoBookQuestion = 330, kNoInvoice = 332, kCsvName = 341, kCsvDone = 227,
-               kNotStarted = 150;
+               kRecognisedText = 295, kAutoBookQuestion = 330, kNoInvoice = 332, kCsvName = 341,
+               kCsvDone = 227, kNotStarted = 150;
 constexpr UINT kStyleQuestion = 0x21, kStyleInfo = 0x40, kStyleExclamation = 0x30;
 constexpr UINT kBankingPage = 13;
 constexpr COLORREF kTabColours[] = {0x8C6450, 0x646464};
@@ -309,8 +309,7 @@ void CBankingDlg::OnShowTransaction() {
     if (dlg.DoModal() != IDOK || !booking || dlg.m_chosenId == 0) return;
     // The transaction is read again by the booking: the banking product may have changed it.
     const BookingResult result = BookTransaction(id, dlg.m_chosenId, &m_table);
-    if (result == BookingResult::kBooked || result == BookingResult::kTransactionNotFound)
-        DeleteRowsOf({id});
+    if (result == BookingResult::kBooked || result == BookingResult::kTransactionNotFound) DeleteRowsOf({id});
     UpdateStatusLine();
 }
 
@@ -344,7 +343,7 @@ void CBankingDlg::OnRestore() {
     if (BankingTab() != kGebucht) return;
     for (DWORD id : SelectedIds()) {
         CBankingItem2 t;
-        if (!t.Find(id)) continue; // gone: nothing to put back
+        if (!t.Find(id)) continue;          // gone: nothing to put back
         if (!RestoreTransaction(id)) break; // reported
     }
     FillList();

@@ -16,7 +16,7 @@
 #include <algorithm>
 
 namespace {
-constexpr UINT kFirstLabel = 437;   // "Datum:", "Auftraggeber:", "Verwendung:", "Betrag:"
+constexpr UINT kFirstLabel = 437;    // "Datum:", "Auftraggeber:", "Verwendung:", "Betrag:"
 constexpr UINT kFirstCaption = 1632; // "Datum", "Firma", "Re.Nummer", "Offen"
 constexpr UINT kOneFound = 325, kSeveralFound = 326, kNoneFound = 327, kOverpaid = 328;
 constexpr UINT kStyleQuestionNoDefault = 0x121; // OK and Cancel, question icon, Cancel the default
@@ -102,7 +102,7 @@ void CUmsatzDetailsDlg::AddField(UINT labelId, const CString& value) {
 
 void CUmsatzDetailsDlg::AddInvoiceRow(const CZulauf& z) {
     const int image = GetZulaufgruppen().GetSymbol(z.m_gruppe); // -1 outside 0..399
-    static CStringArray texts; // UI thread only
+    static CStringArray texts;                                  // UI thread only
     texts.SetSize(4);
     texts[0] = z.m_datum.Format();
     texts[1] = EscapeMarkup(CFirmenCache::GetName(uint32_t(z.m_firmaId)));

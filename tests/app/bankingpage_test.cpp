@@ -189,7 +189,8 @@ protected:
         Click(item->m_hWnd, POINT{std::min<LONG>(20, r.right / 2), r.bottom / 2});
     }
     static void Key(HWND focus, Qt::Key key) {
-        QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : platform::win::ClientWidgetOf(focus);
+        QWidget* w =
+            QApplication::focusWidget() ? QApplication::focusWidget() : platform::win::ClientWidgetOf(focus);
         QTest::keyClick(w, key);
         Pump();
     }
@@ -234,7 +235,8 @@ TEST_P(BankingVariants, RowsOfBothViewsWithRecognitionAndTotals) {
     EXPECT_EQ(List().GetCellText(RowOf(t4), 0).Find("<b>"), -1);
     EXPECT_EQ(Band(CBankingDlg::kColName), "4 Ums\xE4tze");
     EXPECT_EQ(Band(CBankingDlg::kColRecognition), "<green>3 erkannt");
-    EXPECT_NE(Band(CBankingDlg::kColAmount).Find("-291,00 EUR"), -1) << Band(CBankingDlg::kColAmount).GetString();
+    EXPECT_NE(Band(CBankingDlg::kColAmount).Find("-291,00 EUR"), -1)
+        << Band(CBankingDlg::kColAmount).GetString();
     EXPECT_EQ(State(kCmdAutoBook).enabled, 1);
     EXPECT_EQ(State(kCmdRestore).enabled, 0);
     Select({t1});
@@ -271,7 +273,8 @@ TEST_P(BankingVariants, DetailsDialogBooksToTheRecognisedOrAnyOpenInvoice) {
         dlg.GetDlgItemText(CUmsatzDetailsDlg::kMessage, message);
         EXPECT_EQ(message, "Diese Rechnung wurde erkannt:");
         EXPECT_EQ(dlg.m_invoices.GetItemCount(), 1);
-        EXPECT_EQ(dlg.m_invoices.GetItemText(0, 1), "M\xFC" "ller & <S\xF6hne>");
+        EXPECT_EQ(dlg.m_invoices.GetItemText(0, 1), "M\xFC"
+                                                    "ller & <S\xF6hne>");
         EXPECT_EQ(dlg.m_invoices.GetItemText(0, 3), "119,00 EUR");
         EXPECT_TRUE(dlg.GetDlgItem(IDOK)->IsWindowEnabled());
         ClickItem(dlg, IDOK);
