@@ -25,7 +25,6 @@ using namespace regeledit;
 
 namespace {
 
-constexpr UINT kCheckBoxQuery = 1130; // answered with 1 by a converted check box
 constexpr UINT kInfo = 0x40;          // information icon
 constexpr UINT kDaysUnit = 134;
 constexpr UINT kNewGroupText = 135;
@@ -329,11 +328,8 @@ void CPdfRegelEdit::OnOK() {
 
 BOOL CPdfRegelEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
-    // A converted check box changes its state after the click and then posts its own
-    // notification without a window: only that one sees the new state.
-    const bool checkBox = id == kWithVat || id == kAutoPaid || id == kDigitsOnly;
-    if (checkBox && lParam != 0 && ::SendMessage(HWND(lParam), kCheckBoxQuery, 0, 0) == 1)
-        return CNewDialog::OnCommand(wParam, lParam);
+    // A converted check box takes its own click (reflection comes first) and posts the
+    // notification below, without a window, after its state changed.
     switch (id) {
     case kChooseCompany:
         if (code != BN_CLICKED) break;

@@ -107,6 +107,13 @@ LRESULT CNewCheckBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ISNEWCHECKBOX:
         return 1;
+    // The state lives here, so the window's own button state is never asked: DDX_Check,
+    // IsDlgButtonChecked and CheckDlgButton read and set the state the user sees.
+    case BM_GETCHECK:
+        return m_checkState;
+    case BM_SETCHECK:
+        SetCheckState(int(wParam) == BST_INDETERMINATE && !m_threeState ? BST_CHECKED : int(wParam));
+        return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_DESTROY:

@@ -1,7 +1,8 @@
 // CNewCheckBox: the owner-drawn check box that replaces the check boxes of dialog templates.
 // Invariants:
 // 1. The check state (0 unchecked, 1 checked, 2 indeterminate) lives in the control, not in the
-//    window's button state; it changes only by clicks and by DDX_NewCheckBox.
+//    window's button state; it changes only by clicks, by DDX_NewCheckBox and by BM_SETCHECK
+//    (BM_GETCHECK answers it, so DDX_Check and IsDlgButtonChecked read what the user sees).
 // 2. A click (the reflected BN_CLICKED) advances the state (three-state: 0, 1, 2, 0; otherwise
 //    0 and 1 alternate), repaints at once and posts WM_COMMAND(id, 0) to the parent; the parent
 //    never sees the ordinary BN_CLICKED.

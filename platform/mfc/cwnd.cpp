@@ -282,6 +282,14 @@ UINT CWnd::CtlColorType() {
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     LRESULT result = 0;
     if (message == WM_COMMAND) {
+        // A control's notification goes to the control first (reflection), before any
+        // override of OnCommand can take it: a self-drawn check box toggles in its reflected
+        // click, whatever the dialog does with the command afterwards.
+        const HWND control = reinterpret_cast<HWND>(lParam);
+        if (control && control != m_hWnd && (t_lockoutNotify == m_hWnd || ReflectLastMsg(control))) {
+            if (pResult) *pResult = 1;
+            return TRUE;
+        }
         if (!OnCommand(wParam, lParam)) return FALSE;
         if (pResult) *pResult = 1;
         return TRUE;
@@ -324,8 +332,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     HWND control = reinterpret_cast<HWND>(lParam);
     int nCode = HIWORD(wParam);
     if (control) {
+        // The control had its turn in OnWndMsg (reflection) before any OnCommand ran.
         if (t_lockoutNotify == m_hWnd) return TRUE;
-        if (control != m_hWnd && ReflectLastMsg(control)) return TRUE;
     } else {
         // A menu or accelerator command runs only while its command is enabled.
         struct TestCmdUI : CCmdUI {
