@@ -1,4 +1,4 @@
-// Answers every message box of the program with OK and remembers its text.
+// Answers every message box of the program with `answer` (OK unless set) and remembers its text.
 #pragma once
 
 #include "ui/uniboxdlg.h"
@@ -10,10 +10,12 @@
 
 struct BoxRecorder {
     std::vector<std::string> texts;
+    int answer = IDOK;
     BoxRecorder() {
         CUniBoxDlg::InitHook() = [this](CUniBoxDlg* box) {
             texts.push_back(box->m_text.GetString());
-            QTimer::singleShot(0, [box] { box->EndDialog(IDOK); });
+            const int given = answer;
+            QTimer::singleShot(0, [box, given] { box->EndDialog(given); });
         };
     }
     ~BoxRecorder() { CUniBoxDlg::InitHook() = nullptr; }

@@ -1,14 +1,16 @@
 // The start password dialogs driven from inside their modal loops: the prompt with right,
 // wrong and case-changed entries, five wrong entries, an older stored value; setting, keeping
-// and removing the password.
+// and removing the password (only through its own choice), a write the file refuses.
 #include "app/kennwortabfragedlg.h"
 #include "app/kennwortdlg.h"
 #include "boxrecorder.h"
 
 #include "core/textscrambler.h"
 #include "core/unistammdaten.h"
+#include "tests/core/recordingmessagebox.h"
 #include "tests/ui/dialog_fixture.h"
 
+#include <QTest>
 #include <QTimer>
 
 #include <filesystem>
@@ -124,50 +126,92 @@ TEST_F(PasswordTest, OlderScrambledValueIsMigratedAfterTheRightEntry) {
     EXPECT_FALSE(settings->CheckAccessPassword("falsch"));
 }
 
-// Runs the setting dialog: `entries` typed and confirmed, then Cancel if it is still open.
+// Runs the setting dialog: `entries` typed and confirmed, then `last` clicked (Cancel, the
+// remove button or nothing) if it is still open; `seen` looks at the dialog first.
 bool RunEdit(CWnd* parent, CUniStammdaten& settings, std::vector<std::vector<const char*>> entries,
-             bool cancel) {
-    QTimer::singleShot(0, [entries, cancel] {
+             int last, std::function<void(CDialog*)> seen = nullptr) {
+    QTimer::singleShot(0, [entries, last, seen] {
+        PumpEvents();
         CDialog* dlg = nullptr;
         for (HWND h : platform::win::TopLevelWindows())
             if (auto* d = dynamic_cast<CKennwortDlg*>(CWnd::FromHandlePermanent(h))) dlg = d;
         if (!dlg) return;
+        if (seen) seen(dlg);
         for (const auto& fields : entries) {
             int id = 1131;
             for (const char* text : fields) dlg->SetDlgItemText(id++, text);
-            dlg->SendMessage(WM_COMMAND, IDOK, 0);
+            QTest::mouseClick(platform::win::ClientWidgetOf(::GetDlgItem(dlg->m_hWnd, IDOK)), Qt::LeftButton);
+            PumpEvents();
         }
-        if (cancel) dlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+        if (last && ::IsWindowVisible(dlg->m_hWnd)) {
+            QTest::mouseClick(platform::win::ClientWidgetOf(::GetDlgItem(dlg->m_hWnd, last)), Qt::LeftButton);
+            PumpEvents();
+        }
+    });
+    QTimer::singleShot(1000, [] {
+        for (HWND h : platform::win::TopLevelWindows())
+            if (auto* d = dynamic_cast<CKennwortDlg*>(CWnd::FromHandlePermanent(h)); d && ::IsWindowVisible(h))
+                d->EndDialog(IDABORT);
     });
     return EditStartPassword(parent, settings);
 }
 
+std::string TextOf(CDialog* dlg, int id) {
+    CString text;
+    dlg->GetDlgItemText(id, text);
+    return text.GetString();
+}
+
 TEST_F(PasswordTest, SettingKeepingAndRemovingThePassword) {
     BoxRecorder boxes;
+    // Without a password: the line says that empty fields keep the start without one, and no
+    // remove button is offered; OK on the empty fields changes nothing.
+    EXPECT_FALSE(RunEdit(&mainWnd, *settings, {{}}, 0, [](CDialog* dlg) {
+        EXPECT_NE(TextOf(dlg, kKennwortHint).find("ohne Kennwort"), std::string::npos);
+        EXPECT_FALSE(dlg->GetDlgItem(kKennwortRemove)->IsWindowVisible());
+    }));
+    EXPECT_FALSE(settings->HasAccessPassword());
+
     // A repetition that differs only in letter case is accepted; the first entry is stored.
-    EXPECT_TRUE(RunEdit(&mainWnd, *settings, {{"Neu1", "nEU1"}}, false));
+    EXPECT_TRUE(RunEdit(&mainWnd, *settings, {{"Neu1", "nEU1"}}, 0));
     EXPECT_TRUE(settings->CheckAccessPassword("neu1"));
     EXPECT_TRUE(boxes.texts.empty());
 
     // A mismatch keeps the dialog open with the message; Cancel then changes nothing.
     const CString stored = settings->GetAccessPassword();
-    EXPECT_FALSE(RunEdit(&mainWnd, *settings, {{"abc", "abd"}}, true));
+    EXPECT_FALSE(RunEdit(&mainWnd, *settings, {{"abc", "abd"}}, IDCANCEL));
     EXPECT_EQ(Count(boxes.texts, kMismatchText), 1u);
     EXPECT_EQ(settings->GetAccessPassword(), stored);
 
-    // The fields open empty although a password is set (it is stored as a hash only); OK with
-    // both left empty removes the password.
-    QTimer::singleShot(0, [] {
-        for (HWND h : platform::win::TopLevelWindows())
-            if (auto* d = dynamic_cast<CKennwortDlg*>(CWnd::FromHandlePermanent(h))) {
-                CString first, second;
-                d->GetDlgItemText(1131, first);
-                d->GetDlgItemText(1132, second);
-                EXPECT_TRUE(first.IsEmpty() && second.IsEmpty()) << first.GetString();
-            }
-    });
-    EXPECT_TRUE(RunEdit(&mainWnd, *settings, {{}}, false));
+    // The fields open empty although a password is set (it is stored as a hash only), and the
+    // dialog says that leaving them empty keeps it: OK on the untouched dialog keeps it.
+    EXPECT_FALSE(RunEdit(&mainWnd, *settings, {{}}, 0, [](CDialog* dlg) {
+        EXPECT_EQ(TextOf(dlg, kKennwortEdit1), "");
+        EXPECT_EQ(TextOf(dlg, kKennwortEdit2), "");
+        EXPECT_NE(TextOf(dlg, kKennwortHint).find("bleibt es unver"), std::string::npos);
+        EXPECT_TRUE(dlg->GetDlgItem(kKennwortRemove)->IsWindowVisible());
+    }));
+    EXPECT_EQ(settings->GetAccessPassword(), stored);
+
+    // "Kennwort entfernen" asks first: Cancel keeps the password (and the dialog open), OK
+    // removes it.
+    boxes.texts.clear();
+    boxes.answer = IDCANCEL;
+    EXPECT_FALSE(RunEdit(&mainWnd, *settings, {}, kKennwortRemove));
+    EXPECT_EQ(Count(boxes.texts, "Kennwort entfernen"), 1u);
+    EXPECT_EQ(settings->GetAccessPassword(), stored);
+    boxes.answer = IDOK;
+    EXPECT_TRUE(RunEdit(&mainWnd, *settings, {}, kKennwortRemove));
     EXPECT_FALSE(settings->HasAccessPassword());
+}
+
+// A write the settings file refuses is shown with the file's name, and nothing is taken as set.
+TEST_F(PasswordTest, AFailedWriteIsReported) {
+    RecordingMessageBox fileBoxes;
+    std::filesystem::create_directories(dir + "/data.ini"); // a folder where the file belongs
+    EXPECT_FALSE(RunEdit(&mainWnd, *settings, {{"Neu1", "Neu1"}}, 0));
+    ASSERT_EQ(fileBoxes.calls.size(), 1u);
+    EXPECT_NE(std::string(fileBoxes.calls[0].markup).find("data.ini"), std::string::npos);
 }
 
 } // namespace
