@@ -30,8 +30,8 @@ void CKennwortDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CKennwortDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) == kKennwortRemove && HIWORD(wParam) == BN_CLICKED) {
-        if (m_bPasswordSet &&
-            HtmlMessageBoxId(kPasswordRemoveQuestion, kMbOkCancel | kMbIconQuestion | kMbDefButton2) == IDOK) {
+        if (m_bPasswordSet && HtmlMessageBoxId(kPasswordRemoveQuestion,
+                                               kMbOkCancel | kMbIconQuestion | kMbDefButton2) == IDOK) {
             m_bRemove = true;
             EndDialog(IDOK);
         }

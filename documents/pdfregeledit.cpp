@@ -25,7 +25,7 @@ using namespace regeledit;
 
 namespace {
 
-constexpr UINT kInfo = 0x40;          // information icon
+constexpr UINT kInfo = 0x40; // information icon
 constexpr UINT kDaysUnit = 134;
 constexpr UINT kNewGroupText = 135;
 constexpr UINT kNewPaymentText = 196;

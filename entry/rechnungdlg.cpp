@@ -19,6 +19,7 @@
 #include "entry/gruppenui.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/htmltextctrl.h"
+#include "ui/metromenu.h"
 #include "core/markupescape.h"
 #include "ui/theme.h"
 #include "ui/xdropdownctrl.h"
@@ -33,8 +34,8 @@ constexpr UINT kStyleQuestionCancelDefault = 0x121;
 constexpr int kNewEntryValue = 400;
 constexpr int kNewPaymentValue = 401;
 constexpr int kSeveralRates = 255;
-constexpr int kCurrentRateImage = 28;
-constexpr UINT kMenuFlags = 8;
+constexpr int kCurrentRateImage = kCheckMarkImage; // the tick of the command pictures
+constexpr UINT kMenuFlags = 0;        // left-aligned: the menu opens under its link, over the dialog
 constexpr int kGroupOfferLimit = 399; // 399 groups end the "new group" offer
 constexpr COLORREF kPanelBorder = 0xD2D2D2;
 constexpr COLORREF kPanelFill = 0xF8F8F8;
@@ -101,6 +102,11 @@ BOOL CRechnungDlg::OnInitDialog() {
                    kNetLabel, kSkontoLink, kPayable})
         if (auto* text = dynamic_cast<CHtmlTextCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, id))))
             text->m_backColor = kPanelFill;
+    // The links are reached with Tab and act on Enter and Space, so amounts at any rate, a
+    // discount and the payment can be entered without the mouse.
+    for (int id : {kRate1Link, kRate2Link, kNetText, kVat1, kGrossText, kSkontoLink, kPaymentLink})
+        if (auto* link = dynamic_cast<CHtmlTextCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, id))))
+            link->SetLinkFocus(true);
     if (RecordId == 0 && !PendingSource.IsEmpty()) AnalyseDocument();
     FillGroupCombo();
     ChooseAmountMode(CStammdaten().GetDefaultMwstIndex());
@@ -290,8 +296,15 @@ void CRechnungDlg::OnSwitchToNet() {
 
 void CRechnungDlg::ScreenBelow(int id, int& x, int& y) const {
     RECT r{};
-    if (HWND h = ::GetDlgItem(m_hWnd, id)) ::GetWindowRect(h, &r);
+    HWND h = ::GetDlgItem(m_hWnd, id);
+    if (h) ::GetWindowRect(h, &r);
     x = r.left, y = r.bottom;
+    // Under the link itself where the control shows one.
+    if (auto* text = dynamic_cast<CHtmlTextCtrl*>(CWnd::FromHandlePermanent(h));
+        text && text->GetLinkAreas().GetSize()) {
+        const POINT at = text->GetLinkScreenPos(FALSE);
+        x = at.x, y = at.y;
+    }
 }
 
 void CRechnungDlg::OnChooseRate() {

@@ -357,7 +357,10 @@ void CMetroBarCtrl::ShowItemMenu(UINT command, CWnd* owner) {
     POINT cursor{};
     ::GetCursorPos(&cursor);
     ScreenToClient(&cursor);
-    if (!::PtInRect(&item->m_rect, cursor)) m_openMenuCommand = 0;
+    // Only a press on this item that closed the menu is still to come (and to be ignored); a
+    // menu closed by a key or a choice leaves the next press to open it again.
+    if (!::PtInRect(&item->m_rect, cursor) || !(::GetAsyncKeyState(VK_LBUTTON) & 0x8000))
+        m_openMenuCommand = 0;
     CheckItem(command, false);
 }
 

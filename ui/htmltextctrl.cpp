@@ -792,11 +792,31 @@ void CHtmlTextCtrl::OnTimer() {
 }
 
 BOOL CHtmlTextCtrl::PreTranslateMessage(MSG* msg) {
-    if (m_focusFlag && msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_DOWN)) {
-        PostCommand();
+    const bool space = m_linkFocus && msg->wParam == VK_SPACE;
+    if (m_focusFlag && msg->message == WM_KEYDOWN &&
+        (msg->wParam == VK_RETURN || msg->wParam == VK_DOWN || space)) {
+        if (!OpenLinkMenu(0)) PostCommand();
         return TRUE;
     }
+    // The button underneath would click on the space bar's release as well.
+    if (space && (msg->message == WM_KEYUP || msg->message == WM_CHAR)) return TRUE;
     return CButton::PreTranslateMessage(msg);
+}
+
+void CHtmlTextCtrl::SetLinkFocus(bool on) {
+    m_linkFocus = on;
+    m_focusFlag = on ? 1 : 0;
+    UpdateLinkTabStop();
+}
+
+void CHtmlTextCtrl::UpdateLinkTabStop() {
+    if (!m_linkFocus || !m_hWnd) return;
+    CString text;
+    GetWindowText(text);
+    text.MakeLower();
+    const bool link = text.Find("<link") >= 0;
+    if (link == ((GetStyle() & WS_TABSTOP) != 0)) return;
+    ModifyStyle(link ? 0 : WS_TABSTOP, link ? WS_TABSTOP : 0);
 }
 
 LRESULT CHtmlTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -825,6 +845,11 @@ LRESULT CHtmlTextCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    case WM_SETTEXT: {
+        const LRESULT result = HookButton::WindowProc(message, wParam, lParam);
+        UpdateLinkTabStop();
+        return result;
+    }
     case WM_SIZE:
         m_measuredTextHeight = 0;
         m_symbols.DeleteImageList();

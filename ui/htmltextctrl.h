@@ -18,6 +18,9 @@
 //    gets the menu's command instead.
 // 10. The window is registered with the shared mouse hook while it is attached (HookButton),
 //    and leaves it in its WM_DESTROY.
+// 11. With link focus on (SetLinkFocus), the control is a tab stop exactly while its text holds
+//    a link; focused, it draws the focus frame, and Enter, Space and Down act as a click on its
+//    first link (its menu opens, or the command is posted).
 #pragma once
 
 #include "core/rectlist.h"
@@ -72,6 +75,8 @@ public:
     void DrawArrows(CDC* dc, int x, int y, int size);
     // Opens the menu of link `link` under it; false when the link has no menu.
     bool OpenLinkMenu(int link);
+    // Lets the keyboard reach the links (invariant 11).
+    void SetLinkFocus(bool on);
 
     const CRectList& GetLinkAreas() const { return m_linkAreas; }
     const std::vector<MarkupRun>& GetLastRuns() const { return m_runs; }
@@ -144,6 +149,9 @@ private:
     void OnTimer();
     void PostCommand();
 
+    void UpdateLinkTabStop();
+
+    bool m_linkFocus = false;
     bool m_repeatCapture = false;
     bool m_menuOpened = false; // the last press opened a link menu
     int m_repeatPhase = 0;     // 0 idle, 1 first delay, 2 repeating

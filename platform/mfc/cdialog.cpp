@@ -8,6 +8,8 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_COMMAND(IDOK, OnOK)
 ON_COMMAND(IDCANCEL, OnCancel)
+// A popup a dialog or page owns (context menus) shows each command's state before it opens.
+ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
 
 INT_PTR CALLBACK AfxDlgProc(HWND hwnd, UINT message, WPARAM, LPARAM) {

@@ -7,6 +7,8 @@ IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
 ON_WM_SIZE()
 ON_WM_CLOSE()
+// A popup the frame owns (the command bar's menus) shows each command's state before it opens.
+ON_WM_INITMENUPOPUP()
 ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
 ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
 ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)

@@ -159,9 +159,50 @@ void NoteFocusIn(HWND hwnd) {
     ChangeFocus(hwnd, false);
 }
 
+namespace {
+
+// The newest visible, enabled window owned (directly or further down) by the disabled
+// top-level window `hwnd`: the modal dialog that disabled it. Null when `hwnd` is enabled.
+HWND EnabledPopupOf(HWND hwnd) {
+    WindowRecord* rec = Lookup(hwnd);
+    if (!rec || !(rec->style & WS_DISABLED)) return nullptr;
+    HWND found = nullptr;
+    for (HWND h : TopLevelWindows()) {
+        WindowRecord* w = Lookup(h);
+        if (!w || h == hwnd || (w->style & WS_DISABLED) || w->destroying || !w->frame->isVisible()) continue;
+        // Menus, drop-down lists and tool tips never take the activation.
+        const Qt::WindowType type = w->frame->windowType();
+        if ((w->exStyle & WS_EX_NOACTIVATE) || type == Qt::Popup || type == Qt::ToolTip) continue;
+        int depth = 0;
+        for (HWND o = w->owner; o && depth < 16; ++depth) {
+            if (o == hwnd) {
+                found = h;
+                break;
+            }
+            WindowRecord* ownerRec = Lookup(o);
+            o = ownerRec ? ownerRec->owner : nullptr;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 void NoteActivation(HWND hwnd, bool active) {
     // Losing the activation to another program changes nothing inside the application.
-    if (active) Activate(hwnd, false);
+    if (!active) return;
+    // A click on a window that a modal dialog disabled gives the activation back to the dialog,
+    // so Enter and Escape keep reaching it.
+    if (HWND popup = EnabledPopupOf(hwnd)) {
+        if (WindowRecord* rec = Lookup(popup)) {
+            if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+                rec->frame->raise(); // nothing stacks there
+            rec->frame->activateWindow();
+        }
+        Activate(popup, false);
+        return;
+    }
+    Activate(hwnd, false);
 }
 
 void ForgetWindowInput(HWND hwnd) {

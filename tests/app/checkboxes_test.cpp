@@ -44,7 +44,9 @@ QWidget* WidgetOf(CWnd* dlg, int id) {
 // The three ways a user ticks a box; each one changes the state once.
 enum class Input { Box, Caption, Space };
 const char* Name(Input input) {
-    return input == Input::Box ? "click on the box" : input == Input::Caption ? "click on the caption" : "space";
+    return input == Input::Box       ? "click on the box"
+           : input == Input::Caption ? "click on the caption"
+                                     : "space";
 }
 
 void Tick(CDialog* dlg, int id, Input input) {
@@ -74,7 +76,11 @@ int Exchanged(CWnd* dlg, int id) {
     return value;
 }
 
-class CheckBoxes : public DialogFixture {};
+class CheckBoxes : public DialogFixture {
+protected:
+    // A group editor's "Als Standardgruppe festlegen" ticked and confirmed.
+    template <class D> std::string DefaultGroup(Input input);
+};
 
 TEST_F(CheckBoxes, EveryTemplatesBoxesTickByMouseCaptionAndSpace) {
     const platform::res::ResourceTable& table = platform::res::ProgramResources();
@@ -137,6 +143,16 @@ void RunTicking(CDialog& dlg, std::function<void(CDialog*)> act, INT_PTR& result
     result = dlg.DoModal();
 }
 
+template <class D> std::string CheckBoxes::DefaultGroup(Input input) {
+    D dlg(&mainWnd);
+    dlg.Name = "B\xFCro";
+    INT_PTR result = 0;
+    RunTicking(
+        dlg, [input](CDialog* d) { Tick(d, CGruppeEditDlg::kDefault, input); }, result);
+    return std::string(result != IDOK ? " not ended by Enter" : "") +
+           (dlg.Standard ? "" : " not the default group");
+}
+
 TEST_F(CheckBoxes, DialogsReadTheirBoxesBackAfterOK) {
     struct Case {
         const char* name;
@@ -186,22 +202,9 @@ TEST_F(CheckBoxes, DialogsReadTheirBoxesBackAfterOK) {
                              return std::string(result != IDOK ? " not ended by Enter" : "") +
                                     (dlg.m_nSize == 11 ? "" : " size " + std::to_string(dlg.m_nSize));
                          }});
-        cases.push_back({"Gruppe", input, [&, input] {
-                             CGruppeEditDlg dlg(&mainWnd);
-                             dlg.Name = "Büro";
-                             INT_PTR result = 0;
-                             RunTicking(dlg, ticks({CGruppeEditDlg::kDefault}, input), result);
-                             return std::string(result != IDOK ? " not ended by Enter" : "") +
-                                    (dlg.Standard ? "" : " not the default group");
-                         }});
-        cases.push_back({"Rechnungsgruppe", input, [&, input] {
-                             CZulaufGruppeEditDlg dlg(&mainWnd);
-                             dlg.Name = "Büro";
-                             INT_PTR result = 0;
-                             RunTicking(dlg, ticks({CGruppeEditDlg::kDefault}, input), result);
-                             return std::string(result != IDOK ? " not ended by Enter" : "") +
-                                    (dlg.Standard ? "" : " not the default group");
-                         }});
+        cases.push_back({"Gruppe", input, [&, input] { return DefaultGroup<CGruppeEditDlg>(input); }});
+        cases.push_back(
+            {"Rechnungsgruppe", input, [&, input] { return DefaultGroup<CZulaufGruppeEditDlg>(input); }});
         cases.push_back({"Zeitraum", input, [&, input] {
                              CUniZeitraumDlg dlg(&mainWnd);
                              dlg.m_from.Set(1, 1, 2024);

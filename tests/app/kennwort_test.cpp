@@ -128,8 +128,8 @@ TEST_F(PasswordTest, OlderScrambledValueIsMigratedAfterTheRightEntry) {
 
 // Runs the setting dialog: `entries` typed and confirmed, then `last` clicked (Cancel, the
 // remove button or nothing) if it is still open; `seen` looks at the dialog first.
-bool RunEdit(CWnd* parent, CUniStammdaten& settings, std::vector<std::vector<const char*>> entries,
-             int last, std::function<void(CDialog*)> seen = nullptr) {
+bool RunEdit(CWnd* parent, CUniStammdaten& settings, std::vector<std::vector<const char*>> entries, int last,
+             std::function<void(CDialog*)> seen = nullptr) {
     QTimer::singleShot(0, [entries, last, seen] {
         PumpEvents();
         CDialog* dlg = nullptr;
@@ -150,7 +150,8 @@ bool RunEdit(CWnd* parent, CUniStammdaten& settings, std::vector<std::vector<con
     });
     QTimer::singleShot(1000, [] {
         for (HWND h : platform::win::TopLevelWindows())
-            if (auto* d = dynamic_cast<CKennwortDlg*>(CWnd::FromHandlePermanent(h)); d && ::IsWindowVisible(h))
+            if (auto* d = dynamic_cast<CKennwortDlg*>(CWnd::FromHandlePermanent(h));
+                d && ::IsWindowVisible(h))
                 d->EndDialog(IDABORT);
     });
     return EditStartPassword(parent, settings);
