@@ -191,7 +191,9 @@ CString CUniDruckenDlg::MailPdfFolder() {
 }
 
 void CUniDruckenDlg::OnCreatePdf() {
-    ShownDocument().SaveAsPdf(IsLandscapeShown() ? 1 : 0, PdfName(), 1);
+    // As the CSV export does, the user hears that the file was written.
+    if (ShownDocument().SaveAsPdf(IsLandscapeShown() ? 1 : 0, PdfName(), 1))
+        HtmlMessageBoxId(IDS_UNIPRINT_PDF_DONE, MB_ICONINFORMATION);
 }
 
 void CUniDruckenDlg::OnPdfMail() {
@@ -209,7 +211,9 @@ void CUniDruckenDlg::OnPdfMail() {
 }
 
 void CUniDruckenDlg::OnUpdatePdf(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(!IsLandscapeShown() || pdf::GetEngine().IsUsable());
+    // An empty preview has nothing to write (the writer would only fail).
+    pCmdUI->Enable(ShownDocument().GetElementCount() > 0 &&
+                   (!IsLandscapeShown() || pdf::GetEngine().IsUsable()));
 }
 
 void CUniDruckenDlg::OnZoom() {

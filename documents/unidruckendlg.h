@@ -10,10 +10,11 @@
 // 3. Exactly one preview is visible: the portrait one in portrait, the landscape one in
 //    landscape. Switching the orientation starts at the first page and turns zoom off on the
 //    way to landscape; zoom is only offered in portrait.
-// 4. "Pdf erstellen" and "Pdf-Mail" write the shown document; the mail's PDF goes into a
-//    folder of this process's own (made once, readable only by the user) below the
-//    temporary folder, or below the data folder when there is no temporary folder, and
-//    stays there for the mail program to read.
+// 4. "Pdf erstellen" and "Pdf-Mail" are offered only while the shown document has something
+//    in it; "Pdf erstellen" says when the file was written. They write the shown document; the mail's PDF
+//    goes into a folder of this process's own (made once, readable only by the user) below the temporary
+//    folder, or below the data folder when there is no temporary folder, and stays there for the mail program
+//    to read.
 #pragma once
 
 #include "documents/newdcpreview.h"
@@ -35,6 +36,7 @@ constexpr UINT ID_UNIPRINT_LANDSCAPE = 53296;
 constexpr UINT IDS_UNIPRINT_PAGE_OF = 29000;  // "Seite %d von %d"
 constexpr UINT IDS_UNIPRINT_PDF_NAME = 29125; // "dokument"
 constexpr UINT IDS_UNIPRINT_PDF_FAILED = 29126;
+constexpr UINT IDS_UNIPRINT_PDF_DONE = 3904; // "Pdf-Datei erstellt ..."
 
 // Opens a new mail in the user's mail program with the file attached; the address may be
 // empty. False when the mail program could not be asked.

@@ -1,5 +1,6 @@
 #include "entry/gruppendlg.h"
 
+#include "core/markupescape.h"
 #include "core/translationtable.h"
 #include "resources/resource.h"
 #include "store/gruppen.h"
@@ -60,11 +61,12 @@ BOOL CGruppenDlg::OnInitDialog() {
 void CGruppenDlg::SetRow(int index, int row) {
     CNewListCtrl2* list = GetList();
     if (!list || !Liste) return;
-    CString text = Liste->GetName(index);
+    // The name is the user's text; only the default group's bold is markup.
+    CString text = EscapeMarkup(Liste->GetName(index));
     if (index == Liste->m_default) text = "<b>" + text;
     const int image = index >= 0 && index < CGruppen::kMax ? Liste->GetSymbol(index) : -1;
     if (row < 0) {
-        row = list->AddItem(text, image);
+        row = list->AddMarkupItem(text, image);
         if (row < 0) return;
     } else {
         list->SetItem(row, 0, LVIF_TEXT | LVIF_IMAGE, text, image, 0, 0, 0);

@@ -10,7 +10,7 @@
 #include "ui/listsortkey.h"
 #include "core/markupescape.h"
 #include "ui/newlistctrl2.h"
-#include "ui/printpreviewhandover.h"
+#include "entry/listoutput.h"
 
 #include <vector>
 
@@ -22,6 +22,7 @@ constexpr UINT kDeleteQuestion = 199;
 constexpr UINT kStornoText = 200;
 constexpr UINT kFirstCaption = 1328; // "Datum", "Zahlart", "Betrag", "Notiz"
 constexpr int kAmountColumn = 2;
+constexpr int kNoteColumn = 3;
 } // namespace
 
 CZahlungenDlg::CZahlungenDlg(CZulauf* invoice, CWnd* parent)
@@ -93,6 +94,8 @@ void CZahlungenDlg::RefillList(int select) {
     list->DeleteAllItems();
     for (int i = 0; i < Rechnung->m_zahlungen.GetCount(); ++i) SetPaymentRow(i, -1);
     list->SortByColumn(0);
+    // Date, method and amount as wide as their texts; the note takes the rest.
+    list->AutoSizeColumns(kNoteColumn);
     list->SetRedraw(TRUE);
     list->Invalidate();
     if (select < 0) return;

@@ -1,5 +1,6 @@
 #include "ui/newlistctrl2.h"
 
+#include "core/markupescape.h"
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
 #include "platform/win/resources.h"
@@ -114,6 +115,16 @@ int CNewListCtrl2::GetSortKind(int column) const {
 // ---- Rows and cells ----------------------------------------------------------------------------
 
 int CNewListCtrl2::AddItem(const char* text, int image, int position) {
+    if (!HasEscapedCells() || !text) return AddMarkupItem(text, image, position);
+    return AddMarkupItem(EscapeMarkup(text), image, position);
+}
+
+BOOL CNewListCtrl2::SetCellText(int item, int column, const char* text) {
+    if (!HasEscapedCells() || !text) return SetCellMarkup(item, column, text);
+    return SetCellMarkup(item, column, EscapeMarkup(text));
+}
+
+int CNewListCtrl2::AddMarkupItem(const char* text, int image, int position) {
     LVITEM item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.iItem = position < 0 ? GetItemCount() : position;
@@ -122,7 +133,7 @@ int CNewListCtrl2::AddItem(const char* text, int image, int position) {
     return InsertItem(&item);
 }
 
-BOOL CNewListCtrl2::SetCellText(int item, int column, const char* text) {
+BOOL CNewListCtrl2::SetCellMarkup(int item, int column, const char* text) {
     return SetItemText(item, column, text ? text : "");
 }
 
@@ -241,9 +252,17 @@ void CNewListCtrl2::FinishNaturalWidths(int stretchColumn) {
 void CNewListCtrl2::AutoSizeColumns(int stretchColumn) {
     if (!m_naturalWidths) return;
     const int rows = GetItemCount();
+    // The first column's texts stand right of the row's picture.
+    int picture = 0;
+    if (CImageList* images = GetImageList(LVSIL_SMALL); images && images->GetSafeHandle()) {
+        int cx = 0, cy = 0;
+        ::ImageList_GetIconSize(images->GetSafeHandle(), &cx, &cy);
+        picture = cx + 4;
+    }
     for (int c = 0; c < m_columnCount; ++c) {
         int width = GetStringWidth(GetColumnCaption(c)) + 20;
-        for (int r = 0; r < rows; ++r) width = std::max(width, GetTextWidth(r, c) + 20);
+        for (int r = 0; r < rows; ++r)
+            width = std::max(width, GetTextWidth(r, c) + 20 + (c == 0 ? picture : 0));
         if (m_totals && c < CColumnWnd::kMaxCells)
             width = std::max(width, GetStringWidth(m_totals->m_cellText[c] + "XX"));
         m_naturalWidths[size_t(c)] = width;

@@ -19,6 +19,8 @@
 // 7. The list answers its own LVN_DELETEALLITEMS with TRUE, so emptying it sends no
 //    LVN_DELETEITEM per row, and takes its LVN_INSERTITEM itself (nothing of the program keeps
 //    data that would need them; a fill of 100,000 rows would hand each to the parent's maps).
+// 8. AddItem and SetCellText take plain text, AddMarkupItem and SetCellMarkup markup: a page
+//    never has to remember to escape a name for a list that reads markup.
 #pragma once
 
 #include "core/privatemessages.h"
@@ -59,8 +61,13 @@ public:
     CColumnWnd* GetTotalsBand() const { return m_totals; }
 
     // ---- Rows and cells ----------------------------------------------------------------------
+    // Plain text: a list that reads markup in its cells (HasEscapedCells) keeps it escaped, so
+    // it shows and reads exactly as given, whatever it begins with.
     int AddItem(const char* text, int image = -1, int position = -1);
     BOOL SetCellText(int item, int column, const char* text);
+    // Markup: the caller's tags take effect; outside text inside it is the caller's to escape.
+    int AddMarkupItem(const char* markup, int image = -1, int position = -1);
+    BOOL SetCellMarkup(int item, int column, const char* markup);
     // The raw cell text, whole (long texts are not cut).
     CString GetCellText(int item, int column) const;
     int GetItemImage(int item) const;

@@ -2,7 +2,9 @@
 
 #include "platform/mfc/windowdcs.h"
 #include "platform/win/resources.h"
+#include "core/markupescape.h"
 #include "ui/columnwnd.h"
+#include "ui/contrast.h"
 #include "ui/listmarkup.h"
 #include "ui/newbitmapx.h"
 #include "ui/theme.h"
@@ -52,6 +54,7 @@ CellMarkup ReadCellMarkup(const CString& raw) {
         m.proz = true;
         m.value = std::atoi(m.text);
     }
+    m.text = UnescapeMarkup(m.text);
     return m;
 }
 
@@ -88,16 +91,17 @@ bool CNewListCtrl3::TakeTag(CString& text, const char* tag) {
 
 CString CNewListCtrl3::GetItemText(int item, int column) const {
     CString text = GetCellText(item, column);
-    if (text.IsEmpty() || text[0] != '<') return text; // every tag begins with "<"
+    if (text.IsEmpty()) return text;
+    if (text[0] != '<') return text.Find('&') < 0 ? text : UnescapeMarkup(text); // every tag begins with "<"
     TakeTag(text, "<b>");
     TakeTag(text, "<strike>");
     TakeTag(text, "<tab>");
     TakeTag(text, "<icon>");
     for (const char* colour : {"<green>", "<red>", "<gray>", "<blue>"})
         if (TakeTag(text, colour)) break;
-    if (TakeTag(text, "<group>") || TakeTag(text, "<subgroup>")) return text;
+    if (TakeTag(text, "<group>") || TakeTag(text, "<subgroup>")) return UnescapeMarkup(text);
     if (StartsWithTag(text, "<line>") || StartsWithTag(text, "<proz>")) return CString();
-    return text;
+    return UnescapeMarkup(text);
 }
 
 int CNewListCtrl3::GetTextWidth(int item, int column) {
@@ -222,7 +226,7 @@ void CNewListCtrl3::DrawHeadingRow(RowPaint& p, const CString& text, bool group)
     p.dc->FillSolidRect(&p.row, back);
     if (group) p.dc->SelectObject(&m_boldFont);
     p.dc->SetTextColor(colour);
-    CString shown = " " + text + " ";
+    CString shown = " " + UnescapeMarkup(text) + " ";
     RECT r = p.row;
     p.dc->DrawText(shown, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     p.dc->SelectObject(&m_font);
@@ -284,7 +288,8 @@ void CNewListCtrl3::DrawCell(RowPaint& p, int column) {
         return;
     }
     if (m.bold) p.dc->SelectObject(&m_boldFont);
-    p.dc->SetTextColor(m.hasColour ? m.colour : p.text);
+    // A coloured amount stays readable on the dark selection (a lighter red there).
+    p.dc->SetTextColor(m.hasColour ? WithContrast(m.colour, p.back, kNormalTextContrast) : p.text);
     CString shown = " " + m.text + " ";
     p.dc->DrawText(shown, &text, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (m.bold) p.dc->SelectObject(&m_font);

@@ -8,6 +8,9 @@
 // 2. Every data use of a cell (sorting, widths, totals, CSV, print) goes through GetItemText,
 //    which removes the markup: "<b>", "<strike>", "<tab>", "<icon>", one colour tag, then a
 //    row tag; a "<line>" or "<proz>" cell reads as empty.
+// 6. The text after the tags is escaped outside text (EscapeMarkup): it is drawn and read
+//    unescaped, so a name that begins with "<red>" or "<proz>" shows as it was typed and never
+//    acts as a tag.
 // 3. A click on a row's check square toggles its check state and never changes the selection.
 // 4. Fonts are made at the first drawing or measuring and live as long as the control; the
 //    check-box images are made at their first use and live as long as the control.
@@ -24,6 +27,7 @@ public:
     CNewListCtrl3();
 
     CString GetItemText(int item, int column) const override;
+    bool HasEscapedCells() const override { return true; }
     int GetTextWidth(int item, int column) override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
 

@@ -2,6 +2,8 @@
 
 #include "core/translationtable.h"
 #include "frame/newframe.h"
+#include "platform/mfc/afxmessagebox.h"
+#include "ui/htmlmessagebox.h"
 
 IMPLEMENT_DYNAMIC(CDruckenDlg, CUniDruckenDlg)
 
@@ -64,9 +66,11 @@ CDruckenDlg::CDruckenDlg() : CUniDruckenDlg(ApplicationPageSetup()) {
 void CDruckenDlg::OnCreatePortraitPdf() {
     if (IsLandscapeShown()) return;
     PortraitPrintDoc.m_clipText = 1;
-    PortraitPrintDoc.SaveAsPdf(0, PreviewPdfName, 1);
+    if (PortraitPrintDoc.SaveAsPdf(0, PreviewPdfName, 1))
+        HtmlMessageBoxId(IDS_UNIPRINT_PDF_DONE, MB_ICONINFORMATION);
 }
 
 void CDruckenDlg::OnUpdatePortraitPdf(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(!IsLandscapeShown());
+    // Portrait only; an empty preview has nothing to write.
+    pCmdUI->Enable(!IsLandscapeShown() && PortraitPrintDoc.GetElementCount() > 0);
 }

@@ -2,6 +2,7 @@
 
 #include "core/translationtable.h"
 #include "ui/columnwnd.h"
+#include "ui/contrast.h"
 #include "ui/csvwriter.h"
 #include "ui/listmarkup.h"
 #include "ui/listsortkey.h"
@@ -269,7 +270,7 @@ int CNewListCtrl4::LookupRowValue(DWORD itemData) const {
 }
 
 CString CNewListCtrl4::GetItemText(int item, int column) const {
-    return UnescapeMarkup(CNewListCtrl3::GetItemText(item, column));
+    return CNewListCtrl3::GetItemText(item, column); // the markup list unescapes its cells
 }
 
 bool CNewListCtrl4::SaveAsCsv(const char* path) {
@@ -341,6 +342,8 @@ void CNewListCtrl4::DrawCell(Paint& p, int position) {
         colour = kRedText;
     else if (TakeMarkupTag(text, "<green>"))
         colour = kGreenText;
+    // A coloured amount stays readable on the dark selection (a lighter red there).
+    if (colour != p.text) colour = WithContrast(colour, p.back, kNormalTextContrast);
     const bool bar = StartsWithMarkupTag(text, "<proz>");
     text = " " + UnescapeMarkup(text) + " ";
 

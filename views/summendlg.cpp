@@ -15,7 +15,7 @@
 #include "ui/columnwnd.h"
 #include "ui/htmltextctrl.h"
 #include "core/markupescape.h"
-#include "views/listoutput.h"
+#include "entry/listoutput.h"
 #include "views/periodlinks.h"
 
 IMPLEMENT_DYNAMIC(CSummenDlg, CMainChildDlg)

@@ -19,7 +19,7 @@
 #include "ui/listsortkey.h"
 #include "core/markupescape.h"
 #include "ui/newlistctrl2.h"
-#include "ui/printpreviewhandover.h"
+#include "entry/listoutput.h"
 #include "views/periodlinks.h"
 
 #include <cstdio>
@@ -420,7 +420,8 @@ void CZahlungJournalDlg::OnShowCompany() {
 void CZahlungJournalDlg::OnColumns() {
     if (!m_list.m_hWnd || !m_list.Customize(this)) return;
     m_list.m_columns[0].visible = 1;
-    CStammdaten().SetListDef(kListDefSlot, m_list.GetListDefinition());
+    CStammdaten settings;
+    if (!settings.SetListDef(kListDefSlot, m_list.GetListDefinition())) ShowFileError(settings.GetIniPath());
     ApplyColumns();
     Reload();
 }

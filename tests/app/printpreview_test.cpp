@@ -4,6 +4,7 @@
 // in portrait and landscape for people to look at (written to the build folder); "Pdf
 // erstellen" and "Pdf-Mail" write files that qpdf accepts, the mail going to a recorder that
 // stands in for the desktop's mail program.
+#include "boxrecorder.h"
 #include "app/mainframe.h"
 #include "core/programfolders.h"
 #include "core/shellui.h"
@@ -117,7 +118,7 @@ TEST_F(PrintPreviewTest, ZoomAndLandscape) {
     // Before any list was printed in this run there is no landscape version.
     OpenPreview();
     EXPECT_EQ(State(ID_DRUCKEN_LANDSCAPE).enabled, 0);
-    EXPECT_EQ(State(ID_DRUCKEN_PDF).enabled, 1);
+    EXPECT_EQ(State(ID_DRUCKEN_PDF).enabled, 0) << "nothing to write yet";
     EXPECT_EQ(State(ID_DRUCKEN_PRINT).enabled, 1);
     EXPECT_EQ(PageLine(), "<h1>Seite 1 von 1") << "an empty document is one empty page";
     EXPECT_EQ(Page()->m_pPageLine->m_arrows, 0) << "no arrows for one page";
@@ -196,8 +197,8 @@ TEST_F(PrintPreviewTest, TheFramesPrintPageShowsTheSharedDocuments) {
     EXPECT_EQ(PageLine(), "<h1>Seite 1 von 1");
     // "Querformat" waits for a landscape document with something in it.
     EXPECT_EQ(State(ID_UNIPRINT_LANDSCAPE).enabled, 0);
-    EXPECT_EQ(State(ID_UNIPRINT_PDF).enabled, 1);
-    EXPECT_EQ(State(ID_UNIPRINT_PDFMAIL).enabled, 1);
+    EXPECT_EQ(State(ID_UNIPRINT_PDF).enabled, 0) << "an empty preview has nothing to write";
+    EXPECT_EQ(State(ID_UNIPRINT_PDFMAIL).enabled, 0);
     const RECT line{100, 100, 900, 150};
     state.landscape.AddText("Quer", &line, 0, 10, 0);
     state.landscape.NewElement()->m_kind = kPrintPageBreak;
@@ -241,8 +242,12 @@ TEST_F(PrintPreviewTest, PdfFileAndPdfMailFromThePreviews) {
     OpenPreview();
     AnsweringShellUi shell;
     shell.answer = dir / "liste.pdf";
+    BoxRecorder boxes;
+    EXPECT_EQ(State(ID_DRUCKEN_PDF).enabled, 1);
     Command(ID_DRUCKEN_PDF);
     ASSERT_EQ(shell.requests.size(), 1u);
+    ASSERT_EQ(boxes.texts.size(), 1u) << "the user hears that the file was written";
+    EXPECT_NE(boxes.texts[0].find("Pdf-Datei erstellt"), std::string::npos);
     EXPECT_EQ(std::string(shell.requests[0].initialName), "pdf-dokument");
     EXPECT_EQ(std::string(shell.requests[0].filter), "Pdf-Datei (*.pdf)|*.pdf||");
     EXPECT_EQ(PortraitPrintDoc.m_clipText, 1);

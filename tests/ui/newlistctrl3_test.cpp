@@ -75,7 +75,7 @@ TEST_F(MarkupListTest, MarkupIsRemovedForEveryDataUse) {
     for (const Case& c : cases) {
         list.DeleteAllItems();
         list.AddItem("x");
-        list.SetCellText(0, 1, c.raw);
+        list.SetCellMarkup(0, 1, c.raw);
         EXPECT_EQ(std::string(list.GetItemText(0, 1)), c.data) << c.raw;
     }
     // Row tags measure 1 pixel; bold text measures wider than the same text plain.
@@ -84,14 +84,14 @@ TEST_F(MarkupListTest, MarkupIsRemovedForEveryDataUse) {
                             "<group>Eine lange \xDC"
                             "berschrift",
                             "Breite", "<b>Breite"})
-        list.AddItem(row);
+        list.AddMarkupItem(row);
     EXPECT_EQ(list.GetTextWidth(0, 0), 1);
     EXPECT_EQ(list.GetTextWidth(1, 0), 1);
     EXPECT_GT(list.GetTextWidth(2, 0), 1);
     EXPECT_GT(list.GetTextWidth(3, 0), list.GetTextWidth(2, 0));
     // Sorting sees the data, not the tags.
     list.DeleteAllItems();
-    for (const char* row : {"<b>Zeppelin", "<red>Anton", "Maier"}) list.AddItem(row);
+    for (const char* row : {"<b>Zeppelin", "<red>Anton", "Maier"}) list.AddMarkupItem(row);
     list.SortByColumn(0);
     EXPECT_EQ(std::string(list.GetItemText(0, 0)), "Anton");
     EXPECT_EQ(std::string(list.GetItemText(2, 0)), "Zeppelin");
@@ -115,7 +115,7 @@ TEST_F(MarkupListTest, CellsAreDrawnByTheirTags) {
         {"<proz>50", "", false, "", 0},
     };
     for (const Case& c : cases) {
-        list.SetCellText(0, 1, c.raw);
+        list.SetCellMarkup(0, 1, c.raw);
         std::vector<DrawnText> texts = DrawnTexts(DrawRow(0));
         std::vector<DrawnText> cell;
         for (const DrawnText& t : texts)
@@ -131,6 +131,34 @@ TEST_F(MarkupListTest, CellsAreDrawnByTheirTags) {
         EXPECT_EQ(cell[0].weight == 700, c.bold) << c.raw;
         EXPECT_EQ(cell[0].color, c.colour) << c.raw;
     }
+}
+
+// Plain text is the default: names from outside that begin with a tag show and read exactly as
+// typed, in the row's own colour, and never become a bar, a colour, a heading or a line.
+TEST_F(MarkupListTest, PlainTextIsNeverMarkup) {
+    const char* names[] = {"<red>Bar", "<proz>50", "<group>Kasse", "<line>", "<b>&lt;fett", "A & B"};
+    for (const char* name : names) {
+        list.DeleteAllItems();
+        list.AddItem(name);
+        list.SetCellText(0, 1, name);
+        EXPECT_EQ(std::string(list.GetItemText(0, 0)), name);
+        EXPECT_EQ(std::string(list.GetItemText(0, 1)), name);
+        const std::vector<DrawnText> texts = DrawnTexts(DrawRow(0));
+        ASSERT_EQ(texts.size(), 2u) << name;
+        for (const DrawnText& t : texts) {
+            EXPECT_NE(t.call.find(Format("\" %s \"", name)), std::string::npos) << name << ": " << t.call;
+            EXPECT_EQ(t.color, "0x1E1E1E") << name;
+            EXPECT_NE(t.weight, 700) << name;
+        }
+    }
+    // Markup stays markup where the caller says so, with the outside text escaped inside it.
+    list.DeleteAllItems();
+    list.AddMarkupItem("<b>&lt;red>Bar");
+    EXPECT_EQ(std::string(list.GetItemText(0, 0)), "<red>Bar");
+    const std::vector<DrawnText> texts = DrawnTexts(DrawRow(0));
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].weight, 700);
+    EXPECT_NE(texts[0].call.find("\" <red>Bar \""), std::string::npos) << texts[0].call;
 }
 
 // A drop-target row of either report list gets a dotted line along its top, from its left edge
@@ -185,7 +213,7 @@ TEST_F(MarkupListTest, PercentageBars) {
         {"<proz>-250", text.Width() - 2, "0x5050E0"},
     };
     for (const Case& c : cases) {
-        list.SetCellText(0, 1, c.raw);
+        list.SetCellMarkup(0, 1, c.raw);
         std::vector<Fill> fills = Fills(DrawRow(0));
         ASSERT_FALSE(fills.empty());
         const Fill& bar = fills.back();
@@ -198,8 +226,8 @@ TEST_F(MarkupListTest, PercentageBars) {
 }
 
 TEST_F(MarkupListTest, RowKindsAndRowColours) {
-    list.AddItem("<group>Gruppe");
-    list.AddItem("<line>");
+    list.AddMarkupItem("<group>Gruppe");
+    list.AddMarkupItem("<line>");
     list.AddItem("normal");
     list.SetItemData(2, 42);
     // A group row: one bold heading text in the group colours across the row.
@@ -244,7 +272,7 @@ TEST_F(MarkupListTest, RowKindsAndRowColours) {
 TEST_F(MarkupListTest, CheckBoxClickTogglesWithoutSelecting) {
     list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_CHECKBOXES);
     list.AddItem("eins");
-    list.AddItem("<tab>zwei");
+    list.AddMarkupItem("<tab>zwei");
     Pump();
     for (int item : {0, 1}) {
         RECT square{};

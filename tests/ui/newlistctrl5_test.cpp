@@ -52,7 +52,7 @@ TEST_F(CheckListTest, ClicksStepThroughTheStates) {
         list.m_threeStateKeys.clear();
         list.m_threeStateValues.clear();
         list.AddItem("eins");
-        list.AddItem("<tab>zwei");
+        list.AddMarkupItem("<tab>zwei");
         list.SetItemData(0, 10);
         list.SetItemData(1, 11);
         const std::vector<int> expected =
@@ -133,7 +133,7 @@ TEST_F(CheckListTest, PercentageBarsAndCellColours) {
         {"<proz>-40", text.Width() * 40 / 100, "0xC8C8FF"},
     };
     for (const Case& c : cases) {
-        list.SetCellText(0, 1, c.raw);
+        list.SetCellMarkup(0, 1, c.raw);
         std::vector<std::string> calls = DrawRow(0);
         std::string fill = Format("ExtTextOut(0,0,0x2,%d,%d,%d,%d,", int(text.left), int(text.top) + 2,
                                   int(text.left) + c.width, int(text.bottom) - 2);
@@ -143,7 +143,7 @@ TEST_F(CheckListTest, PercentageBarsAndCellColours) {
         EXPECT_EQ(*(at - 1), Format("SetBkColor(%s)", c.colour)) << c.raw;
     }
     list.m_columnText[1] = 0x123456;
-    list.SetCellText(0, 1, "<strike><red>weg");
+    list.SetCellMarkup(0, 1, "<strike><red>weg");
     std::vector<DrawnText> texts = DrawnTexts(DrawRow(0));
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].color, "0x1E1E1E");
