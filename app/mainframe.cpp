@@ -25,6 +25,7 @@
 #include "views/listedlg.h"
 #include "views/listfontsizedlg.h"
 #include "views/suchendlg.h"
+#include "core/fileerrorbox.h"
 
 #include <algorithm>
 #include <utility>
@@ -467,7 +468,11 @@ void CMainFrame::OnListFontSize() {
     int chosen = stored;
     if (!run(this, chosen) || chosen == stored) return;
     chosen = std::clamp(chosen, 9, 11);
-    settings.SetListFontSize(chosen);
+    // A size the settings file refuses is reported, and the lists keep the size they had.
+    if (!settings.SetListFontSize(chosen)) {
+        ShowFileError(settings.GetIniPath());
+        return;
+    }
     ApplyListFontSize(chosen);
     ShowPage(m_nCurrentPage, TRUE);
 }

@@ -250,7 +250,7 @@ void CzulaufApp::OfferTakeOver() {
         if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd)) frame->ShowPage(0, FALSE);
         m_pMainWnd->PostMessage(WM_COMMAND, ID_TAKEOVER_START, 0);
     }
-    if (dontShowAgain) settings.SetGlobalInt("Uebernahme2", 1);
+    if (dontShowAgain && !settings.SetGlobalInt("Uebernahme2", 1)) ShowFileError(settings.GetIniPath());
 }
 
 int CzulaufApp::ExitInstance() {

@@ -26,7 +26,7 @@ constexpr UINT kCmdNew = 32783, kCmdInsertPdf = 32858, kCmdEdit = 32793, kCmdPay
                kCmdOutput = 32887, kCmdPrint = 32834, kCmdSaveCopy = 32833, kCmdMail = 32832,
                kCmdZoom = 32874;
 constexpr UINT kPayMenu = 256, kOutputMenu = 253;
-constexpr UINT kNoInvoiceText = 181, kMailFallbackSubject = 182, kPageOfText = 149;
+constexpr UINT kNoInvoiceText = 181, kMailFallbackSubject = 182, kPageOfText = 149, kNoDocumentText = 3906;
 
 const COLORREF kBlockBack = RGB(240, 240, 240);
 const COLORREF kBlockText = RGB(60, 60, 60);
@@ -217,8 +217,9 @@ void CDetailDlg::ShowDocument(const CZulauf& z) {
 }
 
 CString CDetailDlg::PageLineText() const {
-    return "<h1>" + FormatTextOr(kPageOfText, "Seite %d von %d", CurrentDetailPage() + 1,
-                                 m_view.m_nPageCount > 0 ? m_view.m_nPageCount : 1);
+    // An invoice without a document has no pages to count.
+    if (m_view.m_nPageCount <= 0) return "<h1>" + Loaded(kNoDocumentText, "Kein Dokument zu dieser Rechnung");
+    return "<h1>" + FormatTextOr(kPageOfText, "Seite %d von %d", CurrentDetailPage() + 1, m_view.m_nPageCount);
 }
 
 void CDetailDlg::UpdatePageHeader() {
@@ -287,7 +288,7 @@ void CDetailDlg::OnNewInvoice() {
 }
 
 void CDetailDlg::OnInsertPdf() {
-    CreateInvoicesFromClipboard(this, 0, [this](CZulauf& z) { MakeCurrent(z.m_id); });
+    m_commands.InsertPdf();
 }
 
 void CDetailDlg::OnEditInvoice() {
@@ -318,8 +319,7 @@ void CDetailDlg::OnShowPayments() {
 }
 
 void CDetailDlg::OnShowCompany() {
-    CZulauf z;
-    if (LoadCurrent(z) && z.m_firmaId > 0) ShowCompany(uint32_t(z.m_firmaId));
+    m_commands.ShowCompany();
 }
 
 void CDetailDlg::OnPrint() {

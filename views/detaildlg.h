@@ -18,6 +18,7 @@
 #include "frame/mainchilddlg.h"
 #include "views/detailamounts.h"
 #include "views/fieldctrl.h"
+#include "views/invoicecommands.h"
 
 class CHtmlTextCtrl;
 class CZulauf;
@@ -92,4 +93,7 @@ private:
     void OnAmountsClick();
     bool HasDocument() const;
     CHtmlTextCtrl* Markup(int id) const;
+    // The shared invoice commands on the invoice shown.
+    CInvoiceCommands m_commands{this, [this](CZulauf& z) { return LoadCurrent(z); },
+                                [this](CZulauf& z) { MakeCurrent(z.m_id); }};
 };

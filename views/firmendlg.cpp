@@ -23,9 +23,10 @@
 #include "ui/mytabctrl.h"
 #include "views/firmensummen.h"
 #include "views/invoicecolumns.h"
-#include "views/listoutput.h"
+#include "entry/listoutput.h"
 #include "views/pagetabs.h"
 #include "views/periodlinks.h"
+#include "core/fileerrorbox.h"
 
 #include <cstdlib>
 #include <map>
@@ -138,6 +139,7 @@ ON_UPDATE_COMMAND_UI(kCmdListMenu, OnUpdateAlways)
 END_MESSAGE_MAP()
 
 CFirmenDlg::CFirmenDlg() : CMainChildDlg(kTemplate) {
+    m_commands.SetCompany([] { return CurrentCompanyId(); }, true);
     AddBarItem(ID_BACK, 0, 1);
     AddBarItem(0);
     AddBarItem(kCmdPeriod, kBarNoImage);
@@ -303,7 +305,7 @@ void CFirmenDlg::FillList() {
     }
     z.EndIteration();
     m_list.SortItems(CompareRows, DWORD_PTR(this));
-    if (tab == kKomplett) m_list.SetCellText(0, kColSaldo, FormatBetragMarkup64(m_carried));
+    if (tab == kKomplett) m_list.SetCellMarkup(0, kColSaldo, FormatBetragMarkup64(m_carried));
     SelectRememberedInvoice();
 }
 
@@ -407,7 +409,7 @@ void CFirmenDlg::WriteRunningBalance() {
         const RowRef* ref = RefOfRow(row);
         if (!ref || ref->invoiceId == 0) continue;
         balance += ref->payment >= 0 ? ref->amount : ref->skonto - ref->amount;
-        m_list.SetCellText(row, kColSaldo, FormatBetragMarkup64(balance));
+        m_list.SetCellMarkup(row, kColSaldo, FormatBetragMarkup64(balance));
     }
     CColumnWnd* band = m_list.m_totals;
     if (!band) return;
@@ -469,18 +471,15 @@ void CFirmenDlg::OnNewInvoice() {
 }
 
 void CFirmenDlg::OnChooseFile() {
-    CZulauf z;
-    if (z.CreateFromChosenFile(this)) ShowChangedInvoice(z);
+    m_commands.ChooseFile();
 }
 
 void CFirmenDlg::OnScan() {
-    CZulauf z;
-    if (z.CreateFromScan(this)) ShowChangedInvoice(z);
+    m_commands.Scan();
 }
 
 void CFirmenDlg::OnInsertPdf() {
-    if (CurrentCompanyId() == 0) return;
-    CreateInvoicesFromClipboard(this, CurrentCompanyId(), [this](CZulauf& z) { ShowChangedInvoice(z); });
+    m_commands.InsertPdf();
 }
 
 void CFirmenDlg::OnEditInvoice() {
@@ -561,11 +560,7 @@ void CFirmenDlg::OnShowInvoice() {
 }
 
 void CFirmenDlg::OnDuplicate() {
-    CZulauf source;
-    int payment = -1;
-    if (!LoadSelectedInvoice(source, payment) || payment >= 0) return;
-    CZulauf copy;
-    if (CreateDuplicateInvoice(this, source, copy)) ShowChangedInvoice(copy);
+    m_commands.Duplicate();
 }
 
 // ---- Company commands --------------------------------------------------------------------------
@@ -633,7 +628,9 @@ void CFirmenDlg::StepCompany(bool forward) {
 
 void CFirmenDlg::OnCustomize() {
     if (FirmenKontoTab() != kRechnungen || !m_list.Customize(this)) return;
-    CStammdaten().SetListDef(kInvoiceListSlot, m_list.GetListDefinition());
+    CStammdaten settings;
+    if (!settings.SetListDef(kInvoiceListSlot, m_list.GetListDefinition()))
+        ShowFileError(settings.GetIniPath());
     SelectTab(kRechnungen, true);
 }
 

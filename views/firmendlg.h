@@ -22,6 +22,7 @@
 #include "core/date.h"
 #include "frame/mainchilddlg.h"
 #include "views/newlistctrl4.h"
+#include "views/invoicecommands.h"
 
 #include <cstdint>
 #include <vector>
@@ -126,4 +127,12 @@ private:
     std::vector<RowRef> m_rows;
     int64_t m_carried = 0;
     CDate m_today;
+    // The shared invoice commands on this page's selected invoice row (not a payment row); new
+    // invoices from the clipboard belong to the page's company.
+    CInvoiceCommands m_commands{this,
+                                [this](CZulauf& z) {
+                                    int payment = -1;
+                                    return LoadSelectedInvoice(z, payment) && payment < 0;
+                                },
+                                [this](CZulauf& z) { ShowChangedInvoice(z); }};
 };

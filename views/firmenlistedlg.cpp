@@ -19,7 +19,7 @@
 #include "ui/htmltextctrl.h"
 #include "core/markupescape.h"
 #include "ui/mytabctrl.h"
-#include "views/listoutput.h"
+#include "entry/listoutput.h"
 #include "views/pagetabs.h"
 #include "views/periodlinks.h"
 

@@ -18,7 +18,7 @@
 #include "ui/htmlmessagebox.h"
 #include "ui/htmltextctrl.h"
 #include "core/markupescape.h"
-#include "views/listoutput.h"
+#include "entry/listoutput.h"
 #include "views/periodlinks.h"
 
 #include <algorithm>
@@ -54,8 +54,6 @@ constexpr UINT kMenuNew = 265, kMenuEdit = 254, kMenuShow = 258, kMenuList = 260
 constexpr UINT kContextMenu = 240;
 constexpr UINT kGroupSymbols16 = 146;
 constexpr UINT IDS_INVOICES = 217, IDS_ALL_TITLE = 222, IDS_CSV_NAME = 313, IDS_CSV_DONE = 227;
-constexpr UINT IDS_DELETE_QUESTION = 162, IDS_DELETE_WITH_PAYMENTS = 213;
-constexpr UINT kDeleteStyle = 0x121;
 constexpr int kRefillFrom = 10;
 constexpr int kDefaultColumns[] = {0, 1, 2, 3, 5, 7, 8, 9, 10};
 
@@ -372,36 +370,28 @@ void CJournalDlg::OnShowPayments() {
 }
 
 void CJournalDlg::OnShowCompany() {
-    CZulauf z;
-    if (LoadSelected(z) >= 0 && z.m_firmaId > 0) ShowCompany(uint32_t(z.m_firmaId));
+    m_commands.ShowCompany();
 }
 
 void CJournalDlg::OnDuplicate() {
-    CZulauf source;
-    if (LoadSelected(source) < 0) return;
-    CZulauf copy;
-    if (CreateDuplicateInvoice(this, source, copy)) RefreshInvoice(copy, -1);
+    m_commands.Duplicate();
 }
 
 void CJournalDlg::OnInsertPdf() {
-    CreateInvoicesFromClipboard(this, 0, [this](CZulauf& z) { RefreshInvoice(z, -1); });
+    m_commands.InsertPdf();
 }
 
 void CJournalDlg::OnChooseFile() {
-    CZulauf z;
-    if (z.CreateFromChosenFile(this)) RefreshInvoice(z, -1);
+    m_commands.ChooseFile();
 }
 
 void CJournalDlg::OnScan() {
-    CZulauf z;
-    if (z.CreateFromScan(this)) RefreshInvoice(z, -1);
+    m_commands.Scan();
 }
 
 void CJournalDlg::OnDelete() {
     const int n = m_list.m_hWnd ? int(m_list.GetSelectedCount()) : 0;
-    if (n == 0) return;
-    if (HtmlMessageBoxId(IDS_DELETE_QUESTION, kDeleteStyle) != IDOK) return;
-    if (HtmlMessageBoxId(IDS_DELETE_WITH_PAYMENTS, kDeleteStyle) != IDOK) return;
+    if (n == 0 || !CInvoiceCommands::ConfirmDelete()) return;
     std::vector<uint32_t> handled;
     bool failed = false;
     int position = -1;
@@ -433,7 +423,9 @@ void CJournalDlg::OnPeriod() {
 void CJournalDlg::OnCustomize() {
     if (!m_list.Customize(this)) return;
     m_list.m_columns[0].visible = 1;
-    CStammdaten().SetListDef(kJournalListDef, m_list.GetListDefinition());
+    CStammdaten settings;
+    if (!settings.SetListDef(kJournalListDef, m_list.GetListDefinition()))
+        ShowFileError(settings.GetIniPath());
     m_list.ApplyColumns();
     FillList();
     UpdateSums();

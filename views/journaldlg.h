@@ -13,6 +13,7 @@
 
 #include "frame/mainchilddlg.h"
 #include "views/newlistctrl4.h"
+#include "views/invoicecommands.h"
 
 class CZulauf;
 
@@ -80,4 +81,7 @@ private:
     int LoadSelected(CZulauf& invoice) const;
     void SaveAndRefresh(CZulauf& invoice, int row);
     void SelectItem(DWORD data);
+    // The shared invoice commands on this page's selected row.
+    CInvoiceCommands m_commands{this, [this](CZulauf& z) { return LoadSelected(z) >= 0; },
+                                [this](CZulauf& z) { RefreshInvoice(z, -1); }};
 };

@@ -1,4 +1,6 @@
 #include "views/listedlg.h"
+
+#include "entry/listoutput.h"
 #include "views/invoicecommands.h"
 
 #include "core/amounttext.h"
@@ -54,17 +56,15 @@ constexpr UINT kCmdEditMenu = 32981;
 constexpr UINT kCmdListMenu = 33004;
 constexpr UINT kCmdOutput = 32887;
 constexpr UINT kCmdAllInvoices = 32817;
-constexpr UINT kCmdPrintPreview = 32878;
 
 // Menus and texts.
 constexpr UINT kMenuNew = 265, kMenuEdit = 254, kMenuList = 260, kMenuOutput = 197, kContextMenu = 198;
 constexpr UINT kGroupSymbols16 = 146, kGroupSymbols32 = 264;
-constexpr UINT kDeleteQuestion = 162, kDeleteWithPayments = 213;
 constexpr UINT kSearchHeader = 177, kAllGroupsText = 178, kInvoicesText = 217;
 constexpr UINT kOpenTitle = 221, kAllTitle = 222, kSearchTitle = 223;
 constexpr UINT kCsvDone = 227, kCsvName = 228;
 
-constexpr UINT kMbOkCancel = 0x01, kMbIconQuestion = 0x20, kMbDefButton2 = 0x100, kMbIconInformation = 0x40;
+constexpr UINT kMbIconInformation = 0x40;
 constexpr int kRefillFrom = 10; // deleting this many rows or more refills the list
 
 // Row states of the report list.
@@ -405,36 +405,27 @@ void CListeDlg::OnShowPayments() {
 }
 
 void CListeDlg::OnShowCompany() {
-    CZulauf z;
-    if (LoadSelected(z) >= 0 && z.m_firmaId != 0) ShowCompany(uint32_t(z.m_firmaId));
+    m_commands.ShowCompany();
 }
 
 void CListeDlg::OnDuplicate() {
-    CZulauf source;
-    if (LoadSelected(source) < 0) return;
-    CZulauf copy;
-    if (CreateDuplicateInvoice(this, source, copy)) RefreshInvoice(copy, -1);
+    m_commands.Duplicate();
 }
 
 void CListeDlg::OnInsertPdf() {
-    CreateInvoicesFromClipboard(this, 0, [this](CZulauf& z) { RefreshInvoice(z, -1); });
+    m_commands.InsertPdf();
 }
 
 void CListeDlg::OnScan() {
-    CZulauf z;
-    if (z.CreateFromScan(this)) RefreshInvoice(z, -1);
+    m_commands.Scan();
 }
 
 void CListeDlg::OnChooseFile() {
-    CZulauf z;
-    if (z.CreateFromChosenFile(this)) RefreshInvoice(z, -1);
+    m_commands.ChooseFile();
 }
 
 void CListeDlg::OnDelete() {
-    if (!m_list.m_hWnd || m_list.GetSelectedCount() == 0) return;
-    const UINT style = kMbOkCancel | kMbIconQuestion | kMbDefButton2;
-    if (HtmlMessageBoxId(kDeleteQuestion, style) != IDOK) return;
-    if (HtmlMessageBoxId(kDeleteWithPayments, style) != IDOK) return;
+    if (!m_list.m_hWnd || m_list.GetSelectedCount() == 0 || !CInvoiceCommands::ConfirmDelete()) return;
     // The ids first: rows move while they are removed, ids do not.
     std::vector<uint32_t> ids;
     int position = -1;
@@ -474,7 +465,8 @@ void CListeDlg::OnChoosePeriod() {
 
 void CListeDlg::OnCustomize() {
     if (!m_list.Customize(this)) return;
-    CStammdaten().SetListDef(StoreSlot(), m_list.GetListDefinition());
+    CStammdaten settings;
+    if (!settings.SetListDef(StoreSlot(), m_list.GetListDefinition())) ShowFileError(settings.GetIniPath());
     m_list.ApplyColumns();
     FillList();
     UpdateSums();
@@ -495,17 +487,7 @@ CString CListeDlg::PrintTitle() const {
 void CListeDlg::OnPrintList() {
     int stretch = m_list.GetColumnPosition(4);
     if (stretch < 0) stretch = m_list.GetColumnPosition(3);
-    int left = 10, top = 10, right = 10, bottom = 10;
-    CStammdaten().GetDruckenRand(left, top, right, bottom);
-    PortraitPrintDoc.Clear();
-    LandscapePrintDoc.Clear();
-    LandscapePrintDoc.m_pageRect = RECT{0, 0, kA4Height, kA4Width};
-    LandscapePrintAvailable = 1;
-    const CString title = PrintTitle();
-    m_list.PrintList(&PortraitPrintDoc, title, stretch, 0, left, top, right, bottom);
-    m_list.PrintList(&LandscapePrintDoc, title, stretch, 1, left, top, right, bottom);
-    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
-        main->PostMessage(WM_COMMAND, kCmdPrintPreview, 0);
+    PrintListToPreview(m_list, PrintTitle(), stretch);
 }
 
 void CListeDlg::OnExportCsv() {

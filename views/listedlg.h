@@ -21,6 +21,7 @@
 #include "core/date.h"
 #include "frame/mainchilddlg.h"
 #include "views/newlistctrl4.h"
+#include "views/invoicecommands.h"
 
 class CZulauf;
 class CHtmlTextCtrl;
@@ -101,4 +102,7 @@ private:
     CHtmlTextCtrl* GroupChooser() const;
     int StoreSlot() const;
     int DefaultSortId() const;
+    // The shared invoice commands on this page's selected row.
+    CInvoiceCommands m_commands{this, [this](CZulauf& z) { return LoadSelected(z) >= 0; },
+                                [this](CZulauf& z) { RefreshInvoice(z, -1); }};
 };

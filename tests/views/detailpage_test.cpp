@@ -148,7 +148,8 @@ TEST_F(DetailPageTest, WithoutAnInvoiceTheHeadingSaysSoAndTheCommandsWait) {
     for (int r = 0; r < detail->m_info.m_count; ++r) EXPECT_TRUE(detail->m_info.m_rows[r].value.IsEmpty());
     EXPECT_EQ(detail->m_info.m_rows[0].label, "Nummer");
     EXPECT_EQ(detail->m_amounts.m_count, 0);
-    EXPECT_EQ(Text(CDetailDlg::kPageLine), "<h1>Seite 1 von 1");
+    EXPECT_EQ(Text(CDetailDlg::kPageLine), "<h1>Kein Dokument zu dieser Rechnung")
+        << "no page of no document";
     for (UINT command : {32793u, 32836u, 32840u, 32838u, 32842u, 32834u, 32833u, 32832u})
         EXPECT_EQ(Enabled(command), 0) << command;
     EXPECT_EQ(Enabled(32783), 1);
