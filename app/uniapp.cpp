@@ -3,6 +3,7 @@
 #include "core/date.h"
 #include "core/languagefiles.h"
 #include "core/programfolders.h"
+#include "core/translationtable.h"
 #include "core/unilibsettings.h"
 #include "frame/newframe.h"
 #include "frame/productinfo.h"
@@ -57,6 +58,7 @@ BOOL CUniApp::InitInstance() {
     SetRegistryKey(lib.m_companyKey);
     SetThemeSwitch(ThemeSwitch::Gradient, lib.m_gradient);
     if (!lib.m_languageFile.IsEmpty()) LoadLanguageSettings(lib.m_languageFile);
+    platform::win::UseToolkitLanguage(GetLanguageCode(-1));
     const char* section = m_pszAppName ? m_pszAppName : "";
     if (GetProfileString(section, "Path", "").IsEmpty())
         WriteProfileString(section, "Path", CString(platform::CurrentDirectory().c_str()).Left(260));

@@ -22,7 +22,3 @@ CString PdfExtractInvoiceXml(const CPdfLoadedDocument& document) {
 int GetPdfOutlineTitles(const CPdfLoadedDocument& document, CStringArray& titles, CDWordArray& pages) {
     return document.GetOutlineTitles(titles, pages);
 }
-
-bool LoadPdf2Image() {
-    return false;
-}

@@ -15,5 +15,3 @@ bool PdfReadAllText(const char* path, PdfTextResult& result);
 bool PdfEmbedFileAndSave(const char* pdfPath, const char* filePath);
 CString PdfExtractInvoiceXml(const CPdfLoadedDocument& document);
 int GetPdfOutlineTitles(const CPdfLoadedDocument& document, CStringArray& titles, CDWordArray& pages);
-// The optional page-image helper library is not used on this system: nothing is loaded.
-bool LoadPdf2Image();

@@ -44,11 +44,3 @@ bool CSimpleMapiMail::Send(const char* address, const char* subject, const char*
     m_result = ToResultCode(platform::ComposeMail(draft));
     return m_result == kMapiSent;
 }
-
-bool CSimpleMapiMail::ComposeTo(const char* address) {
-    const CString recipient(address ? address : "");
-    if (!AcceptedRecipient(recipient)) return false;
-    platform::MailDraft draft;
-    draft.recipient = std::string(recipient);
-    return platform::ComposeMail(draft) == platform::kMailComposeStarted;
-}

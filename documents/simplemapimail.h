@@ -28,8 +28,6 @@ class CSimpleMapiMail {
 public:
     // `attachments` holds file paths separated by ";" and may be empty, as may `address`.
     bool Send(const char* address, const char* subject, const char* body, const char* attachments);
-    // A new, empty mail to the address; no result code.
-    static bool ComposeTo(const char* address);
 
     int m_result = kMapiSent;
 };

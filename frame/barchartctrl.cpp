@@ -62,17 +62,32 @@ void BarChartCtrl::Layout(int clientWidth) {
     int chartMax = 0;
     for (const auto& group : m_groups)
         for (const auto& item : *group) chartMax = std::max(chartMax, item->m_value);
-    m_axisMax = AxisMaximumFor(chartMax);
+    m_axisMax = std::max(AxisMaximumFor(chartMax), kAxisSteps * 100);
     const TEXTMETRIC tm = ChartMetrics(m_fontSize);
     CString axis;
     axis.Format("%d", m_axisMax);
     m_leftMargin = (std::max(axis.GetLength(), 3) + 2) * tm.tmAveCharWidth;
     m_bandHeight = tm.tmHeight * 3 / 2;
-    int64_t content = m_leftMargin;
-    for (const auto& group : m_groups) content += m_barWidth / 2 + int64_t(group->GetCount()) * m_barWidth;
-    const int64_t overflow = std::max<int64_t>(0, content - clientWidth);
-    m_scrollMax = tm.tmAveCharWidth > 0 ? int(std::min<int64_t>(overflow / tm.tmAveCharWidth, INT_MAX)) : 0;
+    // The end of each group from the plot's left, a half bar of room after it.
+    const int ave = std::max<int>(1, tm.tmAveCharWidth);
+    int64_t content = m_leftMargin, wanted = 0;
+    for (int g = 0; g < m_groups.GetCount(); ++g) {
+        content += m_barWidth / 2 + int64_t(m_groups.GetAt(g)->GetCount()) * m_barWidth;
+        if (g == m_endGroup) wanted = content + m_barWidth / 2;
+    }
+    content += m_barWidth / 2;
+    // Rounded up: at the maximum the last title is not cut by a part of a character.
+    const auto steps = [&](int64_t pixels) {
+        return int(std::min<int64_t>((std::max<int64_t>(0, pixels - clientWidth) + ave - 1) / ave, INT_MAX));
+    };
+    m_scrollMax = steps(content);
+    if (m_endGroup >= 0) m_scrollPos = steps(wanted);
     m_scrollPos = std::min(m_scrollPos, m_scrollMax);
+}
+
+void BarChartCtrl::ShowGroupAtEnd(int group) {
+    m_endGroup = group;
+    if (group < 0) m_scrollPos = 0;
 }
 
 void BarChartCtrl::ApplyScrollBar() {
@@ -213,6 +228,7 @@ void BarChartCtrl::OnHScroll(UINT code, UINT pos) {
     const int next = ChartScrollStep(code, pos, m_scrollPos, m_scrollMax);
     if (next == m_scrollPos) return;
     m_scrollPos = next;
+    m_endGroup = -1;
     ::SetScrollPos(m_hWnd, SB_HORZ, m_scrollPos, TRUE);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }

@@ -6,7 +6,11 @@
 // 2. Layout (margin, band height, axis maximum, scroll maximum) is done by Recalc, WM_SIZE and
 //    the first drawing after Recalc; a left margin of 0 means a layout is due.
 // 3. The scroll position stays within 0 .. scroll maximum (in average character widths); it
-//    moves the groups and their titles, never the axis labels or the legend.
+//    moves the groups and their titles, never the axis labels or the legend. The maximum
+//    brings the last group's title wholly into view. Until the user scrolls, every layout
+//    places the group named by ShowGroupAtEnd at the right edge (or as far as it goes).
+// 6. The axis spans at least kAxisSteps whole currency units, so an empty chart and one of a
+//    few cents have steps of at least one unit (never labels of 0 and 0,01).
 // 4. The hovered pair (group, bar) is the last mouse move's hit on the bar rectangles of the
 //    last drawing; (-1, -1) when nothing is hovered. The mouse hook's leave message clears it.
 // 5. All drawing goes through one memory bitmap of the client size.
@@ -31,6 +35,8 @@ public:
     BarChartTitle* AddTitle(COLORREF color, const char* text);
     BarChartGroup* AddGroup(const char* title);
     void Recalc();
+    // Keeps group `group` (and those before it as far as they fit) in view; -1 shows the start.
+    void ShowGroupAtEnd(int group);
     void Layout(int clientWidth);
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     // Paints the whole control into `dc` over `client` (DrawItem hands it the memory bitmap).
@@ -43,6 +49,7 @@ public:
 
     int m_barWidth = 0;
     int m_scrollPos = 0;
+    int m_endGroup = -1; // the group ShowGroupAtEnd keeps in view until the user scrolls
     int m_scrollMax = 0;
     int m_steps = kAxisSteps;
     int m_leftMargin = 0;

@@ -11,6 +11,7 @@
 #include "core/xjsonvalue.h"
 #include "core/jsonhandover.h"
 #include "platform/sys/shell.h"
+#include "platform/win/uithread.h"
 #include "ui/darkwndstack.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/linkopen.h"
@@ -198,6 +199,7 @@ void CNewFrame::SetTitleFromStrings() {
 bool ChooseLanguageAndNotify(CWnd* parent) {
     const CString& file = GetUniLibSettings().m_languageFile;
     if (file.IsEmpty() || !ChooseLanguage(file, parent)) return false;
+    platform::win::UseToolkitLanguage(GetLanguageCode(-1));
     if (CWnd* main = parent->GetTopLevelParent()) main->PostMessage(WM_COMMAND, ID_CHANGELANGUAGE, 0);
     return true;
 }

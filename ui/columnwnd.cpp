@@ -84,7 +84,7 @@ void CColumnWnd::Paint(CDC* dc, const RECT& r) {
         for (int i = 0; i < m_cellCount && i < kMaxCells; ++i) {
             int right = x + m_cellWidth[i];
             DrawCell(dc, r, i, x, right, margin, fonts);
-            x = right + 1;
+            x = right;
         }
         dc->RestoreDC(saved);
     }
@@ -160,9 +160,9 @@ RECT CColumnWnd::SpillOver(int i, RECT text, int width) const {
          n += step) {
         if (!m_cellText[n].IsEmpty()) break;
         if (leftwards)
-            text.left -= m_cellWidth[n] + 1;
+            text.left -= m_cellWidth[n];
         else
-            text.right += m_cellWidth[n] + 1;
+            text.right += m_cellWidth[n];
     }
     return text;
 }

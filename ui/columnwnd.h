@@ -2,8 +2,9 @@
 // columns. Invariants:
 // 1. The band knows nothing of lists: the paired list writes the cell count, widths,
 //    alignments and the horizontal scroll offset; the owner writes the texts and colours.
-// 2. Cell 0 starts at the band's left edge, cell i one pixel after cell i - 1 ends; every
-//    cell is shifted left by the scroll offset. Cells beyond the cell count are never drawn,
+// 2. Cell 0 starts at the band's left edge, cell i where cell i - 1 ends, as the list's
+//    columns do (a gap per cell would add up to pixels right of the columns); every cell is
+//    shifted left by the scroll offset. Cells beyond the cell count are never drawn,
 //    nor cells scrolled completely out of the band.
 // 3. Leading tags are read in a fixed order, each without regard to case: "<big>", then
 //    "<h1>" (removed anywhere) or "<b>", then "<red>", then "<green>". A tag elsewhere stays.

@@ -387,7 +387,12 @@ void CGroupCtrl2::OnMouse(POINT pt, bool click) {
         ::TrackMouseEvent(&leave);
     }
     SetHot(hit);
-    if (click) PostCommandOf(hit);
+    if (!click) return;
+    // The clicked entry takes the keyboard's place too, so the entry of the page shown
+    // earlier keeps no highlight of its own.
+    if (const CGroupItem* record = GetRecord(hit); record && record->m_commandId && record->m_enabled)
+        SetFocusEntry(hit);
+    PostCommandOf(hit);
 }
 
 void CGroupCtrl2::PostCommandOf(int index) {

@@ -172,6 +172,10 @@ void CStatistikDlg::ShowMonthChart() {
         group->AddItem(kPaymentColor, CStatistikDaten::ChartValue(std::max<int64_t>(totals.payments[m], 0)),
                        label);
     }
+    // The current year opens on its months up to this one, which hold the data.
+    CDate today;
+    today.SetToday();
+    m_barChart.ShowGroupAtEnd(today.GetYear() == StatYear ? today.GetMonth() - 1 : -1);
     m_barChart.Recalc();
     const CString what = StatGroupFilter == kAllGroupsFilter ? Text(IDS_INFLOW)
                                                              : EscapeMarkup(GroupFilterName(StatGroupFilter));

@@ -15,7 +15,10 @@
 #include "platform/sys/filepath.h"
 #include "platform/win/window.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -64,6 +67,19 @@ FileDialogRequest RequestOf(const OPENFILENAME* ofn, bool save) {
     return r;
 }
 
+// The folder a dialog opened without one starts in: the folder of the last file chosen in
+// this run, else the user's documents folder, else the home folder (never the data folder the
+// program runs in).
+QString g_lastFolder;
+
+QString StartFolder(const std::string& requested) {
+    if (!requested.empty()) return ToQt(requested);
+    if (!g_lastFolder.isEmpty() && QDir(g_lastFolder).exists()) return g_lastFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists()) return documents;
+    return QDir::homePath();
+}
+
 FileDialogAnswer ShowDialog(const FileDialogRequest& r, HWND owner) {
     QWidget* parent = owner ? FrameWidgetOf(GetAncestor(owner, GA_ROOT)) : nullptr;
     QFileDialog dialog(parent);
@@ -84,13 +100,14 @@ FileDialogAnswer ShowDialog(const FileDialogRequest& r, HWND owner) {
         dialog.setNameFilters(names);
         dialog.selectNameFilter(names[r.filterIndex]);
     }
-    if (!r.folder.empty()) dialog.setDirectory(ToQt(r.folder));
+    dialog.setDirectory(StartFolder(r.folder));
     if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(ToQt(r.defaultExtension));
     if (!r.fileName.empty()) dialog.selectFile(ToQt(r.fileName));
     FileDialogAnswer a;
     if (dialog.exec() != QDialog::Accepted) return a;
     for (const QString& f : dialog.selectedFiles()) a.paths.push_back(FromQt(f));
     a.accepted = !a.paths.empty();
+    if (a.accepted) g_lastFolder = QFileInfo(dialog.selectedFiles().first()).absolutePath();
     a.filterIndex = std::max(0, int(names.indexOf(dialog.selectedNameFilter())));
     return a;
 }

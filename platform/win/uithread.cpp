@@ -9,6 +9,8 @@ bool IsUserInterfaceThread() {
 } // namespace platform::win
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QPixmap>
 #include <QWidget>
 
@@ -17,6 +19,27 @@ void StartGuiApplication(int& argc, char** argv) {
     if (QCoreApplication::instance()) return;
     // Lives until the process ends; the windows are torn down before exit.
     new QApplication(argc, argv);
+}
+
+void UseToolkitLanguage(const char* code) {
+    static QTranslator* installed = nullptr;
+    if (!qApp) return;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    QString language = QString::fromLatin1(code ? code : "de");
+    if (language == QLatin1String("com")) language = QStringLiteral("en"); // the English program's code
+    if (language == QLatin1String("en")) return;                           // the toolkit's own texts
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_") + language,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator)) {
+        installed = translator;
+        return;
+    }
+    delete translator;
 }
 
 bool SaveWindowPicture(HWND hwnd, const char* path) {

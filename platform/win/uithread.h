@@ -20,6 +20,9 @@ namespace platform::win {
 // user-interface thread); the program's main calls it once before anything shows a window.
 // Does nothing when the application exists already.
 void StartGuiApplication(int& argc, char** argv);
+// The toolkit's own texts (its file and print dialogs) in the language `code` ("de", "nl",
+// "com" or "en", "fr", ...), from the system's translations; without them they stay English.
+void UseToolkitLanguage(const char* code);
 // Writes what a window shows now as a PNG file; false when it cannot.
 bool SaveWindowPicture(HWND hwnd, const char* path);
 } // namespace platform::win

@@ -151,14 +151,15 @@ protected:
             EXPECT_EQ(actions.find(refused), std::string::npos) << what << ": " << actions;
         EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << what;
     }
-    Child StartProgram(const std::string& folder) {
+    Child StartProgram(const std::string& folder, std::vector<std::string> env = {}) {
         std::string run = m_dir / "run";
         std::filesystem::create_directories(run);
         std::filesystem::permissions(run, std::filesystem::perms::owner_all);
-        return Start({ProgramPath()}, folder,
-                     {m_display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=" + run,
-                      "ZULAUF_REGISTRY_FILE=" + m_dir / "registry.ini", "ZULAUF_FIRST_PAINT_REPORT=1"},
-                     true);
+        for (const char* e : {"QT_QPA_PLATFORM=xcb", "ZULAUF_FIRST_PAINT_REPORT=1"}) env.push_back(e);
+        env.push_back(m_display);
+        env.push_back("XDG_RUNTIME_DIR=" + run);
+        env.push_back("ZULAUF_REGISTRY_FILE=" + m_dir / "registry.ini");
+        return Start({ProgramPath()}, folder, env, true);
     }
     void EndProgram(Child& program) {
         EXPECT_EQ(platform::SendExitRequest(26, m_dir / "run/zulauf3"), 1);
@@ -390,6 +391,101 @@ TEST_F(Desktop, MainWindowKeysNewInvoiceAndPanes) {
         WaitForActiveOtherThan(after);
     }
     EndProgram(program);
+}
+
+// A new user's first invoice with a discount, by keys and clicks as the user enters it: the
+// command bar's "Neu" menu shows "Einfügen" greyed and opens again after Escape; a click on
+// the main window while the invoice dialog is open leaves the keys with the dialog; Tab
+// reaches the amount links and "Skonto?", Enter opens the discount dialog (with its heading),
+// a click ticks its box and enables the rate, and the invoice is stored with its discount.
+TEST_F(Desktop, ANewUsersInvoiceWithADiscount) {
+    std::string home = m_dir / "home";
+    std::filesystem::create_directories(home);
+    const std::string user = m_dir / "user";
+    std::filesystem::create_directories(user + "/Documents");
+    Child program = StartProgram(home, {"HOME=" + user, "XDG_CONFIG_HOME=" + user + "/.config"});
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::usleep(800000);
+    const std::string main = ActiveWindow();
+    ASSERT_FALSE(main.empty());
+
+    Tool({kXdotool, "mousemove", "61", "34", "click", "1"}); // "Neu"
+    ::usleep(800000);
+    Picture("desktop-new-menu.png");
+    Keys({"Escape"});
+    Tool({kXdotool, "mousemove", "61", "34", "click", "1"}); // opens again after Escape
+    ::usleep(800000);
+    Tool({kXdotool, "mousemove", "123", "63", "click", "1"}); // "Neue Rechnung"
+    const std::string invoice = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(invoice.empty()) << "the menu did not open again after Escape";
+
+    Tool({kXdotool, "mousemove", "1500", "900", "click", "1"}); // on the main window
+    ::usleep(600000);
+    EXPECT_EQ(ActiveWindow(), invoice) << "the dialog keeps the keys";
+    Tool({kXdotool, "type", "--delay", "40", "Lieferant Eins"});
+    Keys({"Tab", "Tab"});
+    Tool({kXdotool, "type", "--delay", "40", "Material"});
+    Keys({"Tab", "Tab"});
+    Tool({kXdotool, "type", "--delay", "40", "R-1"});
+    Keys({"Tab", "Tab", "Tab"}); // date, due date, the net amount's link
+    Picture("desktop-invoice-link-focus.png");
+    Keys({"Tab", "Tab"}); // the rate's link, the gross amount
+    Tool({kXdotool, "type", "--delay", "40", "119"});
+    Keys({"Tab", "Return"}); // "Skonto?"
+    const std::string discount = WaitForActiveOtherThan(invoice);
+    ASSERT_FALSE(discount.empty()) << "Enter on \"Skonto?\" opened nothing";
+    Tool({kXdotool, "mousemove", "818", "533", "click", "1"}); // the check box
+    ::usleep(600000);
+    Picture("desktop-discount.png");
+    Keys({"Return"});
+    ASSERT_EQ(WaitForActiveOtherThan(discount), invoice);
+    Picture("desktop-invoice-discount.png");
+    Keys({"Return"}); // OK: asks for the new company
+    const std::string company = WaitForActiveOtherThan(invoice);
+    ASSERT_FALSE(company.empty());
+    Keys({"Return"});
+    EXPECT_EQ(WaitForActiveOtherThan(company), main);
+    ::usleep(800000);
+    Picture("desktop-invoice-stored.png");
+
+    // The list into the preview and on into a PDF file: the file dialog speaks German and opens
+    // in the user's documents folder, and the program says that the file was written.
+    Tool({kXdotool, "mousemove", "1859", "34", "click", "1"}); // the output menu
+    ::usleep(800000);
+    Tool({kXdotool, "mousemove", "1832", "63", "click", "1"}); // "Liste drucken"
+    ::usleep(1500000);
+    Tool({kXdotool, "mousemove", "90", "34", "click", "1"}); // "Pdf erstellen"
+    const std::string files = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(files.empty()) << "no file dialog";
+    ::usleep(800000);
+    Picture("desktop-pdf-file-dialog.png");
+    const std::string title = Tool({kXdotool, "getwindowname", files});
+    EXPECT_NE(title.find("Speichern"), std::string::npos) << title;
+    Tool({kXdotool, "type", "--delay", "40", "liste"});
+    Keys({"Return"});
+    const std::string done = WaitForActiveOtherThan(files);
+    ASSERT_FALSE(done.empty());
+    ::usleep(500000);
+    Picture("desktop-pdf-written.png");
+    Keys({"Return"});
+    EXPECT_TRUE(std::filesystem::exists(user + "/Documents/liste.pdf"));
+    EndProgram(program);
+
+    GetMainStore().Close();
+    GetMainStore().SetPath((home + "/daten/zulauf3.vdt").c_str());
+    CZulauf z;
+    bool found = false;
+    while (z.GetNext())
+        if (z.m_nummer == "R-1") {
+            found = true;
+            EXPECT_EQ(z.m_skonto, 200) << "2 % discount";
+            EXPECT_TRUE(z.GetSkontoBis().IsSet());
+            EXPECT_EQ(z.m_text, CString("Material"));
+        }
+    z.EndIteration();
+    GetMainStore().Close();
+    EXPECT_TRUE(found) << "the invoice was not stored";
 }
 
 } // namespace

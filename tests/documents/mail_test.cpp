@@ -88,18 +88,13 @@ TEST_F(MailTest, RefusedDraftsNeverStartTheProgram) {
         EXPECT_EQ(mail.m_result, kMapiOtherError) << c.address;
         EXPECT_FALSE(Started()) << c.address << " " << c.attachments;
     }
-    EXPECT_FALSE(CSimpleMapiMail::ComposeTo("--help"));
-    EXPECT_FALSE(Started());
 }
 
-TEST_F(MailTest, NoRecipientALongSubjectAndAnEmptyCompose) {
+TEST_F(MailTest, NoRecipientAndALongSubject) {
     CSimpleMapiMail mail;
     ASSERT_TRUE(mail.Send("", std::string(300, 'B').c_str(), "", File(1).c_str()));
     EXPECT_EQ(Arguments(),
               (std::vector<std::string>{"--utf8", "--subject", std::string(255, 'B'), "--attach", File(1)}));
-    std::filesystem::remove(Log());
-    ASSERT_TRUE(CSimpleMapiMail::ComposeTo("info@example.org"));
-    EXPECT_EQ(Arguments(), (std::vector<std::string>{"--utf8", "info@example.org"}));
 }
 
 TEST_F(MailTest, AMissingOrFailingMailProgram) {

@@ -253,8 +253,4 @@ TEST_F(PdfFiles, TheNullEngineOpensNothing) {
     EXPECT_TRUE(PdfReadAllText(path.c_str(), r));
 }
 
-TEST(PdfImageHelper, LoadsNothing) {
-    EXPECT_FALSE(LoadPdf2Image());
-}
-
 } // namespace

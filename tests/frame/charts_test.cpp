@@ -90,12 +90,17 @@ TEST_F(BarChartTest, BarsAreAtLeastFivePixelsAndTheLargestReachesTheTopLine) {
     EXPECT_EQ(c.left - b.right, 2);
 }
 
-TEST_F(BarChartTest, AnEmptyChartShowsOneCentAtTheTopAndNoLegendBand) {
-    chart.Recalc();
-    const std::vector<std::string> texts = DrawnStrings(PaintRecorded());
-    EXPECT_EQ(chart.m_axisMax, 1);
-    EXPECT_TRUE(Contains(texts, "0,01"));
-    EXPECT_TRUE(Contains(texts, "0"));
+// An empty chart and one of a few cents step in whole units (never "0,01 0 0 0 0").
+TEST_F(BarChartTest, AnEmptyOrTinyChartStepsInWholeUnits) {
+    for (int cents : {0, 3}) {
+        chart.Clear();
+        if (cents) chart.AddGroup("Januar")->AddItem(0x552ECF, cents, "x");
+        chart.Recalc();
+        const std::vector<std::string> texts = DrawnStrings(PaintRecorded());
+        EXPECT_EQ(chart.m_axisMax, 500) << cents;
+        for (const char* label : {"0", "1", "2", "3", "4", "5"}) EXPECT_TRUE(Contains(texts, label)) << label;
+        EXPECT_FALSE(Contains(texts, "0,01"));
+    }
 }
 
 TEST_F(BarChartTest, WideContentScrollsTheGroupsButNotTheAxis) {
@@ -110,8 +115,10 @@ TEST_F(BarChartTest, WideContentScrollsTheGroupsButNotTheAxis) {
     GetUiFontMetrics(&tm, chart.m_fontSize);
     RECT client;
     chart.GetClientRect(&client);
-    const int content = chart.m_leftMargin + 12 * (20 + 80);
-    EXPECT_EQ(chart.m_scrollMax, (content - client.right) / tm.tmAveCharWidth);
+    // A half bar of room after the last group, rounded up to whole steps: its title is not cut.
+    const int content = chart.m_leftMargin + 12 * (20 + 80) + 20;
+    const int ave = tm.tmAveCharWidth;
+    EXPECT_EQ(chart.m_scrollMax, (content - client.right + ave - 1) / ave);
     PaintRecorded();
     const int before = chart.m_groups.GetAt(0)->GetAt(0)->m_rect.left;
     chart.SendMessage(WM_HSCROLL, SB_LINERIGHT);
@@ -122,6 +129,34 @@ TEST_F(BarChartTest, WideContentScrollsTheGroupsButNotTheAxis) {
     EXPECT_EQ(chart.m_scrollPos, chart.m_scrollMax);
     PaintRecorded();
     EXPECT_EQ(chart.m_groups.GetAt(0)->GetAt(0)->m_rect.left, before - chart.m_scrollMax * tm.tmAveCharWidth);
+}
+
+// The group named by ShowGroupAtEnd ends inside the control (the months up to the current one
+// are shown), and stays so through a resize until the user scrolls.
+TEST_F(BarChartTest, TheGroupShownAtTheEndIsInView) {
+    for (int m = 0; m < 12; ++m) {
+        BarChartGroup* g = chart.AddGroup("Monat");
+        g->AddItem(0x552ECF, 100, "x");
+        g->AddItem(0x64A237, 50, "y");
+    }
+    chart.m_barWidth = 40;
+    RECT client;
+    chart.GetClientRect(&client);
+    for (int month : {0, 5, 10, 11}) {
+        chart.ShowGroupAtEnd(month);
+        chart.Recalc();
+        PaintRecorded();
+        const RECT last = chart.m_groups.GetAt(month)->GetAt(1)->m_rect;
+        EXPECT_LE(last.right, client.right) << month;
+        EXPECT_GE(last.right, client.right - 3 * chart.m_barWidth) << month << ": more than needed scrolled";
+        if (month == 0) EXPECT_EQ(chart.m_scrollPos, 0);
+    }
+    chart.SetWindowPos(nullptr, 0, 0, client.right - 100, client.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    PaintRecorded();
+    EXPECT_LE(chart.m_groups.GetAt(11)->GetAt(1)->m_rect.right, client.right - 100);
+    chart.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0));
+    chart.SendMessage(WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+    EXPECT_EQ(chart.m_scrollPos, 0) << "the user's place is kept";
 }
 
 TEST_F(BarChartTest, TheHoveredBarFollowsThePointerAndLeavingClearsIt) {

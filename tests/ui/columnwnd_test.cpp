@@ -41,17 +41,17 @@ TEST(ColumnWnd, CellsFollowTheWidthsAndTheScrollOffset) {
     int m = b.margin;
     auto drawn = b.Paint();
     ASSERT_EQ(drawn.size(), 3u);
-    // Cell i starts one pixel after cell i - 1 ends.
+    // Cell i starts where cell i - 1 ends, as the list's columns do.
     EXPECT_EQ(drawn[0].call, b.TextCall("Gesamt:", m, 100 - m, v));
-    EXPECT_EQ(drawn[1].call, b.TextCall("12,00", 101 + m, 181 - m, v | DT_RIGHT));
-    EXPECT_EQ(drawn[2].call, b.TextCall("7,50", 182 + m, 302 - m, v | DT_CENTER));
+    EXPECT_EQ(drawn[1].call, b.TextCall("12,00", 100 + m, 180 - m, v | DT_RIGHT));
+    EXPECT_EQ(drawn[2].call, b.TextCall("7,50", 180 + m, 300 - m, v | DT_CENTER));
 
     // Scrolled by 150: the first cell is completely out and not drawn; the others move left.
     b.band.m_scrollOffset = 150;
     drawn = b.Paint();
     ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[0].call, b.TextCall("12,00", 101 + m - 150, 181 - m - 150, v | DT_RIGHT));
-    EXPECT_EQ(drawn[1].call, b.TextCall("7,50", 182 + m - 150, 302 - m - 150, v | DT_CENTER));
+    EXPECT_EQ(drawn[0].call, b.TextCall("12,00", 100 + m - 150, 180 - m - 150, v | DT_RIGHT));
+    EXPECT_EQ(drawn[1].call, b.TextCall("7,50", 180 + m - 150, 300 - m - 150, v | DT_CENTER));
 
     // Cells beyond the band's right edge are skipped as well.
     b.band.m_scrollOffset = 0;
@@ -191,9 +191,9 @@ TEST(ColumnWnd, LongSumsSpreadOverEmptyNeighboursThenShrink) {
         int grownLeft; // how far the text rectangle reaches into the cell before
     } const cases[] = {
         {"fits", at9 + 2, "", 40, false, false, 0},
-        {"spreads over the empty cell", at9 - 20, "", 40, false, false, 41},
+        {"spreads over the empty cell", at9 - 20, "", 40, false, false, 40},
         {"shrinks beside a cell with text", (at9 + at7) / 2, "3 Rechnungen", 40, true, false, 0},
-        {"spreads and shrinks", at7 / 3, "", 40, true, true, 41},
+        {"spreads and shrinks", at7 / 3, "", 40, true, true, 40},
         {"cut at a cell with text", at7 / 2, "3 Rechnungen", 40, true, true, 0},
     };
     for (const Case& c : cases) {
@@ -206,7 +206,7 @@ TEST(ColumnWnd, LongSumsSpreadOverEmptyNeighboursThenShrink) {
         auto drawn = b.Paint();
         ASSERT_FALSE(drawn.empty()) << c.what;
         const DrawnText& d = drawn.back();
-        const int l = c.leftWidth + 1 + m, r = c.leftWidth + 1 + c.room + m;
+        const int l = c.leftWidth + m, r = c.leftWidth + c.room + m;
         EXPECT_EQ(d.call, b.TextCall(sum, l - c.grownLeft, r, right)) << c.what;
         if (!c.smaller) EXPECT_EQ(d.height, h9) << c.what;
         if (c.smaller && !c.smallest) {
