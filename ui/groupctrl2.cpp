@@ -152,8 +152,11 @@ void CGroupCtrl2::OnUpdateCmdUI(CCmdTarget* target) {
         ui.m_recordIndex = i;
         ui.m_nID = id;
         ui.m_nIndex = UINT(i);
+        const int wasChecked = m_records[size_t(i)]->m_checked;
         target->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
         changed = changed || ui.m_changed;
+        // The keyboard's entry follows the page shown, so no earlier entry keeps a highlight.
+        if (!wasChecked && m_records[size_t(i)]->m_checked && m_records[size_t(i)]->m_enabled) m_focus = i;
     }
     if (changed && m_hWnd) {
         Invalidate();
@@ -387,12 +390,7 @@ void CGroupCtrl2::OnMouse(POINT pt, bool click) {
         ::TrackMouseEvent(&leave);
     }
     SetHot(hit);
-    if (!click) return;
-    // The clicked entry takes the keyboard's place too, so the entry of the page shown
-    // earlier keeps no highlight of its own.
-    if (const CGroupItem* record = GetRecord(hit); record && record->m_commandId && record->m_enabled)
-        SetFocusEntry(hit);
-    PostCommandOf(hit);
+    if (click) PostCommandOf(hit);
 }
 
 void CGroupCtrl2::PostCommandOf(int index) {

@@ -26,7 +26,7 @@
 //    (the checked one when the focus arrives, else the first); Up and Down move it over the
 //    enabled entries, Home and End to the first and last, Enter and Space post its command as a
 //    click does. The focus entry is drawn with the hover fill and the platform's focus frame;
-//    a click on an entry makes it the focus entry, so no earlier entry keeps a highlight.
+//    it moves to the entry that becomes checked, so no earlier entry keeps a highlight.
 // 9. Sizes that depend on the screen are measured at first use; 0 means not measured yet.
 // 10. The image lists are built at the first full paint and kept; missing pictures leave them
 //    empty and the entries are drawn without icons.

@@ -53,6 +53,7 @@ protected:
         CDateRange& period = GetListPeriod();
         period.m_from.Set(1, 1, 2026);
         period.m_to.Set(31, 12, 2026);
+        period.m_openEnd = 0; // an earlier test may have left the period open
         StatTab = 0;
         StatYear = 2026;
         StatGroupFilter = 400;

@@ -26,7 +26,7 @@
 namespace {
 
 const char* const kGroup = "<red>B\xFCro";
-const char* const kMethod = "<proz>50";
+const char* const kMethod = "<proz>50 Kasse";
 const char* const kCompany = "<b>Kanzlei";
 const char* const kText = "<group>Miete";
 const char* const kNote = "<line>Rest";
@@ -133,8 +133,7 @@ TEST_F(ListMarkupTest, TheGroupAndPaymentDialogsShowNamesAsTyped) {
     CGruppenDlg groups(frame);
     groups.Liste = &GetZulaufgruppen();
     int cells = CheckDialog(groups, "Gruppen");
-    CZulauf stored = z;
-    CZahlungenDlg payments(&stored, frame);
+    CZahlungenDlg payments(&z, frame);
     cells += CheckDialog(payments, "Zahlungen");
     EXPECT_GE(cells, 3) << "the names were not shown at all";
 }

@@ -148,7 +148,9 @@ TEST_F(BarChartTest, TheGroupShownAtTheEndIsInView) {
         PaintRecorded();
         const RECT last = chart.m_groups.GetAt(month)->GetAt(1)->m_rect;
         EXPECT_LE(last.right, client.right) << month;
-        EXPECT_GE(last.right, client.right - 3 * chart.m_barWidth) << month << ": more than needed scrolled";
+        if (chart.m_scrollPos > 0)
+            EXPECT_GE(last.right, client.right - 3 * chart.m_barWidth)
+                << month << ": more than needed scrolled";
         if (month == 0) EXPECT_EQ(chart.m_scrollPos, 0);
     }
     chart.SetWindowPos(nullptr, 0, 0, client.right - 100, client.bottom, SWP_NOMOVE | SWP_NOZORDER);

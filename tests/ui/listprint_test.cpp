@@ -101,15 +101,11 @@ void FillInvoices(CListPrintLayout& layout, int rows, bool longTexts) {
         std::snprintf(date, sizeof date, "%02d.03.2024", i % 28 + 1);
         std::snprintf(amount, sizeof amount, "%s%d,%02d", i % 7 == 3 ? "<red>-" : "<b>", (i * 137) % 5000,
                       i % 100);
-        std::snprintf(
-            text, sizeof text, "%sLieferung %d%s",
-            i % 9 == 4   ? "<strike>"
-            : i % 9 == 5 ? "<tab><gray>"
-                         : "",
-            1000 + i,
-            longTexts
-                ? ": Zubeh\xF6r f\xFCr Werkstatt und Lager"
-                : "");
+        std::snprintf(text, sizeof text, "%sLieferung %d%s",
+                      i % 9 == 4   ? "<strike>"
+                      : i % 9 == 5 ? "<tab><gray>"
+                                   : "",
+                      1000 + i, longTexts ? ": Zubeh\xF6r f\xFCr Werkstatt und Lager" : "");
         std::string paid = i % 4 == 0 ? "<proz>" + std::to_string(i % 3 == 0 ? 100 : -40)
                                       : (i % 4 == 1 ? "<green>ja" : "<blue>offen");
         cells.push_back({date, firms[i % 3], text, amount, paid});
@@ -284,10 +280,11 @@ protected:
         if (list.m_hWnd) list.DestroyWindow();
         WindowTest::TearDown();
     }
+    // A row of markup cells (the tags take effect; plain cells are the list's own test).
     void Row(const char* a, const char* b, const char* c) {
-        int item = list.AddItem(a);
-        list.SetCellText(item, 1, b);
-        list.SetCellText(item, 2, c);
+        int item = list.AddMarkupItem(a);
+        list.SetCellMarkup(item, 1, b);
+        list.SetCellMarkup(item, 2, c);
     }
     std::string Path(const char* name) const { return QDir(dir.path()).filePath(name).toStdString(); }
 };
@@ -360,6 +357,7 @@ TEST_F(ListExport, PrintListHandsOverWhatTheListShows) {
         layout.m_formats[size_t(c)] = c == 2 ? LVCFMT_RIGHT : LVCFMT_LEFT;
         for (int r = 0; r < 4; ++r) layout.At(r, c) = {list.GetCellText(r, c), list.GetItemText(r, c)};
     }
+    layout.m_unescape = list.HasEscapedCells();
     layout.m_hasBand = true;
     layout.m_band = {"Gesamt:", "", "1.222,56"};
     layout.m_groupBack = 0x203040;

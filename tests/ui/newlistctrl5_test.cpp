@@ -168,8 +168,8 @@ TEST_F(CheckListTest, CellFontsFollowEachCellsMarkup) {
     };
     list.AddItem("");
     for (const Case& c : cases) {
-        list.SetCellText(0, 0, c.first);
-        list.SetCellText(0, 1, c.second);
+        list.SetCellMarkup(0, 0, c.first);
+        list.SetCellMarkup(0, 1, c.second);
         std::vector<std::string> fonts;
         for (const std::string& call : DrawRow(0))
             if (call.rfind("SelectFont(", 0) == 0) fonts.push_back(call);
