@@ -187,7 +187,7 @@ TEST_F(EntryTest, ChooserCreatesAndEditsCompanies) {
                 Click(company, IDOK);
             });
             Click(&dlg, kFirmaWaehlenEdit);
-            row = dlg.GetList()->GetCellText(dlg.GetList()->FindItemData(old), 1);
+            row = dlg.GetList()->GetItemText(dlg.GetList()->FindItemData(old), 1);
             QImage picture = platform::win::FrameWidgetOf(dlg.m_hWnd)->grab().toImage();
             EXPECT_TRUE(picture.save(PicturePath("firma-waehlen.png")));
             dlg.EndDialog(IDCANCEL);
