@@ -16,7 +16,7 @@
 #include "ui/htmlmessagebox.h"
 #include "ui/htmltextctrl.h"
 #include "ui/mytabctrl.h"
-#include "views/listoutput.h"
+#include "entry/listoutput.h"
 #include "views/pagetabs.h"
 #include "views/periodlinks.h"
 #include "views/umsatzdetailsdlg.h"

@@ -97,7 +97,7 @@ BOOL CUmsatzDetailsDlg::OnInitDialog() {
 
 void CUmsatzDetailsDlg::AddField(UINT labelId, const CString& value) {
     const int row = m_fields.AddItem(labelId ? LPCTSTR(LoadedText(labelId)) : "");
-    if (row >= 0) m_fields.SetCellText(row, 1, value);
+    if (row >= 0) m_fields.SetCellMarkup(row, 1, value); // escaped outside text or an amount's markup
 }
 
 void CUmsatzDetailsDlg::AddInvoiceRow(const CZulauf& z) {
@@ -108,9 +108,9 @@ void CUmsatzDetailsDlg::AddInvoiceRow(const CZulauf& z) {
     texts[1] = EscapeMarkup(CFirmenCache::GetName(uint32_t(z.m_firmaId)));
     texts[2] = EscapeMarkup(z.m_nummer);
     texts[3] = FormatCentsWithCurrency(OpenAmount(z));
-    const int row = m_invoices.AddItem(texts[0], image);
+    const int row = m_invoices.AddMarkupItem(texts[0], image); // the texts are escaped above
     if (row < 0) return;
-    for (int c = 1; c < 4; ++c) m_invoices.SetCellText(row, c, texts[c]);
+    for (int c = 1; c < 4; ++c) m_invoices.SetCellMarkup(row, c, texts[c]);
     m_invoices.SetItemData(row, z.m_id);
 }
 
