@@ -1,5 +1,6 @@
 #include "app/mainframe.h"
 
+#include "app/handbuchdlg.h"
 #include "app/optiondlg.h"
 #include "core/webaddresses.h"
 #include "app/placeholderpage.h"
@@ -190,12 +191,20 @@ CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId == kCompanyListPage) return new CFirmenListeDlg;
     if (nPageId == kBankingPage) return new CBankingDlg;
     if (nPageId >= 1 && nPageId <= 3) return new CListeDlg;
+    if (nPageId == kManualPage) return new CHandbuchDlg;
     // Each page id gets its own page once that page is part of the program.
     return new CPlaceholderPage(nPageId);
 }
 
 CMainChildDlg* CMainFrame::CreatePrintPage() {
     return new CUniDruckenDlg;
+}
+
+BOOL CMainFrame::ShowPrintPage() {
+    const BOOL shown = CNewFrame::ShowPrintPage();
+    if (shown && m_nCurrentPage == kPagePrint && m_pSideBar && m_pSideBar->IsContentsListShown())
+        m_pSideBar->ShowContentsList(false);
+    return shown;
 }
 
 BOOL CMainFrame::ShowPage(UINT nPageId, BOOL bNoHistory) {

@@ -4,7 +4,8 @@
 //    first (also when the page then fails); an id outside 0..14 changes nothing else; a page
 //    object that the child frame does not take is deleted and the shown page stays.
 // 2. The pages 1, 2 and 3 set the list page mode (0, 1, 2) before their window is created.
-// 3. The side bar shows the manual's contents list exactly while page 14 is shown.
+// 3. The side bar shows the manual's contents list exactly while page 14 is shown, whichever
+//    way the page is left (another page, "Zurück", the print page).
 // 4. At close, the page to show next time is stored in "ChildID": the search result (3), the
 //    invoice details (5), the print preview (7) and every id above 13 are stored as 1. A start
 //    that ended before the first page (a refused start password) stores nothing.
@@ -56,6 +57,8 @@ public:
     UINT GetShownPageCommand() const;
     CMainChildDlg* CreatePage(UINT nPageId) override;
     CMainChildDlg* CreatePrintPage() override;
+    // The print page is no manual page either: the side bar gets its task groups back.
+    BOOL ShowPrintPage() override;
 
     // The program's side bar (template 132, id 0xE805) and the page host's view of it; null
     // until the bar exists.

@@ -92,3 +92,8 @@ void ResetProgramFoldersForTest() {
     g_baseFolder.Empty();
     g_programFolder.Empty();
 }
+
+void SetProgramFolderForTest(const CString& folder) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_programFolder = AddTrailingBackslash(folder);
+}

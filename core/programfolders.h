@@ -33,3 +33,6 @@ CString GetLastErrorText();
 
 // Forgets both folders so that a test can start the program in a folder of its own.
 void ResetProgramFoldersForTest();
+// Makes `folder` the program folder until the next reset (a test's stand-in for the installed
+// share folder).
+void SetProgramFolderForTest(const CString& folder);

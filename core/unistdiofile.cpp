@@ -1,5 +1,6 @@
 #include "core/unistdiofile.h"
 #include "core/texthelpers.h"
+#include "platform/sys/codepage.h"
 
 namespace {
 constexpr size_t kMaxAnsiPiece = 511999;
@@ -68,6 +69,33 @@ BOOL CUniStdioFile::ReadString(CString& text) {
     std::string bytes;
     if (!ReadAnsiLine(bytes)) return FALSE;
     text = m_readMode == modeUtf8 ? Utf8ToAnsi(CString(std::move(bytes))) : CString(std::move(bytes));
+    return TRUE;
+}
+
+BOOL CUniStdioFile::ReadLines(std::vector<CString>& lines) {
+    if (!IsOpen()) return FALSE;
+    if (m_readMode == modeUtf16) {
+        const size_t before = lines.size();
+        std::u16string wide;
+        while (ReadWideLine(wide)) lines.push_back(WideToAnsi(wide));
+        return lines.size() > before;
+    }
+    std::string bytes;
+    char block[65536];
+    for (UINT n; (n = Read(block, sizeof block)) > 0;) bytes.append(block, n);
+    if (bytes.empty()) return FALSE;
+    if (m_readMode == modeUtf8) bytes = cp1252::FromUtf8(bytes);
+    const bool text = !(m_openFlags & typeBinary); // CR LF reads as LF in text mode
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos)
+            end = bytes.size();
+        else if (text && end > start && bytes[end - 1] == '\r')
+            --end;
+        lines.emplace_back(bytes.data() + start, int(end - start));
+        start = next;
+    }
     return TRUE;
 }
 

@@ -9,11 +9,14 @@
 // 3. WriteString writes an ANSI text in the write mode: ANSI bytes as they are, UTF-8
 //    without a mark, or UTF-16LE preceded once by the mark FF FE (only at the start of the
 //    file). Callers add their own "\n".
+// 4. ReadLines gives the rest of the file as whole lines, as ReadString would give them but
+//    never in pieces; an ANSI or UTF-8 file is read and converted in one go.
 #pragma once
 
 #include "platform/mfc/afx.h"
 
 #include <string>
+#include <vector>
 
 class CUniStdioFile : public CStdioFile {
 public:
@@ -22,6 +25,8 @@ public:
     BOOL Open(const char* path, UINT flags, CFileException* error = nullptr) override;
     using CStdioFile::ReadString;
     BOOL ReadString(CString& line) override;
+    // Appends the rest of the file's lines (invariant 4); false when nothing was left to read.
+    BOOL ReadLines(std::vector<CString>& lines);
     void WriteString(const char* text) override;
 
     int m_readMode = modeAnsi;

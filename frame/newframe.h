@@ -69,7 +69,7 @@ public:
     // The page object of a page id; none in the base.
     virtual CMainChildDlg* CreatePage(UINT nPageId);
     virtual BOOL ForwardToPage(int code, XJsonValue* object);
-    BOOL ShowPrintPage();
+    virtual BOOL ShowPrintPage();
     void GetMessageString(UINT nID, CString& rMessage) const override;
 
     CMainChildFrame* GetChildFrame() const { return m_pChildFrame; }

@@ -2,6 +2,8 @@
 
 #include "platform/mfc/crlf.h"
 
+#include <algorithm>
+
 CStdioFile::CStdioFile(const char* path, UINT flags) {
     CFileException error;
     if (!Open(path, flags, &error))
@@ -100,10 +102,21 @@ char* CStdioFile::ReadString(char* buffer, UINT maxChars) {
 
 BOOL CStdioFile::ReadLinePiece(std::string& piece, size_t maxBytes) {
     piece.clear();
+    const bool text = TextMode();
     while (piece.size() < maxBytes) {
+        if (m_pos >= m_buf.size()) {
+            if (NextByte() < 0) break;
+            --m_pos; // the refilled buffer starts again at its first byte
+        }
+        // The run up to the line's end is copied at once, not byte by byte.
+        const size_t end = std::min(m_buf.size(), m_pos + (maxBytes - piece.size()));
+        size_t i = m_pos;
+        while (i < end && m_buf[i] != '\n' && !(text && m_buf[i] == '\r')) ++i;
+        piece.append(m_buf, m_pos, i - m_pos);
+        m_pos = i;
+        if (i == end) continue;
         int c = NextByte();
-        if (c < 0) break;
-        if (c == '\r' && TextMode()) {
+        if (c == '\r') {
             int next = NextByte();
             if (next == '\n')
                 c = '\n';

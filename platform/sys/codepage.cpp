@@ -123,7 +123,14 @@ std::string ToUtf8(std::string_view ansi) {
 std::string FromUtf8(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) out += char(ToAnsiOrQuestion(DecodeUtf8(utf8, i)));
+    for (size_t i = 0; i < utf8.size();) {
+        // A run of ASCII is the same in both: copied at once (most of a German text).
+        size_t run = i;
+        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80) ++run;
+        out.append(utf8.data() + i, run - i);
+        i = run;
+        if (i < utf8.size()) out += char(ToAnsiOrQuestion(DecodeUtf8(utf8, i)));
+    }
     return out;
 }
 

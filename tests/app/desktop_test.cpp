@@ -219,6 +219,71 @@ TEST_F(Desktop, FirstStartMessageBoxAndAboutBoxUnderAWindowManager) {
     EXPECT_TRUE(std::filesystem::exists(home + "/daten/data.ini")) << "the settings are kept";
 }
 
+// How many pixels of the screen picture's rectangle are not white, and whether two pictures
+// differ there.
+int InkIn(const QImage& image, const QRect& r) {
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++ink;
+    return ink;
+}
+bool DifferIn(const QImage& a, const QImage& b, const QRect& r) {
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            if (a.pixel(x, y) != b.pixel(x, y)) return true;
+    return false;
+}
+
+// The manual as a user opens it: F1 from the invoice list, the contents in the side bar and a
+// double click on a chapter, the notes tab, and the side bar's entry "Handbuch" after leaving;
+// the program finds the manual the build made beside it.
+TEST_F(Desktop, ManualByF1ContentsAndNotes) {
+    // Where the contents rows and the tabs stand on the 1920 x 1080 screen.
+    constexpr int kContentsFirstRowY = 191, kContentsRowHeight = 27, kNotesTabX = 374, kTabsY = 190;
+    std::string home = m_dir / "home";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home, 60, 12));
+    Child program = StartProgram(home);
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::usleep(800000);
+    ASSERT_FALSE(ActiveWindow().empty());
+    Picture("desktop-manual-list.png");
+    Tool({kXdotool, "mousemove", "700", "192", "click", "1"});
+    Keys({"Return"});
+    ::usleep(800000);
+    Picture("desktop-manual-invoice-dialog.png");
+    Keys({"Escape"});
+
+    Keys({"F1"});
+    ::usleep(1500000);
+    const QRect pageArea(400, 200, 800, 600), contents(10, 200, 200, 300);
+    const QImage opened(QString::fromStdString(Picture("desktop-manual-f1.png")));
+    ASSERT_FALSE(opened.isNull());
+    EXPECT_GT(InkIn(opened, pageArea), 500) << "the manual's first page is not shown";
+    EXPECT_GT(InkIn(opened, contents), 200) << "the contents list is empty";
+
+    // The third row of the contents ("1.2 Das Hauptfenster"): its page.
+    Tool({kXdotool, "mousemove", "80", std::to_string(kContentsFirstRowY + 2 * kContentsRowHeight), "click",
+          "--repeat", "2", "--delay", "80", "1"});
+    ::usleep(1500000);
+    const QImage moved(QString::fromStdString(Picture("desktop-manual-contents.png")));
+    EXPECT_TRUE(DifferIn(opened, moved, pageArea)) << "the double click moved nothing";
+
+    Tool({kXdotool, "mousemove", std::to_string(kNotesTabX), std::to_string(kTabsY), "click", "1"});
+    ::usleep(1200000);
+    const QImage notes(QString::fromStdString(Picture("desktop-manual-notes.png")));
+    EXPECT_TRUE(DifferIn(moved, notes, pageArea)) << "the notes tab shows nothing else";
+    EXPECT_GT(InkIn(notes, QRect(260, 240, 900, 300)), 300) << "the notes are empty";
+
+    Tool({kXdotool, "mousemove", "20", "34", "click", "1"}); // "Zurück": the groups come back
+    ::usleep(1000000);
+    const QImage back(QString::fromStdString(Picture("desktop-manual-back.png")));
+    EXPECT_TRUE(DifferIn(notes, back, contents));
+    EndProgram(program);
+    EXPECT_EQ(program.output.find("<h1>"), std::string::npos) << program.output;
+}
+
 TEST_F(Desktop, PasswordPromptBeforeTheMainWindow) {
     std::string home = m_dir / "home";
     std::filesystem::create_directories(home + "/daten");

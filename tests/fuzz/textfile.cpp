@@ -1,5 +1,6 @@
 // The text-file reader on arbitrary bytes: any byte-order mark or none, any line lengths.
-// No crash, no hang, and every line that comes back fits the piece limits.
+// No crash, no hang, every line that comes back fits the piece limits, and reading the lines
+// in one go gives the same lines as reading them one by one (no line there is cut in pieces).
 #include "core/unistdiofile.h"
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 std::string ScratchFile() {
@@ -29,11 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CUniStdioFile file;
         if (!file.Open(path.c_str(), flags)) std::abort();
         CString line;
-        size_t lines = 0;
+        std::vector<CString> oneByOne;
         while (file.ReadString(line)) {
             if (line.GetLength() > 511999 * 3) std::abort();
-            if (++lines > size + 1) std::abort(); // every line consumes input
+            oneByOne.push_back(line);
+            if (oneByOne.size() > size + 1) std::abort(); // every line consumes input
         }
+        CUniStdioFile whole;
+        if (!whole.Open(path.c_str(), flags)) std::abort();
+        std::vector<CString> inOneGo;
+        whole.ReadLines(inOneGo);
+        if (size < 500000 && inOneGo != oneByOne) std::abort(); // short inputs have no pieces
     }
     return 0;
 }
