@@ -4,7 +4,9 @@
 #include "platform/sys/fileops.h"
 #include "platform/sys/filepath.h"
 
+#include <map>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -64,6 +66,20 @@ CString GetDataFilePath(const CString& name) {
 CString GetTempFolderPath(const CString& name) {
     CString folder = GetBaseFolder() + SubFolder("tmp");
     return name.IsEmpty() ? folder : folder + "/" + name;
+}
+
+CString GetPrivateTempFolder(const char* prefix) {
+    static std::mutex guard;
+    static std::map<std::string, CString> folders;
+    std::lock_guard<std::mutex> lock(guard);
+    CString& folder = folders[prefix ? prefix : ""];
+    const CString temp = GetTempFolderPath("");
+    const CString parent = platform::DirectoryExists(std::string(temp)) ? temp : GetDataFilePath("");
+    // Kept while it exists below the current base folder (a test may move the base).
+    if (!folder.IsEmpty() && folder.Find(parent) == 0 && platform::DirectoryExists(std::string(folder)))
+        return folder;
+    folder = platform::MakePrivateFolder(std::string(parent), prefix ? prefix : "").c_str();
+    return folder;
 }
 
 CString GetPdfFolderPath(const CString& name) {

@@ -21,6 +21,11 @@ CString GetProgramFilePath(const CString& name);
 CString GetDataFilePath(const CString& name);
 // "<base>tmp/<name>", or "<base>tmp" without a separator when the name is empty.
 CString GetTempFolderPath(const CString& name);
+// A folder of this program copy's own below "tmp/" (the data folder when "tmp/" is missing),
+// "<prefix>" and six random characters, private to the user (platform::MakePrivateFolder):
+// made on first use per prefix and made again when it went away. Two program copies on one
+// data folder never share it. Empty (last error set) when it cannot be made.
+CString GetPrivateTempFolder(const char* prefix);
 // "<base>pdf/<name>", or "<base>pdf" without a separator when the name is empty.
 CString GetPdfFolderPath(const CString& name);
 // "<base>backup/<name>", also for an empty name (then ending in "/").

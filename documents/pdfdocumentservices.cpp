@@ -3,6 +3,7 @@
 #include "documents/pdfaccess.h"
 #include "documents/pdfregel.h"
 #include "documents/pdfviewctrl.h"
+#include "documents/uniscandlg.h"
 #include "documents/vorschaudlg.h"
 #include "store/varbase.h"
 
@@ -70,8 +71,8 @@ void CPdfDocumentServices::ShowDocument(CWnd* parent, const char* path) {
     dlg.DoModal();
 }
 
-CString CPdfDocumentServices::ScanToTempPdf(CWnd*) {
-    return CString();
+CString CPdfDocumentServices::ScanToTempPdf(CWnd* parent) {
+    return ::ScanToTempPdf(parent);
 }
 
 bool CPdfDocumentServices::PdfEmbedFileAndSave(const char* pdfPath, const char* filePath) {

@@ -1,7 +1,8 @@
 // CPdfDocumentServices: the document services the invoice model calls (store/documentservices.h),
 // over the PDF engine, the recognition rules, the page view and the preview dialog. Invariants:
 // 1. One process-wide object, registered by RegisterPdfDocumentServices at start-up.
-// 2. Scanning belongs to the scanner's own services: until they exist, nothing is scanned.
+// 2. Scanning runs the scan dialog (documents/uniscandlg.h) on a folder of this program
+//    copy's own; the PDF it returns stays there for the caller to copy.
 #pragma once
 
 #include "store/documentservices.h"

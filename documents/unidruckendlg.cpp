@@ -182,12 +182,7 @@ CString CUniDruckenDlg::PdfName() const {
 }
 
 CString CUniDruckenDlg::MailPdfFolder() {
-    static CString folder; // one per process, made on first use
-    if (!folder.IsEmpty() && platform::DirectoryExists(std::string(folder))) return folder;
-    const CString temp = GetTempFolderPath("");
-    const CString parent = platform::DirectoryExists(std::string(temp)) ? temp : GetDataFilePath("");
-    folder = platform::MakePrivateFolder(std::string(parent), "pdfmail-").c_str();
-    return folder;
+    return GetPrivateTempFolder("pdfmail-");
 }
 
 void CUniDruckenDlg::OnCreatePdf() {

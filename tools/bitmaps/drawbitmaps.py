@@ -257,6 +257,47 @@ def payment_pictures():
         c.save(name)
 
 
+def scan_pictures():
+    # The pictures of the scan dialog, 32 pixels on white: a page with a turning arrow, a page
+    # with a star for the cleaner background, a flatbed scanner with its light, and the same
+    # scanner crossed out in red when none is attached.
+    white = (0xFF, 0xFF, 0xFF)
+    paper, edge = (0xF4, 0xF4, 0xF4), (0x64, 0x6E, 0x78)
+    blue, gold, red = (0x28, 0x6E, 0xC8), (0xE6, 0xB4, 0x28), (0xC8, 0x32, 0x28)
+    body, lid, light = (0x78, 0x82, 0x8C), (0xB4, 0xBE, 0xC8), (0x78, 0xDC, 0x8C)
+
+    def page(c):
+        c.rect(6, 3, 24, 29, paper)
+        c.frame(6, 3, 24, 29, edge)
+        for y in (9, 13, 17, 21):
+            c.rect(9, y, 21, y + 1, (0xB4, 0xB4, 0xB4))
+
+    c = Canvas(32, 32, white)
+    page(c)
+    c.shape(lambda x, y: 6.5 ** 2 <= (x - 16) ** 2 + (y - 16) ** 2 <= 9 ** 2 and not (x > 16 and y < 16), blue, True)
+    c.polygon([(16, 3), (23, 7.75), (16, 12.5)], blue, smooth=True)
+    c.save("scanrotate.png")
+
+    c = Canvas(32, 32, white)
+    page(c)
+    star = [(24 + (7 if i % 2 == 0 else 2.8) * math.cos(math.pi / 4 * i - math.pi / 2),
+             24 + (7 if i % 2 == 0 else 2.8) * math.sin(math.pi / 4 * i - math.pi / 2)) for i in range(8)]
+    c.polygon(star, gold, smooth=True)
+    c.save("scanimprove.png")
+
+    for name, crossed in (("scanner.png", False), ("noscanner.png", True)):
+        c = Canvas(32, 32, white)
+        c.rect(3, 14, 29, 25, body)
+        c.rect(3, 10, 29, 14, lid)
+        c.frame(3, 10, 29, 25, edge)
+        c.rect(6, 17, 26, 19, light)
+        c.rect(22, 21, 26, 23, (0xE6, 0xE6, 0xE6))
+        if crossed:
+            c.line(5, 5, 27, 27, 3.2, red, smooth=True)
+            c.line(27, 5, 5, 27, 3.2, red, smooth=True)
+        c.save(name)
+
+
 def group_symbols():
     # The 64 symbols of the invoice groups and payment methods on the key colour, the same
     # motifs at 32 and at 16 pixels (see groupsymbols.py for the cells the defaults use).
@@ -267,6 +308,9 @@ def group_symbols():
 
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["scan"]:  # the scan dialog's pictures alone
+        scan_pictures()
+        sys.exit(0)
     if sys.argv[1:] == ["groups"]:  # the slow one alone, while drawing symbols
         group_symbols()
         sys.exit(0)
@@ -279,3 +323,4 @@ if __name__ == "__main__":
     period_pictures()
     list_symbols()
     payment_pictures()
+    scan_pictures()
