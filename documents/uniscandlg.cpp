@@ -151,6 +151,9 @@ void CUniScanDlg::OnScan() {
         ShowPage();
     }
     UpdateControls();
+    // The scanner's dialogs and the question are gone: the keys belong to this dialog again.
+    SetForegroundWindow();
+    GotoDlgCtrl(GetDlgItem(m_nPageCount > 0 ? IDOK : IDCANCEL));
     const long result = m_lastResult;
     if (result == platform::kScanNoDevice) {
         if (m_nPageCount == 0) {

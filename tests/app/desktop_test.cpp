@@ -32,6 +32,9 @@ const char* const kWindowManager = "/usr/bin/openbox";
 const char* const kXdotool = "/usr/bin/xdotool";
 const char* const kXprop = "/usr/bin/xprop";
 const char* const kSetxkbmap = "/usr/bin/setxkbmap";
+// "Neu" in the invoice list's command bar.
+const char* const kNewX = "59";
+const char* const kNewY = "34";
 // The window-manager hint bits of the window's functions and decorations.
 constexpr unsigned long kMotifFunctionMinimise = 0x8, kMotifFunctionMaximise = 0x10,
                         kMotifFunctionClose = 0x20;
@@ -652,6 +655,79 @@ TEST_F(Desktop, BankTransactionBookedThroughTheDetailsDialog) {
     ASSERT_TRUE(bank.LoadById(t, transactionId));
     EXPECT_TRUE(t.CBankingItem::IsErledigt());
     EXPECT_EQ(uint32_t(t.m_rechnungId), invoiceId);
+}
+
+// "Scannen" from the invoice list against SANE's test scanner: the settings confirmed with
+// Enter, one page, no further page, the page in the scan dialog, OK; the scan is the new
+// invoice's document, stored with the invoice.
+TEST_F(Desktop, ScanFromTheInvoiceList) {
+    std::string home = m_dir / "home";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home, 20, 5));
+    const std::string sane = m_dir / "sane";
+    std::filesystem::create_directories(sane);
+    std::ofstream(sane + "/dll.conf") << "test\n";
+    std::ofstream(sane + "/test.conf") << "number_of_devices 1\ntest-picture \"Color pattern\"\n";
+    const std::string store = home + "/daten/zulauf3.vdt";
+    const std::map<std::string, std::string> before = StoredInvoices(store);
+    Child program = StartProgram(home, {"SANE_CONFIG_DIR=" + sane});
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::usleep(800000);
+    const std::string main = ActiveWindow();
+    ASSERT_FALSE(main.empty());
+    Picture("desktop-scan-list.png");
+
+    Tool({kXdotool, "mousemove", kNewX, kNewY, "click", "1"}); // "Neu" in the command bar
+    ::usleep(800000);
+    Picture("desktop-scan-menu.png");
+    Keys({"Down", "Down", "Down", "Return"}); // "Scannen"
+    const std::string settings = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(settings.empty()) << "Scannen opened nothing";
+    ::usleep(600000);
+    Picture("desktop-scan-settings.png");
+    Keys({"Return"});
+    // The question for another page, answered with its default ("Nein").
+    const std::string question = WaitForActiveOtherThan(settings);
+    ASSERT_FALSE(question.empty());
+    ::usleep(600000);
+    Picture("desktop-scan-question.png");
+    Keys({"Return"});
+    ::usleep(1500000);
+    Picture("desktop-scan-dialog.png");
+    const std::string scanDialog = ActiveWindow();
+    Keys({"Return"}); // OK: the PDF becomes the new invoice's document
+    const std::string invoiceDialog = WaitForActiveOtherThan(scanDialog);
+    ASSERT_FALSE(invoiceDialog.empty());
+    ::usleep(1500000);
+    Picture("desktop-scan-invoice.png");
+    // The invoice's fields (the dialog stands in the middle of the screen): the company has the
+    // focus, then the number and the gross amount by a click each.
+    Tool({kXdotool, "type", "--delay", "40", "1 Lieferant 0001 GmbH"});
+    Keys({"Tab"}); // closes the company completion
+    Tool({kXdotool, "mousemove", "776", "502", "click", "1"});
+    Tool({kXdotool, "type", "--delay", "40", "SCAN-77"});
+    Tool({kXdotool, "mousemove", "845", "670", "click", "--repeat", "2", "1"});
+    Tool({kXdotool, "key", "ctrl+a"});
+    Tool({kXdotool, "type", "--delay", "40", "119"});
+    Keys({"Tab"});
+    Picture("desktop-scan-invoice-filled.png");
+    Keys({"Return"});
+    ASSERT_EQ(WaitForActiveOtherThan(invoiceDialog), main);
+    ::usleep(800000);
+    Picture("desktop-scan-stored.png");
+    EndProgram(program);
+    const std::map<std::string, std::string> after = StoredInvoices(store);
+    EXPECT_EQ(after.size(), before.size() + 1);
+    ASSERT_TRUE(after.count("SCAN-77"));
+    EXPECT_EQ(after.at("SCAN-77"), "Lieferant 0001 GmbH");
+    // The scan is the invoice's document in the documents folder; the pages are gone.
+    size_t documents = 0;
+    for (const auto& e : std::filesystem::directory_iterator(home + "/pdf"))
+        if (e.path().extension() == ".pdf") ++documents;
+    EXPECT_EQ(documents, 1u);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(home + "/tmp"))
+        EXPECT_EQ(e.path().filename().string().rfind("scan", 0) == 0 && e.path().extension() == ".jpg", false)
+            << e.path();
 }
 
 } // namespace
