@@ -8,6 +8,7 @@
 #include "core/translationtable.h"
 #include "frame/pagestate.h"
 #include "intake/banking/fundixpaths.h"
+#include "intake/mailsdlg.h"
 #include "resources/resource.h"
 #include "store/stammdaten.h"
 #include "store/zahlarten.h"
@@ -74,6 +75,7 @@ constexpr UINT kPrintPreviewPage = 7;
 constexpr UINT kDetailPage = 5;
 constexpr UINT kStatisticsPage = 8;
 constexpr UINT kSumsPage = 9;
+constexpr UINT kMailPage = 10;
 constexpr UINT kJournalPage = 11;
 constexpr UINT kPaymentJournalPage = 12;
 constexpr UINT kCompanyAccountPage = 6;
@@ -185,6 +187,7 @@ CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId == kDetailPage) return new CDetailDlg;
     if (nPageId == kStatisticsPage) return new CStatistikDlg;
     if (nPageId == kSumsPage) return new CSummenDlg;
+    if (nPageId == kMailPage) return new CMailsDlg;
     if (nPageId == kJournalPage) return new CJournalDlg;
     if (nPageId == kPaymentJournalPage) return new CZahlungJournalDlg;
     if (nPageId == kCompanyAccountPage) return new CFirmenDlg;

@@ -8,6 +8,7 @@
 #include "entry/xrechnungoptiondlg.h"
 #include "documents/regelndlg.h"
 #include "frame/newframe.h"
+#include "intake/imapaccount.h"
 #include "resources/resource.h"
 #include "store/gruppen.h"
 #include "store/stammdaten.h"
@@ -22,6 +23,7 @@ ON_COMMAND(kCmdBasicSettings, OnBasicSettings)
 ON_COMMAND(kCmdPdfRules, OnPdfRules)
 ON_COMMAND(kCmdPaymentMethods, OnPaymentMethods)
 ON_COMMAND(kCmdGroups, OnGroups)
+ON_COMMAND(kCmdMailAccount, OnMailAccount)
 ON_COMMAND(kCmdEInvoice, OnEInvoice)
 ON_COMMAND(kCmdPassword, OnPassword)
 ON_COMMAND(kCmdLanguage, OnLanguage)
@@ -95,6 +97,12 @@ void COptionDlg::OnPaymentMethods() {
 
 void COptionDlg::OnGroups() {
     EditGroupList(GetZulaufgruppen(), this);
+}
+
+void COptionDlg::OnMailAccount() {
+    CImapAccount account;
+    account.Load();
+    if (account.EditDialog(this) && !account.Save()) ShowFileError(GetDataFilePath("data.ini"));
 }
 
 void COptionDlg::OnEInvoice() {

@@ -44,6 +44,7 @@ protected:
     afx_msg void OnPdfRules();
     afx_msg void OnPaymentMethods();
     afx_msg void OnGroups();
+    afx_msg void OnMailAccount();
     afx_msg void OnEInvoice();
     afx_msg void OnPassword();
     afx_msg void OnLanguage();

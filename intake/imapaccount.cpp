@@ -1,5 +1,6 @@
 #include "intake/imapaccount.h"
 #include "core/markupescape.h"
+#include "core/md5.h"
 
 #include "core/messageboxsink.h"
 #include "core/textscrambler.h"
@@ -65,7 +66,7 @@ CString MakeAttachmentFileName(uint32_t uid, const CString& name) {
     }
     CString prefix;
     prefix.Format("%u_", unsigned(uid));
-    const int room = 255 - prefix.GetLength();
+    const int room = 255 - prefix.GetLength() - (kMailFileKeyLength + 1);
     if (clean.GetLength() > room) {
         int dot = clean.ReverseFind('.');
         CString ext = dot >= 0 && clean.GetLength() - dot <= 16 ? clean.Mid(dot) : CString();
@@ -75,13 +76,17 @@ CString MakeAttachmentFileName(uint32_t uid, const CString& name) {
     return clean;
 }
 
+CString MakeMailFileKey(const CString& owner) {
+    return GetMd5Hex(owner).Left(kMailFileKeyLength);
+}
+
 CImapAccount::CImapAccount() : m_connection(std::make_shared<platform::ImapClient>()) {
     Reset();
 }
 
 CImapAccount::CImapAccount(const CImapAccount& other)
     : m_mail(other.m_mail), m_url(other.m_url), m_port(other.m_port), m_tls(other.m_tls), m_ssl(other.m_ssl),
-      m_user(other.m_user), m_pw(other.m_pw), m_folder(other.m_folder),
+      m_user(other.m_user), m_pw(other.m_pw), m_folder(other.m_folder), m_plainConsent(other.m_plainConsent),
       m_connection(std::make_shared<platform::ImapClient>()) {}
 
 CImapAccount::~CImapAccount() {
@@ -97,6 +102,7 @@ void CImapAccount::Reset() {
     m_user.Empty();
     m_pw.Empty();
     m_folder = "inbox";
+    m_plainConsent.Empty();
 }
 
 void CImapAccount::ToJson(XJsonValue& value) const {
@@ -109,6 +115,7 @@ void CImapAccount::ToJson(XJsonValue& value) const {
     value.AddString("user", m_user);
     value.AddString("pw", EncodeScrambled(m_pw, 0));
     value.AddString("folder", m_folder);
+    if (!m_plainConsent.IsEmpty()) value.AddString("plain", m_plainConsent);
 }
 
 void CImapAccount::FromJson(const XJsonValue& value) {
@@ -123,6 +130,7 @@ void CImapAccount::FromJson(const XJsonValue& value) {
     m_pw = DecodeScrambledAlt(value.Get("pw").ToString());
     m_folder = value.Get("folder").ToString();
     if (m_folder.IsEmpty()) m_folder = "inbox";
+    m_plainConsent = value.Get("plain").ToString();
 }
 
 CString CImapAccount::ToJsonText() const {
@@ -148,8 +156,7 @@ BOOL CImapAccount::Load() {
 }
 
 BOOL CImapAccount::Save() {
-    CStammdaten().SetImapAccount(ToJsonText());
-    return TRUE;
+    return CStammdaten().SetImapAccount(ToJsonText());
 }
 
 BOOL CImapAccount::Fail(BOOL showBox) {
@@ -158,8 +165,27 @@ BOOL CImapAccount::Fail(BOOL showBox) {
     return FALSE;
 }
 
+CString CImapAccount::PlainConsentKey() const {
+    CString key;
+    key.Format("%s:%d:%s", (const char*)m_url, m_port, (const char*)m_user);
+    key.MakeLower();
+    return key;
+}
+
+BOOL CImapAccount::HasPlainConsent() const {
+    return !m_plainConsent.IsEmpty() && m_plainConsent == PlainConsentKey();
+}
+
 BOOL CImapAccount::Connect() {
     if (m_connection->IsLoggedIn()) return TRUE;
+    if (!m_ssl && !m_tls && !HasPlainConsent()) {
+        // The password would go over the wire in the clear; only the user may allow that.
+        CString text = "<h1>Anmeldung abgelehnt</h1>";
+        LoadText(text, 2962);
+        m_lastError = text;
+        ShowMessageBoxThroughSink(text, 0x30);
+        return FALSE;
+    }
     platform::ImapSecurity security = m_ssl   ? platform::ImapSecurity::ImplicitTls
                                       : m_tls ? platform::ImapSecurity::StartTls
                                               : platform::ImapSecurity::Plain;
@@ -287,6 +313,7 @@ BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
     }
     if (progress) progress->SetRange(int(headers.size()));
     const CString owner = OwnerText();
+    const CString fileKey = MakeMailFileKey(owner);
     for (size_t i = 0; i < headers.size(); ++i) {
         if (stop && *stop) return FALSE;
         if (progress) progress->SetPos(int(i));
@@ -300,7 +327,7 @@ BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
             key.Format("%u", unsigned(h.uid));
             XJsonValue& entry = result.AddMember(key, XJsonValue());
             entry.AddInt("id", int(h.uid));
-            CString target = GetMailAttachmentPath(h.uid, name);
+            CString target = GetMailAttachmentPath(h.uid, fileKey, name);
             if (!CMailAttachmentFile::IsCurrent(target, owner)) {
                 if (!downloaded) {
                     downloaded = true;
@@ -331,6 +358,7 @@ BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
             entry.AddString("message", haveWhole ? Ansi(whole.plainText) : CString());
             entry.AddString("filename", name);
             entry.AddString("folder", m_folder);
+            entry.AddString("key", fileKey);
         }
     }
     m_listingComplete = complete && headers.size() == m_exists;

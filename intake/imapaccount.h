@@ -7,13 +7,16 @@
 //    gives 993, a missing "ssl" means on, otherwise ssl and tls are on only for the value 1, an
 //    empty folder gives "inbox"; integers may come as texts.
 // 2. The connection is TLS from the first byte (ssl), STARTTLS (tls), or plain only when both
-//    are off; the certificate and the host name are always checked.
+//    are off and the user agreed to a plain login for exactly this server, port and user (the
+//    consent is stored as "plain" after the other members); the certificate and the host name
+//    are always checked.
 // 3. The fetch only reads: the mailbox is examined and bodies are fetched with BODY.PEEK, so
 //    the server's \Seen flags stay untouched. Headers and body structures come first; a whole
 //    message is downloaded at most once per fetch and only when one of its attachment files is
 //    missing or was written for another mailbox.
-// 4. An attachment file is reused only when it was written for the same server, user, folder
-//    and UIDVALIDITY; otherwise it is fetched again and replaced.
+// 4. Attachment files are named with a key of the server, port, user, folder and UIDVALIDITY
+//    (entry member "key"), so equal UIDs of two folders or accounts never share a file. A file
+//    is reused only when its owner note names the same mailbox; otherwise it is fetched again.
 // 5. The listing is complete only when every message's header and body structure were read;
 //    only then may a merge treat missing UIDs as vanished.
 // 6. The password never appears in an error text, a message box or a log.
@@ -23,6 +26,8 @@
 
 #include "core/xjsonvalue.h"
 #include "platform/mfc/afx.h"
+
+class CWnd;
 
 #include <atomic>
 #include <cstdint>
@@ -60,6 +65,12 @@ public:
     BOOL Disconnect();
     BOOL ListFolders(CStringArray& names);
     BOOL SelectFolder(const char* folder);
+    // Whether a plain (unencrypted) login was agreed to for this server, port and user.
+    BOOL HasPlainConsent() const;
+    void GrantPlainConsent() { m_plainConsent = PlainConsentKey(); }
+    // Opens the account dialog on this account and takes its values back on OK (imapdlg.cpp);
+    // true on OK. It does not save.
+    BOOL EditDialog(CWnd* parent);
     BOOL FetchMessages(XJsonValue& result, IFetchProgress* progress, const std::atomic<bool>* stop);
     void Cancel();
 
@@ -80,8 +91,10 @@ public:
     CString m_user;
     CString m_pw;
     CString m_folder;
+    CString m_plainConsent;
 
 private:
+    CString PlainConsentKey() const;
     BOOL Fail(BOOL showBox);
     CString OwnerText() const;
 
@@ -96,8 +109,11 @@ private:
 // "Postzulauf" for the inbox (any case), else the name unchanged.
 CString GetFolderDisplayName(const char* folder);
 // An attachment name made safe as a file name: the part after the last "\", "/" or ":",
-// without control characters, cut so that "<uid>_" plus the name fit into 255 bytes (the
-// extension kept).
+// without control characters, cut so that "<uid>_<key>_" plus the name fit into 255 bytes
+// (the extension kept).
 CString MakeAttachmentFileName(uint32_t uid, const CString& name);
+// The file key of a mailbox (8 hexadecimal digits) from its owner text.
+CString MakeMailFileKey(const CString& owner);
+constexpr int kMailFileKeyLength = 8;
 // Whether a name ends in ".pdf" or ".xml" (any case).
 BOOL IsInvoiceAttachmentName(const CString& name);

@@ -3,40 +3,49 @@
 #include "intake/mymail.h"
 #include "store/varbase.h"
 
-#include <algorithm>
+#include <string>
+#include <unordered_set>
 
 namespace {
-bool Contains(const std::vector<CString>& list, const CString& text) {
-    return std::any_of(list.begin(), list.end(),
-                       [&](const CString& s) { return s.CompareNoCase(text) == 0; });
+// UIDs are decimal texts; folding the case keeps the comparison of the stored texts without
+// regard to case, as the merge has always compared them.
+std::string Key(const CString& uid) {
+    std::string key = uid.str();
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return key;
+}
+
+CString EntryUid(const XJsonValue& entry) {
+    CString id;
+    id.Format("%u", unsigned(uint32_t(entry.Get("id").GetInt())));
+    return id;
 }
 } // namespace
 
 MailMergeOutcome MergeFetchResult(const XJsonValue& result, const CString& folder, BOOL listingComplete) {
     MailMergeOutcome outcome;
-    std::vector<CString> known, all, fresh;
+    std::unordered_set<std::string> known, all, fresh;
     {
         CMyMail mail;
         while (mail.GetNext())
-            if (mail.m_folder == folder && !mail.m_uid.IsEmpty()) known.push_back(mail.m_uid);
+            if (mail.m_folder == folder && !mail.m_uid.IsEmpty()) known.insert(Key(mail.m_uid));
     }
-    for (int i = 0; i < result.GetCount(); ++i) {
-        CString id;
-        id.Format("%u", unsigned(uint32_t(result.GetAt(i).Get("id").GetInt())));
-        all.push_back(id);
-        if (!Contains(known, id) && !Contains(fresh, id)) fresh.push_back(id);
+    const int count = result.GetCount();
+    all.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        std::string id = Key(EntryUid(result.GetAt(i)));
+        if (!known.count(id)) fresh.insert(id);
+        all.insert(std::move(id));
     }
-    std::vector<CString> vanished;
-    if (listingComplete && !all.empty())
-        for (const CString& uid : known)
-            if (std::find(all.begin(), all.end(), uid) == all.end()) vanished.push_back(uid);
+    // Vanished: known UIDs that the complete listing no longer names.
+    const bool mayVanish = listingComplete && !all.empty();
 
     std::vector<uint32_t> removeIds, clearIds;
     {
         CMyMail mail;
         while (mail.GetNext()) {
-            if (mail.m_folder == folder &&
-                std::find(vanished.begin(), vanished.end(), mail.m_uid) != vanished.end())
+            if (mayVanish && mail.m_folder == folder && !mail.m_uid.IsEmpty() && !all.count(Key(mail.m_uid)))
                 removeIds.push_back(mail.m_id);
             else if (mail.m_new)
                 clearIds.push_back(mail.m_id);
@@ -54,11 +63,10 @@ MailMergeOutcome MergeFetchResult(const XJsonValue& result, const CString& folde
         mail.m_new = 0;
         GetMailStore().Save(mail);
     }
-    for (int i = 0; i < result.GetCount(); ++i) {
+    if (fresh.empty()) return outcome;
+    for (int i = 0; i < count; ++i) {
         const XJsonValue& entry = result.GetAt(i);
-        CString id;
-        id.Format("%u", unsigned(uint32_t(entry.Get("id").GetInt())));
-        if (!Contains(fresh, id)) continue;
+        if (!fresh.count(Key(EntryUid(entry)))) continue;
         CMyMail mail;
         if (mail.FromJson(entry)) outcome.addedIds.push_back(mail.m_id);
     }

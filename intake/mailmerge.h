@@ -6,6 +6,8 @@
 //    when the fetch read every header of the listing and the result is not empty.
 // 3. Every other record of the folder that is marked new loses the mark; new UIDs become new
 //    records, one per result entry, in result order.
+// 4. UIDs are looked up in hash sets (case folded): a merge of n entries into m records costs
+//    O(n + m) lookups, not n * m comparisons.
 #pragma once
 
 #include "core/xjsonvalue.h"

@@ -29,9 +29,12 @@ uint32_t ParseMailUid(const CString& text) {
     return uint32_t(value);
 }
 
-CString GetMailAttachmentPath(uint32_t uid, const CString& name) {
+CString GetMailAttachmentPath(uint32_t uid, const CString& key, const CString& name) {
     CString file;
-    file.Format("%u_%s", unsigned(uid), (const char*)name);
+    if (key.IsEmpty())
+        file.Format("%u_%s", unsigned(uid), (const char*)name);
+    else
+        file.Format("%u_%s_%s", unsigned(uid), (const char*)key, (const char*)name);
     return GetTempFolderPath(file);
 }
 
@@ -50,6 +53,7 @@ void CMyMail::Clear() {
     m_deleted = m_new = 0;
     m_label.Empty();
     m_recognized.Clear();
+    m_fileKey.Empty();
 }
 
 CVarBase* CMyMail::GetStore() {
@@ -63,7 +67,8 @@ void CMyMail::Serialize(CVarArchive& ar) {
     for (CString* text : {&m_uid, &m_senderName, &m_from, &m_subject, &m_message, &m_fileName})
         ar.SerializeString(*text);
     int extended = 1;
-    ar.SerializeFlags(&m_deleted, &m_new, &extended);
+    int keyed = ar.IsStoring() && !m_fileKey.IsEmpty() ? 1 : 0;
+    ar.SerializeFlags6(&m_deleted, &m_new, &extended, &keyed);
     if (ar.IsStoring() || extended) {
         ar.SerializeString(m_label);
         ar.SerializeDateTime(m_recognized);
@@ -73,10 +78,15 @@ void CMyMail::Serialize(CVarArchive& ar) {
         m_recognized.Clear();
         m_folder = "inbox";
     }
+    // The key follows the folder, so an earlier version reads such a record as it always did.
+    if (extended && keyed)
+        ar.SerializeString(m_fileKey);
+    else if (!ar.IsStoring())
+        m_fileKey.Empty();
 }
 
 CString CMyMail::GetAttachmentPath() const {
-    return GetMailAttachmentPath(ParseMailUid(m_uid), m_fileName);
+    return GetMailAttachmentPath(ParseMailUid(m_uid), m_fileKey, m_fileName);
 }
 
 void CMyMail::RemoveAttachment() {
@@ -100,5 +110,6 @@ int CMyMail::FromJson(const XJsonValue& entry) {
     m_message = entry.Get("message").ToString().Left(kMaxMessageChars);
     m_fileName = entry.Get("filename").ToString();
     m_folder = entry.Get("folder").ToString();
+    m_fileKey = entry.Get("key").ToString();
     return GetMailStore().Insert(*this, TRUE) ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "ui/newlistctrl5.h"
 
+#include "core/markupescape.h"
+
 #include "platform/win/resources.h"
 #include "ui/listmarkup.h"
 #include "ui/newbitmapx.h"
@@ -173,6 +175,8 @@ void CNewListCtrl5::DrawCell(CDC* dc, int item, int column, bool selected, const
             cell.colour = c.colour;
             break;
         }
+    // A list of escaped outside texts shows them as they came in.
+    if (HasEscapedCells()) cell.text = UnescapeMarkup(cell.text);
     cell.text = " " + cell.text + " ";
     if (StartsWithTag(cell.text, " <proz>")) {
         cell.proz = true;

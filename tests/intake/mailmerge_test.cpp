@@ -46,7 +46,7 @@ TEST_F(MailMerge, VanishedMailsGoOnlyAfterACompleteListing) {
         GetMailStore().Close();
         GetMailStore().DeleteFile();
         MergeFetchResult(Result({1, 2, 3}), "inbox", TRUE);
-        CMailAttachmentFile::Write(GetMailAttachmentPath(2, "r.pdf"), "%PDF", "o");
+        CMailAttachmentFile::Write(GetMailAttachmentPath(2, "", "r.pdf"), "%PDF", "o");
         MailMergeOutcome outcome = MergeFetchResult(Result(c.fetched), "inbox", c.complete);
         EXPECT_EQ(c.left, StoredUids());
         EXPECT_EQ(c.left.size() == 2, outcome.removedIds.size() == 1);

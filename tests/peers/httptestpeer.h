@@ -71,6 +71,16 @@ public:
         m_parse = std::move(handler);
     }
 
+    // What "/provider.php" answers to a GET (other methods get 405); every method it saw.
+    void SetProviderList(std::string body) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_providers = std::move(body);
+    }
+    std::vector<std::string> ProviderMethods() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_providerMethods;
+    }
+
     ~HttpTestPeer() {
         for (auto* server :
              {static_cast<httplib::Server*>(m_http.get()), static_cast<httplib::Server*>(m_https.get()),
@@ -199,6 +209,16 @@ private:
         s.Get("/redirect/loop", [this, secure](const httplib::Request&, httplib::Response& r) {
             r.set_redirect(Url(secure, "127.0.0.1", "/redirect/loop"), 302);
         });
+        s.Get("/provider.php", [this](const httplib::Request& q, httplib::Response& r) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_providerMethods.push_back(q.method);
+            r.set_content(m_providers, "application/json");
+        });
+        s.Post("/provider.php", [this](const httplib::Request& q, httplib::Response& r) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_providerMethods.push_back(q.method);
+            r.status = 405;
+        });
         // The service answers under its "/rest" address; "/parse" stays for older callers.
         for (const char* path : {"/parse", "/rest/parse"})
             s.Post(path, [this](const httplib::Request& q, httplib::Response& r) { Parse(q, r); });
@@ -250,6 +270,8 @@ private:
     std::atomic<int> m_requests{0};
     std::mutex m_mutex;
     ParseHandler m_parse;
+    std::string m_providers;
+    std::vector<std::string> m_providerMethods;
 };
 
 } // namespace testpeer

@@ -298,6 +298,32 @@ def scan_pictures():
         c.save(name)
 
 
+def mail_rows():
+    # The row pictures of the mail inbox on the key colour, at 16 and at 32 pixels: 0 a read
+    # mail, 1 a new mail, 2 a removed mail, 3 a recognised mail. Hard edges: the list draws them
+    # over its own row colours.
+    edge = (0x50, 0x5A, 0x6E)
+    red, green = (0xC8, 0x32, 0x28), (0x20, 0x90, 0x00)
+    papers = ((0xE6, 0xE6, 0xE6), (0xFF, 0xE8, 0x8C), (0xD2, 0xD2, 0xD2), (0xFF, 0xFF, 0xFF))
+    for size, name in ((16, "mailrows.png"), (32, "mailrows32.png")):
+        k = size // 16
+        c = Canvas(4 * size, size, KEY)
+        for index, paper in enumerate(papers):
+            x = index * size
+            c.rect(x + k, 3 * k, x + 15 * k, 13 * k, paper)
+            for t in range(k):
+                c.frame(x + k + t, 3 * k + t, x + 15 * k - t, 13 * k - t, edge)
+            for j in range(6 * k):
+                for t in range(k):
+                    c.set(x + 2 * k + j, 4 * k + j + t - (k - 1), edge)
+                    c.set(x + 13 * k + k - 1 - j, 4 * k + j + t - (k - 1), edge)
+        c.line(2 * size + 8 * k, 8 * k, 2 * size + 15 * k, 15 * k, 2 * k, red)
+        c.line(2 * size + 15 * k, 8 * k, 2 * size + 8 * k, 15 * k, 2 * k, red)
+        c.line(3 * size + 7 * k, 11 * k, 3 * size + 10 * k, 14 * k, 2.2 * k, green)
+        c.line(3 * size + 10 * k, 14 * k, 3 * size + 15 * k, 7 * k, 2.2 * k, green)
+        c.save(name)
+
+
 def group_symbols():
     # The 64 symbols of the invoice groups and payment methods on the key colour, the same
     # motifs at 32 and at 16 pixels (see groupsymbols.py for the cells the defaults use).
@@ -324,3 +350,4 @@ if __name__ == "__main__":
     list_symbols()
     payment_pictures()
     scan_pictures()
+    mail_rows()

@@ -1,0 +1,60 @@
+#include "intake/imapprogressdlg.h"
+
+#include "platform/win/types.h"
+
+namespace {
+constexpr DWORD kWorkerWaitMs = 5000;
+
+// Sends the bar's range and position from the worker; a bar that is gone takes nothing.
+class BarProgress : public IFetchProgress {
+public:
+    explicit BarProgress(HWND bar) : m_bar(bar) {}
+    void SetRange(int count) override { ::SendMessage(m_bar, PBM_SETRANGE32, 0, LPARAM(count)); }
+    void SetPos(int position) override { ::SendMessage(m_bar, PBM_SETPOS, WPARAM(position), 0); }
+
+private:
+    HWND m_bar;
+};
+} // namespace
+
+ImapProgressDlg::ImapProgressDlg(CImapAccount& account, XJsonValue& result, CWnd* parent)
+    : CNewDialog(kImapProgressTemplate, parent), m_account(account), m_result(result) {}
+
+BOOL ImapProgressDlg::OnInitDialog() {
+    CNewDialog::OnInitDialog();
+    if (m_job.IsRunning()) return TRUE;
+    m_result.Clear();
+    HWND self = m_hWnd;
+    HWND bar = ::GetDlgItem(m_hWnd, kBar);
+    auto progress = std::make_shared<BarProgress>(bar);
+    if (!m_job.Start(m_account, progress, [self](BOOL) { ::PostMessage(self, WM_COMMAND, IDOK, 0); }))
+        EndDialog(IDCANCEL);
+    return TRUE;
+}
+
+void ImapProgressDlg::OnOK() {
+    if (m_job.IsRunning()) return; // Enter while the fetch runs
+    EndDialog(m_job.TakeResult(m_result, m_complete) ? IDOK : IDCANCEL);
+}
+
+void ImapProgressDlg::OnCancel() {
+    m_job.Cancel();
+    if (CWnd* button = GetDlgItem(IDCANCEL)) button->EnableWindow(FALSE);
+    EndDialog(IDCANCEL);
+}
+
+BOOL RunImapProgressDlg(CImapAccount& account, XJsonValue& result, CWnd* parent, BOOL* listingComplete) {
+    if (listingComplete) *listingComplete = FALSE;
+    ImapProgressDlg dlg(account, result, parent);
+    const bool ok = dlg.DoModal() == IDOK;
+    if (dlg.GetJob().IsRunning()) {
+        dlg.GetJob().Cancel();
+        dlg.GetJob().Wait(kWorkerWaitMs);
+    }
+    if (!ok) {
+        result.Clear();
+        return FALSE;
+    }
+    if (listingComplete) *listingComplete = dlg.IsListingComplete();
+    return TRUE;
+}

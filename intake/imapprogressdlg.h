@@ -1,0 +1,44 @@
+// ImapProgressDlg: the fetch's progress dialog (template 263) and RunImapProgressDlg. Invariants:
+// 1. The fetch runs on the worker of a CImapFetchJob that owns copies of what it touches; the
+//    caller's account and result are touched only on the user-interface thread, after the
+//    dialog has ended.
+// 2. The bar's range is 32-bit (PBM_SETRANGE32): counts above 65,535 never wrap.
+// 3. The worker's end is posted as WM_COMMAND IDOK; the dialog then ends with IDOK only when
+//    the fetch succeeded. An IDOK while the worker still runs (the Enter key) does nothing.
+// 4. Cancel (the button or Escape) stops the worker, shuts its socket and ends with IDCANCEL;
+//    nothing is merged then. RunImapProgressDlg waits up to 5000 ms for the worker; one that
+//    is still running afterwards works on its own objects and is never waited for again.
+#pragma once
+
+#include "intake/imapaccount.h"
+#include "intake/imapfetchjob.h"
+#include "ui/newdialog.h"
+
+constexpr UINT kImapProgressTemplate = 263;
+
+class ImapProgressDlg : public CNewDialog {
+public:
+    static constexpr int kBar = 1036;
+
+    ImapProgressDlg(CImapAccount& account, XJsonValue& result, CWnd* parent);
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    // Whether the finished fetch read the whole listing (the merge may then drop vanished
+    // mails).
+    BOOL IsListingComplete() const { return m_complete; }
+    CImapFetchJob& GetJob() { return m_job; }
+
+private:
+    CImapAccount& m_account;
+    XJsonValue& m_result;
+    CImapFetchJob m_job;
+    BOOL m_complete = FALSE;
+};
+
+// Runs the progress dialog on the account (connected or not) and fills `result`; true when the
+// fetch ended with success. `listingComplete` (may be null) receives invariant 3's flag.
+BOOL RunImapProgressDlg(CImapAccount& account, XJsonValue& result, CWnd* parent,
+                        BOOL* listingComplete = nullptr);

@@ -1,0 +1,545 @@
+// The mail inbox against a real IMAP server (dovecot on loopback) and the e-invoice service's
+// HTTPS peer: the account's plain-login consent, the provider list, equal UIDs in two folders,
+// the inbox page's fetch with the progress dialog, the labels of real hybrid PDFs, XRechnung
+// files and rule-matched PDFs, a second fill that reads no PDF, the take-over of all mails
+// with the payment question, a copy that fails, remove and restore, and the message dialog.
+#include "documents/pdfdocumentservices.h"
+#include "documents/pdfregel.h"
+#include "intake/imapaccount.h"
+#include "intake/imapdlg.h"
+#include "intake/mailmerge.h"
+#include "intake/mailproviders.h"
+#include "intake/mailrecognition.h"
+#include "intake/mailsdlg.h"
+#include "intake/mailtakeover.h"
+#include "intake/mymail.h"
+#include "intake/nachrichtdlg.h"
+#include "intake/xrechnungclient.h"
+#include "peers/httptestpeer.h"
+#include "platform/mail/imapclient.h"
+#include "platform/net/httpclient.h"
+#include "store/documentservices.h"
+#include "store/stammdaten.h"
+#include "store/zulauf.h"
+#include "tests/app/mainframepage.h"
+#include "tests/documents/pdfmaker.h"
+#include "tests/entry/entryfixture.h"
+#include "tests/intake/dovecotpeer.h"
+#include "tests/intake/testmails.h"
+#include "core/programfolders.h"
+#include "ui/columnwnd.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testpeer::DovecotPeer;
+using testpeer::HttpTestPeer;
+using testpeer::MailFile;
+using testpeer::ParseReply;
+
+std::string Sample(const std::string& name) {
+    const char* data = std::getenv("ZULAUF_TESTDATA");
+    const fs::path path = data ? fs::path(data) / "einvoice" / name : fs::path();
+    return data && fs::exists(path) ? path.string() : std::string();
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// What the service makes of the sample invoices.
+const char kAnswer[] =
+    R"({"xrechnung":{"id":"471102","date":20180305,"due":20180404,)"
+    R"("total":{"items":[{"percent":19.00,"net":198.00},{"percent":7.00,"net":275.00}],"paid":0},)"
+    R"("seller":{"company":"Lieferant GmbH"}}})";
+
+// A supplier's two-page invoice that the rule "Muster" recognises.
+std::string RulePdf(const std::string& number) {
+    PdfMaker maker;
+    maker.pages.push_back({595,
+                           842,
+                           {{60, 780, "Muster Lieferant GmbH"},
+                            {60, 740, "Rechnung Nr. " + number},
+                            {60, 720, "Datum 31.01.2024"},
+                            {60, 700, "Summe 1.190,00 EUR"}}});
+    maker.pages.push_back({595, 842, {{60, 780, "Seite 2 mit Bedingungen"}}});
+    return maker.Build();
+}
+
+std::string PlainPdf() {
+    PdfMaker maker;
+    maker.pages.push_back({595, 842, {{60, 780, "Ein Prospekt ohne Rechnung"}}});
+    return maker.Build();
+}
+
+MailFile Mail(const std::string& folder, const std::string& subject, const std::string& name,
+              const std::string& type, const std::string& bytes) {
+    return {folder, testmail::Make(subject, "Hallo,=0D=0Aanbei <b>die</b> Rechnung.",
+                                   {{"filename=\"" + name + "\"", type, bytes}})};
+}
+
+// Counts the PDF reads of the program's document services.
+class CountingServices : public IDocumentServices {
+public:
+    explicit CountingServices(IDocumentServices* real) : m_real(real) {}
+    bool PdfReadAllText(const char* path, PdfTextResult& result) override {
+        ++reads;
+        return m_real->PdfReadAllText(path, result);
+    }
+    uint32_t FindMatchingPdfRule(const PdfTextResult& result) override {
+        return m_real->FindMatchingPdfRule(result);
+    }
+    bool ApplyPdfRule(uint32_t id, CZulauf& z, const PdfTextResult& r, PdfRuleOutcome& o) override {
+        return m_real->ApplyPdfRule(id, z, r, o);
+    }
+    bool GetPdfRuleName(uint32_t id, CString& name) override { return m_real->GetPdfRuleName(id, name); }
+    CString ScanToTempPdf(CWnd* parent) override { return m_real->ScanToTempPdf(parent); }
+    bool PdfEmbedFileAndSave(const char* pdf, const char* file) override {
+        return m_real->PdfEmbedFileAndSave(pdf, file);
+    }
+    int reads = 0;
+
+private:
+    IDocumentServices* m_real;
+};
+
+class MailTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        if (Sample("pdf/EN16931_Einfach.pdf").empty()) GTEST_SKIP() << "no e-invoice samples";
+        GetMailStore().Close();
+        RegisterPdfDocumentServices();
+        counting = std::make_unique<CountingServices>(GetDocumentServices());
+        SetDocumentServices(counting.get());
+        m_limits = platform::GetDefaultHttpLimits();
+        platform::HttpLimits limits = m_limits;
+        limits.caFile = HttpTestPeer::Instance().CaFile();
+        platform::SetDefaultHttpLimits(limits);
+        SetXRechnungServiceHost(HttpTestPeer::Instance().HttpsUrl("").c_str());
+        SetXRechnungClientFactory([] { return std::make_unique<XRechnungClient>(); });
+        HttpTestPeer::Instance().SetParseHandler([](const std::string&, bool pdf) {
+            std::string body = kAnswer;
+            if (pdf) body.insert(body.size() - 1, R"(,"pdf":"JVBERi0xLjQK")");
+            return ParseReply{200, body};
+        });
+        platform::ImapOptions options;
+        options.caFile = DovecotPeer::Instance().CaFile();
+        options.ioTimeoutMs = 20000;
+        platform::SetDefaultImapOptions(options);
+        company = StoreCompany(10001, "Muster Lieferant GmbH");
+        CPdfRegel rule;
+        rule.m_name = "Muster";
+        rule.m_erkennung = "Muster Lieferant";
+        rule.m_firmaId = int32_t(company);
+        rule.m_autoBezahlt = 1;
+        rule.m_zahlart = 1;
+        ASSERT_TRUE(GetMainStore().Insert(rule, TRUE));
+        ruleId = rule.m_id;
+        CStammdaten().SetGlobal("RulesChanged", "2000-01-01 00:00:00");
+    }
+    void TearDown() override {
+        SetDocumentServices(nullptr);
+        RegisterPdfDocumentServices();
+        HttpTestPeer::Instance().SetParseHandler(nullptr);
+        SetXRechnungClientFactory(nullptr);
+        SetXRechnungServiceHost("");
+        platform::SetDefaultHttpLimits(m_limits);
+        GetMailStore().Close();
+        EntryTest::TearDown();
+    }
+    CImapAccount Account(const std::string& user, bool ssl = true) {
+        CImapAccount a;
+        a.m_mail = "re@firma.de";
+        a.m_url = "127.0.0.1";
+        a.m_ssl = ssl;
+        a.m_port = ssl ? DovecotPeer::Instance().TlsPort() : DovecotPeer::Instance().PlainPort();
+        a.m_user = user.c_str();
+        a.m_pw = testpeer::kImapPassword;
+        return a;
+    }
+    // Fetches a folder of the account and merges it, as the inbox does.
+    void FetchAndMerge(CImapAccount& account, const char* folder) {
+        ASSERT_TRUE(account.SelectFolder(folder));
+        XJsonValue result;
+        ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr));
+        MergeFetchResult(result, folder, account.IsListingComplete());
+        account.Disconnect();
+    }
+    std::vector<uint32_t> MailIds() {
+        std::vector<uint32_t> out;
+        CMyMail mail;
+        while (mail.GetNext()) out.push_back(mail.m_id);
+        return out;
+    }
+    static void Load(CMyMail& mail, uint32_t id) { ASSERT_TRUE(GetMailStore().LoadById(mail, id)); }
+
+    platform::HttpLimits m_limits;
+    std::unique_ptr<CountingServices> counting;
+    uint32_t company = 0, ruleId = 0;
+};
+
+TEST_F(MailTest, EMailAddressesAreCheckedByTheirForm) {
+    struct Case {
+        const char* address;
+        bool valid;
+    } cases[] = {
+        {"re@firma.de", true},
+        {"a.b+c@mail.example.com", true},
+        {"re@firma", false},
+        {"re@@firma.de", false},
+        {"r e@firma.de", false},
+        {"re@fir_ma.de", false},
+        {"", false},
+        {"a@b@c.de", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsValidEmailAddress(c.address), c.valid) << c.address;
+}
+
+TEST_F(MailTest, APlainLoginNeedsTheConsentForThatServerAndUser) {
+    std::string user = DovecotPeer::Instance().AddUser({});
+    CImapAccount account = Account(user, false);
+    EXPECT_FALSE(account.Connect());
+    EXPECT_TRUE(Shown("Anmeldung abgelehnt"));
+    account.GrantPlainConsent();
+    EXPECT_TRUE(account.Connect());
+    account.Disconnect();
+    // The consent is stored with the account and holds only for that user.
+    CImapAccount back;
+    back.FromJsonText(account.ToJsonText());
+    EXPECT_TRUE(back.HasPlainConsent());
+    back.m_user = "jemand";
+    EXPECT_FALSE(back.HasPlainConsent());
+}
+
+TEST_F(MailTest, TheProviderListComesWithAGetOverHttps) {
+    CStammdaten().SetGlobal("MailProviderHost", HttpTestPeer::Instance().HttpsUrl("").c_str());
+    HttpTestPeer::Instance().SetProviderList(
+        R"([{"name":"Post & Co","imap":{"url":"imap.post.de","port":"993","ssl":"1","tls":0}},)"
+        R"({"name":"Netz","imap":{"url":"mail.netz.de","port":143,"ssl":0,"tls":1}}])");
+    XJsonValue list;
+    ASSERT_TRUE(FetchMailProviders(list));
+    ASSERT_EQ(list.GetCount(), 2);
+    CString url;
+    int port = 0, ssl = 0, tls = 0;
+    ApplyMailProvider(list.GetAt(0), url, port, ssl, tls);
+    EXPECT_EQ(url, "imap.post.de");
+    EXPECT_EQ(port, 993);
+    EXPECT_EQ(ssl, 1); // the text "1" switches SSL on
+    EXPECT_EQ(tls, 0);
+    EXPECT_EQ(HttpTestPeer::Instance().ProviderMethods().back(), "GET");
+    HttpTestPeer::Instance().SetProviderList("kein JSON");
+    EXPECT_FALSE(FetchMailProviders(list));
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(MailTest, EqualUidsOfTwoFoldersKeepTheirOwnAttachments) {
+    const std::string a = RulePdf("A-1"), b = RulePdf("B-2");
+    std::string user =
+        DovecotPeer::Instance().AddUser({Mail("", "Eins", "rechnung.pdf", "application/pdf", a),
+                                         Mail("Archiv", "Zwei", "rechnung.pdf", "application/pdf", b)});
+    CImapAccount account = Account(user);
+    FetchAndMerge(account, "INBOX");
+    FetchAndMerge(account, "Archiv");
+    std::vector<uint32_t> ids = MailIds();
+    ASSERT_EQ(ids.size(), 2u);
+    CMyMail first, second;
+    Load(first, ids[0]);
+    Load(second, ids[1]);
+    EXPECT_EQ(first.m_uid, second.m_uid); // both UID 1
+    EXPECT_NE(first.GetAttachmentPath(), second.GetAttachmentPath());
+    EXPECT_EQ(first.m_fileKey.GetLength(), kMailFileKeyLength);
+    for (const CMyMail* m : {&first, &second})
+        EXPECT_EQ(Bytes(m->GetAttachmentPath().str()), m->m_folder == "INBOX" ? a : b) << m->m_folder.str();
+    // A record of an earlier version (no key) keeps the old file name.
+    CMyMail old;
+    old.m_uid = "1";
+    old.m_fileName = "rechnung.pdf";
+    EXPECT_EQ(old.GetAttachmentPath(), GetTempFolderPath("1_rechnung.pdf"));
+}
+
+TEST_F(MailTest, TakeOverDecisions) {
+    const std::string hybrid = Sample("pdf/EN16931_Einfach.pdf");
+    std::string user = DovecotPeer::Instance().AddUser({
+        Mail("", "Regel", "muster.pdf", "application/pdf", RulePdf("R-1")),
+        Mail("", "Hybrid", "zugferd.pdf", "application/pdf", Bytes(hybrid)),
+    });
+    CImapAccount account = Account(user);
+    FetchAndMerge(account, "INBOX");
+    CDateTime rules;
+    CStammdaten().GetRulesChanged(rules);
+    std::vector<uint32_t> ids = MailIds();
+    ASSERT_EQ(ids.size(), 2u);
+    for (uint32_t id : ids) {
+        CMyMail m;
+        Load(m, id);
+        EXPECT_TRUE(RecognizeMail(m, rules));
+        EXPECT_EQ(m.m_label, id == ids[0] ? "Muster" : kLabelZugferd);
+        EXPECT_FALSE(RecognizeMail(m, rules)) << "examined once per rules change";
+    }
+
+    // The rule's payment is booked only after the user's yes.
+    struct Case {
+        bool confirm;
+        int payments;
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const Case& c : cases) {
+        CMyMail mail;
+        Load(mail, ids[0]);
+        int asked = 0;
+        CMailTakeOver takeOver([&](const CMyMail& m, const CString& rule, const CZulauf&) {
+            ++asked;
+            EXPECT_EQ(m.m_from, "rechnung@lieferant.de");
+            EXPECT_EQ(rule, "Muster");
+            return c.confirm;
+        });
+        if (!c.confirm) {
+            // The attachment stays for the second case: the copy is made to fail once.
+            fs::remove_all("pdf");
+            std::ofstream("pdf") << "kein Ordner";
+        }
+        ASSERT_TRUE(takeOver.TakeOver(mail));
+        EXPECT_EQ(asked, 1);
+        CZulauf invoice;
+        ASSERT_TRUE(GetMainStore().LoadById(invoice, takeOver.m_invoiceId));
+        EXPECT_EQ(invoice.m_zahlungen.GetCount(), c.payments);
+        EXPECT_EQ(uint32_t(invoice.m_firmaId), company);
+        EXPECT_EQ(invoice.m_dokument.IsEmpty(), !c.confirm);
+        // A failed copy keeps the attachment and says so; a good one removes it.
+        EXPECT_EQ(fs::exists(mail.GetAttachmentPath().str()), !c.confirm);
+        EXPECT_EQ(Shown("Dokument nicht"), true);
+        if (!c.confirm) {
+            fs::remove("pdf");
+            fs::create_directories("pdf");
+        } else {
+            EXPECT_EQ(Bytes(invoice.GetDocumentPath().str()).substr(0, 5), "%PDF-");
+        }
+        CMyMail stored;
+        ASSERT_TRUE(GetMailStore().LoadById(stored, mail.m_id));
+        EXPECT_EQ(stored.m_deleted, 1);
+    }
+
+    // A rule that no longer loads makes nothing.
+    CPdfRegel rule;
+    ASSERT_TRUE(GetMainStore().LoadById(rule, ruleId));
+    ASSERT_TRUE(rule.Delete());
+    CMyMail ruleMail;
+    Load(ruleMail, ids[0]);
+    ruleMail.m_deleted = 0;
+    std::ofstream(ruleMail.GetAttachmentPath().str(), std::ios::binary) << RulePdf("R-1");
+    CMailTakeOver noRule([](const CMyMail&, const CString&, const CZulauf&) { return true; });
+    EXPECT_FALSE(noRule.TakeOver(ruleMail));
+    EXPECT_EQ(ruleMail.m_deleted, 0);
+
+    // The hybrid PDF goes through the service and keeps its bytes as the document.
+    CMyMail zugferd;
+    Load(zugferd, ids[1]);
+    CMailTakeOver hybridTake(nullptr);
+    ASSERT_TRUE(hybridTake.TakeOver(zugferd));
+    CZulauf invoice;
+    ASSERT_TRUE(GetMainStore().LoadById(invoice, hybridTake.m_invoiceId));
+    EXPECT_EQ(invoice.m_nummer, "471102");
+    EXPECT_EQ(Bytes(invoice.GetDocumentPath().str()), Bytes(hybrid));
+    EXPECT_EQ(invoice.m_dokument, "zugferd.pdf");
+}
+
+TEST_F(MailTest, TheMessageDialogShowsTheBodyAsTextAndRecordsItsButton) {
+    struct BodyCase {
+        const char* body;
+        const char* markup;
+    } bodies[] = {
+        {"a<br>b", "a<br>b"},
+        {"a\r\nb", "a<br>b"},
+        {"<script>x</script> & mehr", "scriptx/script &amp; mehr"},
+    };
+    for (const BodyCase& c : bodies) EXPECT_EQ(CNachrichtDlg::BodyMarkup(c.body), c.markup) << c.body;
+
+    struct Case {
+        int button;
+        int deleted;
+        int remove, takeOver, newRule;
+        INT_PTR result;
+    } cases[] = {
+        {CNachrichtDlg::kRemove, 0, 1, 0, 0, IDOK},
+        {IDOK, 0, 0, 1, 0, IDOK},
+        {CNachrichtDlg::kNewRule, 1, 0, 0, 1, IDOK},
+        {IDCANCEL, 1, 0, 0, 0, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        CMyMail mail;
+        mail.m_from = "a@b.de";
+        mail.m_subject = "<Rechnung>";
+        mail.m_deleted = c.deleted;
+        bool takeOverEnabled = false;
+        Inside([&] {
+            auto* dlg = OpenDialog<CNachrichtDlg>();
+            ASSERT_NE(dlg, nullptr);
+            takeOverEnabled = dlg->GetDlgItem(IDOK)->IsWindowEnabled();
+            if (c.button == IDCANCEL)
+                QTest::keyClick(platform::win::FrameWidgetOf(dlg->m_hWnd), Qt::Key_Escape);
+            else
+                Click(dlg, c.button);
+        });
+        CNachrichtDlg dlg(mail, &mainWnd);
+        EXPECT_EQ(dlg.DoModal(), c.result);
+        EXPECT_EQ(takeOverEnabled, c.deleted == 0);
+        EXPECT_EQ(dlg.m_remove, c.remove);
+        EXPECT_EQ(dlg.m_takeOver, c.takeOver);
+        EXPECT_EQ(dlg.m_newRule, c.newRule);
+    }
+}
+
+TEST_F(MailTest, TheAccountDialogChecksItsFieldsAndWarnsBeforeAPlainLogin) {
+    struct Case {
+        const char* what;
+        const char* mail;
+        const char* port;
+        bool ssl;
+        int plainAnswer; // the warning's answer, 0 when none is expected
+        bool ok;
+    } cases[] = {
+        {"port 1143 is a port", "re@firma.de", "1143", true, 0, true},
+        {"port 0 is refused", "re@firma.de", "0", true, 0, false},
+        {"an address without a dot", "re@firma", "993", true, 0, false},
+        {"plain, refused", "re@firma.de", "143", false, IDCANCEL, false},
+        {"plain, agreed", "re@firma.de", "143", false, IDOK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        if (c.plainAnswer) answers.push_back(c.plainAnswer);
+        Inside([&] {
+            auto* dlg = OpenDialog<ImapDlg>();
+            ASSERT_NE(dlg, nullptr);
+            Type(dlg, ImapDlg::kMail, c.mail);
+            Type(dlg, ImapDlg::kUrl, "imap.firma.de");
+            Type(dlg, ImapDlg::kPort, c.port);
+            if (!c.ssl) Click(dlg, ImapDlg::kSsl);
+            Type(dlg, ImapDlg::kUser, "re");
+            Click(dlg, IDOK);
+            QTimer::singleShot(300, [dlg] {
+                if (::IsWindow(dlg->m_hWnd)) dlg->EndDialog(IDABORT);
+            });
+        });
+        CImapAccount account;
+        account.Reset();
+        const BOOL ok = account.EditDialog(&mainWnd);
+        EXPECT_EQ(ok != FALSE, c.ok);
+        EXPECT_EQ(Shown("Unverschl"), c.plainAnswer != 0);
+        if (c.ok) {
+            EXPECT_EQ(account.m_port, std::atoi(c.port));
+            EXPECT_EQ(account.m_url, "imap.firma.de");
+            EXPECT_EQ(account.HasPlainConsent() != FALSE, !c.ssl);
+        }
+    }
+}
+
+// ---- The inbox page in the main window -----------------------------------------------------------
+
+class MailPageTest : public MainFramePageTest<MailTest> {
+protected:
+    void SetUp() override {
+        MailTest::SetUp();
+        if (IsSkipped()) return;
+        MailsTab() = 0;
+        OpenFrame(1100, 700);
+        Pump();
+    }
+    void TearDown() override {
+        CloseFrame();
+        MailTest::TearDown();
+    }
+    CMailsDlg* OpenInbox() {
+        frame->ShowPage(10, FALSE);
+        Pump();
+        return Shown<CMailsDlg>();
+    }
+    // Runs the page's fetch; the progress dialog ends by itself.
+    void Fetch(CMailsDlg* page) {
+        page->SendMessage(WM_COMMAND, 32938, 0);
+        for (int i = 0; i < 20; ++i) Pump();
+    }
+    std::vector<std::string> Column(CMailsDlg* page, int column) {
+        std::vector<std::string> out;
+        for (int r = 0; r < page->m_list.GetItemCount(); ++r)
+            out.push_back(page->m_list.GetCellText(r, column).str());
+        return out;
+    }
+};
+
+TEST_F(MailPageTest, FetchLabelsTakeOverRemoveAndRestore) {
+    const std::string hybrid = Sample("pdf/EN16931_Einfach.pdf");
+    const std::string xml = Sample("xrechnung/01.01a-INVOICE_ubl.xml");
+    std::string user = DovecotPeer::Instance().AddUser({
+        Mail("", "Regel <1>", "muster.pdf", "application/pdf", RulePdf("R-1")),
+        Mail("", "Hybrid", "zugferd.pdf", "application/pdf", Bytes(hybrid)),
+        Mail("", "XML", "x.xml", "application/xml", Bytes(xml)),
+        Mail("", "Prospekt", "prospekt.pdf", "application/pdf", PlainPdf()),
+    });
+    CImapAccount account = Account(user);
+    account.m_folder = "INBOX";
+    ASSERT_TRUE(account.Save());
+    CMailsDlg* page = OpenInbox();
+    ASSERT_NE(page, nullptr);
+    Fetch(page);
+    ASSERT_EQ(page->m_list.GetItemCount(), 4);
+    std::vector<std::string> labels = Column(page, 4);
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<std::string>{"<b>", "<b><green>Muster", "<b><green>XRechnung",
+                                                "<b><green>Zugferd"}));
+    EXPECT_NE(Column(page, 1)[0].find("&lt;"), std::string::npos) << "subjects are escaped";
+    EXPECT_EQ(page->m_list.m_totals->GetCellText(4), "3 erkannt");
+
+    // A second fill reads no PDF.
+    const int reads = counting->reads;
+    EXPECT_EQ(reads, 3);
+    page->FillList();
+    EXPECT_EQ(counting->reads, reads);
+    EXPECT_TRUE(SavePicture("postzulauf.png"));
+
+    // All recognised mails become invoices; the rule's payment is refused in the question.
+    answers.push_back(IDNO);
+    page->SendMessage(WM_COMMAND, 32942, 0);
+    Pump();
+    EXPECT_TRUE(EntryTest::Shown("Es wurden 3 neue Rechnungen"));
+    EXPECT_TRUE(EntryTest::Shown("Automatische Zahlung"));
+    ASSERT_EQ(page->m_list.GetItemCount(), 1);
+    int invoices = 0, payments = 0;
+    CZulauf z;
+    while (z.GetNext()) {
+        ++invoices;
+        payments += z.m_zahlungen.GetCount();
+        EXPECT_FALSE(z.m_dokument.IsEmpty());
+    }
+    EXPECT_EQ(invoices, 3);
+    EXPECT_EQ(payments, 0);
+
+    // Remove the last one, restore it from the second tab.
+    page->m_list.SelectOnly(0);
+    page->SendMessage(WM_COMMAND, 32936, 0);
+    EXPECT_EQ(page->m_list.GetItemCount(), 0);
+    MailsTab() = 1;
+    page->FillList();
+    EXPECT_EQ(page->m_list.GetItemCount(), 4);
+    for (int r = 0; r < page->m_list.GetItemCount(); ++r)
+        if (page->m_list.GetCellText(r, 3).Find("prospekt") >= 0) page->m_list.SelectOnly(r);
+    page->SendMessage(WM_COMMAND, 32946, 0);
+    EXPECT_EQ(page->m_list.GetItemCount(), 3);
+    MailsTab() = 0;
+    page->FillList();
+    EXPECT_EQ(page->m_list.GetItemCount(), 1);
+
+    // A second fetch adds nothing: every UID is known.
+    Fetch(page);
+    EXPECT_EQ(page->m_list.GetItemCount(), 1);
+}
+
+} // namespace
