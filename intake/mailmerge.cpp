@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 // UIDs are decimal texts; folding the case keeps the comparison of the stored texts without
@@ -25,11 +26,21 @@ CString EntryUid(const XJsonValue& entry) {
 
 MailMergeOutcome MergeFetchResult(const XJsonValue& result, const CString& folder, BOOL listingComplete) {
     MailMergeOutcome outcome;
+    // One walk over the store: what the merge needs of every record.
+    struct Stored {
+        uint32_t id;
+        std::string uid; // case folded; empty for a record of another folder
+        bool isNew;
+    };
+    std::vector<Stored> stored;
     std::unordered_set<std::string> known, all, fresh;
     {
         CMyMail mail;
-        while (mail.GetNext())
-            if (mail.m_folder == folder && !mail.m_uid.IsEmpty()) known.insert(Key(mail.m_uid));
+        while (mail.GetNext()) {
+            const bool here = mail.m_folder == folder && !mail.m_uid.IsEmpty();
+            stored.push_back({mail.m_id, here ? Key(mail.m_uid) : std::string(), mail.m_new != 0});
+            if (here) known.insert(stored.back().uid);
+        }
     }
     const int count = result.GetCount();
     all.reserve(size_t(count));
@@ -40,28 +51,17 @@ MailMergeOutcome MergeFetchResult(const XJsonValue& result, const CString& folde
     }
     // Vanished: known UIDs that the complete listing no longer names.
     const bool mayVanish = listingComplete && !all.empty();
-
-    std::vector<uint32_t> removeIds, clearIds;
-    {
+    for (const Stored& s : stored) {
         CMyMail mail;
-        while (mail.GetNext()) {
-            if (mayVanish && mail.m_folder == folder && !mail.m_uid.IsEmpty() && !all.count(Key(mail.m_uid)))
-                removeIds.push_back(mail.m_id);
-            else if (mail.m_new)
-                clearIds.push_back(mail.m_id);
+        if (mayVanish && !s.uid.empty() && !all.count(s.uid)) {
+            if (!GetMailStore().LoadById(mail, s.id)) continue;
+            mail.RemoveAttachment();
+            outcome.removedIds.push_back(s.id);
+        } else if (s.isNew) {
+            if (!GetMailStore().LoadById(mail, s.id)) continue;
+            mail.m_new = 0;
+            GetMailStore().Save(mail);
         }
-    }
-    for (uint32_t id : removeIds) {
-        CMyMail mail;
-        if (!GetMailStore().LoadById(mail, id)) continue;
-        mail.RemoveAttachment();
-        outcome.removedIds.push_back(id);
-    }
-    for (uint32_t id : clearIds) {
-        CMyMail mail;
-        if (!GetMailStore().LoadById(mail, id)) continue;
-        mail.m_new = 0;
-        GetMailStore().Save(mail);
     }
     if (fresh.empty()) return outcome;
     for (int i = 0; i < count; ++i) {

@@ -125,8 +125,10 @@ BOOL CMailsDlg::OnInitDialog() {
     m_list.SubclassDlgItem(kList, this);
     CMainChildDlg::OnInitDialog();
     for (int id : {kTitle, kFolderLink})
-        if (auto* heading = dynamic_cast<CHtmlTextCtrl*>(GetDlgItem(id)))
+        if (auto* heading = dynamic_cast<CHtmlTextCtrl*>(GetDlgItem(id))) {
             heading->m_headingSize = ScalePixels(140, 130);
+            heading->m_vCenter = 0; // the folder stands on the title's line
+        }
     StylePageTabs(dynamic_cast<CMyTabCtrl*>(GetDlgItem(kTabs)), {kTabColours[0], kTabColours[1]});
     StylePageLine(this, kLine);
     if (m_list.m_hWnd) {
@@ -139,14 +141,15 @@ BOOL CMailsDlg::OnInitDialog() {
         m_list.m_deleteCommand = kCmdRemove;
         m_list.m_contextMenuId = int(kContextMenu);
         m_list.m_frameMenu = 1;
-        m_list.SetColumnCount(kColumnCount);
-        m_list.SetColumnsFromStrings(int(kFirstColumn));
-        m_list.SetColumn(2, Loaded(kFirstColumn + 2), LVCFMT_LEFT, kDateTimeSort);
-        m_list.SetColumnWidthsInChars(1, kWidths);
+        // The band first: setting the columns gives it its cells.
         if (auto* band = dynamic_cast<CColumnWnd*>(GetDlgItem(kTotals))) {
             m_list.m_totals = band;
             band->PlaceBelow(&m_list);
         }
+        m_list.SetColumnCount(kColumnCount);
+        m_list.SetColumnsFromStrings(int(kFirstColumn));
+        m_list.SetColumn(2, Loaded(kFirstColumn + 2), LVCFMT_LEFT, kDateTimeSort);
+        m_list.SetColumnWidthsInChars(1, kWidths);
         m_list.ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
         m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES);
     }

@@ -35,7 +35,9 @@ BOOL CNachrichtDlg::OnInitDialog() {
     SetDlgItemText(kBody, BodyMarkup(m_mail.m_message));
     if (CWnd* takeOver = GetDlgItem(IDOK)) takeOver->EnableWindow(!m_mail.m_deleted);
     ShowAttachment();
-    return TRUE;
+    // The focus starts on the default button: Enter must not take a mail over.
+    if (CWnd* cancel = GetDlgItem(IDCANCEL)) GotoDlgCtrl(cancel);
+    return FALSE;
 }
 
 void CNachrichtDlg::ShowAttachment() {

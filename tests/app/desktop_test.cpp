@@ -9,6 +9,12 @@
 #include "intake/banking/bankingkonto.h"
 #include "store/stammdaten.h"
 #include "datafolder.h"
+#include "documents/pdfregel.h"
+#include "intake/mymail.h"
+#include "store/zulauf.h"
+#include "tests/documents/pdfmaker.h"
+#include "tests/intake/dovecotpeer.h"
+#include "tests/intake/testmails.h"
 #include "platform/sys/exitsocket.h"
 #include "spawnprogram.h"
 #include "tests/common/tempdir.h"
@@ -731,3 +737,120 @@ TEST_F(Desktop, ScanFromTheInvoiceList) {
 }
 
 } // namespace
+
+// The mail inbox against dovecot: the options tile "E-Mail Konto" sets the account up, the
+// inbox fetches through the progress dialog and labels a supplier's PDF by its rule, Enter on
+// the other mail shows the message dialog, and "Autom. übernehmen" asks before the rule's
+// payment and makes the invoice.
+TEST_F(Desktop, MailInboxAgainstARealImapServer) {
+    std::string home = m_dir / "home";
+    for (const char* sub : {"daten", "pdf", "tmp", "backup"})
+        std::filesystem::create_directories(home + "/" + sub);
+    {
+        CVarBase store(CString((home + "/daten/zulauf3.vdt").c_str()));
+        ASSERT_TRUE(store.Open());
+        CFirma firma;
+        firma.m_nummer = 1;
+        firma.m_name = "Muster Lieferant GmbH";
+        ASSERT_TRUE(store.Insert(firma, TRUE));
+        CPdfRegel rule;
+        rule.m_name = "Muster";
+        rule.m_erkennung = "Muster Lieferant";
+        rule.m_firmaId = int32_t(firma.m_id);
+        rule.m_autoBezahlt = 1;
+        ASSERT_TRUE(store.Insert(rule, TRUE));
+        store.Close();
+    }
+    CUniStammdaten settings((home + "/daten/data.ini").c_str());
+    settings.SetGlobal("ChildID", "0");
+    settings.SetGlobal("RulesChanged", "2000-01-01 00:00:00");
+    PdfMaker invoice, leaflet;
+    invoice.pages.push_back({595,
+                             842,
+                             {{60, 780, "Muster Lieferant GmbH"},
+                              {60, 720, "Datum 31.01.2024"},
+                              {60, 700, "Summe 1.190,00 EUR"}}});
+    invoice.pages.push_back({595, 842, {{60, 780, "Seite 2"}}});
+    leaflet.pages.push_back({595, 842, {{60, 780, "Ein Prospekt"}}});
+    testpeer::DovecotPeer& peer = testpeer::DovecotPeer::Instance();
+    const std::string user = peer.AddUser({
+        {"", testmail::Make("Ihre Rechnung", "Anbei die Rechnung.",
+                            {{"filename=\"rechnung.pdf\"", "application/pdf", invoice.Build()}})},
+        {"", testmail::Make("Neuheiten", "Hallo,=0D=0Aunser Prospekt: https://example.com/a",
+                            {{"filename=\"prospekt.pdf\"", "application/pdf", leaflet.Build()}})},
+    });
+
+    Child program = StartProgram(home, {"SSL_CERT_FILE=" + peer.CaFile()});
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::usleep(800000);
+    const std::string main = ActiveWindow();
+    ASSERT_FALSE(main.empty());
+    Picture("desktop-mail-options.png");
+
+    // The tile "E-Mail Konto" opens the account dialog; its fields are typed, SSL stays on.
+    Tool({kXdotool, "mousemove", "353", "430", "click", "1"});
+    const std::string account = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(account.empty()) << "the tile opened no dialog";
+    ::usleep(500000);
+    for (const std::string& text :
+         {std::string("re@firma.de"), std::string("127.0.0.1"), std::to_string(peer.TlsPort())}) {
+        Keys({"ctrl+a"});
+        Tool({kXdotool, "type", "--delay", "30", text});
+        Keys({"Tab"});
+    }
+    Keys({"Tab", "Tab"}); // SSL and TLS as they are
+    Tool({kXdotool, "type", "--delay", "30", user});
+    Keys({"Tab"});
+    Tool({kXdotool, "type", "--delay", "30", testpeer::kImapPassword});
+    Picture("desktop-mail-account.png");
+    Keys({"Return"});
+    ASSERT_EQ(WaitForActiveOtherThan(account), main);
+
+    // The inbox from the side bar, then "Aktualisieren".
+    Tool({kXdotool, "mousemove", "75", "324", "click", "1"});
+    ::usleep(1500000);
+    Tool({kXdotool, "mousemove", "95", "34", "click", "1"});
+    ::usleep(3000000);
+    Picture("desktop-mail-inbox.png");
+
+    // Enter on the unlabelled mail shows it.
+    Tool({kXdotool, "mousemove", "700", "293", "click", "1"});
+    Keys({"Return"});
+    const std::string message = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(message.empty()) << "Enter showed no message";
+    ::usleep(800000);
+    Picture("desktop-mail-message.png");
+    Keys({"Escape"});
+    ASSERT_EQ(WaitForActiveOtherThan(message), main);
+
+    // "Autom. übernehmen": the rule's payment is asked for and refused, then the count.
+    Tool({kXdotool, "mousemove", "339", "34", "click", "1"});
+    const std::string question = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(question.empty()) << "no question about the payment";
+    ::usleep(500000);
+    Picture("desktop-mail-payment.png");
+    Keys({"Return"}); // "Ohne Zahlung" is the default
+    const std::string done = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(done.empty());
+    ::usleep(500000);
+    Picture("desktop-mail-taken.png");
+    Keys({"Return"});
+    ::usleep(800000);
+    Picture("desktop-mail-after.png");
+    EndProgram(program);
+
+    GetMainStore().Close();
+    GetMainStore().SetPath((home + "/daten/zulauf3.vdt").c_str());
+    int invoices = 0, payments = 0;
+    CZulauf z;
+    while (z.GetNext()) {
+        ++invoices;
+        payments += z.m_zahlungen.GetCount();
+        EXPECT_FALSE(z.m_dokument.IsEmpty());
+    }
+    z.EndIteration();
+    GetMainStore().Close();
+    EXPECT_EQ(invoices, 1);
+    EXPECT_EQ(payments, 0);
+}

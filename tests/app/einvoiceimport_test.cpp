@@ -6,6 +6,7 @@
 #include "entry/rechnungdlg.h"
 #include "intake/xrechnungclient.h"
 #include "peers/httptestpeer.h"
+#include "tests/app/einvoicesamples.h"
 #include "platform/net/httpclient.h"
 #include "store/zulauf.h"
 #include "tests/entry/entryfixture.h"
@@ -21,24 +22,9 @@ namespace fs = std::filesystem;
 using testpeer::HttpTestPeer;
 using testpeer::ParseReply;
 
-std::string Sample(const std::string& name) {
-    const char* data = std::getenv("ZULAUF_TESTDATA");
-    const fs::path path = data ? fs::path(data) / "einvoice" / name : fs::path();
-    return data && fs::exists(path) ? path.string() : std::string();
-}
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// What the service makes of the sample invoice 471102: two rates and its seller.
-const char kAnswer[] =
-    R"({"xrechnung":{"id":"471102","date":20180305,"due":20180404,)"
-    R"("total":{"items":[{"percent":19.00,"net":198.00},{"percent":7.00,"net":275.00}],"paid":0},)"
-    R"("seller":{"company":"Lieferant GmbH"}}})";
+using einvoice::Bytes;
+using einvoice::kAnswer;
+using einvoice::Sample;
 
 class EInvoiceImport : public EntryTest {
 protected:

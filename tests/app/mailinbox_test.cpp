@@ -16,9 +16,11 @@
 #include "intake/nachrichtdlg.h"
 #include "intake/xrechnungclient.h"
 #include "peers/httptestpeer.h"
+#include "tests/app/einvoicesamples.h"
 #include "platform/mail/imapclient.h"
 #include "platform/net/httpclient.h"
 #include "store/documentservices.h"
+#include "tests/store/countingservices.h"
 #include "store/stammdaten.h"
 #include "store/zulauf.h"
 #include "tests/app/mainframepage.h"
@@ -42,24 +44,9 @@ using testpeer::HttpTestPeer;
 using testpeer::MailFile;
 using testpeer::ParseReply;
 
-std::string Sample(const std::string& name) {
-    const char* data = std::getenv("ZULAUF_TESTDATA");
-    const fs::path path = data ? fs::path(data) / "einvoice" / name : fs::path();
-    return data && fs::exists(path) ? path.string() : std::string();
-}
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// What the service makes of the sample invoices.
-const char kAnswer[] =
-    R"({"xrechnung":{"id":"471102","date":20180305,"due":20180404,)"
-    R"("total":{"items":[{"percent":19.00,"net":198.00},{"percent":7.00,"net":275.00}],"paid":0},)"
-    R"("seller":{"company":"Lieferant GmbH"}}})";
+using einvoice::Bytes;
+using einvoice::kAnswer;
+using einvoice::Sample;
 
 // A supplier's two-page invoice that the rule "Muster" recognises.
 std::string RulePdf(const std::string& number) {
@@ -86,31 +73,6 @@ MailFile Mail(const std::string& folder, const std::string& subject, const std::
                                    {{"filename=\"" + name + "\"", type, bytes}})};
 }
 
-// Counts the PDF reads of the program's document services.
-class CountingServices : public IDocumentServices {
-public:
-    explicit CountingServices(IDocumentServices* real) : m_real(real) {}
-    bool PdfReadAllText(const char* path, PdfTextResult& result) override {
-        ++reads;
-        return m_real->PdfReadAllText(path, result);
-    }
-    uint32_t FindMatchingPdfRule(const PdfTextResult& result) override {
-        return m_real->FindMatchingPdfRule(result);
-    }
-    bool ApplyPdfRule(uint32_t id, CZulauf& z, const PdfTextResult& r, PdfRuleOutcome& o) override {
-        return m_real->ApplyPdfRule(id, z, r, o);
-    }
-    bool GetPdfRuleName(uint32_t id, CString& name) override { return m_real->GetPdfRuleName(id, name); }
-    CString ScanToTempPdf(CWnd* parent) override { return m_real->ScanToTempPdf(parent); }
-    bool PdfEmbedFileAndSave(const char* pdf, const char* file) override {
-        return m_real->PdfEmbedFileAndSave(pdf, file);
-    }
-    int reads = 0;
-
-private:
-    IDocumentServices* m_real;
-};
-
 class MailTest : public EntryTest {
 protected:
     void SetUp() override {
@@ -118,7 +80,7 @@ protected:
         if (Sample("pdf/EN16931_Einfach.pdf").empty()) GTEST_SKIP() << "no e-invoice samples";
         GetMailStore().Close();
         RegisterPdfDocumentServices();
-        counting = std::make_unique<CountingServices>(GetDocumentServices());
+        counting = std::make_unique<CountingDocumentServices>(GetDocumentServices());
         SetDocumentServices(counting.get());
         m_limits = platform::GetDefaultHttpLimits();
         platform::HttpLimits limits = m_limits;
@@ -183,7 +145,7 @@ protected:
     static void Load(CMyMail& mail, uint32_t id) { ASSERT_TRUE(GetMailStore().LoadById(mail, id)); }
 
     platform::HttpLimits m_limits;
-    std::unique_ptr<CountingServices> counting;
+    std::unique_ptr<CountingDocumentServices> counting;
     uint32_t company = 0, ruleId = 0;
 };
 

@@ -85,7 +85,7 @@ TEST(ImapAttachmentNames, QualifyingNamesAndSafeFileNames) {
         EXPECT_EQ(c.qualifies, bool(IsInvoiceAttachmentName(name))) << c.given;
     }
     CString longName = MakeAttachmentFileName(4294967295u, CString(std::string(400, 'n').c_str()) + ".pdf");
-    EXPECT_EQ(255u, std::string("4294967295_").size() + longName.GetLength());
+    EXPECT_EQ(255u, std::string("4294967295_").size() + kMailFileKeyLength + 1 + longName.GetLength());
     EXPECT_TRUE(IsInvoiceAttachmentName(longName));
 }
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 using testpeer::ScriptedImapServer;
 
 namespace {
@@ -16,6 +15,7 @@ CImapAccount PlainAccount(int port) {
     a.m_ssl = a.m_tls = FALSE;
     a.m_user = "re";
     a.m_pw = "pw";
+    a.GrantPlainConsent();
     return a;
 }
 

@@ -59,6 +59,7 @@ protected:
         a.m_port = ssl ? DovecotPeer::Instance().TlsPort() : DovecotPeer::Instance().PlainPort();
         a.m_user = user.c_str();
         a.m_pw = testpeer::kImapPassword;
+        if (!ssl && !tls) a.GrantPlainConsent();
         return a;
     }
 };
@@ -145,14 +146,16 @@ TEST_F(ImapFetch, FetchesInvoiceAttachmentsOnceAndLeavesSeenFlagsAlone) {
     EXPECT_EQ(10, first.Get("date").ToString().GetLength());
     EXPECT_EQ(5, first.Get("time").ToString().GetLength());
     EXPECT_EQ("E-Rechnung f\xFCr Sie", result.GetAt(1).Get("subject").ToString().str());
-    EXPECT_TRUE(kPdf == ReadFile(Tmp("1_Rechnung M\xFCller.pdf"))) << Tmp("1_Rechnung M\xFCller.pdf");
-    EXPECT_TRUE(kXml == ReadFile(Tmp("2_Gr\xF6\xDF"
-                                     "e.xml")))
-        << Tmp("2_Gr\xF6\xDF"
-               "e.xml");
-    EXPECT_TRUE(kPdf == ReadFile(Tmp("4_a.pdf"))) << Tmp("4_a.pdf");
-    EXPECT_TRUE(kXml == ReadFile(Tmp("4_b.xml"))) << Tmp("4_b.xml");
-    EXPECT_FALSE(std::filesystem::exists(Tmp("4_c.txt")));
+    // Files are named by UID, the mailbox's key and the attachment's name.
+    const std::string key = first.Get("key").ToString().str();
+    EXPECT_EQ(size_t(kMailFileKeyLength), key.size());
+    EXPECT_TRUE(kPdf == ReadFile(Tmp("1_" + key + "_Rechnung M\xFCller.pdf")));
+    EXPECT_TRUE(kXml == ReadFile(Tmp("2_" + key +
+                                     "_Gr\xF6\xDF"
+                                     "e.xml")));
+    EXPECT_TRUE(kPdf == ReadFile(Tmp("4_" + key + "_a.pdf")));
+    EXPECT_TRUE(kXml == ReadFile(Tmp("4_" + key + "_b.xml")));
+    EXPECT_FALSE(std::filesystem::exists(Tmp("4_" + key + "_c.txt")));
 
     // A second fetch finds every file in place: no message is downloaded again.
     uint64_t before = account.GetBytesReceived();
@@ -177,13 +180,16 @@ TEST_F(ImapFetch, FileOfAnotherFolderIsNeverHandedToANewMail) {
     };
     std::string user = DovecotPeer::Instance().AddUser(mails);
     CImapAccount account = Account(user);
+    int visit = 0;
     for (const char* folder : {"INBOX", "Archiv", "INBOX"}) {
         ASSERT_TRUE(account.SelectFolder(folder)) << folder << account.GetLastError().str();
         XJsonValue result;
         ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr));
         ASSERT_EQ(1, result.GetCount());
-        EXPECT_TRUE((std::string(folder) == "INBOX" ? kPdf : archived) == ReadFile(Tmp("1_r.pdf"))) << folder;
-        EXPECT_FALSE(result.GetAt(0).Get("message").ToString().IsEmpty()) << folder;
+        const std::string file = "1_" + result.GetAt(0).Get("key").ToString().str() + "_r.pdf";
+        EXPECT_TRUE((std::string(folder) == "INBOX" ? kPdf : archived) == ReadFile(Tmp(file))) << folder;
+        // Only the first visit of a folder downloads: the other folder's file has a name of its own.
+        EXPECT_EQ(visit++ < 2, !result.GetAt(0).Get("message").ToString().IsEmpty()) << folder;
     }
 }
 
