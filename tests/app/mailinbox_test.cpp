@@ -15,6 +15,9 @@
 #include "intake/mymail.h"
 #include "intake/nachrichtdlg.h"
 #include "intake/xrechnungclient.h"
+#include "entry/rechnungdlg.h"
+#include "platform/win/menu.h"
+#include "ui/htmltextctrl.h"
 #include "peers/httptestpeer.h"
 #include "tests/app/einvoicesamples.h"
 #include "platform/mail/imapclient.h"
@@ -404,6 +407,74 @@ TEST_F(MailTest, TheAccountDialogChecksItsFieldsAndWarnsBeforeAPlainLogin) {
     }
 }
 
+// Runs `keys` in the next menu that opens (a menu left open ends after a few seconds).
+void KeysInNextMenu(std::vector<Qt::Key> keys) {
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [keys, tries, poll] {
+        if (platform::win::OpenMenuWindows().empty()) {
+            if (++*tries < 200) QTimer::singleShot(20, *poll);
+            return;
+        }
+        for (Qt::Key k : keys)
+            QTest::keyClick(platform::win::FrameWidgetOf(platform::win::OpenMenuWindows().back()), k);
+    };
+    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(6000, [] { ::EndMenu(); });
+}
+
+// A click on the link of a markup control.
+void ClickLink(CWnd* dlg, int id) {
+    auto* link = dynamic_cast<CHtmlTextCtrl*>(dlg->GetDlgItem(id));
+    ASSERT_NE(link, nullptr);
+    link->UpdateWindow(); // the link's place is known once it was painted
+    for (int i = 0; i < 50 && link->GetLinkAreas().GetSize() == 0; ++i) QTest::qWait(20);
+    ASSERT_GT(link->GetLinkAreas().GetSize(), 0);
+    const RECT& r = link->GetLinkAreas().GetRect(link->GetLinkAreas().GetSize() - 1);
+    Click(dlg, id, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+TEST_F(MailTest, TheAccountDialogsProviderListAndFolderPicker) {
+    CStammdaten().SetGlobal("MailProviderHost", HttpTestPeer::Instance().HttpsUrl("").c_str());
+    HttpTestPeer::Instance().SetProviderList(
+        R"([{"name":"Post","imap":{"url":"imap.post.de","port":143,"ssl":0,"tls":1}},)"
+        R"({"name":"Test","imap":{"url":"127.0.0.1","port":)" +
+        std::to_string(DovecotPeer::Instance().TlsPort()) + R"(,"ssl":"1","tls":0}}])");
+    std::string user =
+        DovecotPeer::Instance().AddUser({Mail("Archiv", "Alt", "a.pdf", "application/pdf", PlainPdf())});
+    const size_t requests = HttpTestPeer::Instance().ProviderMethods().size();
+    CImapAccount account;
+    account.m_mail = "re@firma.de";
+    account.m_user = user.c_str();
+    account.m_pw = testpeer::kImapPassword;
+    std::vector<std::string> shownFolders;
+    Inside([&] {
+        auto* dlg = OpenDialog<ImapDlg>();
+        ASSERT_NE(dlg, nullptr);
+        // The second provider (after the separator) sets server, port, SSL and TLS.
+        KeysInNextMenu({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        ClickLink(dlg, ImapDlg::kHint);
+        QTest::qWait(50);
+        // The folders of the server; the second entry is chosen.
+        KeysInNextMenu({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        ClickLink(dlg, ImapDlg::kFolderLink);
+        QTest::qWait(50);
+        for (INT_PTR i = 0; i < dlg->m_folders.GetSize(); ++i)
+            shownFolders.push_back(dlg->m_folders[i].str());
+        Click(dlg, IDOK);
+    });
+    ASSERT_TRUE(account.EditDialog(&mainWnd));
+    EXPECT_EQ(account.m_url, "127.0.0.1");
+    EXPECT_EQ(account.m_port, DovecotPeer::Instance().TlsPort());
+    EXPECT_TRUE(account.m_ssl);
+    EXPECT_FALSE(account.m_tls);
+    EXPECT_EQ(account.m_mail, "re@firma.de"); // the rest stays as it was
+    EXPECT_EQ(HttpTestPeer::Instance().ProviderMethods().size(), requests + 1);
+    ASSERT_EQ(shownFolders.size(), 2u);
+    EXPECT_EQ(std::string(account.m_folder.str()), shownFolders[1]);
+    EXPECT_EQ(GetFolderDisplayName("INBOX"), "Postzulauf");
+}
+
 // ---- The inbox page in the main window -----------------------------------------------------------
 
 class MailPageTest : public MainFramePageTest<MailTest> {
@@ -502,6 +573,37 @@ TEST_F(MailPageTest, FetchLabelsTakeOverRemoveAndRestore) {
     // A second fetch adds nothing: every UID is known.
     Fetch(page);
     EXPECT_EQ(page->m_list.GetItemCount(), 1);
+}
+
+TEST_F(MailPageTest, OneMailBecomesAnInvoiceThroughTheInvoiceDialog) {
+    std::string user = DovecotPeer::Instance().AddUser({
+        Mail("", "Regel", "muster.pdf", "application/pdf", RulePdf("R-7")),
+    });
+    CImapAccount account = Account(user);
+    account.m_folder = "INBOX";
+    ASSERT_TRUE(account.Save());
+    CMailsDlg* page = OpenInbox();
+    ASSERT_NE(page, nullptr);
+    Fetch(page);
+    ASSERT_EQ(page->m_list.GetItemCount(), 1);
+    page->m_list.SelectOnly(0);
+    CString company;
+    Inside([&] {
+        auto* dlg = OpenDialog<CRechnungDlg>();
+        ASSERT_NE(dlg, nullptr);
+        company = CFirmenCache::GetName(dlg->FirmaId);
+        Type(dlg, 1013, "R-7");
+        ::Click(dlg, IDOK);
+    });
+    page->SendMessage(WM_COMMAND, 32783, 0);
+    Pump();
+    EXPECT_EQ(company, "Muster Lieferant GmbH");
+    EXPECT_EQ(page->m_list.GetItemCount(), 0);
+    CZulauf z;
+    ASSERT_TRUE(z.GetNext()) << (boxes.empty() ? "" : boxes.back());
+    EXPECT_EQ(z.m_nummer, "R-7");
+    EXPECT_FALSE(z.m_dokument.IsEmpty());
+    z.EndIteration();
 }
 
 } // namespace
