@@ -256,10 +256,6 @@ void BM_Merge10000Into10000(benchmark::State& state) {
     const bool same = after == StoredUids() && linear.removed == removed && linear.added == added;
     if (!same || removed != 10 || added != 10) state.SkipWithError("the merges disagree");
     state.counters["merge_ms"] = merge;
-    state.counters["walk_ms"] = bench::MinMs(3, [&] {
-        CMyMail mail;
-        while (mail.GetNext()) benchmark::DoNotOptimize(mail.m_id);
-    });
     state.counters["linear_ms"] = reference;
     state.counters["vs_linear"] = reference / merge;
 }

@@ -9,12 +9,18 @@
 
 CVarBase& GetMailStore() {
     static CVarBase store;
+    static CString base;
     // The data folder is fixed once the program runs; a test that moves it gets the file of
-    // its own folder on the next use.
-    CString path = GetDataFilePath("mails.vdt");
-    if (store.GetPath() != path) {
-        store.Close();
-        store.SetPath(path);
+    // its own folder on the next use. The path is worked out only when the base folder
+    // changed: every record's load asks for its store, and finding "daten" looks at the disk.
+    const CString now = GetBaseFolder();
+    if (now != base || store.GetPath().IsEmpty()) {
+        base = now;
+        CString path = GetDataFilePath("mails.vdt");
+        if (store.GetPath() != path) {
+            store.Close();
+            store.SetPath(path);
+        }
     }
     return store;
 }
