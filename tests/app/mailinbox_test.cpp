@@ -538,10 +538,23 @@ TEST_F(MailPageTest, FetchLabelsTakeOverRemoveAndRestore) {
     EXPECT_EQ(counting->reads, reads);
     EXPECT_TRUE(SavePicture("postzulauf.png"));
 
+    // A file that stands where the XML's rendering would go is never written over.
+    std::string beside;
+    {
+        CMyMail mail;
+        while (mail.GetNext())
+            if (mail.m_fileName == "x.xml") beside = mail.GetAttachmentPath().str();
+        mail.EndIteration();
+    }
+    ASSERT_FALSE(beside.empty());
+    beside = beside.substr(0, beside.size() - 4) + ".pdf";
+    std::ofstream(beside) << "Anhang";
+
     // All recognised mails become invoices; the rule's payment is refused in the question.
     answers.push_back(IDNO);
     page->SendMessage(WM_COMMAND, 32942, 0);
     Pump();
+    EXPECT_EQ(Bytes(beside), "Anhang");
     EXPECT_TRUE(EntryTest::Shown("Es wurden 3 neue Rechnungen"));
     EXPECT_TRUE(EntryTest::Shown("Automatische Zahlung"));
     ASSERT_EQ(page->m_list.GetItemCount(), 1);
@@ -604,6 +617,48 @@ TEST_F(MailPageTest, OneMailBecomesAnInvoiceThroughTheInvoiceDialog) {
     EXPECT_EQ(z.m_nummer, "R-7");
     EXPECT_FALSE(z.m_dokument.IsEmpty());
     z.EndIteration();
+}
+
+TEST_F(MailPageTest, TheFolderPickerSwitchesTheInboxToAnotherFolder) {
+    std::string user = DovecotPeer::Instance().AddUser({
+        Mail("", "Eingang", "e.pdf", "application/pdf", PlainPdf()),
+        Mail("Archiv", "Archiviert", "a.pdf", "application/pdf", PlainPdf()),
+    });
+    CImapAccount account = Account(user);
+    account.m_folder = "INBOX";
+    ASSERT_TRUE(account.Save());
+    CMailsDlg* page = OpenInbox();
+    ASSERT_NE(page, nullptr);
+    Fetch(page);
+    ASSERT_EQ(Column(page, 1), std::vector<std::string>{"<b>Eingang"});
+    // The menu lists the server's folders ("Postzulauf" for the inbox); "Archiv" is chosen.
+    std::vector<std::string> listed;
+    {
+        CImapAccount probe = Account(user);
+        CStringArray names;
+        ASSERT_TRUE(probe.ListFolders(names));
+        for (INT_PTR i = 0; i < names.GetSize(); ++i) listed.push_back(names[i].str());
+    }
+    const auto archiv = std::find(listed.begin(), listed.end(), "Archiv");
+    ASSERT_NE(archiv, listed.end());
+    std::vector<Qt::Key> keys(size_t(archiv - listed.begin()) + 1, Qt::Key_Down);
+    keys.push_back(Qt::Key_Return);
+    KeysInNextMenu(keys);
+    auto* link = dynamic_cast<CHtmlTextCtrl*>(page->GetDlgItem(CMailsDlg::kFolderLink));
+    ASSERT_NE(link, nullptr);
+    link->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    ASSERT_GT(link->GetLinkAreas().GetSize(), 0);
+    const RECT r = link->GetLinkAreas().GetRect(0);
+    Click(link->m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    ASSERT_EQ(page->m_folders.GetSize(), INT_PTR(listed.size()));
+    EXPECT_EQ(page->m_folder, "Archiv");
+    CImapAccount stored;
+    stored.Load();
+    EXPECT_EQ(stored.m_folder, "Archiv");
+    EXPECT_EQ(page->m_list.GetItemCount(), 0); // nothing fetched from there yet
+    Fetch(page);
+    EXPECT_EQ(Column(page, 1), std::vector<std::string>{"<b>Archiviert"});
 }
 
 } // namespace
