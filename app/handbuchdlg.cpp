@@ -40,21 +40,24 @@ ManualViewState& GetManualViewState() {
     return state;
 }
 
+// The file name of one language: the pattern's "%s" stands for the language code.
+static CString ManualFileName(const char* pattern, const CString& code) {
+    CString name = pattern;
+    name.Replace("%s", code);
+    return name;
+}
+
 CString FindManualFile(const char* pattern) {
     const CString code = GetLanguageCode(-1);
     const CString folders[] = {GetBasePath("manual/"), GetProgramFilePath("manual/")};
     for (const CString& folder : folders) {
-        CString name;
         if (code != "de") {
-            name.Format(pattern, code.GetString());
+            const CString name = ManualFileName(pattern, code);
             if (FileExists(folder + name)) return folder + name;
         }
-        name.Format(pattern, "de");
-        if (FileExists(folder + name)) return folder + name;
+        if (FileExists(folder + ManualFileName(pattern, "de"))) return folder + ManualFileName(pattern, "de");
     }
-    CString name;
-    name.Format(pattern, "de");
-    return folders[0] + name;
+    return folders[0] + ManualFileName(pattern, "de");
 }
 
 BEGIN_MESSAGE_MAP(CHandbuchDlg, CMainChildDlg)
