@@ -190,17 +190,17 @@ int CMailsDlg::AddRow(CMyMail& mail, int row) {
     RowTexts(mail, texts, image);
     if (!m_list.m_hWnd) return -1;
     if (row < 0) {
-        row = m_list.AddItem(texts[0], image, -1);
+        row = m_list.AddMarkupItem(texts[0], image, -1);
         if (row < 0) return -1;
     } else {
-        m_list.SetCellText(row, 0, texts[0]);
+        m_list.SetCellMarkup(row, 0, texts[0]);
         LVITEM item{};
         item.mask = LVIF_IMAGE;
         item.iItem = row;
         item.iImage = image;
         m_list.SetItem(&item);
     }
-    for (int column = 1; column < kColumnCount; ++column) m_list.SetCellText(row, column, texts[column]);
+    for (int column = 1; column < kColumnCount; ++column) m_list.SetCellMarkup(row, column, texts[column]);
     m_list.SetItemData(row, mail.m_id);
     return row;
 }

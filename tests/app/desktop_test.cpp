@@ -715,9 +715,9 @@ TEST_F(Desktop, ScanFromTheInvoiceList) {
     Tool({kXdotool, "mousemove", "845", "670", "click", "--repeat", "2", "1"});
     Tool({kXdotool, "key", "ctrl+a"});
     Tool({kXdotool, "type", "--delay", "40", "119"});
-    Keys({"Tab"});
+    Keys({"Tab"}); // the amount is taken; the focus stands on the link "Skonto?"
     Picture("desktop-scan-invoice-filled.png");
-    Keys({"Return"});
+    Tool({kXdotool, "mousemove", "923", "748", "click", "1"}); // OK
     ASSERT_EQ(WaitForActiveOtherThan(invoiceDialog), main);
     ::usleep(800000);
     Picture("desktop-scan-stored.png");
