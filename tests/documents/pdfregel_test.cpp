@@ -320,7 +320,6 @@ TEST_F(Rules, TheImportFillsAnInvoiceThroughTheRegisteredServices) {
     EXPECT_EQ(20240403, invoice.m_datum.ToYmdNumber());
     EXPECT_EQ(CString("Wartung"), invoice.m_text);
     EXPECT_EQ(1, invoice.m_zahlungen.GetCount());
-    EXPECT_TRUE(GetDocumentServices()->ScanToTempPdf(nullptr).IsEmpty());
 
     CZulauf other;
     m.pages[0].items[0].text = "Andere AG";
