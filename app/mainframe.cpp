@@ -1,4 +1,5 @@
 #include "app/mainframe.h"
+#include "app/uniupdate.h"
 
 #include "app/handbuchdlg.h"
 #include "app/optiondlg.h"
@@ -107,6 +108,7 @@ ZULAUF_PAGE_COMMANDS(ZULAUF_PAGE_COMMAND_ENTRY)
 ON_WM_SETFOCUS()
 ON_WM_ACTIVATE()
 ON_WM_GETMINMAXINFO()
+ON_MESSAGE(WM_UPDATE_FOUND, OnUpdateFound)
 ON_UPDATE_COMMAND_UI(kCmdOutput, OnUpdateAlwaysEnabled)
 ON_COMMAND(kCmdSearch, OnSearch)
 ON_COMMAND(kCmdSideBarSearch, OnSideBarSearch)
@@ -417,6 +419,11 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
 
 void CMainFrame::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI) {
     pCmdUI->Enable(TRUE);
+}
+
+LRESULT CMainFrame::OnUpdateFound(WPARAM, LPARAM) {
+    OfferFoundUpdate(this);
+    return 0;
 }
 
 void CMainFrame::OnSearch() {

@@ -80,6 +80,7 @@ protected:
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnSearch();
+    afx_msg LRESULT OnUpdateFound(WPARAM, LPARAM);
     afx_msg void OnSideBarSearch();
     afx_msg void OnUpdateSideBarSearch(CCmdUI* pCmdUI);
     afx_msg void OnBankStatements();

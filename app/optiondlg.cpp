@@ -1,6 +1,9 @@
 #include "app/optiondlg.h"
 
+#include "app/backupcommands.h"
 #include "app/basicsettingssheet.h"
+#include "app/uebernahmedlg.h"
+#include "app/uniupdate.h"
 #include "app/kennwortdlg.h"
 #include "core/fileerrorbox.h"
 #include "core/programfolders.h"
@@ -27,6 +30,10 @@ ON_COMMAND(kCmdMailAccount, OnMailAccount)
 ON_COMMAND(kCmdEInvoice, OnEInvoice)
 ON_COMMAND(kCmdPassword, OnPassword)
 ON_COMMAND(kCmdLanguage, OnLanguage)
+ON_COMMAND(kCmdBackup, OnBackup)
+ON_COMMAND(kCmdRestore, OnRestore)
+ON_COMMAND(kCmdTakeOver, OnTakeOver)
+ON_COMMAND(kCmdUpdate, OnUpdate)
 END_MESSAGE_MAP()
 
 const OptionTile kOptionTiles[12] = {
@@ -116,4 +123,20 @@ void COptionDlg::OnPassword() {
 
 void COptionDlg::OnLanguage() {
     ChooseLanguageAndNotify(this);
+}
+
+void COptionDlg::OnBackup() {
+    RunBackupCommand(this);
+}
+
+void COptionDlg::OnRestore() {
+    RunRestoreCommand(this);
+}
+
+void COptionDlg::OnTakeOver() {
+    RunTakeOverCommand(this);
+}
+
+void COptionDlg::OnUpdate() {
+    ShowAutoUpdateOptions(this);
 }

@@ -4,8 +4,8 @@
 //    stack, runs it and is done; only the settings file, the group files and the process-wide
 //    copies keep what changed.
 // 2. The tiles stand in the order of kOptionTiles, not of their commands.
-// 3. The commands of tiles whose jobs are not part of the program yet (mail account,
-//    e-invoice options, backup, restore, take-over, update) reach no handler here.
+// 3. The commands of tiles whose jobs are not part of the program yet (mail account) reach no
+//    handler here.
 #pragma once
 
 #include "frame/mainchilddlg.h"
@@ -48,5 +48,9 @@ protected:
     afx_msg void OnEInvoice();
     afx_msg void OnPassword();
     afx_msg void OnLanguage();
+    afx_msg void OnBackup();
+    afx_msg void OnRestore();
+    afx_msg void OnTakeOver();
+    afx_msg void OnUpdate();
     DECLARE_MESSAGE_MAP()
 };

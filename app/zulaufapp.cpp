@@ -1,3 +1,6 @@
+#include "app/programpresence.h"
+#include "app/uebernahmedlg.h"
+#include "app/uniupdate.h"
 #include "app/zulaufapp.h"
 
 #include "app/mainframe.h"
@@ -26,7 +29,7 @@
 
 IMPLEMENT_DYNAMIC(CzulaufApp, CUniApp)
 
-bool (*CzulaufApp::s_takeOverHint)(CWnd*, bool&) = nullptr;
+bool (*CzulaufApp::s_takeOverHint)(CWnd*, bool&) = RunTakeOverHint;
 
 namespace {
 
@@ -159,6 +162,7 @@ void CzulaufApp::PrepareFolders() {
     // A fresh base folder gets its sub-folders; the store and the settings are made in them.
     CString failed = MakeProgramFolders();
     if (!failed.IsEmpty()) ShowFileError(failed);
+    HoldProgramPresence();
     CStammdaten settings;
     if (!settings.CanSave()) ShowFileNotice(kSettingsReadOnlyText, settings.GetIniPath());
 }
@@ -230,6 +234,7 @@ BOOL CzulaufApp::InitInstance() {
     PrepareData();
     if (CStammdaten().HasAccessPassword() && RunStartPasswordPrompt() != IDOK) return FALSE;
     if (!BuildMainWindow()) return FALSE;
+    if (!s_silentUpdate) s_silentUpdate = UniSilentUpdate;
     if (!StartUp()) return FALSE;
     OfferTakeOver();
     return TRUE;
@@ -238,12 +243,7 @@ BOOL CzulaufApp::InitInstance() {
 void CzulaufApp::OfferTakeOver() {
     CStammdaten settings;
     if (GetMainStore().GetBlockCount() > 0 || settings.GetUebernahme2() != 0) return;
-    CString folder = ReadRegistryValue(
-        "HKEY_CURRENT_USER/Software/Quandor/Rechnungszulaufsbuch/Rechnungszulaufsbuch", "Path");
-    if (!folder.IsEmpty()) {
-        if (folder.Right(1) != "/" && folder.Right(1) != "\\") folder += "/";
-        if (!FileExists(folder + "zulauf.exe")) folder.Empty();
-    }
+    CString folder = FindPreviousVersion();
     if (folder.IsEmpty() || !s_takeOverHint) return;
     bool dontShowAgain = false;
     if (s_takeOverHint(m_pMainWnd, dontShowAgain)) {
@@ -254,6 +254,8 @@ void CzulaufApp::OfferTakeOver() {
 }
 
 int CzulaufApp::ExitInstance() {
+    StopSilentUpdate();
+    ReleaseProgramPresence(); // a restarted copy takes its own
     if (m_servicesRegistered) {
         m_boxSink.Unregister();
         m_shellUi.Unregister();

@@ -20,6 +20,7 @@ enum class PrivateMessageReceiver {
     GroupList,       // a group list
     CheckBox,        // any control that data exchange asks
     HookedControl,   // a control registered with the shared mouse hook
+    WorkerDialog,    // a dialog that runs a worker behind a progress bar
 };
 
 // X(name, number, receiver, meaning)
@@ -33,6 +34,9 @@ enum class PrivateMessageReceiver {
     X(WM_LIST_RELAYOUT, 0x468, ListSelf, "lay the columns out again (wParam width, lParam height)")          \
     X(WM_PAINTPARENTRECT, 0x468, BackgroundOwner, "paint the background under the RECT* in lParam")          \
     X(WM_LIST_RIGHTCLICK, 0x469, ListParent, "a right click (wParam the control id, lParam the point)")      \
+    X(WM_WORKER_PROGRESS, 0x470, WorkerDialog,                                                               \
+      "the worker's progress or item changed (read from the worker)")                                        \
+    X(WM_UPDATE_FOUND, 0x471, MainWindow, "the start-up update check found a newer version to offer")        \
     X(WM_ISNEWCHECKBOX, 0x46A, CheckBox, "answers 1 from an owner-drawn check box")
 
 #define ZULAUF_PRIVATE_MESSAGE_CONSTANT(name, number, receiver, meaning) constexpr UINT name = number;

@@ -24,11 +24,19 @@ struct BodySink {
     std::string* out = nullptr;
     size_t cap = 0;
     bool overflow = false;
+    CURL* curl = nullptr;
+    HttpReceiver* receiver = nullptr;
+    bool cancelled = false;
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<BodySink*>(user);
     size_t len = size * count;
+    if (sink->receiver && sink->receiver->write) {
+        long status = 0;
+        curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status == 200) return sink->receiver->write(data, len) ? len : 0;
+    }
     if (len > sink->cap || sink->out->size() > sink->cap - len) {
         sink->overflow = true;
         return 0; // makes curl fail the transfer with a write error
@@ -37,10 +45,21 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     return len;
 }
 
+int OnTransferProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t) {
+    auto* sink = static_cast<BodySink*>(user);
+    if (!sink->receiver->progress(uint64_t(received), uint64_t(expected))) {
+        sink->cancelled = true;
+        return 1;
+    }
+    return 0;
+}
+
 DWORD MapCurlError(CURLcode code, bool overflow) {
     switch (code) {
     case CURLE_OK:
         return 0;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return ERROR_WINHTTP_OPERATION_CANCELLED;
     case CURLE_OPERATION_TIMEDOUT:
         return ERROR_WINHTTP_TIMEOUT;
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -182,12 +201,13 @@ struct HttpClient::Impl {
 
     // One exchange without following redirects.
     bool SendOnce(const HttpLimits& limits, const HttpTarget& target, const std::string& method,
-                  const std::vector<std::string>& headerLines, const std::string& body, HttpResult* result);
+                  const std::vector<std::string>& headerLines, const std::string& body, HttpResult* result,
+                  HttpReceiver* receiver);
 };
 
 bool HttpClient::Impl::SendOnce(const HttpLimits& limits, const HttpTarget& target, const std::string& method,
                                 const std::vector<std::string>& headerLines, const std::string& body,
-                                HttpResult* result) {
+                                HttpResult* result, HttpReceiver* receiver) {
     result->status = 0;
     result->answer.clear();
     result->error = 0;
@@ -207,9 +227,15 @@ bool HttpClient::Impl::SendOnce(const HttpLimits& limits, const HttpTarget& targ
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxAnswerBytes));
-    BodySink sink{&result->answer, limits.maxAnswerBytes};
+    if (limits.totalTimeoutMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    BodySink sink{&result->answer, limits.maxAnswerBytes, false, curl, receiver, false};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    if (receiver && receiver->progress) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnTransferProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &sink);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 
     if (method == "GET" && body.empty()) {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -236,7 +262,8 @@ bool HttpClient::Impl::SendOnce(const HttpLimits& limits, const HttpTarget& targ
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     result->status = status > 0 ? unsigned(status) : 0;
     if (code != CURLE_OK) {
-        result->error = MapCurlError(code, sink.overflow);
+        result->error =
+            sink.cancelled ? DWORD(ERROR_WINHTTP_OPERATION_CANCELLED) : MapCurlError(code, sink.overflow);
         return false;
     }
     if (result->status == 0) {
@@ -263,7 +290,7 @@ bool HttpClient::IsValid() const {
 
 bool HttpClient::Perform(const HttpTarget& target, const std::string& method,
                          const std::vector<std::string>& headerLines, const std::string& body,
-                         HttpResult* result) {
+                         HttpResult* result, HttpReceiver* receiver) {
     *result = HttpResult();
     if (!m_impl->curl) {
         result->error = ERROR_WINHTTP_INTERNAL_ERROR;
@@ -287,7 +314,7 @@ bool HttpClient::Perform(const HttpTarget& target, const std::string& method,
     std::string currentMethod = method;
     std::string currentBody = body;
     for (int hops = 0;; ++hops) {
-        if (!m_impl->SendOnce(m_limits, current, currentMethod, headerLines, currentBody, result))
+        if (!m_impl->SendOnce(m_limits, current, currentMethod, headerLines, currentBody, result, receiver))
             return false;
         if (!IsRedirectStatus(result->status)) return true;
         char* location = nullptr;

@@ -10,17 +10,24 @@
 // 5. Header lines are sent as given after a check: no CR or LF inside a line, a name before
 //    a ":" (otherwise nothing is sent and the error is ERROR_WINHTTP_INVALID_HEADER).
 // 6. Failures carry the WinHTTP error numbers the callers know (see below); nothing is logged.
+// 7. With a receiver, the body of a 200 answer streams to it chunk by chunk (never held whole);
+//    other answers are collected as usual. Its progress callback runs during the transfer
+//    and stops it by returning false (ERROR_WINHTTP_OPERATION_CANCELLED); a total time-out
+//    (HttpLimits::totalTimeoutMs) ends any transfer that takes longer.
 #pragma once
 
 #include "platform/win/types.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 enum : DWORD {
     ERROR_WINHTTP_TIMEOUT = 12002,
+    ERROR_WINHTTP_OPERATION_CANCELLED = 12017,
     ERROR_WINHTTP_INTERNAL_ERROR = 12004,
     ERROR_WINHTTP_INVALID_URL = 12005,
     ERROR_WINHTTP_UNRECOGNIZED_SCHEME = 12006,
@@ -39,6 +46,8 @@ struct HttpLimits {
     long connectTimeoutMs = 60000;
     // A transfer (sending or receiving) that moves no byte for this long fails as a time-out.
     long lowSpeedSeconds = 30;
+    // The whole exchange, connect to last byte (0: no limit).
+    long totalTimeoutMs = 0;
     size_t maxAnswerBytes = size_t(100) * 1024 * 1024;
     int maxRedirects = 10;
     // A PEM file of CAs to trust instead of the system's store; empty for the system's store.
@@ -68,6 +77,14 @@ bool IsPlainHostName(const std::string& host);
 // The request URL of a target ("https://host:port/path"), with unsafe path bytes escaped.
 std::string BuildUrl(const HttpTarget& target);
 
+// Where a streamed answer goes (invariant 7); both run on the thread of Perform.
+struct HttpReceiver {
+    // Takes a chunk of a 200 answer's body; false fails the transfer.
+    std::function<bool(const char* data, size_t size)> write;
+    // Bytes received and expected (0 when unknown); false cancels.
+    std::function<bool(uint64_t received, uint64_t expected)> progress;
+};
+
 class HttpClient {
 public:
     explicit HttpClient(const std::string& userAgent);
@@ -82,7 +99,8 @@ public:
     // Sends one request and reads the whole answer. True when a status line came back and no
     // step failed (whatever the status); the result tells status, body and error either way.
     bool Perform(const HttpTarget& target, const std::string& method,
-                 const std::vector<std::string>& headerLines, const std::string& body, HttpResult* result);
+                 const std::vector<std::string>& headerLines, const std::string& body, HttpResult* result,
+                 HttpReceiver* receiver = nullptr);
 
 private:
     struct Impl;

@@ -3,6 +3,7 @@
 #include "platform/sys/filepath.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -91,6 +92,21 @@ zip_int64_t SourceCallback(void* user, void* data, zip_uint64_t length, zip_sour
     }
 }
 
+// Whether deflating the file is worth its time: a sample from its middle (where a document's
+// compressed streams lie, past its plain header) is deflated as a probe; data that does not
+// shrink by at least 3 % is stored.
+bool WorthDeflating(int fd, uint64_t size) {
+    constexpr size_t kProbe = 4096;
+    if (size < 2 * kProbe) return true;
+    unsigned char sample[kProbe];
+    ssize_t got = ::pread(fd, sample, kProbe, off_t(size / 2));
+    if (got != ssize_t(kProbe)) return true;
+    unsigned char packed[kProbe + kProbe / 8 + 64];
+    uLongf packedSize = sizeof packed;
+    if (compress2(packed, &packedSize, sample, kProbe, 1) != Z_OK) return true;
+    return packedSize < kProbe * 97 / 100;
+}
+
 struct WriteState {
     const ZipCallbacks* callbacks = nullptr;
     bool stopped = false;
@@ -146,6 +162,7 @@ ZipWriteReport WriteZipArchive(const std::string& archive, const std::vector<Zip
         struct stat st {};
         int probe = ::open(s->fsPath.c_str(), O_RDONLY | O_CLOEXEC);
         bool readable = probe >= 0 && ::fstat(probe, &st) == 0 && S_ISREG(st.st_mode);
+        bool deflate = level > 0 && readable && WorthDeflating(probe, uint64_t(st.st_size));
         if (probe >= 0) ::close(probe);
         if (!readable) {
             report.skipped.push_back(file.path);
@@ -173,8 +190,8 @@ ZipWriteReport WriteZipArchive(const std::string& archive, const std::vector<Zip
             report.status = ZipStatus::CreateFailed;
             break;
         }
-        zip_set_file_compression(zip, zip_uint64_t(index), level > 0 ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
-                                 zip_uint32_t(level > 0 ? level : 0));
+        zip_set_file_compression(zip, zip_uint64_t(index), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                                 zip_uint32_t(deflate ? level : 0));
     }
     if (report.status != ZipStatus::Ok) {
         zip_discard(zip);
@@ -259,7 +276,9 @@ ZipStatus ZipReader::ExtractEntry(uint64_t index, const std::string& path,
                                   const std::function<bool(uint64_t)>& onBytes, std::string* error) {
     const ZipEntryInfo* info = EntryAt(index);
     if (!m_zip || !info || info->encrypted || info->kind != ZipEntryInfo::File) return ZipStatus::Damaged;
-    std::string fsPath = ToFsPath(path);
+    // The caller names a new file in a folder it made: no case lookup (whose folder index would
+    // be rebuilt for every file the extraction adds).
+    std::string fsPath = FsPathOfResolved(path);
     int fd = ::open(fsPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (error) *error = std::strerror(errno);

@@ -42,7 +42,8 @@ struct ZipWriteReport {
 };
 
 // Writes the files into a new archive at the program path `archive` with deflate at `level`
-// (1 fastest .. 9 smallest; 0 stores). The folder of the archive must exist.
+// (1 fastest .. 9 smallest; 0 stores). A file whose sample from its middle does not shrink
+// (a document of compressed streams) is stored instead. The folder of the archive must exist.
 ZipWriteReport WriteZipArchive(const std::string& archive, const std::vector<ZipSourceFile>& files, int level,
                                const ZipCallbacks& callbacks);
 
@@ -73,7 +74,7 @@ public:
     // An unencrypted entry of at most maxBytes, whole and with its checksum checked.
     bool ReadEntry(uint64_t index, size_t maxBytes, std::string* out);
     // Streams an unencrypted file entry into a new file at the program path `path` (which must
-    // not exist); onBytes gets the bytes written so far and may stop the job. On any failure
+    // not exist; taken as it stands, without looking for another spelling of its folders); onBytes gets the bytes written so far and may stop the job. On any failure
     // the new file is removed.
     ZipStatus ExtractEntry(uint64_t index, const std::string& path,
                            const std::function<bool(uint64_t written)>& onBytes, std::string* error);

@@ -311,6 +311,114 @@ TEST_F(Desktop, PasswordPromptBeforeTheMainWindow) {
     EndProgram(program);
 }
 
+// The centre of a tile's link line on the options page of a maximised main window (1920 x 1080,
+// two columns of tiles; the picture "desktop-options.png" shows them).
+struct TileLink {
+    const char* what;
+    int x, y;
+};
+const TileLink kBackupTile{"Datensicherung", 380, 616};
+const TileLink kRestoreTile{"Wiederherstellen", 394, 531};
+const TileLink kTakeOverTile{"Datenübernahme", 1203, 616};
+const TileLink kUpdateTile{"Internetupdate", 365, 716};
+
+// The four data-safety tiles of the options page open their dialogs: a backup through the save
+// dialog with its progress and its message, the restore's information about the chosen backup
+// (cancelled there), the take-over dialog with its question (cancelled), and the update options
+// with a check that finds no host. Pictures "desktop-backup-*.png" and the like.
+TEST_F(Desktop, DataSafetyTilesOpenTheirDialogs) {
+    std::string home = m_dir / "home";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home, 200, 20));
+    {
+        std::ofstream(home + "/daten/data.ini") << "[GLOBAL]\nChildID=0\nAutoUpdateService=0\n";
+        std::string bytes(1 << 20, '\0');
+        unsigned seed = 1;
+        for (char& c : bytes) c = char('a' + ((seed = seed * 1103515245 + 12345) >> 16) % 16); // deflated
+        for (int i = 0; i < 300; ++i) std::ofstream(home + "/pdf/doc" + std::to_string(i) + ".pdf") << bytes;
+    }
+    Child program = StartProgram(home);
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::usleep(800000);
+    const std::string main = ActiveWindow();
+    ASSERT_FALSE(main.empty());
+    Picture("desktop-options.png");
+    auto click = [&](const TileLink& tile) {
+        Tool({kXdotool, "mousemove", std::to_string(tile.x), std::to_string(tile.y), "click", "1"});
+        std::string dialog = WaitForActiveOtherThan(main);
+        EXPECT_FALSE(dialog.empty()) << tile.what << " opened no dialog";
+        ::usleep(600000);
+        return dialog;
+    };
+
+    // Backup: the save dialog, the progress while 300 MB of documents are written, the message.
+    const std::string archive = m_dir / "sicherung.zip";
+    std::string save = click(kBackupTile);
+    Tool({kXdotool, "type", "--delay", "20", archive});
+    Keys({"Return"});
+    std::string progress = WaitForActiveOtherThan(save, 5000);
+    ASSERT_FALSE(progress.empty()) << "no progress dialog";
+    Picture("desktop-backup-progress.png");
+    std::string done;
+    for (int i = 0; i < 300 && (done.empty() || done == progress || done == save); ++i) {
+        ::usleep(100000);
+        done = ActiveWindow();
+    }
+    ASSERT_NE(done, main) << "the backup said nothing";
+    ::usleep(500000);
+    Picture("desktop-backup-done.png");
+    Keys({"Return"});
+    ASSERT_EQ(WaitForActiveOtherThan(done, 5000), main);
+    ASSERT_TRUE(std::filesystem::exists(archive));
+
+    // Restore: the open dialog, then what the backup says about itself; cancelled there.
+    std::string open = click(kRestoreTile);
+    Tool({kXdotool, "type", "--delay", "20", archive});
+    Keys({"Return"});
+    std::string info = WaitForActiveOtherThan(open, 5000);
+    ASSERT_FALSE(info.empty());
+    ::usleep(600000);
+    Picture("desktop-restore-info.png");
+    Keys({"Escape"});
+    ASSERT_EQ(WaitForActiveOtherThan(info, 5000), main);
+    EXPECT_FALSE(std::filesystem::exists(home + "/backup/AutoBackup.zip"))
+        << "a cancelled restore wrote a backup";
+
+    // Take-over: the dialog with the previous version's folder, its question cancelled.
+    std::string old = m_dir / "alt";
+    std::filesystem::create_directories(old + "/daten");
+    std::ofstream(old + "/zulauf.exe") << "MZ";
+    std::string takeOver = click(kTakeOverTile);
+    Keys({"ctrl+a"});
+    Tool({kXdotool, "type", "--delay", "20", old});
+    Picture("desktop-takeover.png");
+    Keys({"Return"});
+    std::string question = WaitForActiveOtherThan(takeOver, 5000);
+    ASSERT_FALSE(question.empty()) << "the take-over asked nothing";
+    ::usleep(400000);
+    Picture("desktop-takeover-question.png");
+    Keys({"Escape"});
+    ::usleep(500000);
+    Tool({kXdotool, "windowactivate", "--sync", takeOver});
+    Keys({"Escape"});
+    ASSERT_EQ(WaitForActiveOtherThan(takeOver, 5000), main);
+
+    // Update: the options, then a check that reaches no host.
+    std::string update = click(kUpdateTile);
+    Picture("desktop-update.png");
+    Tool({kXdotool, "mousemove", "1104", "578", "click", "1"}); // "Jetzt prüfen..."
+    std::string answer;
+    for (int i = 0; i < 150 && (answer.empty() || answer == update || answer == main); ++i) {
+        ::usleep(100000);
+        answer = ActiveWindow();
+    }
+    ::usleep(600000);
+    Picture("desktop-update-noconnection.png");
+    EXPECT_NE(answer, main) << "the check said nothing";
+    Keys({"Return"});
+    EndProgram(program);
+}
+
 // Alt+letter through the X server reaches the control whose caption has that "&" letter: a
 // label hands the focus to its edit, check and radio buttons take the focus and their click, a
 // push button is pressed; also for a letter with an umlaut.

@@ -9,6 +9,9 @@ struct TestEnvironmentDefaults {
     TestEnvironmentDefaults() {
         setenv("ZULAUF_SOURCE_DIR", ZULAUF_TEST_SOURCE_DIR, 0);
         setenv("ZULAUF_TESTDATA", ZULAUF_TEST_SOURCE_DIR "/../shared/testdata", 0);
+        // The program's update check never leaves the machine in a test: it asks a closed
+        // loopback port unless a test names its own peer.
+        setenv("ZULAUF_UPDATE_HOST", "https://127.0.0.1:9", 0);
     }
 };
 

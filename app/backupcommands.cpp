@@ -1,0 +1,95 @@
+#include "app/backupcommands.h"
+
+#include "app/backupzip.h"
+#include "app/programpresence.h"
+#include "app/restoreinfodlg.h"
+#include "core/markupescape.h"
+#include "core/translationtable.h"
+#include "frame/newframe.h"
+#include "platform/mfc/afxwin.h"
+#include "ui/htmlmessagebox.h"
+
+namespace {
+
+CString Text(UINT id) {
+    CString text;
+    LoadText(text, id);
+    return text;
+}
+
+CString PlainToMarkup(const CString& text) {
+    CString escaped = EscapeMarkup(text);
+    escaped.Replace("\n", "<br>");
+    return escaped;
+}
+
+} // namespace
+
+CString FileListMarkup(const CStringArray& files) {
+    CString list;
+    for (INT_PTR i = 0; i < files.GetSize(); ++i) list += EscapeMarkup(files[i]) + "<br>";
+    return list;
+}
+
+bool RunBackupCommand(CWnd* page) {
+    CMyStringArray files;
+    CollectBackupFiles(files);
+    BackupOutcome outcome;
+    bool written = CreateBackupZip(files, "zulauf3.zip", true, page, &outcome);
+    if (written && outcome.leftOut.GetSize() == 0) {
+        HtmlMessageBoxId(IDS_BACKUP_DONE, 0x80);
+        return true;
+    }
+    if (written)
+        HtmlMessageBox(Text(IDS_BACKUP_INCOMPLETE) + FileListMarkup(outcome.leftOut), 0x30);
+    else if (!outcome.error.IsEmpty())
+        HtmlMessageBox(Text(IDS_BACKUP_FAILED) + PlainToMarkup(outcome.error), 0x30);
+    return false;
+}
+
+bool RunRestoreCommand(CWnd* page) {
+    CString archive = AskBackupFileName();
+    if (archive.IsEmpty()) return false;
+    CUniValueMap info;
+    if (!ReadBackupInfo(archive, info)) {
+        if (HtmlMessageBoxId(IDS_RESTORE_NOINFO, 0x131) != IDOK) return false;
+    } else {
+        if (!IsOwnBackup(info)) {
+            HtmlMessageBoxId(IDS_WRONG_BACKUP, 0x30);
+            return false;
+        }
+        RestoreInfoDlg dlg(page, info);
+        if (dlg.DoModal() != IDOK) return false;
+    }
+    if (!TakeDataFolderAlone()) {
+        HtmlMessageBoxId(IDS_DATA_IN_USE, 0x30);
+        return false;
+    }
+    BackupOutcome autoOutcome;
+    CString autoBackup = CreateAutoBackup(&autoOutcome);
+    if (autoBackup.IsEmpty()) {
+        CString why = autoOutcome.leftOut.GetSize() ? FileListMarkup(autoOutcome.leftOut)
+                                                    : PlainToMarkup(autoOutcome.error);
+        HtmlMessageBox(Text(IDS_AUTOBACKUP_FAILED) + why, 0x30);
+        LetOtherCopiesIn();
+        return false;
+    }
+    RestoreStage stage;
+    CString error;
+    if (!RestoreBackupZipStaged(archive, page, stage, error)) {
+        LetOtherCopiesIn();
+        HtmlMessageBox(Text(IDS_RESTORE_REFUSED) + PlainToMarkup(error), 0x30);
+        return false;
+    }
+    if (!MoveStagedFiles(stage, error)) {
+        // Some live files may be replaced already: no restart; the user learns where the
+        // earlier state is kept.
+        HtmlMessageBox(Text(IDS_RESTORE_MOVE_FAILED) + EscapeMarkup(autoBackup) + "<br><br>" +
+                           PlainToMarkup(error),
+                       0x30);
+        return false;
+    }
+    HtmlMessageBoxId(IDS_RESTORE_DONE, 0x40);
+    if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, ID_APP_EXIT_RESTART, 0);
+    return true;
+}

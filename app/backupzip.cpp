@@ -1,0 +1,410 @@
+#include "app/backupzip.h"
+
+#include "app/zipprogressdlg.h"
+#include "core/amounttext.h"
+#include "core/datetime.h"
+#include "core/filehelpers.h"
+#include "core/programfolders.h"
+#include "core/texthelpers.h"
+#include "core/translationtable.h"
+#include "frame/productinfo.h"
+#include "intake/mymail.h"
+#include "platform/sys/codepage.h"
+#include "platform/sys/datafolderfiles.h"
+#include "platform/sys/fileops.h"
+#include "platform/sys/lasterror.h"
+#include "platform/sys/wholefilewrite.h"
+#include "platform/zip/ziparchive.h"
+#include "store/varbase.h"
+#include "ui/workerprogress.h"
+
+#include <set>
+
+namespace {
+
+constexpr int kCompressionLevel = 1; // documents are compressed already; speed counts more
+constexpr uint64_t kSpaceMargin = uint64_t(16) * 1024 * 1024;
+constexpr size_t kMaxInfoBytes = 64 * 1024;
+
+struct FolderPattern {
+    bool documents;
+    const char* pattern;
+};
+const FolderPattern kBackupPatterns[] = {
+    {false, "*.vdt"}, {false, "*.txt"}, {false, "*.ini"}, {true, "*.pdf"}, {true, "*.xml"}};
+
+bool HasExtension(const CString& name, std::initializer_list<const char*> extensions) {
+    int dot = name.ReverseFind('.');
+    if (dot <= 0) return false;
+    CString ext = name.Mid(dot + 1);
+    for (const char* e : extensions)
+        if (ext.CompareNoCase(e) == 0) return true;
+    return false;
+}
+
+CString LastErrorText() {
+    return CString(platform::GetErrorText(::GetLastError()).c_str());
+}
+
+// The archive entry of a collected file: "daten/<name>", "pdf/<name>" or the information file.
+CString EntryNameOf(const CString& path) {
+    CString name = GetFileNamePart(path);
+    if (path.CompareNoCase(GetBasePath(kBackupInfoName)) == 0) return kBackupInfoName;
+    CString folder = GetFolderPart(path);
+    if (folder.CompareNoCase(GetPdfFolderPath("")) == 0 ||
+        folder.CompareNoCase(GetPdfFolderPath("") + "/") == 0)
+        return "pdf/" + name;
+    return "daten/" + name;
+}
+
+} // namespace
+
+BackupEntryPlace BackupEntryTarget(const std::string& entry) {
+    BackupEntryPlace place;
+    std::string name = entry;
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    if (name.empty() || name[0] == '/') return place;
+    bool folder = name.back() == '/';
+    if (folder) name.pop_back();
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t slash = name.find('/', start);
+        parts.push_back(name.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    for (const std::string& part : parts) {
+        if (part.empty() || part == "." || part == ".." || part.find(':') != std::string::npos) return place;
+        for (unsigned char c : part)
+            if (c < 0x20 || c == 0x7F) return place;
+    }
+    CString first(cp1252::FromUtf8(parts[0]).c_str());
+    bool data = first.CompareNoCase("daten") == 0, pdf = first.CompareNoCase("pdf") == 0;
+    if (folder) {
+        if (parts.size() == 1 && (data || pdf)) place.kind = BackupEntryPlace::Skipped;
+        return place;
+    }
+    if (parts.size() == 1) {
+        if (first.CompareNoCase(kBackupInfoName) == 0) place.kind = BackupEntryPlace::Info;
+        return place;
+    }
+    if (parts.size() != 2) return place;
+    CString file(cp1252::FromUtf8(parts[1]).c_str());
+    if (data && HasExtension(file, {"vdt", "txt", "ini"})) place.kind = BackupEntryPlace::Data;
+    if (pdf && HasExtension(file, {"pdf", "xml"})) place.kind = BackupEntryPlace::Pdf;
+    if (place.kind != BackupEntryPlace::Refused) place.name = file;
+    return place;
+}
+
+bool AddFilesOfFolder(CMyStringArray& files, const CString& folder, const char* pattern) {
+    CStringArray names;
+    FindFiles(folder + "/" + pattern, names);
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) files.Add(folder + "/" + names[i]);
+    return true;
+}
+
+void CollectBackupFiles(CMyStringArray& files) {
+    files.RemoveAll();
+    CString data = GetDataFilePath("");
+    while (data.Right(1) == "/") data.Delete(data.GetLength() - 1);
+    for (const FolderPattern& p : kBackupPatterns)
+        AddFilesOfFolder(files, p.documents ? GetPdfFolderPath("") : data, p.pattern);
+}
+
+CString MakeBackupInfo() {
+    CDateTime now;
+    now.SetNow();
+    CString text;
+    text.Format(
+        "Zulaufsbuch 3 - Backup\r\nprgid=%d\r\nstation=%s\r\ncreated=%s\r\nversion=%d\r\nlocalpath=%s\r\n",
+        GetProductInfo().programId, GetComputerNameCached().GetString(), now.Format().GetString(),
+        GetProductInfo().version, GetBaseFolder().GetString());
+    return text;
+}
+
+bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd* parent,
+                     BackupOutcome* outcome) {
+    BackupOutcome local;
+    BackupOutcome& out = outcome ? *outcome : local;
+    out = BackupOutcome();
+    if (files.GetSize() == 0) return false;
+    CString infoPath = GetBasePath(kBackupInfoName);
+    if (platform::WriteWholeFile(infoPath.GetString(), MakeBackupInfo().GetString()))
+        files.Add(infoPath);
+    else
+        out.leftOut.Add(infoPath);
+    if (archivePath.IsEmpty() || ask) {
+        CString filter, description;
+        LoadText(description, IDS_BACKUP_SAVE_FILTER);
+        filter.Format("%s (*.zip)|*.zip||", description.GetString());
+        CString path = MakeZipFileName(GetFileNamePart(archivePath.IsEmpty() ? "zulauf3.zip" : archivePath)),
+                name;
+        if (!SaveFileDialog(filter, "zip", path, name)) return false;
+        archivePath = path;
+    }
+
+    // Record files are copied under their lock into a folder of this job's own first.
+    CString snapshot;
+    std::vector<platform::ZipSourceFile> sources;
+    std::set<CString> entries;
+    for (INT_PTR i = 0; i < files.GetSize(); ++i) {
+        CString path = files[i];
+        if (path.IsEmpty()) continue;
+        CString entry = EntryNameOf(path);
+        if (!entries.insert(entry).second) continue;
+        CString source = path;
+        if (HasExtension(path, {"vdt"})) {
+            if (snapshot.IsEmpty()) {
+                platform::CreateFolders(GetTempFolderPath("").GetString());
+                snapshot = platform::MakePrivateFolder(GetTempFolderPath("").GetString(), "backup-").c_str();
+            }
+            source = snapshot + "/" + GetFileNamePart(path);
+            if (snapshot.IsEmpty() || !platform::CopyUnderSharedLock(path.GetString(), source.GetString())) {
+                out.leftOut.Add(path);
+                continue;
+            }
+        }
+        sources.push_back({cp1252::ToUtf8(entry.GetString()), source.GetString()});
+    }
+
+    auto write = [&sources, &archivePath, &out, &files](CWorkerProgress* progress) {
+        platform::ZipCallbacks callbacks;
+        if (progress) {
+            callbacks.progress = [progress](double done) {
+                return progress->Report(uint64_t(done * 1000), 1000);
+            };
+            callbacks.entryStarted = [progress](const std::string& entry) {
+                progress->SetItem(GetFileNamePart(cp1252::FromUtf8(entry).c_str()));
+            };
+        }
+        platform::ZipWriteReport report =
+            platform::WriteZipArchive(archivePath.GetString(), sources, kCompressionLevel, callbacks);
+        for (const std::string& skipped : report.skipped) {
+            // a snapshot stands for its record file
+            CString name = GetFileNamePart(skipped.c_str());
+            CString shown = skipped.c_str();
+            for (INT_PTR i = 0; i < files.GetSize(); ++i)
+                if (GetFileNamePart(files[i]) == name) shown = files[i];
+            out.leftOut.Add(shown);
+        }
+        out.cancelled = report.status == platform::ZipStatus::Cancelled;
+        out.written = report.status == platform::ZipStatus::Ok;
+        if (!out.written && !out.cancelled) out.error = report.error.c_str();
+        return out.written ? 1 : 0;
+    };
+    if (parent) {
+        ZipProgressDlg dlg(parent, false, [&write](CWorkerProgress& progress) { return write(&progress); });
+        dlg.DoModal();
+    } else {
+        write(nullptr);
+    }
+    if (!snapshot.IsEmpty()) platform::RemoveTree(snapshot.GetString());
+    return out.written;
+}
+
+CString CreateAutoBackup(BackupOutcome* outcome) {
+    BackupOutcome local;
+    BackupOutcome& out = outcome ? *outcome : local;
+    CString folder = GetBackupFilePath("");
+    if (!platform::CreateFolders(folder.GetString())) {
+        out = BackupOutcome();
+        out.error = LastErrorText();
+        return "";
+    }
+    CString path = MakeUniquePath(GetBackupFilePath("AutoBackup.zip"));
+    if (path.IsEmpty()) return "";
+    CMyStringArray files;
+    CollectBackupFiles(files);
+    if (files.GetSize() == 0) { // nothing to lose: an empty folder needs no backup
+        out = BackupOutcome();
+        return path;
+    }
+    if (!CreateBackupZip(files, path, false, nullptr, &out) || out.leftOut.GetSize() > 0) return "";
+    return path;
+}
+
+CString AskBackupFileName() {
+    CString description, filter, path = "*.zip", name;
+    LoadText(description, IDS_BACKUP_FILTER);
+    filter.Format("%s (*.zip)|*.zip||", description.GetString());
+    return OpenFileDialog(filter, path, name) ? path : CString();
+}
+
+bool IsOwnBackup(const CUniValueMap& info) {
+    const ProductInfo& product = GetProductInfo();
+    int programId = info.Has("prgid") ? info.GetInt("prgid") : 0;
+    int version = info.Has("version") ? info.GetInt("version") : 0;
+    return programId == product.programId && version / 100 == product.version / 100;
+}
+
+bool ReadBackupInfo(const char* archive, CUniValueMap& info) {
+    platform::ZipReader reader;
+    if (!reader.Open(archive)) return false;
+    int64_t index = reader.Find(kBackupInfoName);
+    std::string text;
+    if (index < 0 || !reader.ReadEntry(uint64_t(index), kMaxInfoBytes, &text)) return false;
+    CString all(text.c_str());
+    all.Remove('\r');
+    int start = 0;
+    while (start <= all.GetLength()) {
+        int end = all.Find('\n', start);
+        if (end < 0) end = all.GetLength();
+        CString line = all.Mid(start, end - start);
+        int eq = line.Find('=');
+        if (eq >= 0 && line.Find('=', eq + 1) < 0) info.SetString(line.Left(eq), line.Mid(eq + 1));
+        start = end + 1;
+    }
+    return true;
+}
+
+RestoreStage::~RestoreStage() {
+    Discard();
+}
+
+void RestoreStage::Discard() {
+    if (!folder.IsEmpty()) platform::RemoveTree(folder.GetString());
+    folder.Empty();
+    moves.clear();
+}
+
+bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& error,
+                          CWorkerProgress* progress) {
+    stage.Discard();
+    platform::ZipReader reader;
+    if (!reader.Open(archive.GetString())) {
+        error = "Die Datei ist kein lesbares ZIP-Archiv.";
+        return false;
+    }
+    struct Planned {
+        uint64_t index;
+        uint64_t size;
+        BackupEntryPlace place;
+    };
+    std::vector<Planned> plan;
+    std::set<CString> targets;
+    uint64_t total = 0;
+    for (const platform::ZipEntryInfo& e : reader.Entries()) {
+        BackupEntryPlace place = BackupEntryTarget(e.name);
+        CString shown = cp1252::FromUtf8(e.name).c_str();
+        if (place.kind == BackupEntryPlace::Refused ||
+            (place.kind != BackupEntryPlace::Skipped &&
+             (e.kind != platform::ZipEntryInfo::File || e.encrypted))) {
+            error = "Unzulässiger Eintrag im Archiv: " + shown;
+            return false;
+        }
+        if (place.kind == BackupEntryPlace::Skipped) continue;
+        CString key = place.kind == BackupEntryPlace::Info
+                          ? CString(kBackupInfoName)
+                          : CString(place.kind == BackupEntryPlace::Pdf ? "pdf/" : "daten/") + place.name;
+        key.MakeLower();
+        if (!targets.insert(key).second) {
+            error = "Doppelter Eintrag im Archiv: " + shown;
+            return false;
+        }
+        total += e.size;
+        plan.push_back({e.index, e.size, place});
+    }
+    if (plan.empty()) {
+        error = "Das Archiv enthält keine Daten.";
+        return false;
+    }
+    uint64_t free = platform::FreeBytes(GetBaseFolder().GetString());
+    if (total > free || free - total < kSpaceMargin) {
+        error.Format("Nicht genug freier Speicherplatz: %llu MB benötigt, %llu MB frei.",
+                     (unsigned long long)(total >> 20), (unsigned long long)(free >> 20));
+        return false;
+    }
+    CString base = GetBaseFolder();
+    stage.folder = platform::MakePrivateFolder(base.GetString(), ".restore-").c_str();
+    if (stage.folder.IsEmpty() || !platform::CreateFolders((stage.folder + "/daten").GetString()) ||
+        !platform::CreateFolders((stage.folder + "/pdf").GetString())) {
+        error = LastErrorText();
+        stage.Discard();
+        return false;
+    }
+    uint64_t before = 0;
+    for (const Planned& p : plan) {
+        CString staged, live;
+        switch (p.place.kind) {
+        case BackupEntryPlace::Info:
+            staged = stage.folder + "/" + kBackupInfoName;
+            live = GetBasePath(kBackupInfoName);
+            break;
+        case BackupEntryPlace::Data:
+            staged = stage.folder + "/daten/" + p.place.name;
+            live = GetDataFilePath(p.place.name);
+            break;
+        default:
+            staged = stage.folder + "/pdf/" + p.place.name;
+            live = GetPdfFolderPath(p.place.name);
+            break;
+        }
+        if (progress)
+            progress->SetItem(p.place.kind == BackupEntryPlace::Info ? CString(kBackupInfoName)
+                                                                     : p.place.name);
+        std::string why;
+        platform::ZipStatus status = reader.ExtractEntry(
+            p.index, staged.GetString(),
+            [progress, before, total](uint64_t written) {
+                return !progress || progress->Report(before + written, total);
+            },
+            &why);
+        if (status != platform::ZipStatus::Ok) {
+            if (status == platform::ZipStatus::Cancelled || (progress && progress->IsCancelled()))
+                LoadText(error, IDS_RESTORE_CANCELLED);
+            else
+                error = GetFileNamePart(staged) + ": " + CString(why.c_str());
+            stage.Discard();
+            return false;
+        }
+        before += p.size;
+        stage.moves.emplace_back(staged, live);
+        if (progress && progress->IsCancelled()) {
+            LoadText(error, IDS_RESTORE_CANCELLED);
+            stage.Discard();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MoveStagedFiles(RestoreStage& stage, CString& error) {
+    platform::CreateFolders(GetDataFilePath("").GetString());
+    platform::CreateFolders(GetPdfFolderPath("").GetString());
+    // The stores reopen their files by name at their next use (after the restart).
+    GetMainStore().ReleaseFile();
+    GetMailStore().ReleaseFile();
+    bool ok = true;
+    for (const auto& [staged, live] : stage.moves) {
+        if (platform::RenameFile(staged.GetString(), live.GetString())) continue;
+        ok = false;
+        error += live + ": " + LastErrorText() + "\n";
+    }
+    stage.Discard();
+    return ok;
+}
+
+bool RestoreBackupZipStaged(const char* archive, CWnd* parent, RestoreStage& stage, CString& error) {
+    CString path = archive;
+    error.Empty();
+    if (!parent) return ExtractBackupToStage(path, stage, error, nullptr);
+    ZipProgressDlg dlg(parent, true, [&](CWorkerProgress& progress) {
+        return ExtractBackupToStage(path, stage, error, &progress) ? 1 : 0;
+    });
+    bool extracted = dlg.DoModal() == IDOK;
+    if (!extracted) {
+        stage.Discard();
+        if (error.IsEmpty()) LoadText(error, IDS_RESTORE_CANCELLED);
+    }
+    return extracted;
+}
+
+bool RestoreBackupZip(const char* archive, CWnd* parent, CString* error) {
+    RestoreStage stage;
+    CString why;
+    bool ok = RestoreBackupZipStaged(archive, parent, stage, why) && MoveStagedFiles(stage, why);
+    if (error) *error = why;
+    return ok;
+}

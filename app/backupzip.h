@@ -1,0 +1,100 @@
+// Backup and restore of the data folder as ZIP archives. Invariants:
+// 1. A backup holds "backupinfo.txt", "daten/<name>" for the record files, texts and settings
+//    and "pdf/<name>" for the documents, named with the program's folder names whatever the
+//    folders are spelled on disk. A record file is copied under its store's shared lock
+//    first, so that the archive holds a consistent state while other program copies write.
+// 2. Every file left out of a backup is named to the caller; a backup is "written" only when
+//    the archive is complete (a cancelled or failed write leaves an old archive as it was).
+// 3. A restore accepts only the entries BackupEntryTarget places (no absolute, drive, empty
+//    or ".." component, no links or other special entries, no deeper folders, no foreign
+//    names), refuses the whole archive when one entry is refused, checks the sizes against
+//    the free space, and extracts into a staging folder inside the base folder. The live
+//    files are replaced (each by a rename) only after every entry was extracted whole; any
+//    failure before that removes the staging folder and leaves the live data unchanged.
+// 4. Nothing here is shown to the user: the results carry the texts (archive texts escaped
+//    where they go into markup is the caller's duty) and the options page shows them.
+#pragma once
+
+#include "core/mystringarray.h"
+#include "core/univaluemap.h"
+#include "platform/mfc/afx.h"
+
+#include <vector>
+
+class CWnd;
+class CWorkerProgress;
+
+constexpr UINT IDS_WRONG_BACKUP = 250;
+constexpr UINT IDS_BACKUP_FILTER = 251;
+constexpr UINT IDS_BACKUP_DONE = 253;
+constexpr UINT IDS_RESTORE_DONE = 254;
+constexpr UINT IDS_RESTORE_NOINFO = 255;
+constexpr UINT IDS_RESTORE_HEADING = 353;
+constexpr UINT IDS_BACKUP_SAVE_FILTER = 354;
+constexpr UINT IDS_BACKUP_CREATED = 355;
+constexpr UINT IDS_BACKUP_STATION = 356;
+constexpr UINT IDS_BACKUP_INCOMPLETE = 2960;
+constexpr UINT IDS_BACKUP_FAILED = 2961;
+constexpr UINT IDS_RESTORE_REFUSED = 2962;
+constexpr UINT IDS_DATA_IN_USE = 2963;
+constexpr UINT IDS_AUTOBACKUP_FAILED = 2964;
+constexpr UINT IDS_RESTORE_CANCELLED = 2969;
+constexpr UINT IDS_RESTORE_MOVE_FAILED = 2970;
+
+constexpr const char* kBackupInfoName = "backupinfo.txt";
+
+// Where an archive entry goes (invariant 3).
+struct BackupEntryPlace {
+    enum Kind { Refused, Skipped, Info, Data, Pdf };
+    Kind kind = Refused;
+    CString name; // the file name (program text) for Data and Pdf
+};
+// `entry` is the stored name as UTF-8; "\" counts as a separator.
+BackupEntryPlace BackupEntryTarget(const std::string& entry);
+
+// Appends every file of folder matching pattern (no subfolders); a missing folder adds none.
+bool AddFilesOfFolder(CMyStringArray& files, const CString& folder, const char* pattern);
+// The data files (*.vdt, *.txt, *.ini) and then the documents (*.pdf, *.xml).
+void CollectBackupFiles(CMyStringArray& files);
+// The lines of "backupinfo.txt" for this program, computer and moment.
+CString MakeBackupInfo();
+
+struct BackupOutcome {
+    bool written = false;
+    bool cancelled = false;
+    CStringArray leftOut; // files that are not in the archive
+    CString error;        // why the archive could not be written
+};
+
+// Writes the backup (see invariants 1 and 2); with a parent through the progress dialog, with
+// ask set after the save dialog. True when the archive was written (possibly with files left
+// out: see outcome).
+bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd* parent,
+                     BackupOutcome* outcome = nullptr);
+// Writes "backup/AutoBackup.zip" (or the first free "AutoBackupN.zip") without any dialog;
+// its path, or empty when it failed or left a file out.
+CString CreateAutoBackup(BackupOutcome* outcome = nullptr);
+// The open dialog for a backup archive; empty when cancelled.
+CString AskBackupFileName();
+// Whether the information names this program and a version of its hundred (300 to 399 for 306).
+bool IsOwnBackup(const CUniValueMap& info);
+// The key lines of the archive's "backupinfo.txt"; false without a readable one.
+bool ReadBackupInfo(const char* archive, CUniValueMap& info);
+
+// A restore checked and extracted into its staging folder, waiting to be moved into place.
+struct RestoreStage {
+    CString folder;                                 // the staging folder inside the base folder
+    std::vector<std::pair<CString, CString>> moves; // staged file -> live file
+    ~RestoreStage();
+    void Discard();
+};
+// Worker side of invariant 3: false with the reason in error (the stage is then empty).
+bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& error,
+                          CWorkerProgress* progress);
+// User-interface thread: moves the staged files over the live ones (after the stores let go
+// of their files); false with the files that could not be moved.
+bool MoveStagedFiles(RestoreStage& stage, CString& error);
+// The extraction alone (with a parent through the progress dialog); false with the reason.
+bool RestoreBackupZipStaged(const char* archive, CWnd* parent, RestoreStage& stage, CString& error);
+// Extracts (with a parent through the progress dialog) and moves into place.
+bool RestoreBackupZip(const char* archive, CWnd* parent, CString* error = nullptr);

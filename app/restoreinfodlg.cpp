@@ -1,0 +1,26 @@
+#include "app/restoreinfodlg.h"
+
+#include "app/backupzip.h"
+#include "core/datetime.h"
+#include "core/markupescape.h"
+#include "core/translationtable.h"
+
+RestoreInfoDlg::RestoreInfoDlg(CWnd* parent, const CUniValueMap& info)
+    : CNewDialog(kRestoreInfoTemplate, parent), m_info(info) {}
+
+CString RestoreInfoDlg::MakeInfoText(const CUniValueMap& info) {
+    CString station, created;
+    LoadText(station, IDS_BACKUP_STATION);
+    LoadText(created, IDS_BACKUP_CREATED);
+    CString stored = info.GetString("created", "");
+    CDateTime when;
+    CString shown = when.Parse(stored) ? when.FormatDisplay() : stored;
+    return station + "<br><b>" + EscapeMarkup(info.GetString("station", "")) + "</b><br><br>" + created +
+           "<br><b>" + EscapeMarkup(shown) + "</b><br>";
+}
+
+BOOL RestoreInfoDlg::OnInitDialog() {
+    CNewDialog::OnInitDialog();
+    SetDlgItemText(kRestoreInfoText, MakeInfoText(m_info));
+    return TRUE;
+}

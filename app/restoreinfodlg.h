@@ -1,0 +1,21 @@
+// RestoreInfoDlg: shows from which computer and when a backup was made before it replaces the
+// data. Invariant: the archive's texts ("station", "created") are escaped before they go into
+// the markup; a "created" that is no date and time shows as it stands, escaped.
+#pragma once
+
+#include "core/univaluemap.h"
+#include "ui/newdialog.h"
+
+constexpr UINT kRestoreInfoTemplate = 268;
+constexpr int kRestoreInfoText = 1260;
+
+class RestoreInfoDlg : public CNewDialog {
+public:
+    RestoreInfoDlg(CWnd* parent, const CUniValueMap& info);
+    BOOL OnInitDialog() override;
+    // The markup of control 1260.
+    static CString MakeInfoText(const CUniValueMap& info);
+
+private:
+    CUniValueMap m_info;
+};

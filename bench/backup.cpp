@@ -1,0 +1,240 @@
+// Backup and restore of a data folder of 10,000 documents (about 1 GB) against the system's
+// zip and unzip on the same folder in the same run:
+// - the backup (CreateBackupZip) against "zip -r -1" of the same folders; ratio at most 1.5;
+// - the restore (RestoreBackupZip: checks, extraction into the staging folder, renames into
+//   place) against "unzip" of the reference archive into a fresh folder; ratio at most 1.5;
+// - the peak resident memory of a backup in a process of its own, for 1,000 and for 10,000
+//   documents: it must not grow with the data (ratio at most 1.25);
+// - the time from a cancel (at about a third of the job) to the end of the backup and of the
+//   restore, in milliseconds (under 1,000).
+#include "app/backupzip.h"
+#include "bench/benchtiming.h"
+#include "core/programfolders.h"
+#include "frame/productinfo.h"
+#include "platform/zip/ziparchive.h"
+#include "store/varbase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDocuments = 10000;
+constexpr size_t kDocumentBytes = 100 * 1024;
+
+struct Folder {
+    fs::path root;
+    Folder() {
+        char pattern[] = "/tmp/zulauf-bench-backup-XXXXXX";
+        root = ::mkdtemp(pattern);
+    }
+    ~Folder() { fs::remove_all(root); }
+};
+
+// A base folder with a small store, the settings and `documents` PDF-like files of mostly
+// incompressible bytes (documents carry compressed streams).
+void MakeBase(const fs::path& base, int documents) {
+    fs::create_directories(base / "daten");
+    fs::create_directories(base / "pdf");
+    fs::create_directories(base / "backup");
+    std::ofstream(base / "daten/data.ini") << "[GLOBAL]\nChildID=1\n";
+    std::ofstream(base / "daten/regruppen.txt") << "Waren\n";
+    std::ofstream(base / "daten/zulauf3.vdt", std::ios::binary) << std::string(256 * 4000, '\0');
+    std::mt19937_64 rng(11);
+    std::string bytes(kDocumentBytes, '\0');
+    for (int i = 0; i < documents; ++i) {
+        auto* words = reinterpret_cast<uint64_t*>(bytes.data());
+        for (size_t w = 0; w < bytes.size() / 8; ++w) words[w] = rng();
+        std::memcpy(bytes.data(), "%PDF-1.4\n", 9);
+        char name[32];
+        std::snprintf(name, sizeof name, "doc%07d.pdf", i);
+        std::ofstream(base / "pdf" / name, std::ios::binary) << bytes;
+    }
+}
+
+void UseBase(const fs::path& base) {
+    fs::current_path(base);
+    ResetProgramFoldersForTest();
+    GetMainStore().SetPath(GetDataFilePath("zulauf3.vdt"));
+    GetProductInfo().version = 306;
+    GetProductInfo().programId = 26;
+}
+
+bool Backup(const fs::path& archive) {
+    CMyStringArray files;
+    CollectBackupFiles(files);
+    BackupOutcome outcome;
+    return CreateBackupZip(files, archive.c_str(), false, nullptr, &outcome) &&
+           outcome.leftOut.GetSize() == 0;
+}
+
+void Run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+}
+
+void Report(benchmark::State& state, const char* what, double ours, double reference) {
+    double ratio = reference > 0 ? ours / reference : 0;
+    state.counters["ratio"] = ratio;
+    state.counters["ms"] = ours;
+    state.counters["reference_ms"] = reference;
+    std::printf("%-10s ours %9.1f ms   reference %9.1f ms   ratio %.3f\n", what, ours, reference, ratio);
+}
+
+Folder& Data() {
+    static Folder folder;
+    static bool made = false;
+    if (!made) {
+        MakeBase(folder.root / "base", kDocuments);
+        made = true;
+    }
+    return folder;
+}
+
+void BM_BackupAgainstZip(benchmark::State& state) {
+    Folder& f = Data();
+    UseBase(f.root / "base");
+    for (auto _ : state) {
+        double ours = bench::MinMs(
+            2, [&] { fs::remove(f.root / "ours.zip"); },
+            [&] {
+                if (!Backup(f.root / "ours.zip")) state.SkipWithError("backup failed");
+            });
+        double reference = bench::MinMs(
+            2, [&] { fs::remove(f.root / "ref.zip"); },
+            [&] {
+                Run("cd '" + (f.root / "base").string() + "' && zip -q -r -1 '" +
+                    (f.root / "ref.zip").string() + "' daten pdf backupinfo.txt");
+            });
+        Report(state, "backup", ours, reference);
+        state.SetIterationTime(ours / 1000);
+    }
+}
+
+void BM_RestoreAgainstUnzip(benchmark::State& state) {
+    Folder& f = Data();
+    UseBase(f.root / "base");
+    if (!fs::exists(f.root / "ours.zip")) Backup(f.root / "ours.zip");
+    if (!fs::exists(f.root / "ref.zip"))
+        Run("cd '" + (f.root / "base").string() + "' && zip -q -r -1 '" + (f.root / "ref.zip").string() +
+            "' daten pdf backupinfo.txt");
+    for (auto _ : state) {
+        double ours = bench::MinMs(2, [&] {
+            CString error;
+            if (!RestoreBackupZip((f.root / "ours.zip").c_str(), nullptr, &error))
+                state.SkipWithError(error.GetString());
+        });
+        double reference = bench::MinMs(
+            2, [&] { fs::remove_all(f.root / "unzipped"); },
+            [&] {
+                Run("unzip -q -o '" + (f.root / "ref.zip").string() + "' -d '" +
+                    (f.root / "unzipped").string() + "'");
+            });
+        Report(state, "restore", ours, reference);
+        state.SetIterationTime(ours / 1000);
+    }
+}
+
+// The peak resident memory (kB) of a backup in a child process of its own.
+long PeakOfBackup(const fs::path& base, const fs::path& archive) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        UseBase(base);
+        ::_exit(Backup(archive) ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+
+void BM_BackupPeakMemory(benchmark::State& state) {
+    Folder& f = Data();
+    Folder small;
+    MakeBase(small.root / "base", kDocuments / 10);
+    for (auto _ : state) {
+        long few = PeakOfBackup(small.root / "base", small.root / "a.zip");
+        long many = PeakOfBackup(f.root / "base", f.root / "peak.zip");
+        fs::remove(f.root / "peak.zip");
+        double growth = few > 0 ? double(many) / double(few) : 0;
+        state.counters["peak_mb"] = double(many) / 1024;
+        state.counters["growth"] = growth;
+        std::printf("peak rss: %ld kB for %d documents, %ld kB for %d, growth %.3f\n", few, kDocuments / 10,
+                    many, kDocuments, growth);
+        state.SetIterationTime(1);
+    }
+}
+
+// Cancels a job once it has done a third and returns the milliseconds until it ended.
+double CancelLatency(const std::function<void(const std::function<bool(double)>&)>& job) {
+    std::atomic<bool> cancel{false};
+    std::chrono::steady_clock::time_point asked;
+    std::thread watcher;
+    job([&](double done) {
+        if (done >= 0.33 && !cancel) {
+            cancel = true;
+            asked = std::chrono::steady_clock::now();
+        }
+        return !cancel;
+    });
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+}
+
+void BM_CancelLatency(benchmark::State& state) {
+    Folder& f = Data();
+    UseBase(f.root / "base");
+    if (!fs::exists(f.root / "ours.zip")) Backup(f.root / "ours.zip");
+    CMyStringArray files;
+    CollectBackupFiles(files);
+    std::vector<platform::ZipSourceFile> sources;
+    for (INT_PTR i = 0; i < files.GetSize(); ++i)
+        sources.push_back({std::string("pdf/") + std::to_string(i), files[i].GetString()});
+    for (auto _ : state) {
+        double backup = CancelLatency([&](const std::function<bool(double)>& progress) {
+            platform::ZipCallbacks cb;
+            cb.progress = progress;
+            platform::WriteZipArchive((f.root / "cancel.zip").string(), sources, 1, cb);
+        });
+        double restore = CancelLatency([&](const std::function<bool(double)>& progress) {
+            platform::ZipReader reader;
+            reader.Open((f.root / "ours.zip").string());
+            uint64_t total = 0, done = 0;
+            for (auto& e : reader.Entries()) total += e.size;
+            fs::create_directories(f.root / "cancelled");
+            for (auto& e : reader.Entries()) {
+                auto status = reader.ExtractEntry(
+                    e.index, (f.root / "cancelled" / std::to_string(e.index)).string(),
+                    [&](uint64_t w) { return progress(double(done + w) / double(total)); }, nullptr);
+                if (status != platform::ZipStatus::Ok) break;
+                done += e.size;
+            }
+            fs::remove_all(f.root / "cancelled");
+        });
+        state.counters["backup_cancel_ms"] = backup;
+        state.counters["restore_cancel_ms"] = restore;
+        std::printf("cancel to end: backup %.1f ms, restore %.1f ms\n", backup, restore);
+        state.SetIterationTime(std::max(backup, restore) / 1000);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_BackupAgainstZip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreAgainstUnzip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupPeakMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CancelLatency)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,156 @@
+#include "platform/sys/datafolderfiles.h"
+
+#include "platform/sys/filelock.h"
+#include "platform/sys/filepath.h"
+#include "platform/sys/fileops.h"
+#include "platform/sys/lasterror.h"
+#include "platform/sys/wholefilewrite.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Far behind every block a record file can hold, so no store lock ever meets it.
+constexpr uint64_t kPresenceByte = uint64_t(1) << 62;
+
+} // namespace
+
+bool CopyUnderSharedLock(const std::string& from, const std::string& to, unsigned waitMs) {
+    int fd = ::open(ToFsPath(from).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    auto start = std::chrono::steady_clock::now();
+    while (!LockFileRange(fd, FileLockKind::Shared, 0, kPresenceByte, false)) {
+        int err = errno;
+        if ((err != EAGAIN && err != EACCES) ||
+            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(waitMs)) {
+            ::close(fd);
+            SetLastError(err == EAGAIN || err == EACCES ? ERROR_LOCK_VIOLATION : ErrnoToWinError(err));
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    WholeFileWrite out;
+    bool ok = out.Begin(ToFsPath(to));
+    std::unique_ptr<char[]> buffer(new char[1 << 18]);
+    while (ok) {
+        ssize_t got = ::read(fd, buffer.get(), 1 << 18);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            SetLastErrorFromErrno();
+            ok = false;
+        }
+        if (got <= 0) break;
+        ok = out.Write(buffer.get(), size_t(got));
+    }
+    ::close(fd); // lets the writers in; the copy is complete in memory of the system
+    return ok && out.Commit();
+}
+
+uint64_t FreeBytes(const std::string& folder) {
+    struct statvfs st {};
+    if (::statvfs(ToFsPath(folder).c_str(), &st) != 0) {
+        SetLastErrorFromErrno();
+        return 0;
+    }
+    return uint64_t(st.f_bavail) * uint64_t(st.f_frsize);
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    // Only the target's folder is looked up in another spelling: a folder that receives many
+    // files would otherwise be indexed again for each of them.
+    size_t slash = to.find_last_of("/\\");
+    std::string target = slash == std::string::npos
+                             ? FsPathOfResolved(to)
+                             : ToFsPath(to.substr(0, slash)) + "/" + FsPathOfResolved(to.substr(slash + 1));
+    if (::rename(FsPathOfResolved(from).c_str(), target.c_str()) == 0) return true;
+    SetLastErrorFromErrno();
+    return false;
+}
+
+bool RemoveTree(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::remove_all(ToFsPath(folder), ec);
+    if (!ec) return true;
+    SetLastError(ErrnoToWinError(ec.value()));
+    return false;
+}
+
+std::string UserDownloadFolder() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return "";
+    std::string folder;
+    if (const char* env = std::getenv("XDG_DOWNLOAD_DIR"); env && *env == '/') folder = env;
+    if (folder.empty()) {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        std::string dirs = (config && *config == '/' ? std::string(config) : std::string(home) + "/.config") +
+                           "/user-dirs.dirs";
+        std::ifstream in(dirs);
+        for (std::string line; std::getline(in, line);) {
+            // XDG_DOWNLOAD_DIR="$HOME/Downloads"
+            if (line.rfind("XDG_DOWNLOAD_DIR=\"", 0) != 0 || line.back() != '"') continue;
+            std::string value = line.substr(18, line.size() - 19);
+            if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+            if (!value.empty() && value[0] == '/') folder = value;
+        }
+    }
+    if (folder.empty()) folder = std::string(home) + "/Downloads";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    std::string path = FromFsPath(folder);
+    return CreateFolders(path) ? path : "";
+}
+
+PresenceLock::~PresenceLock() {
+    Release();
+}
+
+bool PresenceLock::Hold(const std::string& path) {
+    Release();
+    int fd = ::open(ToFsPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    if (!LockFileRange(fd, FileLockKind::Shared, kPresenceByte, 1, false)) {
+        SetLastError(ERROR_LOCK_VIOLATION); // a restore or take-over runs in another copy
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+bool PresenceLock::TakeAlone() {
+    if (m_fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (LockFileRange(m_fd, FileLockKind::Exclusive, kPresenceByte, 1, false)) return true;
+    SetLastError(ERROR_LOCK_VIOLATION);
+    return false;
+}
+
+void PresenceLock::LetOthersIn() {
+    if (m_fd >= 0) LockFileRange(m_fd, FileLockKind::Shared, kPresenceByte, 1, false);
+}
+
+void PresenceLock::Release() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+} // namespace platform

@@ -1,0 +1,54 @@
+// What the backup, the restore and the take-over need of the file system beyond CFile: a
+// consistent copy of a record file that other program copies write, the presence of other
+// program copies on one data folder, free space, renames and the user's download folder.
+// Invariants:
+// 1. CopyUnderSharedLock reads the source under a shared lock over the whole file (the lock
+//    kind the record stores' writers wait for), so no writer changes it while it is copied;
+//    the copy is written whole (WholeFileWrite) and the lock is held only while it is read.
+// 2. Every running program copy holds a shared lock on one byte far behind any data of its
+//    presence file; TakeAlone turns it into an exclusive lock only when no other copy holds
+//    it, and the exclusive lock keeps new copies from taking theirs until it is let go.
+// 3. Every failure sets the last error; nothing here shows anything.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Copies `from` to `to` under a shared lock of `from` (invariant 1); waits for the lock up to
+// waitMs, retrying every 100 ms.
+bool CopyUnderSharedLock(const std::string& from, const std::string& to, unsigned waitMs = 10000);
+// Free bytes for an unprivileged user in the file system of the folder; 0 when unknown.
+uint64_t FreeBytes(const std::string& folder);
+// Renames in one step, replacing an existing target. `from` is taken as it stands; of `to` only
+// the folder may be found in another spelling.
+bool RenameFile(const std::string& from, const std::string& to);
+// Removes a folder with everything in it (links are removed, never followed).
+bool RemoveTree(const std::string& folder);
+// The user's download folder ($XDG_DOWNLOAD_DIR or the user-dirs file, else ~/Downloads),
+// made when missing; without a trailing "/", "" when there is no home folder.
+std::string UserDownloadFolder();
+
+class PresenceLock {
+public:
+    PresenceLock() = default;
+    ~PresenceLock();
+    PresenceLock(const PresenceLock&) = delete;
+    PresenceLock& operator=(const PresenceLock&) = delete;
+
+    // Opens (creates) the presence file and takes the shared lock; false when it cannot.
+    bool Hold(const std::string& path);
+    // Turns the shared lock into the exclusive one; false (ERROR_LOCK_VIOLATION) while another
+    // copy holds its lock, and the shared lock stays then.
+    bool TakeAlone();
+    // Back from exclusive to shared.
+    void LetOthersIn();
+    void Release();
+    bool IsHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace platform

@@ -1,0 +1,340 @@
+// Backup, restore and take-over of the data folder through their functions, in a base folder of
+// the test's own: the round trip (also from an archive with the "Daten\..." names the Windows
+// program writes), a table of hostile archives that are all refused with nothing written
+// outside and the live data unchanged, the automatic backup's names, the take-over with 0 and 3
+// documents and with a failing copy, a restore refused while a second process holds the data
+// folder, and the backup information shown escaped.
+#include "app/backupzip.h"
+#include "app/programpresence.h"
+#include "app/restoreinfodlg.h"
+#include "app/uebernahmedlg.h"
+#include "core/programfolders.h"
+#include "datafolder.h"
+#include "frame/productinfo.h"
+#include "platform/sys/datafolderfiles.h"
+#include "platform/zip/ziparchive.h"
+#include "store/varbase.h"
+#include "tests/common/tempdir.h"
+
+#include "platform/mfc/cwinapp.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every regular file below the folder with its bytes (the staging folders must be gone).
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = Read(e.path());
+    return files;
+}
+
+class DataSafety : public ::testing::Test {
+protected:
+    void SetUp() override {
+        buildFolder = fs::current_path();
+        base = fs::path(dir.path()) / "base";
+        ASSERT_TRUE(MakeInvoiceDataFolder(base.string(), 40, 5));
+        ASSERT_EQ(0, ::chdir(base.c_str()));
+        ResetProgramFoldersForTest();
+        GetMainStore().SetPath(GetDataFilePath("zulauf3.vdt"));
+        GetProductInfo().version = 306;
+        GetProductInfo().programId = 26;
+        std::ofstream(base / "daten/data.ini") << "[GLOBAL]\nChildID=2\n";
+        std::ofstream(base / "daten/regruppen.txt") << "Waren\n";
+        for (int i = 0; i < 3; ++i)
+            std::ofstream(base / "pdf" / ("doc" + std::to_string(i) + ".pdf")) << "%PDF " << i;
+    }
+    void TearDown() override {
+        GetMainStore().ReleaseFile();
+        fs::current_path(buildFolder);
+        ResetProgramFoldersForTest();
+    }
+    // The live data the tests compare (the backup folder and backupinfo.txt aside).
+    std::map<std::string, std::string> Live() {
+        auto all = Snapshot(base);
+        for (auto it = all.begin(); it != all.end();)
+            it = (it->first.rfind("backup/", 0) == 0 || it->first == kBackupInfoName ||
+                  it->first.find(".lck") != std::string::npos)
+                     ? all.erase(it)
+                     : std::next(it);
+        return all;
+    }
+    std::string Backup(const std::string& name) {
+        CMyStringArray files;
+        CollectBackupFiles(files);
+        BackupOutcome outcome;
+        std::string path = (fs::path(dir.path()) / name).string();
+        EXPECT_TRUE(CreateBackupZip(files, path.c_str(), false, nullptr, &outcome))
+            << outcome.error.GetString();
+        EXPECT_EQ(outcome.leftOut.GetSize(), 0);
+        return path;
+    }
+
+    TempDir dir;
+    fs::path buildFolder, base;
+};
+
+} // namespace
+
+TEST_F(DataSafety, BackupThenRestoreBringsBackEveryFile) {
+    auto before = Live();
+    std::string archive = Backup("sicherung.zip");
+    CUniValueMap info;
+    ASSERT_TRUE(ReadBackupInfo(archive.c_str(), info));
+    EXPECT_TRUE(IsOwnBackup(info));
+    EXPECT_EQ(std::string(info.GetString("localpath", "").GetString()), GetBaseFolder().GetString());
+    std::set<std::string> names;
+    platform::ZipReader reader;
+    ASSERT_TRUE(reader.Open(archive));
+    for (auto& e : reader.Entries()) names.insert(e.name);
+    EXPECT_EQ(names,
+              (std::set<std::string>{"backupinfo.txt", "daten/zulauf3.vdt", "daten/data.ini",
+                                     "daten/regruppen.txt", "pdf/doc0.pdf", "pdf/doc1.pdf", "pdf/doc2.pdf"}));
+
+    // Change everything, then restore.
+    std::ofstream(base / "daten/data.ini") << "[GLOBAL]\nChildID=9\n";
+    fs::remove(base / "pdf/doc1.pdf");
+    std::ofstream(base / "daten/zulauf3.vdt", std::ios::app) << std::string(256, '\0');
+    CString error;
+    ASSERT_TRUE(RestoreBackupZip(archive.c_str(), nullptr, &error)) << error.GetString();
+    EXPECT_EQ(Live(), before);
+    for (auto& e : fs::directory_iterator(base))
+        EXPECT_EQ(e.path().filename().string().find(".restore-"), std::string::npos);
+}
+
+TEST_F(DataSafety, ArchiveOfTheWindowsProgramWithBackslashNames) {
+    auto before = Live();
+    std::vector<platform::ZipSourceFile> files{{"backupinfo.txt", (base / "daten/regruppen.txt").string()},
+                                               {"Daten\\zulauf3.vdt", (base / "daten/zulauf3.vdt").string()},
+                                               {"Daten\\data.ini", (base / "daten/data.ini").string()},
+                                               {"Pdf\\doc0.pdf", (base / "pdf/doc0.pdf").string()},
+                                               {"PDF\\Neu.PDF", (base / "pdf/doc2.pdf").string()}};
+    std::string archive = (fs::path(dir.path()) / "win.zip").string();
+    ASSERT_EQ(platform::WriteZipArchive(archive, files, 6, {}).status, platform::ZipStatus::Ok);
+    std::ofstream(base / "daten/data.ini") << "geändert";
+    CString error;
+    ASSERT_TRUE(RestoreBackupZip(archive.c_str(), nullptr, &error)) << error.GetString();
+    before["pdf/Neu.PDF"] = before["pdf/doc2.pdf"];
+    EXPECT_EQ(Live(), before);
+}
+
+TEST_F(DataSafety, HostileArchivesAreRefusedAndChangeNothing) {
+    const fs::path payload = fs::path(dir.path()) / "payload.txt";
+    std::ofstream(payload) << "boese";
+    struct Case {
+        const char* what;
+        std::vector<std::string> entries; // besides a valid "daten/data.ini"
+    } cases[] = {
+        {"parent folder", {"../boese.txt"}},
+        {"parent inside", {"daten/../../boese.txt"}},
+        {"absolute", {"/tmp/boese.txt"}},
+        {"drive letter", {"C:/boese.txt"}},
+        {"drive letter backslash", {"C:\\daten\\data.ini"}},
+        {"deeper folder", {"daten/sub/data.ini"}},
+        {"foreign folder", {"bin/zulauf3"}},
+        {"foreign name at top", {"autostart.desktop"}},
+        {"foreign extension", {"pdf/rechnung.exe"}},
+        {"empty component", {"daten//data.txt"}},
+        {"twice the same file", {"Daten\\data.ini"}},
+    };
+    auto before = Live();
+    for (const Case& c : cases) {
+        std::vector<platform::ZipSourceFile> files{{"daten/data.ini", payload.string()}};
+        for (const std::string& e : c.entries) files.push_back({e, payload.string()});
+        std::string archive = (fs::path(dir.path()) / "hostile.zip").string();
+        ASSERT_EQ(platform::WriteZipArchive(archive, files, 1, {}).status, platform::ZipStatus::Ok) << c.what;
+        CString error;
+        EXPECT_FALSE(RestoreBackupZip(archive.c_str(), nullptr, &error)) << c.what;
+        EXPECT_FALSE(error.IsEmpty()) << c.what;
+        EXPECT_EQ(Live(), before) << c.what;
+        EXPECT_FALSE(fs::exists(fs::path(dir.path()) / "boese.txt")) << c.what;
+        EXPECT_FALSE(fs::exists("/tmp/boese.txt")) << c.what;
+    }
+
+    // A link entry (as "zip -y" stores one) and an entry whose stated size is far beyond the disk.
+    fs::create_directories(fs::path(dir.path()) / "src/daten");
+    fs::create_symlink("/etc/passwd", fs::path(dir.path()) / "src/daten/data.ini");
+    ASSERT_EQ(std::system(("cd '" + dir.path() + "/src' && zip -qry ../link.zip daten").c_str()), 0);
+    std::string big = (fs::path(dir.path()) / "big.zip").string();
+    std::vector<platform::ZipSourceFile> one{{"daten/data.ini", payload.string()}};
+    ASSERT_EQ(platform::WriteZipArchive(big, one, 0, {}).status, platform::ZipStatus::Ok);
+    std::string bytes = Read(big);
+    // The sizes in the central directory: 0xFFFFFFFE, a zip64 marker away from a real size.
+    size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    for (size_t at : {central + 24}) bytes.replace(at, 4, "\xFE\xFF\xFF\x7F", 4);
+    std::ofstream(big, std::ios::binary) << bytes;
+    for (const std::string& archive : {(fs::path(dir.path()) / "link.zip").string(), big}) {
+        CString error;
+        EXPECT_FALSE(RestoreBackupZip(archive.c_str(), nullptr, &error)) << archive;
+        EXPECT_EQ(Live(), before) << archive;
+    }
+    EXPECT_EQ(fs::read_symlink(fs::path(dir.path()) / "src/daten/data.ini"), "/etc/passwd");
+}
+
+TEST_F(DataSafety, TheInformationDecidesWhoseBackupItIs) {
+    struct Case {
+        const char* text;
+        bool readable, own;
+    } cases[] = {
+        {"Zulaufsbuch 3 - Backup\r\nprgid=26\r\nversion=399\r\n", true, true},
+        {"prgid=26\nversion=300\n", true, true},
+        {"prgid=26\r\nversion=400\r\n", true, false},
+        {"prgid=26\r\n", true, false},
+        {"version=306\r\n", true, false},
+        {"prgid=27\r\nversion=306\r\n", true, false},
+        {"prgid=26=1\r\nversion=306\r\n", true, false},
+        {nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<platform::ZipSourceFile> files{{"daten/data.ini", (base / "daten/data.ini").string()}};
+        if (c.text) {
+            std::ofstream(fs::path(dir.path()) / "info.txt") << c.text;
+            files.push_back({"backupinfo.txt", (fs::path(dir.path()) / "info.txt").string()});
+        }
+        std::string archive = (fs::path(dir.path()) / "info.zip").string();
+        ASSERT_EQ(platform::WriteZipArchive(archive, files, 1, {}).status, platform::ZipStatus::Ok);
+        CUniValueMap info;
+        EXPECT_EQ(ReadBackupInfo(archive.c_str(), info), c.readable) << (c.text ? c.text : "none");
+        EXPECT_EQ(c.readable && IsOwnBackup(info), c.own) << (c.text ? c.text : "none");
+    }
+    EXPECT_FALSE(ReadBackupInfo((base / "daten/data.ini").c_str(), *new CUniValueMap));
+}
+
+TEST_F(DataSafety, TheBackupsInformationIsShownEscaped) {
+    CUniValueMap info;
+    info.SetString("station", "<b>PC</b>&");
+    info.SetString("created", "<script>");
+    CString text = RestoreInfoDlg::MakeInfoText(info);
+    EXPECT_EQ(text.Find("<b>PC</b>&"), -1);
+    EXPECT_EQ(text.Find("<script>"), -1);
+}
+
+TEST_F(DataSafety, AutomaticBackupsKeepTheEarlierOnes) {
+    for (const char* expected : {"AutoBackup.zip", "AutoBackup2.zip", "AutoBackup3.zip"}) {
+        CString path = CreateAutoBackup();
+        EXPECT_EQ(fs::path(path.GetString()).filename().string(), expected);
+        EXPECT_TRUE(fs::exists(path.GetString()));
+    }
+}
+
+TEST_F(DataSafety, TakeOverWithoutAndWithDocumentsAndAFailingCopy) {
+    for (int documents : {0, 3}) {
+        fs::path old = fs::path(dir.path()) / ("alt" + std::to_string(documents));
+        ASSERT_TRUE(MakeInvoiceDataFolder(old.string(), 7, 2));
+        fs::rename(old / "daten/zulauf3.vdt", old / "daten/zulauf.vdt");
+        std::ofstream(old / "zulauf.exe") << "MZ";
+        std::ofstream(old / "daten/data.ini") << "[GLOBAL]\nalt=" << documents << "\n";
+        if (documents == 0) fs::remove_all(old / "pdf");
+        for (int i = 0; i < documents; ++i)
+            std::ofstream(old / "pdf" / ("alt" + std::to_string(i) + ".pdf")) << i;
+        TakeOverResult result;
+        ASSERT_TRUE(CopyPreviousVersion(old.string().c_str(), result, nullptr));
+        EXPECT_EQ(result.leftOut.GetSize(), 0);
+        CString error;
+        ASSERT_TRUE(MoveStagedFiles(result.stage, error)) << error.GetString();
+        EXPECT_EQ(Read(base / "daten/zulauf3.vdt"), Read(old / "daten/zulauf.vdt"));
+        EXPECT_EQ(Read(base / "daten/data.ini"), Read(old / "daten/data.ini"));
+        EXPECT_EQ(Read(base / "daten/regruppen.txt"), "Waren\n"); // the old folder had none
+        for (int i = 0; i < documents; ++i)
+            EXPECT_TRUE(fs::exists(base / "pdf" / ("alt" + std::to_string(i) + ".pdf")));
+    }
+
+    // The record file cannot be read: nothing is staged, the live data stay, the file is named.
+    fs::path old = fs::path(dir.path()) / "alt0";
+    auto before = Live();
+    // (A folder in its place: unreadable for root too.)
+    fs::remove(old / "daten/zulauf.vdt");
+    fs::create_directories(old / "daten/zulauf.vdt");
+    TakeOverResult result;
+    EXPECT_FALSE(CopyPreviousVersion(old.string().c_str(), result, nullptr));
+    EXPECT_TRUE(result.essentialFailed);
+    ASSERT_EQ(result.leftOut.GetSize(), 1);
+    EXPECT_NE(result.leftOut[0].Find("zulauf.vdt"), -1);
+    EXPECT_TRUE(result.stage.moves.empty());
+    EXPECT_EQ(Live(), before);
+}
+
+TEST_F(DataSafety, NoRestoreWhileAnotherProcessHoldsTheDataFolder) {
+    ReleaseProgramPresence();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        platform::PresenceLock lock;
+        char c = lock.Hold(GetDataFilePath("zulauf3.lck").GetString()) ? '1' : '0';
+        (void)!::write(ready[1], &c, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, '1');
+    EXPECT_TRUE(HoldProgramPresence());
+    EXPECT_FALSE(TakeDataFolderAlone());
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(TakeDataFolderAlone());
+    LetOtherCopiesIn();
+    ReleaseProgramPresence();
+}
+
+TEST_F(DataSafety, EscapeStopsALargeBackupAndLeavesNoArchive) {
+    // Random letters of a small alphabet: worth deflating, so the job takes seconds.
+    std::string bytes(1 << 20, '\0');
+    unsigned seed = 3;
+    for (char& c : bytes) c = char('a' + ((seed = seed * 1103515245 + 12345) >> 16) % 16);
+    for (int i = 0; i < 300; ++i)
+        std::ofstream(base / "pdf" / ("gross" + std::to_string(i) + ".pdf")) << bytes;
+    if (!AfxGetApp()) new CWinApp("test_app");
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Eltern", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                400, 300, nullptr, nullptr));
+    bool pressed = false;
+    std::chrono::steady_clock::time_point at;
+    QTimer::singleShot(400, [&] {
+        QWidget* focus =
+            QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        if (!focus) return;
+        at = std::chrono::steady_clock::now();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        pressed = true;
+    });
+    CMyStringArray files;
+    CollectBackupFiles(files);
+    BackupOutcome outcome;
+    std::string archive = (fs::path(dir.path()) / "abbruch.zip").string();
+    EXPECT_FALSE(CreateBackupZip(files, archive.c_str(), false, &parent, &outcome));
+    auto ended = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_LT(ended - at, std::chrono::seconds(2));
+    EXPECT_FALSE(fs::exists(archive));
+    for (auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find("abbruch"), std::string::npos);
+    parent.DestroyWindow();
+}
