@@ -91,7 +91,7 @@ protected:
         limits.totalTimeoutMs = 1500;
         platform::SetDefaultHttpLimits(limits);
         savedHost = std::getenv("ZULAUF_UPDATE_HOST");
-        setenv("ZULAUF_UPDATE_HOST", ("http://127.0.0.1:" + std::to_string(peer.HttpsPort()) + "/zu").c_str(),
+        setenv("ZULAUF_UPDATE_HOST", ("https://127.0.0.1:" + std::to_string(host.Port()) + "/zu").c_str(),
                1);
         setenv("XDG_DOWNLOAD_DIR", (fs::path(dir.path()) / "Downloads").c_str(), 1);
         buildFolder = fs::current_path();
