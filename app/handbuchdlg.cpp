@@ -21,8 +21,8 @@ namespace {
 
 constexpr UINT kCmdPrint = 32834;  // "Liste drucken"
 constexpr UINT kCmdOutput = 32887; // "Ausgabe"
-constexpr UINT kManualMissingText = 2964;
-constexpr UINT kNotesMissingText = 2965;
+constexpr UINT kManualMissingText = 2974;
+constexpr UINT kNotesMissingText = 2975;
 constexpr int kMaxPageWidth = 900;
 constexpr int kNotesFontSize = 120;
 constexpr COLORREF kPageFrameColor = RGB(160, 160, 160);

@@ -181,7 +181,7 @@ BOOL CImapAccount::Connect() {
     if (!m_ssl && !m_tls && !HasPlainConsent()) {
         // The password would go over the wire in the clear; only the user may allow that.
         CString text = "<h1>Anmeldung abgelehnt</h1>";
-        LoadText(text, 2962);
+        LoadText(text, 2978);
         m_lastError = text;
         ShowMessageBoxThroughSink(text, 0x30);
         return FALSE;

@@ -15,7 +15,7 @@ IMPLEMENT_DYNAMIC(ImapDlg, CNewDialog)
 
 namespace {
 constexpr UINT kAccountIncomplete = 147;
-constexpr UINT kPlainWarning = 2960, kPlainCaptions = 2961;
+constexpr UINT kPlainWarning = 2976, kPlainCaptions = 2977;
 constexpr UINT kExclamation = 0x30;
 // OK/Cancel with the exclamation icon and Cancel as the default button.
 constexpr UINT kPlainQuestion = 0x01 | 0x30 | 0x100;

@@ -42,7 +42,7 @@ constexpr UINT kMenuOutput = 197, kContextMenu = 238, kRowPictures = 231, kRowPi
 constexpr UINT kFirstColumn = 1512;
 constexpr UINT kTotalMails = 294, kTotalRecognised = 295, kNoneTaken = 298, kSeveralTaken = 299,
                kDeleteQuestion = 300, kOneTaken = 301, kPrintNew = 302, kPrintDeleted = 303, kCsvName = 304,
-               kCsvDone = 227, kPleaseChoose = 347, kPaymentQuestion = 2963, kPaymentCaptions = 2966;
+               kCsvDone = 227, kPleaseChoose = 347, kPaymentQuestion = 2979, kPaymentCaptions = 2980;
 constexpr UINT kQuestion = 0x121, kInformation = 0x40;
 // Yes/No with the question icon and No as the default button.
 constexpr UINT kPaymentStyle = 0x04 | 0x20 | 0x100;

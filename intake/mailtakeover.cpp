@@ -17,7 +17,7 @@
 #include "store/zulauf.h"
 
 namespace {
-constexpr UINT kCopyFailed = 2967;
+constexpr UINT kCopyFailed = 2981;
 constexpr UINT kWarning = 0x30;
 
 bool EndsWithNoCase(const CString& text, const char* tail) {
