@@ -4,7 +4,6 @@
 #include "app/handbuchdlg.h"
 #include "app/optiondlg.h"
 #include "core/webaddresses.h"
-#include "app/placeholderpage.h"
 #include "core/filehelpers.h"
 #include "core/translationtable.h"
 #include "frame/pagestate.h"
@@ -197,8 +196,7 @@ CMainChildDlg* CMainFrame::CreatePage(UINT nPageId) {
     if (nPageId == kBankingPage) return new CBankingDlg;
     if (nPageId >= 1 && nPageId <= 3) return new CListeDlg;
     if (nPageId == kManualPage) return new CHandbuchDlg;
-    // Each page id gets its own page once that page is part of the program.
-    return new CPlaceholderPage(nPageId);
+    return nullptr;
 }
 
 CMainChildDlg* CMainFrame::CreatePrintPage() {

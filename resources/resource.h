@@ -51,10 +51,6 @@
 #define ID_COPY_TEXT 53286
 
 // The page that stands for a page still to be built
-#define IDD_PLACEHOLDER_PAGE 1925
-#define IDC_PLACEHOLDER_TEXT 1926
-#define IDS_PAGE_PLACEHOLDER_NOTE 1927
-#define IDS_PAGE_NAME_FIRST 1930 // 1930 + page id, page ids 0 to 14
 // The commands that show a page (the side bar's task groups, the metro bar, posted commands)
 #define ID_PAGE_OPTIONS 32773
 #define ID_PAGE_OPEN 32781
