@@ -6,22 +6,12 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <vector>
-
-static bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream s;
-    s << f.rdbuf();
-    out = s.str();
-    return true;
-}
 
 // Writes only when the content changed, so that an unchanged script rebuilds nothing.
 static bool WriteIfChanged(const std::string& path, const std::string& text) {
     std::string old;
-    if (ReadFile(path, old) && old == text) return true;
+    if (rc::ReadFile(path, old) && old == text) return true;
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << text;
     return bool(f);
@@ -49,28 +39,9 @@ int main(int argc, char** argv) {
         else
             depPath = arg;
     }
-    std::string script;
-    if (!ReadFile(scriptPath, script)) {
-        fprintf(stderr, "%s: error: cannot read the script\n", scriptPath.c_str());
-        return 1;
-    }
-    rc::Defines defines;
-    rc::Error error;
-    for (const std::string& path : headerPaths) {
-        std::string header;
-        if (!ReadFile(path, header)) {
-            fprintf(stderr, "%s: error: cannot read the header\n", path.c_str());
-            return 1;
-        }
-        if (!rc::ParseHeader(header, path, defines, error)) {
-            fprintf(stderr, "%s\n", error.Text().c_str());
-            return 1;
-        }
-    }
     rc::Script parsed;
-    std::string baseDir =
-        scriptPath.find('/') == std::string::npos ? "." : scriptPath.substr(0, scriptPath.rfind('/'));
-    if (!rc::ParseScript(script, scriptPath, baseDir, defines, parsed, error)) {
+    rc::Error error;
+    if (!rc::LoadScript(scriptPath, headerPaths, parsed, error)) {
         fprintf(stderr, "%s\n", error.Text().c_str());
         return 1;
     }

@@ -103,6 +103,14 @@ bool ParseHeader(const std::string& text, const std::string& file, Defines& defi
 bool ParseScript(const std::string& text, const std::string& file, const std::string& baseDir,
                  const Defines& defines, Script& script, Error& error);
 
+// The whole file at path into out; false when it cannot be read.
+bool ReadFile(const std::string& path, std::string& out);
+
+// Reads the headers' ids and parses the script (files it references are read relative to the
+// script's folder). A fault gives false and error (line 0 for a file that cannot be read).
+bool LoadScript(const std::string& scriptPath, const std::vector<std::string>& headerPaths, Script& script,
+                Error& error);
+
 // The C++ source of the resource table (platform/win/resource_data.h), given by the function
 // `tableName` of namespace platform::res.
 std::string WriteCpp(const Script& script, const std::string& sourceName,
