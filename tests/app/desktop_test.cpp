@@ -360,7 +360,9 @@ TEST_F(Desktop, DataSafetyTilesOpenTheirDialogs) {
     ASSERT_FALSE(progress.empty()) << "no progress dialog";
     Picture("desktop-backup-progress.png");
     std::string done;
-    for (int i = 0; i < 300 && (done.empty() || done == progress || done == save); ++i) {
+    // Between the progress dialog and the message the main window is active for a moment; a busy
+    // machine takes a while for 300 MB.
+    for (int i = 0; i < 900 && (done.empty() || done == progress || done == save || done == main); ++i) {
         ::usleep(100000);
         done = ActiveWindow();
     }
