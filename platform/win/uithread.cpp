@@ -9,6 +9,7 @@ bool IsUserInterfaceThread() {
 } // namespace platform::win
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QPixmap>
@@ -19,6 +20,13 @@ void StartGuiApplication(int& argc, char** argv) {
     if (QCoreApplication::instance()) return;
     // Lives until the process ends; the windows are torn down before exit.
     new QApplication(argc, argv);
+    // Every window without an icon of its own (the main window, every dialog) shows the
+    // program's; the desktop matches the windows to the installed "zulauf3.desktop".
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/zulauf3-48.png"));
+    icon.addFile(QStringLiteral(":/icons/zulauf3-256.png"));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("zulauf3"));
 }
 
 void UseToolkitLanguage(const char* code) {

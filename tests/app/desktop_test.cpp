@@ -4,6 +4,7 @@
 // the password prompt are dialogs of the main window for the window manager (transient for
 // it, above it after a click on it). Pictures of the whole screen go to the build folder
 // ("desktop-*.png") for people to look at.
+#include "core/languagefiles.h"
 #include "core/unistammdaten.h"
 #include "intake/banking/bankingitem.h"
 #include "intake/banking/bankingkonto.h"
@@ -15,6 +16,7 @@
 #include "tests/documents/pdfmaker.h"
 #include "tests/intake/dovecotpeer.h"
 #include "tests/intake/testmails.h"
+#include "platform/sys/codepage.h"
 #include "platform/sys/exitsocket.h"
 #include "spawnprogram.h"
 #include "tests/common/tempdir.h"
@@ -22,6 +24,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -963,4 +966,173 @@ TEST_F(Desktop, MailInboxAgainstARealImapServer) {
     GetMainStore().Close();
     EXPECT_EQ(invoices, 1);
     EXPECT_EQ(payments, 0);
+}
+
+// ---- Languages and the installed program -------------------------------------------------------
+
+namespace {
+
+// Where the side bar's "Einstellungen" and the options page's link "Sprache wählen" stand on the
+// 1920 x 1080 screen, and the side bar's task groups ("desktop-language-*.png" show them).
+constexpr int kSettingsEntryX = 83, kSettingsEntryY = 562, kLanguageLinkX = 1191, kLanguageLinkY = 699;
+constexpr int kCompaniesEntryX = 87, kCompaniesEntryY = 296;
+const QRect kSideBarGroups(10, 140, 200, 500);
+
+// The languages besides German in the order the language dialog lists them.
+const char* const kLanguageCodes[] = {"de", "nl", "com", "fr", "es"};
+
+std::string SourceFolder() {
+    const char* source = std::getenv("ZULAUF_SOURCE_DIR");
+    return source ? source : ".";
+}
+
+// The language files and update notes of the repository, by file name.
+std::vector<std::string> FilesIn(const std::string& folder, const std::string& prefix,
+                                 const std::string& suffix) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The language setting a user's registry file starts with.
+void WriteLanguageSetting(const std::string& registry, int language) {
+    std::ofstream(registry) << "[Software\\quandor\\zulauf3\\zulauf3]\nLanguage=" << language
+                            << "\nDateFormat=0\n";
+}
+
+class LanguageDesktop : public Desktop {
+protected:
+    // Switches the running program from German to `language` as a user does: "Einstellungen" in
+    // the side bar, "Sprache wählen" on the options page, the language picked with the arrow keys
+    // in the dialog, OK with Return. Pictures of the options page and of the company list in
+    // the new language ("desktop-language-<code>-*.png").
+    void SwitchLanguage(int language) {
+        const std::string code = kLanguageCodes[language];
+        const std::string file = "lang_zulauf3_" + code + ".ini";
+        if (!std::filesystem::exists(SourceFolder() + "/resources/lang/" + file))
+            GTEST_SKIP() << file << " is not there yet";
+        ASSERT_TRUE(std::filesystem::exists(BuildFolder() + "/app/" + file)) << "not beside the program";
+        const std::string home = m_dir / "home";
+        ASSERT_TRUE(MakeInvoiceDataFolder(home, 40, 8));
+        WriteLanguageSetting(m_dir / "registry.ini", 0);
+        Child program = StartProgram(home);
+        ASSERT_GT(program.pid, 0);
+        ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+        ::usleep(800000);
+        const std::string main = ActiveWindow();
+        ASSERT_FALSE(main.empty());
+
+        Tool({kXdotool, "mousemove", std::to_string(kSettingsEntryX), std::to_string(kSettingsEntryY),
+              "click", "1"});
+        ::usleep(1200000);
+        const QImage german(QString::fromStdString(Picture("desktop-language-" + code + "-before.png")));
+        Tool({kXdotool, "mousemove", std::to_string(kLanguageLinkX), std::to_string(kLanguageLinkY), "click",
+              "1"});
+        const std::string dialog = WaitForActiveOtherThan(main);
+        ASSERT_FALSE(dialog.empty()) << "no language dialog";
+        ::usleep(600000);
+        EXPECT_NE(Property(dialog, "_NET_WM_ICON").find("(CARDINAL)"), std::string::npos) << "no icon";
+        for (int i = 0; i < language; ++i) Keys({"Down"});
+        Picture("desktop-language-" + code + "-dialog.png");
+        Keys({"Return"});
+        ASSERT_EQ(WaitForActiveOtherThan(dialog, 5000), main);
+        ::usleep(1500000);
+        const QImage options(QString::fromStdString(Picture("desktop-language-" + code + "-options.png")));
+        EXPECT_TRUE(DifferIn(german, options, kSideBarGroups)) << "the side bar stayed German";
+        EXPECT_NE(ReadBytes(m_dir / "registry.ini").find("Language=" + std::to_string(language)),
+                  std::string::npos);
+
+        Tool({kXdotool, "mousemove", std::to_string(kCompaniesEntryX), std::to_string(kCompaniesEntryY),
+              "click", "1"});
+        ::usleep(1500000);
+        Picture("desktop-language-" + code + "-companies.png");
+        EndProgram(program);
+    }
+};
+
+} // namespace
+
+TEST_F(LanguageDesktop, Dutch) {
+    SwitchLanguage(1);
+}
+TEST_F(LanguageDesktop, English) {
+    SwitchLanguage(2);
+}
+TEST_F(LanguageDesktop, French) {
+    SwitchLanguage(3);
+}
+TEST_F(LanguageDesktop, Spanish) {
+    SwitchLanguage(4);
+}
+
+// An installation into a folder of its own as `cmake --install` makes it: the program in bin/,
+// the language files and the update notes of every language in share/zulauf3/, a valid desktop
+// entry and the icons; the installed program, started as the desktop entry starts it with the
+// first language file's language, finds that file (its window title is translated).
+TEST_F(Desktop, InstalledProgramFindsItsLanguageFiles) {
+    const std::string prefix = m_dir / "prefix";
+    const std::string log = RunTool({"/usr/bin/cmake", "--install", BuildFolder(), "--prefix", prefix}, {});
+    ASSERT_TRUE(std::filesystem::exists(prefix + "/bin/zulauf3")) << log;
+    const std::string share = prefix + "/share/zulauf3/";
+    const std::vector<std::string> languages = FilesIn(SourceFolder() + "/resources/lang", "lang_", ".ini");
+    for (const std::string& name : languages)
+        EXPECT_EQ(ReadBytes(share + name), ReadBytes(SourceFolder() + "/resources/lang/" + name)) << name;
+    for (const std::string& name : FilesIn(SourceFolder() + "/resources/manual", "update_", ".txt"))
+        EXPECT_TRUE(std::filesystem::exists(share + "manual/" + name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(share + "manual/manual_de.pdf"));
+    for (const char* icon :
+         {"scalable/apps/zulauf3.svg", "48x48/apps/zulauf3.png", "256x256/apps/zulauf3.png"})
+        EXPECT_TRUE(std::filesystem::exists(prefix + "/share/icons/hicolor/" + icon)) << icon;
+    const std::string entry = prefix + "/share/applications/zulauf3.desktop";
+    ASSERT_TRUE(std::filesystem::exists(entry));
+    if (std::filesystem::exists("/usr/bin/desktop-file-validate")) {
+        EXPECT_EQ(RunTool({"/usr/bin/desktop-file-validate", entry}, {}), "");
+    }
+
+    if (languages.empty()) return; // nothing to find yet
+    const int language = LanguageFromFileName(languages.front().c_str());
+    ASSERT_GT(language, 0) << languages.front();
+    CTranslationTable table;
+    ParseLanguageFile(table, ReadBytes(share + languages.front()), language);
+    const CString title = TranslateText(table, "Rechnungszulaufsbuch", language);
+
+    // Started as the desktop entry starts it: in the user's data folder below the home folder.
+    const std::string user = m_dir / "user", run = m_dir / "run";
+    std::filesystem::create_directories(user);
+    std::filesystem::create_directories(run);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    WriteLanguageSetting(m_dir / "registry.ini", language);
+    // The shell reads the last of doubled variables, so the test's own are taken out first.
+    std::vector<std::string> launch = {"/usr/bin/env"};
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "HOME", "ZULAUF_HOME", "XDG_RUNTIME_DIR"})
+        launch.insert(launch.end(), {"-u", name});
+    launch.insert(launch.end(),
+                  {"QT_QPA_PLATFORM=xcb", "ZULAUF_FIRST_PAINT_REPORT=1", m_display, "HOME=" + user,
+                   "XDG_RUNTIME_DIR=" + run, "ZULAUF_REGISTRY_FILE=" + m_dir / "registry.ini",
+                   prefix + "/bin/zulauf3-start"});
+    Child program = Start(launch, m_dir.path(), {}, true);
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    const std::string main = WaitForActiveOtherThan("");
+    ::usleep(800000);
+    Picture("desktop-installed.png");
+    ASSERT_FALSE(main.empty()) << program.output;
+    EXPECT_NE(Property(main, "_NET_WM_NAME").find(cp1252::ToUtf8(title.str())), std::string::npos)
+        << "title " << title.str();
+    EXPECT_NE(title, "Rechnungszulaufsbuch") << "the file does not translate the title";
+    EXPECT_NE(Property(main, "_NET_WM_ICON").find("(CARDINAL)"), std::string::npos) << "no window icon";
+    EXPECT_TRUE(std::filesystem::exists(user + "/.local/share/zulauf3/daten")) << "not in the data folder";
+    EndProgram(program);
 }

@@ -20,6 +20,27 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "resources", "bitmaps")
 
 
+def polygon_inside(pts):
+    """The even-odd inside test of a polygon."""
+    def inside(px, py):
+        odd = False
+        for i in range(len(pts)):
+            (ax, ay), (bx, by) = pts[i], pts[i - 1]
+            if (ay > py) != (by > py) and px < (bx - ax) * (py - ay) / (by - ay) + ax:
+                odd = not odd
+        return odd
+    return inside
+
+
+def png_file(w, h, colour_type, raw):
+    """A PNG file of 8-bit samples (colour type 2 RGB, 6 RGBA) from filtered rows."""
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, colour_type, 0, 0, 0))
+    return png + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
 class Canvas:
     def __init__(self, w, h, fill):
         self.w, self.h = w, h
@@ -62,14 +83,7 @@ class Canvas:
                     self.set(x, y, c)
 
     def polygon(self, pts, c, smooth=False):
-        def inside(px, py):
-            odd = False
-            for i in range(len(pts)):
-                (ax, ay), (bx, by) = pts[i], pts[i - 1]
-                if (ay > py) != (by > py) and px < (bx - ax) * (py - ay) / (by - ay) + ax:
-                    odd = not odd
-            return odd
-
+        inside = polygon_inside(pts)
         xs, ys = [p[0] for p in pts], [p[1] for p in pts]
         self.shape(inside, c, smooth, (int(min(xs)) - 1, int(min(ys)) - 1, int(max(xs)) + 2, int(max(ys)) + 2))
 
@@ -85,14 +99,8 @@ class Canvas:
 
     def save(self, name):
         raw = b"".join(b"\0" + b"".join(struct.pack("BBB", *p) for p in row) for row in self.px)
-
-        def chunk(tag, data):
-            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
-
-        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 2, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
         with open(os.path.join(OUT, name), "wb") as f:
-            f.write(png)
+            f.write(png_file(self.w, self.h, 2, raw))
 
 
 def check_box(c, x, state, frame, fill, mark):

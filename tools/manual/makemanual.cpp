@@ -1,8 +1,9 @@
 // Makes the program's manual and update notes at build time:
-//   makemanual <manual source> <update notes> <output folder>
+//   makemanual <manual source> <update notes> <output folder> [<more update notes>...]
 // writes "manual_de.pdf" (through the program's own print document and PDF writer, with one
-// bookmark per chapter and section) and "update_de.txt" (the notes as UTF-8 with a byte-order
-// mark, which the program's text reader turns into its code page).
+// bookmark per chapter and section) and each update notes file under its own name
+// ("update_de.txt", "update_nl.txt" ...; the notes as UTF-8 with a byte-order mark, which the
+// program's text reader turns into its code page).
 //
 // The manual source is UTF-8 text, one block per line group:
 //   % Title              the title page's heading (a second "%" line: its subtitle)
@@ -379,8 +380,9 @@ bool WriteNotes(const fs::path& source, const fs::path& target) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: makemanual <manual source> <update notes> <output folder>\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: makemanual <manual source> <update notes> <output folder> "
+                             "[<more update notes>...]\n");
         return 2;
     }
     const fs::path source = argv[1], notes = argv[2], out = argv[3];
@@ -425,9 +427,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "makemanual: cannot write %s\n", pdf.string().c_str());
         return 1;
     }
-    if (!WriteNotes(notes, out / "update_de.txt")) {
-        std::fprintf(stderr, "makemanual: cannot write the update notes from %s\n", argv[2]);
-        return 1;
+    std::vector<fs::path> allNotes{notes};
+    for (int i = 4; i < argc; ++i) allNotes.emplace_back(argv[i]);
+    for (const fs::path& file : allNotes) {
+        if (!WriteNotes(file, out / file.filename())) {
+            std::fprintf(stderr, "makemanual: cannot write the update notes from %s\n", file.string().c_str());
+            return 1;
+        }
     }
     std::printf("makemanual: %d pages, %zu bookmarks\n", writer.GetPageCount(), laid.size());
     return 0;
