@@ -1083,7 +1083,7 @@ TEST_F(LanguageDesktop, Spanish) {
 // first language file's language, finds that file (its window title is translated).
 TEST_F(Desktop, InstalledProgramFindsItsLanguageFiles) {
     const std::string prefix = m_dir / "prefix";
-    const std::string log = RunTool({"/usr/bin/cmake", "--install", BuildFolder(), "--prefix", prefix}, {});
+    const std::string log = RunTool({ZULAUF_CMAKE, "--install", BuildFolder(), "--prefix", prefix}, {});
     ASSERT_TRUE(std::filesystem::exists(prefix + "/bin/zulauf3")) << log;
     const std::string share = prefix + "/share/zulauf3/";
     const std::vector<std::string> languages = FilesIn(SourceFolder() + "/resources/lang", "lang_", ".ini");
