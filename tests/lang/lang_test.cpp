@@ -75,7 +75,8 @@ TEST(LanguageTool, WordsAreLettersOutsideTagsAndConversions) {
     } cases[] = {
         {"", false},           {"<htext>", false},     {"%d %s %.2f %%", false},
         {"12,50 \x80", false}, {"<b>Summe</b>", true}, {"%d Tage", true},
-        {"\xDF", true},        {"<unclosed", false},   {"Nr.", true},
+        {"\xDF", true},        {"< 5", false},         {"Betrag < 5", true},
+        {"Nr.", true},
     };
     for (const auto& c : cases) EXPECT_EQ(HoldsWords(c.text), c.words) << c.text;
 }

@@ -35,8 +35,7 @@ bool HoldsWords(const std::string& text) {
         const unsigned char c = text[i];
         if (c == '<') {
             const size_t close = text.find('>', i);
-            if (close == std::string::npos) return false;
-            i = close + 1;
+            i = close == std::string::npos ? i + 1 : close + 1; // a lone "<" is a sign
         } else if (c == '%') {
             i = SkipConversion(text, i);
         } else if (IsLetter(c)) {
