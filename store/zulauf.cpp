@@ -145,6 +145,46 @@ int CZulauf::GetListTexts(CStringArray& texts) const {
     return GetListTexts(texts, ~uint32_t(0));
 }
 
+bool CZulauf::GetListAmount(int index, int& cents) const {
+    switch (index) {
+    case 6:
+    case 7:
+    case 8:
+        cents = GetNetto(index - 6);
+        return true;
+    case 9:
+    case 10:
+        cents = GetMwstOfSlot(index - 8);
+        return true;
+    case 11:
+        cents = GetNetto(3);
+        return true;
+    case 12:
+        cents = GetMwstSumme();
+        return true;
+    case 13:
+        cents = GetBrutto();
+        return true;
+    case 17:
+    case 18:
+        if (m_skonto <= 0) return false;
+        cents = index == 17 ? GetSkontoBetrag() : GetBrutto() - GetSkontoBetrag();
+        return true;
+    case 19:
+        cents = m_zahlungen.GetSum();
+        return cents != 0;
+    case 20: {
+        const int gross = GetBrutto(), paid = m_zahlungen.GetSum();
+        const int open = gross - paid;
+        const bool paidWithDiscount = paid > 0 && m_skonto > 0 && open == GetSkontoBetrag();
+        cents = open;
+        return open != 0 && !paidWithDiscount;
+    }
+    default:
+        return false;
+    }
+}
+
 int CZulauf::GetListTexts(CStringArray& texts, uint32_t wanted) const {
     // Lists call this for every row: reuse the caller's array instead of rebuilding it.
     if (texts.GetSize() != kListTextCount) {
@@ -155,33 +195,20 @@ int CZulauf::GetListTexts(CStringArray& texts, uint32_t wanted) const {
     }
     auto want = [wanted](int i) { return (wanted >> i) & 1u; };
     const bool groupValid = m_gruppe >= 0 && m_gruppe < 400;
-    const int gross = GetBrutto(), paid = m_zahlungen.GetSum();
     if (want(0)) texts[0] = DateText(m_datum);
     if (want(1)) texts[1] = m_nummer;
     if (want(2)) texts[2] = CompanyNumberText(m_firmaId);
     if (want(3)) texts[3] = CFirmenCache::GetName(uint32_t(m_firmaId));
     if (want(4)) texts[4] = m_text;
     if (want(5) && groupValid) texts[5] = GetZulaufgruppen().GetName(m_gruppe);
-    for (int i = 0; i < 3; ++i)
-        if (want(6 + i)) texts[6 + i] = FormatCentsWithCurrency(GetNetto(i));
-    if (want(9)) texts[9] = FormatCentsWithCurrency(GetMwstOfSlot(1));
-    if (want(10)) texts[10] = FormatCentsWithCurrency(GetMwstOfSlot(2));
-    if (want(11)) texts[11] = FormatCentsWithCurrency(GetNetto(3));
-    if (want(12)) texts[12] = FormatCentsWithCurrency(GetMwstSumme());
-    if (want(13)) texts[13] = FormatCentsWithCurrency(gross);
     if (want(14)) texts[14] = DateText(m_faellig);
-    int discount = 0;
     if (m_skonto > 0) {
-        discount = GetSkontoBetrag();
         if (want(15)) texts[15] = DateText(m_skontoBis);
         if (want(16)) texts[16] = FormatProzent(m_skonto);
-        if (want(17)) texts[17] = FormatCentsWithCurrency(discount);
-        if (want(18)) texts[18] = FormatCentsWithCurrency(gross - discount);
     }
-    if (want(19) && paid != 0) texts[19] = FormatCentsWithCurrency(paid);
-    const int open = gross - paid;
-    const bool paidWithDiscount = paid > 0 && m_skonto > 0 && open == discount;
-    if (want(20) && open != 0 && !paidWithDiscount) texts[20] = FormatCentsWithCurrency(open);
+    int cents = 0;
+    for (int i = 6; i < kListTextCount; ++i)
+        if (want(i) && GetListAmount(i, cents)) texts[i] = FormatCentsWithCurrency(cents);
     return groupValid ? GetZulaufgruppen().GetSymbol(m_gruppe) : -1;
 }
 

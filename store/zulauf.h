@@ -55,6 +55,9 @@ public:
     int GetListTexts(CStringArray& texts) const;
     // The same, with only the texts whose bit (1 << index) is set in `wanted`; the others empty.
     int GetListTexts(CStringArray& texts, uint32_t wanted) const;
+    // The amount list text `index` shows (cents); false when it is no amount column or its cell
+    // stays empty. The list texts of the amount columns are exactly these amounts, formatted.
+    bool GetListAmount(int index, int& cents) const;
     bool MatchesSearch(const char* term) const;
     bool IsPaid() const;
     bool IsPaidWithSkonto() const;

@@ -68,6 +68,12 @@ public:
     void Reserve(size_t rows);
     // Throws std::bad_alloc when memory runs out.
     void Add(const CString& text);
+    // The key's number given directly (the number MakeListSortKey would take from the text), for
+    // the kinds whose key is one number (1-6 and 11).
+    void AddNumber(long long number) { m_numbers.push_back(number); }
+    static bool IsNumberKind(int kind) {
+        return (kind >= kListSortAmount && kind <= kListSortDateDesc) || kind == kListSortTimeDesc;
+    }
     int Compare(LPARAM a, LPARAM b) const;
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/win/resources.h"
 #include "ui/columnwnd.h"
 #include "ui/listcontextmenu.h"
+#include "ui/listrowsource.h"
 #include "ui/listsortkey.h"
 #include "ui/newbitmapx.h"
 #include "ui/theme.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <numeric>
+#include <unordered_set>
 #include <vector>
 
 CNewListCtrl2::FrameMenuPreparer CNewListCtrl2::s_prepareFrameMenu = nullptr;
@@ -56,6 +59,7 @@ void CNewListCtrl2::EmptyBandCells(int count) {
 
 void CNewListCtrl2::SetColumnCount(int count) {
     count = std::max(count, 0);
+    TextsChanged();
     if (m_totals && count >= m_columnCount) EmptyBandCells(count);
     m_sortKinds.reset(count ? new int[size_t(count)]() : nullptr);
     m_naturalWidths.reset(count ? new int[size_t(count)]() : nullptr);
@@ -134,10 +138,21 @@ int CNewListCtrl2::AddMarkupItem(const char* text, int image, int position) {
 }
 
 BOOL CNewListCtrl2::SetCellMarkup(int item, int column, const char* text) {
+    if (m_source) {
+        if (item < 0 || size_t(item) >= m_rows.size() || column < 0) return FALSE;
+        m_cellOverrides[{m_rows[size_t(item)].data, column}] = text ? text : "";
+        TextsChanged();
+        Update(item);
+        return TRUE;
+    }
     return SetItemText(item, column, text ? text : "");
 }
 
 CString CNewListCtrl2::GetCellText(int item, int column) const {
+    if (m_source) {
+        const CStringArray& texts = RowTexts(item);
+        return column >= 0 && column < texts.GetSize() ? texts[column] : CString();
+    }
     // Most cells fit the stack buffer; longer ones are read whole, so an export or a sort sees
     // the text the user typed, however long.
     char buffer[512];
@@ -156,6 +171,10 @@ int CNewListCtrl2::GetItemImage(int item) const {
 }
 
 int CNewListCtrl2::GetCellImage(int item, int column) const {
+    if (m_source) {
+        RowTexts(item);
+        return column == 0 && item >= 0 && size_t(item) < m_rows.size() ? m_cachedImage : -1;
+    }
     LVITEM lv{};
     lv.mask = LVIF_IMAGE;
     lv.iItem = item;
@@ -166,6 +185,7 @@ int CNewListCtrl2::GetCellImage(int item, int column) const {
 long long CNewListCtrl2::SumColumn(int column) const {
     if (column < 0 || column >= m_columnCount) return 0;
     long long sum = 0;
+    if (m_source && m_source->GetColumnSum(column, sum)) return sum;
     for (int i = 0, n = GetItemCount(); i < n; ++i) {
         long long v = ListAmountKey(GetItemText(i, column));
         // Held at the limits: a sum of amounts never wraps into a plausible small one.
@@ -324,6 +344,11 @@ LRESULT CNewListCtrl2::OnRelayout(WPARAM wParam, LPARAM lParam) {
 // ---- Selection ---------------------------------------------------------------------------------
 
 int CNewListCtrl2::GetNextSelected(int* position) const {
+    if (m_source) { // the list view keeps only the states that are set: no walk over every row
+        const int found = GetNextItem(position ? *position : -1, LVNI_SELECTED);
+        if (position) *position = found;
+        return found;
+    }
     const int count = GetItemCount();
     int from = (position && *position != -1) ? *position + 1 : 0;
     if (position && *position >= count - 1 && *position != -1) return -1;
@@ -338,6 +363,11 @@ int CNewListCtrl2::GetNextSelected(int* position) const {
 }
 
 int CNewListCtrl2::FindItemData(DWORD data) const {
+    if (m_source) {
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].data == data) return int(i);
+        return -1;
+    }
     for (int i = 0, n = GetItemCount(); i < n; ++i)
         if (DWORD(GetItemData(i)) == data) return i;
     return -1;
@@ -346,6 +376,12 @@ int CNewListCtrl2::FindItemData(DWORD data) const {
 void CNewListCtrl2::SelectOnly(int item) {
     const int count = GetItemCount();
     if (item >= count) return;
+    if (m_source) {
+        SetItemState(-1, 0, LVIS_SELECTED);
+        if (item >= 0) SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        UpdateWindow();
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         UINT state = i == item ? LVIS_SELECTED | LVIS_FOCUSED : 0;
         if ((GetItemState(i, LVIS_SELECTED | LVIS_FOCUSED) & (LVIS_SELECTED | LVIS_FOCUSED)) != state)
@@ -388,6 +424,7 @@ int CALLBACK CompareKeyed(LPARAM index1, LPARAM index2, LPARAM param) {
 bool CNewListCtrl2::SortByColumn(int column) {
     if (column < 0 || (m_columnCount > 0 && column >= m_columnCount)) return false;
     m_sortColumn = column;
+    if (m_source) return SortSourceRows(column);
     const int kind = GetSortKind(column);
     if (m_columnCount == 0 || kind < kListSortText || kind > kListSortTimeDesc)
         return SortItemsEx(CompareListItems, DWORD_PTR(this)) != FALSE;
@@ -411,7 +448,7 @@ void CNewListCtrl2::OnColumnClick(NMLISTVIEW* notify) {
 // ---- Notifications -----------------------------------------------------------------------------
 
 void CNewListCtrl2::OnItemChanged(const NMLISTVIEW* nm) {
-    if (!(nm->uChanged & LVIF_STATE)) return;
+    if (!(nm->uChanged & LVIF_STATE) || m_quietStates) return;
     HWND parent = ::GetParent(m_hWnd);
     if (!parent) return;
     const LPARAM id = LPARAM(GetDlgCtrlID());
@@ -425,6 +462,7 @@ BOOL CNewListCtrl2::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LR
     if (message == WM_NOTIFY) {
         auto* nm = reinterpret_cast<NMHDR*>(lParam);
         if (nm && nm->hwndFrom == m_hWnd) {
+            if (m_source && AnswerSourceNotify(nm, pResult)) return TRUE;
             switch (nm->code) {
             case LVN_ITEMCHANGED:
                 OnItemChanged(reinterpret_cast<NMLISTVIEW*>(lParam));

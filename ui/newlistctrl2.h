@@ -21,6 +21,14 @@
 //    data that would need them; a fill of 100,000 rows would hand each to the parent's maps).
 // 8. AddItem and SetCellText take plain text, AddMarkupItem and SetCellMarkup markup: a page
 //    never has to remember to escape a name for a list that reads markup.
+// 9. With a row source (owner data) the list view holds only the row count and the states of
+//    selected or focused rows; m_rows holds item data, record and row state of every row in
+//    display order, and m_rows.size() equals the list view's count once EndRows has run. Texts
+//    come from the source when a row is painted, printed, exported or sorted by its text; the
+//    texts of the last row asked for are kept until any row or column changes.
+// 10. A sort or a refill keeps the selection with the rows' item data: a sort moves the selected
+//    and focused states with their rows without telling the parent, and the rows selected before
+//    DeleteAllItems are selected again by EndRows when the refill brings their item data back.
 #pragma once
 
 #include "core/privatemessages.h"
@@ -29,10 +37,14 @@
 #include "platform/mfc/clistctrl.h"
 #include "platform/mfc/collections.h"
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class CColumnWnd;
 class CPrintDocument;
+class ListRowSource;
 
 class CNewListCtrl2 : public CListCtrl {
 public:
@@ -96,6 +108,22 @@ public:
     // list's or the list view refused.
     bool SortByColumn(int column);
 
+    // ---- Owner data (invariants 9 and 10) ----------------------------------------------------
+    // Makes the empty list an owner-data list whose texts come from `source` (not owned).
+    void SetRowSource(ListRowSource* source);
+    ListRowSource* GetRowSource() const { return m_source; }
+    // Appends a row to the row table; EndRows gives the list view the new count.
+    void AppendRow(DWORD data, int record, int state = 0);
+    void EndRows();
+    // Gives row `row` new item data, record and state, and repaints it.
+    void SetSourceRow(int row, DWORD data, int record, int state);
+    int GetRowRecord(int row) const;
+    int GetRowState(int row) const;
+    // The rows' item data (owner data: from the row table); hides the list view's.
+    DWORD_PTR GetItemData(int item) const;
+    BOOL DeleteItem(int item);
+    BOOL DeleteAllItems();
+
     // ---- Printing and export (newlistctrl2print.cpp) -----------------------------------------
     int PrintList(CPrintDocument* document, const char* title, int shrinkColumn, int landscape, int leftMm,
                   int topMm, int rightMm, int bottomMm);
@@ -144,10 +172,32 @@ protected:
     void OnContextMenu();
 
     int m_columnCount = 0;
+    ListRowSource* m_source = nullptr;
     std::unique_ptr<int[]> m_sortKinds;
     std::unique_ptr<int[]> m_naturalWidths;
 
 private:
+    struct Row {
+        DWORD data;
+        int record;
+        int state;
+    };
+    const CStringArray& RowTexts(int row) const;
+    void TextsChanged() { ++m_textsGeneration; }
+    bool SortSourceRows(int column);
+    void ReselectKept();
+    bool AnswerSourceNotify(NMHDR* nm, LRESULT* result);
+
+    std::vector<Row> m_rows;
+    std::vector<DWORD> m_keptSelection;
+    std::map<std::pair<DWORD, int>, CString> m_cellOverrides; // SetCellMarkup on owner data
+    mutable CStringArray m_cachedTexts;
+    mutable int m_cachedImage = -1;
+    mutable int m_cachedRow = -1;
+    mutable unsigned m_cachedGeneration = 0;
+    unsigned m_textsGeneration = 1;
+    bool m_quietStates = false;
+
     void ReleaseOwnImages();
     void EmptyBandCells(int count);
     void FinishNaturalWidths(int stretchColumn);

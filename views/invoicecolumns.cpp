@@ -31,13 +31,18 @@ void LoadInvoiceColumns(CNewListCtrl4& list, const char* definition) {
     SetVatCaptions(list);
 }
 
-int SetInvoiceRow(CNewListCtrl4& list, const CZulauf& invoice, DWORD itemData, int row) {
-    static CStringArray texts; // rows are written on the UI thread only; reused per row
+int InvoiceListTexts(const CNewListCtrl4& list, const CZulauf& invoice, CStringArray& texts) {
     // Only the shown columns' texts: making the hidden ones would cost a large fill its time.
     const uint32_t wanted = list.GetVisibleIdMask();
     const int symbol = invoice.GetListTexts(texts, wanted);
     for (int id : {1, 2, 3, 4, 5})
         if (wanted & (1u << id)) texts[id] = EscapeMarkup(texts[id]);
+    return symbol;
+}
+
+int SetInvoiceRow(CNewListCtrl4& list, const CZulauf& invoice, DWORD itemData, int row) {
+    static CStringArray texts; // rows are written on the UI thread only; reused per row
+    const int symbol = InvoiceListTexts(list, invoice, texts);
     return list.SetRow(texts, symbol, itemData, row);
 }
 

@@ -18,6 +18,9 @@ constexpr int kInvoiceColumnCount = 21;
 
 // Loads the column table, applies the stored definition (invariant 1) and the rate captions.
 void LoadInvoiceColumns(CNewListCtrl4& list, const char* definition);
+// The list texts of the invoice by column id, only those the list shows, outside texts escaped
+// (invariant 3); the row's image.
+int InvoiceListTexts(const CNewListCtrl4& list, const CZulauf& invoice, CStringArray& texts);
 // Writes the invoice into `row` (-1 appends); the row, -1 when none was added.
 int SetInvoiceRow(CNewListCtrl4& list, const CZulauf& invoice, DWORD itemData, int row);
 // Invariant 4; `summed` tells which column ids get their sum.

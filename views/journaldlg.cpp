@@ -164,6 +164,7 @@ BOOL CJournalDlg::OnInitDialog() {
         m_list.LoadImageList(kGroupSymbols16, 24);
         m_list.m_enterCommand = kCmdEdit;
         m_list.m_deleteCommand = kCmdDelete;
+        m_list.SetRowSource(&m_rows);
         m_list.LoadColumnDefs(kJournalFirstColumn, kJournalColumnCount);
         m_list.SetListDefinition(CStammdaten().GetListDef(kJournalListDef));
         bool anyVisible = false;
@@ -211,13 +212,16 @@ void CJournalDlg::RowTexts(const CZulauf& z, int slot, CStringArray& texts, uint
 }
 
 int CJournalDlg::AddRow(const CZulauf& z, int slot, int row) {
-    static CStringArray texts; // the page is filled on the UI thread only; reused per row
-    // Only the shown columns' texts: making the hidden ones would cost a large fill its time.
-    const uint32_t wanted = m_list.GetVisibleIdMask();
-    RowTexts(z, slot, texts, wanted);
-    const int symbol =
-        z.m_gruppe >= 0 && z.m_gruppe < CGruppen::kMax ? GetZulaufgruppen().GetSymbol(z.m_gruppe) : -1;
-    return m_list.SetRow(texts, symbol, ItemData(z.m_id, slot), row);
+    if (row < 0) {
+        m_list.AppendRow(ItemData(z.m_id, slot), m_rows.Add(z, slot));
+        m_list.EndRows();
+        return m_list.GetItemCount() - 1;
+    }
+    const int record = m_list.GetRowRecord(row);
+    if (record < 0) return -1;
+    m_rows.Replace(record, z, slot);
+    m_list.SetSourceRow(row, ItemData(z.m_id, slot), record, 0);
+    return row;
 }
 
 void CJournalDlg::FillList() {
@@ -228,8 +232,9 @@ void CJournalDlg::FillList() {
     while (z.GetNext()) {
         if (!Taken(z)) continue;
         for (int slot = 0; slot < 3; ++slot)
-            if (z.m_betrag[slot] != 0) AddRow(z, slot, -1);
+            if (z.m_betrag[slot] != 0) m_list.AppendRow(ItemData(z.m_id, slot), m_rows.Add(z, slot));
     }
+    m_list.EndRows();
     m_list.m_nSortColumnId = 0;
     m_list.Sort();
     if (JournalSelectItem != 0) SelectItem(JournalSelectItem);

@@ -9,11 +9,14 @@
 //    page is refilled.
 // 5. Date is always a visible column; with no visible column stored, the default set shows.
 // 6. An invoice without a group has an empty account; outside texts enter the cells escaped.
+// 7. The list is an owner-data list over m_rows: a fill keeps each row's invoice and slot and
+//    the column sums in one pass over the store; texts are made for the rows painted.
 #pragma once
 
 #include "frame/mainchilddlg.h"
-#include "views/newlistctrl4.h"
 #include "views/invoicecommands.h"
+#include "views/journalrowtable.h"
+#include "views/newlistctrl4.h"
 
 class CZulauf;
 
@@ -51,6 +54,7 @@ public:
     int RefreshInvoice(const CZulauf& invoice, int row);
 
     CNewListCtrl4 m_list;
+    JournalRowTable m_rows{m_list};
 
 protected:
     afx_msg void OnDestroy();

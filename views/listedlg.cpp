@@ -205,6 +205,7 @@ void CListeDlg::InitList() {
     if (!m_list.m_hWnd) return;
     m_hSelectionList = m_list.m_hWnd;
     m_list.SetUpOnPage(this, IDC_LISTE_TOTALS, kGroupSymbols16, kCmdEdit, kCmdDelete, kContextMenu);
+    m_list.SetRowSource(&m_rows);
     CStammdaten settings;
     LoadInvoiceColumns(m_list, settings.GetListDef(m_nLoadSlot));
     m_list.m_nSortColumnId = settings.GetListSort(m_nLoadSlot, DefaultSortId());
@@ -236,10 +237,21 @@ bool CListeDlg::IsInFilter(const CZulauf& z) const {
     }
 }
 
+void CListeDlg::AppendInvoice(const CZulauf& z) {
+    m_list.m_bRowStates = 1; // rows carry states: the customising offers no colour of its own
+    m_list.AppendRow(DWORD(z.m_id), m_rows.Add(z), GetRowState(z));
+}
+
 int CListeDlg::AddRow(const CZulauf& z, int row) {
-    row = SetInvoiceRow(m_list, z, DWORD(z.m_id), row);
-    if (row < 0) return row;
-    m_list.SetRowState(DWORD(z.m_id), GetRowState(z));
+    if (row < 0) {
+        AppendInvoice(z);
+        m_list.EndRows();
+        return m_list.GetItemCount() - 1;
+    }
+    const int record = m_list.GetRowRecord(row);
+    if (record < 0) return -1;
+    m_rows.Replace(record, z);
+    m_list.SetSourceRow(row, DWORD(z.m_id), record, GetRowState(z));
     return row;
 }
 
@@ -249,8 +261,9 @@ void CListeDlg::FillList() {
     m_list.DeleteAllItems();
     CZulauf z;
     while (z.GetNext())
-        if (IsInFilter(z)) AddRow(z, -1);
+        if (IsInFilter(z)) AppendInvoice(z);
     z.EndIteration();
+    m_list.EndRows();
     m_list.Sort();
     if (SelectInvoiceId() != 0) {
         const int row = m_list.FindItemData(SelectInvoiceId());

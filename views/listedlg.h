@@ -16,12 +16,15 @@
 //    in (1 open, 2 all and search) and stored under the slot of the mode current when stored.
 // 6. Outside texts (company, number, text, group) enter the cells escaped, so no company name
 //    can act as a cell tag.
+// 7. The list is an owner-data list over m_rows: a fill keeps each invoice's fields and its
+//    row state and sums in one pass over the store; texts are made for the rows painted.
 #pragma once
 
 #include "core/date.h"
 #include "frame/mainchilddlg.h"
-#include "views/newlistctrl4.h"
 #include "views/invoicecommands.h"
+#include "views/invoicerowtable.h"
+#include "views/newlistctrl4.h"
 
 class CZulauf;
 class CHtmlTextCtrl;
@@ -58,6 +61,7 @@ public:
     void RefreshInvoice(const CZulauf& invoice, int row);
 
     CNewListCtrl4 m_list;
+    InvoiceRowTable m_rows{m_list};
     int m_bFarbig = 1;
     CDate m_today;
     CDate m_soonLimit;
@@ -92,6 +96,8 @@ protected:
 
 private:
     void InitList();
+    // Appends the invoice to the row table (EndRows shows it).
+    void AppendInvoice(const CZulauf& invoice);
     // The first selected row and its invoice; -1 when none is selected or it cannot be loaded.
     int LoadSelected(CZulauf& invoice);
     void SaveAndUpdateRow(CZulauf& invoice, int row);

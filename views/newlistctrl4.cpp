@@ -208,6 +208,21 @@ int CNewListCtrl4::GetColumnPosition(int id) const {
     return position;
 }
 
+int CNewListCtrl4::GetColumnId(int position) const {
+    for (int id = 0; id < m_nColumnCount; ++id)
+        if (m_columns[id].visible && position-- == 0) return id;
+    return -1;
+}
+
+void CNewListCtrl4::ToDisplayColumns(const CStringArray& byId, CStringArray& shown) const {
+    int count = 0;
+    for (int id = 0; id < m_nColumnCount; ++id) count += m_columns[id].visible ? 1 : 0;
+    if (shown.GetSize() != count) shown.SetSize(count);
+    int position = 0;
+    for (int id = 0; id < m_nColumnCount; ++id)
+        if (m_columns[id].visible) shown[position++] = id < byId.GetSize() ? byId[id] : CString();
+}
+
 // ---- Rows ---------------------------------------------------------------------------------
 
 int CNewListCtrl4::SetRow(const CStringArray& texts, int image, DWORD itemData, int row) {
@@ -265,6 +280,7 @@ void CNewListCtrl4::SetRowState(DWORD itemData, int state) {
 }
 
 int CNewListCtrl4::LookupRowValue(DWORD itemData) const {
+    if (GetRowSource()) return GetRowState(FindItemData(itemData));
     const auto it = m_rowStates.find(itemData);
     return it == m_rowStates.end() ? 0 : it->second;
 }
@@ -316,7 +332,9 @@ void CNewListCtrl4::DrawItem(LPDRAWITEMSTRUCT dis) {
         p.back = GetThemeColor(ThemeColor::SelectionBack);
         p.text = GetThemeColor(ThemeColor::SelectionText);
     } else {
-        const int state = m_bRowStates ? LookupRowValue(DWORD(GetItemData(p.item))) : 0;
+        const int state = GetRowSource() ? GetRowState(p.item)
+                          : m_bRowStates ? LookupRowValue(DWORD(GetItemData(p.item)))
+                                         : 0;
         p.back = state >= 0 && state < 8 ? GetMarkerColor(unsigned(state)) : kWhite;
         p.text = kBlack;
     }

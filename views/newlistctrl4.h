@@ -12,7 +12,8 @@
 //    a cell through EscapeMarkup, and every data use of a cell (sorting, sums, CSV, print)
 //    reads it unescaped, so "&lt;proz>" in a company name draws as text and exports as "<proz>".
 // 4. Row states live in a hash map keyed by item data (the record id); a state outside 0..7
-//    draws white. The map is never cleared by a refill.
+//    draws white. The map is never cleared by a refill. A list with a row source keeps each
+//    row's state in its row table instead (CNewListCtrl2::AppendRow).
 // 5. Column sums are 64-bit.
 // 6. The CSV export guards every cell against spreadsheet formulas: a value that begins with
 //    "=", "+", "-", "@", tab or CR gets a leading apostrophe. In amount and date columns a
@@ -57,6 +58,10 @@ public:
     uint32_t GetVisibleIdMask() const;
     // The display position of column `id`; -1 when it is hidden or undefined.
     int GetColumnPosition(int id) const;
+    // The column id shown at display position `position`; -1 when there is none.
+    int GetColumnId(int position) const;
+    // The texts of the shown ids (indexed by id in `byId`) in display order.
+    void ToDisplayColumns(const CStringArray& byId, CStringArray& shown) const;
 
     void SetRowState(DWORD itemData, int state);
     int LookupRowValue(DWORD itemData) const;

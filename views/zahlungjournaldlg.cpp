@@ -118,6 +118,7 @@ BOOL CZahlungJournalDlg::OnInitDialog() {
     if (m_list.m_hWnd) {
         m_hSelectionList = m_list.m_hWnd;
         m_list.SetUpOnPage(this, kTotals, kGroupSymbols16, kCmdChange, kCmdDelete, kContextMenu);
+        m_list.SetRowSource(&m_rows);
         m_list.m_commandTarget = this;
         m_list.LoadColumnDefs(kFirstColumnDef, kColumnCount);
         m_list.SetListDefinition(CStammdaten().GetListDef(kListDefSlot));
@@ -143,14 +144,18 @@ void CZahlungJournalDlg::ApplyColumns() {
 }
 
 void CZahlungJournalDlg::RowTexts(const CZulauf& invoice, int payment, CStringArray& texts, uint32_t wanted) {
+    RowTexts(invoice.m_zahlungen.GetAt(payment), invoice.m_nummer, uint32_t(invoice.m_firmaId), texts,
+             wanted);
+}
+
+void CZahlungJournalDlg::RowTexts(const CZahlung& p, const CString& number, uint32_t company,
+                                  CStringArray& texts, uint32_t wanted) {
     if (texts.GetSize() != kColumnCount) texts.SetSize(kColumnCount);
     for (int id = 0; id < kColumnCount; ++id) texts[id].Empty();
     auto want = [wanted](int id) { return (wanted >> id) & 1u; };
-    const CZahlung& p = invoice.m_zahlungen.GetAt(payment);
-    const uint32_t company = uint32_t(invoice.m_firmaId);
     // Only the texts of shown columns are made: the fill of a large journal spends its time here.
     if (want(0)) texts[0] = p.m_datum.Format();
-    if (want(1)) texts[1] = EscapeMarkup(invoice.m_nummer);
+    if (want(1)) texts[1] = EscapeMarkup(number);
     if (want(2) && p.m_zahlart >= 0 && p.m_zahlart < CGruppen::kMax)
         texts[2] = EscapeMarkup(GetZahlarten().GetName(p.m_zahlart));
     if (want(3)) texts[3].Format("%ld", long(CFirmenCache::GetNumber(company)));
@@ -159,23 +164,30 @@ void CZahlungJournalDlg::RowTexts(const CZulauf& invoice, int payment, CStringAr
     if (want(6)) texts[6] = EscapeMarkup(p.m_text);
 }
 
+void CZahlungJournalDlg::AppendJournalRow(const CZulauf& invoice, int payment) {
+    const size_t at = m_refs.size();
+    m_refs.push_back(PaymentRef{invoice.m_id, payment});
+    m_rows.Set(int(at), invoice, payment);
+    m_list.AppendRow(DWORD(at), int(at));
+}
+
 int CZahlungJournalDlg::SetJournalRow(const CZulauf& invoice, int payment, int row) {
     if (!m_list.m_hWnd) return -1;
-    static CStringArray texts; // the page is filled on the UI thread only; reused per row
-    RowTexts(invoice, payment, texts, m_list.GetVisibleIdMask());
-    const int method = invoice.m_zahlungen.GetAt(payment).m_zahlart;
-    const int image = method >= 0 && method < CGruppen::kMax ? GetZahlarten().GetSymbol(method) : -1;
-    const PaymentRef ref{invoice.m_id, payment};
-    size_t at = row >= 0 ? size_t(m_list.GetItemData(row)) : m_refs.size();
-    if (at < m_refs.size()) {
-        m_refs[at] = ref;
-    } else {
-        at = m_refs.size();
-        m_refs.push_back(ref);
+    if (row < 0 || row >= m_list.GetItemCount()) {
+        AppendJournalRow(invoice, payment);
+        m_list.EndRows();
+        return m_list.GetItemCount() - 1;
     }
-    const int written = m_list.SetRow(texts, image, DWORD(at), row);
-    if (written < 0 && at + 1 == m_refs.size()) m_refs.pop_back();
-    return written;
+    size_t at = size_t(m_list.GetItemData(row));
+    if (at >= m_refs.size()) {
+        at = m_refs.size();
+        m_refs.push_back(PaymentRef{invoice.m_id, payment});
+    } else {
+        m_refs[at] = PaymentRef{invoice.m_id, payment};
+    }
+    m_rows.Set(int(at), invoice, payment);
+    m_list.SetSourceRow(row, DWORD(at), int(at), 0);
+    return row;
 }
 
 void CZahlungJournalDlg::FillJournal() {
@@ -192,8 +204,9 @@ void CZahlungJournalDlg::FillJournal() {
             const CZahlung& p = invoice.m_zahlungen.GetAt(i);
             if (!period.Contains(p.m_datum)) continue;
             if (filter != kAllMethods && p.m_zahlart != filter) continue;
-            SetJournalRow(invoice, i, -1);
+            AppendJournalRow(invoice, i);
         }
+    list->EndRows();
     list->SortByColumn(0);
     list->SetRedraw(TRUE);
     list->Invalidate();

@@ -12,16 +12,20 @@
 //    the column is shown.
 // 6. The list is the report list with the column definitions 1600..1606 and list definition 6;
 //    column 0 (the date) is always shown. Outside texts enter its cells escaped.
+// 7. The list is an owner-data list over m_rows (record i is the payment of m_refs[i]); texts
+//    are made for the rows painted, the amount's sum in the fill's pass.
 #pragma once
 
 #include "core/daterange.h"
 #include "frame/mainchilddlg.h"
 #include "views/newlistctrl4.h"
+#include "views/paymentrowtable.h"
 
 #include <cstdint>
 #include <vector>
 
 class CNewListCtrl2;
+class CZahlung;
 class CZulauf;
 
 constexpr UINT kZahlungJournalTemplate = 240;
@@ -57,6 +61,8 @@ public:
     // The texts of a payment's row by column id, as the columns define them, for the columns
     // whose bit (1 << id) is set in `wanted` (the others empty); outside texts escaped.
     static void RowTexts(const CZulauf& invoice, int payment, CStringArray& texts, uint32_t wanted);
+    static void RowTexts(const CZahlung& payment, const CString& number, uint32_t company,
+                         CStringArray& texts, uint32_t wanted);
     CNewListCtrl2* GetList() const;
     CNewListCtrl4& GetReportList() { return m_list; }
     // The row of a payment, -1 when it is not shown.
@@ -89,7 +95,10 @@ private:
     bool LoadSelected(PaymentRef& ref, int& row, CZulauf& invoice) const;
     // The journal read again with its totals (after changes, and after a failed save).
     void Reload();
+    // Appends payment `payment` of `invoice` to the rows (EndRows shows it).
+    void AppendJournalRow(const CZulauf& invoice, int payment);
 
     CNewListCtrl4 m_list;
+    PaymentRowTable m_rows{m_list};
     std::vector<PaymentRef> m_refs;
 };

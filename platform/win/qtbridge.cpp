@@ -201,9 +201,14 @@ FrameWidget::FrameWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void FrameWidget::paintEvent(QPaintEvent*) {
+void FrameWidget::paintEvent(QPaintEvent* e) {
     WindowRecord* rec = Lookup(m_hwnd);
     if (!rec || !HasMargins(rec->selfMargins)) return;
+    // A paint that lies inside the client area (a caret's blink in an edit) leaves the frame as
+    // it is: the frame is painted only where the region reaches it.
+    if (QWidget* client = rec->client; client && client->parentWidget() == this && client->isVisible() &&
+                                       (e->region() - QRegion(client->geometry())).isEmpty())
+        return;
     rec->defaultNcPaint = false;
     rec->ncPaintPending = false;
     Dispatch(rec, WM_NCPAINT, 1, 0, MessageKind::Posted);

@@ -542,6 +542,50 @@ TEST_F(Desktop, InvoiceListByKeysAndClicks) {
         << FileText(home + "/daten/data.ini");
 }
 
+// The open-invoices page over 100,000 invoices: End takes the list to its last row, the invoice
+// with the latest due date (the last stored of them), which shows its own texts; Delete removes
+// exactly that invoice.
+TEST_F(Desktop, HundredThousandInvoicesScrolledToTheEnd) {
+    std::string home = m_dir / "home";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home, 100000, 5000));
+    const std::string store = home + "/daten/zulauf3.vdt";
+    std::string last;
+    {
+        GetMainStore().Close();
+        GetMainStore().SetPath(store.c_str());
+        CZulauf z;
+        int latest = 0;
+        while (z.GetNext())
+            if (z.m_faellig.ToYmdNumber() >= latest)
+                latest = z.m_faellig.ToYmdNumber(), last = z.m_nummer.GetString();
+        z.EndIteration();
+        GetMainStore().Close();
+    }
+    const size_t stored = StoredInvoices(store).size();
+    Child program = StartProgram(home);
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::usleep(800000);
+    const std::string main = ActiveWindow();
+    ASSERT_FALSE(main.empty());
+    Tool({kXdotool, "mousemove", "700", "192", "click", "1"}); // a row: the list has the keys
+    Keys({"End"});
+    ::usleep(500000);
+    Picture("desktop-list-100000-end.png");
+    Keys({"Delete"});
+    std::string box = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(box.empty()) << "Delete asked nothing";
+    for (int question = 0; question < 2 && !box.empty(); ++question) {
+        Keys({"shift+Tab", "space"});
+        box = WaitForActiveOtherThan(main, 2000);
+    }
+    ::usleep(800000);
+    EndProgram(program);
+    const std::map<std::string, std::string> after = StoredInvoices(store);
+    ASSERT_EQ(after.size(), stored - 1);
+    EXPECT_EQ(after.count(last), 0u) << last << " is still there";
+}
+
 // The main window's keys on the open-invoices page: Ctrl+N opens the new-invoice dialog, F6
 // takes the focus from the list to the side bar's search field (typed text and Enter then
 // search), Shift+F6 takes it back to the page.

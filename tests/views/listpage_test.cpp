@@ -229,6 +229,47 @@ TEST_F(ListPageTest, LeavingStoresTheSelectionAndTheSortColumn) {
     EXPECT_EQ(Rows()[size_t(List().GetNextSelected(&position))], "L2");
 }
 
+// A refill (a new period, a search, the customising) keeps the rows the user had selected when
+// it brings them back, wherever they now stand.
+TEST_F(FilledListPageTest, ARefillKeepsTheSelection) {
+    Open(1);
+    Select({RowOf("A3"), RowOf("A5")});
+    List().SortByColumn(List().GetColumnPosition(13)); // by gross: the rows move
+    page->FillList(); // sorts by the stored column again: the rows move back
+    std::set<std::string> selected;
+    int position = -1;
+    for (int row = List().GetNextSelected(&position); row >= 0; row = List().GetNextSelected(&position))
+        selected.insert(Rows()[size_t(row)]);
+    EXPECT_EQ(selected, (std::set<std::string>{"A3", "A5"}));
+    // A refill without them selects nothing.
+    ListGroupFilter() = 2;
+    page->FillList();
+    EXPECT_EQ(Rows(), std::vector<std::string>{"A8"});
+    EXPECT_EQ(List().GetSelectedCount(), 0u);
+}
+
+// An edited invoice shows its new texts at once and sorts by its new values; the totals follow.
+TEST_F(FilledListPageTest, ASortAfterAnEditUsesTheNewValues) {
+    Open(1);
+    const int row = RowOf("A2");
+    Select({row});
+    CZulauf z;
+    ASSERT_TRUE(GetMainStore().LoadById(z, uint32_t(List().GetItemData(row))));
+    z.m_datum = D(31, 12, 2026);
+    z.m_betrag[2] = 100000;
+    ASSERT_TRUE(GetMainStore().Save(z));
+    page->RefreshInvoice(z, row);
+    EXPECT_EQ(List().GetItemText(row, 0), "31.12.2026");
+    EXPECT_EQ(List().GetItemText(row, 5), "1000,00 EUR");
+    EXPECT_EQ(List().m_totals->GetCellText(5), "1438,50 EUR"); // 462,30 - 23,80 + 1000,00
+    List().SortByColumn(0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"A1", "A3", "A4", "A5", "A6", "A8", "A2"}));
+    List().SortByColumn(List().GetColumnPosition(13));
+    EXPECT_EQ(Rows().back(), "A2");
+    int position = -1;
+    EXPECT_EQ(Rows()[size_t(List().GetNextSelected(&position))], "A2") << "the selection moved with its row";
+}
+
 TEST_F(FilledListPageTest, PicturesOfTheThreeModes) {
     const struct {
         int mode;

@@ -598,6 +598,9 @@ void CreateWidget(EditState* s, const CREATESTRUCT* cs) {
     } else {
         s->line = new QLineEdit(host);
         s->line->setFrame(false);
+        // Opaque: the caret's blink repaints the caret's rectangle of the edit alone, never the
+        // windows beneath it (its background is the edit colour, Window and Base alike).
+        s->line->setAutoFillBackground(true);
         s->line->setDragEnabled(false);
         w = s->line;
         QObject::connect(s->line, &QLineEdit::textChanged, s->line, [h = s->hwnd] { OnWidgetChanged(h); });

@@ -1,0 +1,259 @@
+// The owner-data rows of the report list (invariants 9 and 10 of newlistctrl2.h): the row table,
+// the texts asked of the row source, the sort over keys kept by the source and the selection
+// carried over sorts and refills.
+#include "ui/newlistctrl2.h"
+
+#include "ui/listrowsource.h"
+#include "ui/listsortkey.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <numeric>
+#include <unordered_set>
+
+void CNewListCtrl2::SetRowSource(ListRowSource* source) {
+    if (m_source == source) return;
+    if (m_hWnd) {
+        CListCtrl::DeleteAllItems();
+        ModifyStyle(0, LVS_OWNERDATA);
+    }
+    m_source = source;
+    m_rows.clear();
+    m_cellOverrides.clear();
+    TextsChanged();
+}
+
+void CNewListCtrl2::AppendRow(DWORD data, int record, int state) {
+    m_rows.push_back(Row{data, record, state});
+}
+
+void CNewListCtrl2::EndRows() {
+    TextsChanged();
+    if (!m_hWnd) return;
+    SetItemCountEx(int(m_rows.size()), LVSICF_NOSCROLL);
+    ReselectKept();
+}
+
+void CNewListCtrl2::SetSourceRow(int row, DWORD data, int record, int state) {
+    if (row < 0 || size_t(row) >= m_rows.size()) return;
+    Row& r = m_rows[size_t(row)];
+    for (auto it = m_cellOverrides.lower_bound({r.data, 0});
+         it != m_cellOverrides.end() && it->first.first == r.data;)
+        it = m_cellOverrides.erase(it);
+    r = Row{data, record, state};
+    TextsChanged();
+    if (m_hWnd) Update(row);
+}
+
+int CNewListCtrl2::GetRowRecord(int row) const {
+    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].record : -1;
+}
+
+int CNewListCtrl2::GetRowState(int row) const {
+    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].state : 0;
+}
+
+DWORD_PTR CNewListCtrl2::GetItemData(int item) const {
+    if (!m_source) return CListCtrl::GetItemData(item);
+    return item >= 0 && size_t(item) < m_rows.size() ? m_rows[size_t(item)].data : 0;
+}
+
+BOOL CNewListCtrl2::DeleteItem(int item) {
+    if (!m_source) return CListCtrl::DeleteItem(item);
+    if (item < 0 || size_t(item) >= m_rows.size()) return FALSE;
+    const Row gone = m_rows[size_t(item)];
+    m_rows.erase(m_rows.begin() + item);
+    TextsChanged();
+    if (m_hWnd) CListCtrl::DeleteItem(item); // moves the states of the later rows up one place
+    m_source->RowRemoved(gone.record);
+    return TRUE;
+}
+
+BOOL CNewListCtrl2::DeleteAllItems() {
+    if (!m_source) return CListCtrl::DeleteAllItems();
+    m_keptSelection.clear();
+    if (m_hWnd)
+        for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
+            if (size_t(i) < m_rows.size()) m_keptSelection.push_back(m_rows[size_t(i)].data);
+    m_rows.clear();
+    m_cellOverrides.clear();
+    TextsChanged();
+    m_source->RowsCleared();
+    return m_hWnd ? CListCtrl::DeleteAllItems() : TRUE;
+}
+
+void CNewListCtrl2::ReselectKept() {
+    if (m_keptSelection.empty()) return;
+    const std::unordered_set<DWORD> kept(m_keptSelection.begin(), m_keptSelection.end());
+    m_keptSelection.clear();
+    if (GetNextItem(-1, LVNI_SELECTED) >= 0) return; // the page chose a selection of its own
+    bool focused = false;
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (!kept.count(m_rows[i].data)) continue;
+        const UINT state = focused ? LVIS_SELECTED : LVIS_SELECTED | LVIS_FOCUSED;
+        SetItemState(int(i), state, state);
+        focused = true;
+    }
+}
+
+const CStringArray& CNewListCtrl2::RowTexts(int row) const {
+    if (row == m_cachedRow && m_cachedGeneration == m_textsGeneration) return m_cachedTexts;
+    m_cachedRow = row;
+    m_cachedGeneration = m_textsGeneration;
+    m_cachedImage = -1;
+    if (row < 0 || size_t(row) >= m_rows.size()) {
+        m_cachedTexts.RemoveAll();
+        return m_cachedTexts;
+    }
+    const Row& r = m_rows[size_t(row)];
+    m_cachedImage = m_source->GetRowTexts(r.record, m_cachedTexts);
+    for (auto it = m_cellOverrides.lower_bound({r.data, 0});
+         it != m_cellOverrides.end() && it->first.first == r.data; ++it) {
+        if (it->first.second >= m_cachedTexts.GetSize()) m_cachedTexts.SetSize(it->first.second + 1);
+        m_cachedTexts[it->first.second] = it->second;
+    }
+    return m_cachedTexts;
+}
+
+namespace {
+
+// The bottom-up merge sort of the list view (a left key is taken on a tie): it ends after
+// n log n comparisons whatever the comparator answers, which the date-time kinds need.
+template <class Compare> void MergeSortPositions(std::vector<int>& order, Compare compare) {
+    const size_t n = order.size();
+    std::vector<int> merged(n);
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t lo = 0; lo < n; lo += 2 * width) {
+            const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+            size_t a = lo, b = mid, k = lo;
+            while (a < mid && b < hi)
+                merged[k++] = compare(order[a], order[b]) <= 0 ? order[a++] : order[b++];
+            while (a < mid) merged[k++] = order[a++];
+            while (b < hi) merged[k++] = order[b++];
+        }
+        order.swap(merged);
+    }
+}
+
+// Sorts `order` by the numbers of the number kinds' keys, compared in place: ties by position,
+// reversed for the descending kinds while ties are stable (what ListSortColumn::Compare gives).
+void SortByNumbers(const std::vector<long long>& numbers, int kind, bool stableTies,
+                   std::vector<int>& order) {
+    const long long* key = numbers.data();
+    if (kind == kListSortAmountDesc || kind == kListSortDateDesc || kind == kListSortTimeDesc)
+        std::stable_sort(order.begin(), order.end(), [key, stableTies](int a, int b) {
+            return key[a] > key[b] || (stableTies && key[a] == key[b] && a > b);
+        });
+    else
+        std::stable_sort(order.begin(), order.end(), [key](int a, int b) { return key[a] < key[b]; });
+}
+
+void SortByKeys(const ListSortColumn& keys, int kind, std::vector<int>& order) {
+    if (kind == kListSortDateTime || kind == kListSortDateTimeDesc)
+        MergeSortPositions(order, [&](int a, int b) { return keys.Compare(a, b); });
+    else
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys.Compare(a, b) < 0; });
+}
+
+} // namespace
+
+bool CNewListCtrl2::SortSourceRows(int column) {
+    const int kind = GetSortKind(column);
+    const size_t n = m_rows.size();
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    if (m_columnCount > 0 && kind >= kListSortText && kind <= kListSortTimeDesc) {
+        m_source->BeginSortKeys(column);
+        try {
+            // Every row's number straight from the source when it has them all, else one key per
+            // row, from the source or from the cell text.
+            std::vector<long long> numbers;
+            bool direct = ListSortColumn::IsNumberKind(kind) && m_cellOverrides.empty();
+            if (direct) {
+                numbers.resize(n);
+                for (size_t i = 0; direct && i < n; ++i)
+                    direct = m_source->GetSortNumber(m_rows[i].record, column, numbers[i]);
+            }
+            if (direct) {
+                SortByNumbers(numbers, kind, m_stableTies != 0, order);
+            } else {
+                ListSortColumn keys(kind, m_stableTies != 0);
+                keys.Reserve(n);
+                const bool numeric = ListSortColumn::IsNumberKind(kind);
+                long long number = 0;
+                CString text;
+                for (size_t i = 0; i < n; ++i) {
+                    const int record = m_rows[i].record;
+                    // A cell the page changed in the list alone sorts by what it shows.
+                    const bool overridden =
+                        !m_cellOverrides.empty() && m_cellOverrides.count({m_rows[i].data, column});
+                    if (!overridden && numeric && m_source->GetSortNumber(record, column, number))
+                        keys.AddNumber(number);
+                    else if (!overridden && kind == kListSortText &&
+                             m_source->GetSortText(record, column, text))
+                        keys.Add(text);
+                    else
+                        keys.Add(GetItemText(int(i), column));
+                }
+                SortByKeys(keys, kind, order);
+            }
+        } catch (const std::bad_alloc&) {
+            m_source->EndSortKeys();
+            return false;
+        }
+        m_source->EndSortKeys();
+    }
+    // The states move with their rows (invariant 10).
+    std::vector<int> selected;
+    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
+        selected.push_back(i);
+    const int focus = GetNextItem(-1, LVNI_FOCUSED);
+    const int mark = GetSelectionMark();
+    std::vector<Row> sorted(n);
+    std::vector<int> newIndex(n);
+    for (size_t i = 0; i < n; ++i) {
+        sorted[i] = m_rows[size_t(order[i])];
+        newIndex[size_t(order[i])] = int(i);
+    }
+    m_rows.swap(sorted);
+    TextsChanged();
+    m_quietStates = true;
+    if (!selected.empty() || focus >= 0) SetItemState(-1, 0, LVIS_SELECTED);
+    for (int i : selected) SetItemState(newIndex[size_t(i)], LVIS_SELECTED, LVIS_SELECTED);
+    if (focus >= 0 && size_t(focus) < n) SetItemState(newIndex[size_t(focus)], LVIS_FOCUSED, LVIS_FOCUSED);
+    m_quietStates = false;
+    if (mark >= 0 && size_t(mark) < n) SetSelectionMark(newIndex[size_t(mark)]);
+    Invalidate();
+    return true;
+}
+
+bool CNewListCtrl2::AnswerSourceNotify(NMHDR* nm, LRESULT* result) {
+    if (nm->code == UINT(LVN_GETDISPINFOA)) {
+        LVITEM& item = reinterpret_cast<NMLVDISPINFO*>(nm)->item;
+        if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+            const CString text = GetCellText(item.iItem, item.iSubItem);
+            const size_t length = std::min(size_t(text.GetLength()), size_t(item.cchTextMax - 1));
+            std::memcpy(item.pszText, LPCTSTR(text), length);
+            item.pszText[length] = 0;
+        }
+        if (item.mask & LVIF_IMAGE) item.iImage = GetCellImage(item.iItem, item.iSubItem);
+        if (result) *result = 0;
+        return true;
+    }
+    if (nm->code == UINT(LVN_ODFINDITEMA)) {
+        // Type-ahead: the first row from iStart on (wrapping) whose first column begins with the
+        // typed text, without regard to case.
+        const auto* find = reinterpret_cast<NMLVFINDITEM*>(nm);
+        const CString want = find->lvfi.psz ? find->lvfi.psz : "";
+        const int n = int(m_rows.size());
+        LRESULT found = -1;
+        for (int k = 0; k < n && found < 0; ++k) {
+            const int i = (std::max(find->iStart, 0) + k) % n;
+            if (GetItemText(i, 0).Left(want.GetLength()).CompareNoCase(want) == 0) found = i;
+        }
+        if (result) *result = found;
+        return true;
+    }
+    return false;
+}

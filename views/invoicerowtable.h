@@ -1,0 +1,99 @@
+// InvoiceRowTable: the own rows of a page that lists invoices (one row per invoice, or per invoice
+// and VAT slot) behind its owner-data report list. It keeps each row's invoice fields compactly
+// (numbers and dates by value, number and text in one character pool) and makes a row's texts
+// only when the list asks for them. A page with other columns than the invoice columns gives its
+// own texts, amounts and column plan (MakeTexts, ListAmount, Plan). Invariants:
+// 1. A record is written once by Add and replaced by Replace; its index never changes until
+//    RowsCleared, so the list's rows may name it.
+// 2. The texts of a record are exactly those the page would write for the invoice it was made
+//    from (MakeTexts on the invoice restored from the record; SetInvoiceRow's by default).
+// 3. m_sums[id] is the 64-bit sum of ListAmount of column id over the records the list holds:
+//    Add and Replace add, Replace and RowRemoved take away, RowsCleared empties.
+// 4. Sort numbers and texts are the keys the list would read from the cells; a date whose shown
+//    (effective) day is not its stored one and every column without a direct key go through the
+//    cell text.
+#pragma once
+
+#include "core/date.h"
+#include "ui/listrowsource.h"
+#include "views/invoicecolumns.h"
+
+#include <string>
+#include <vector>
+
+class CNewListCtrl4;
+class CZulauf;
+
+class InvoiceRowTable : public ListRowSource {
+public:
+    // Which column ids show which field directly (-1: none); the rest go through the texts.
+    struct Plan {
+        int dateId = 0;
+        int dueId = 14;
+        int discountUntilId = 15; // shown only while the invoice has a discount
+        int numberId = 1;
+        int textId = 4;
+        int companyId = 3;
+    };
+    static constexpr int kMaxIds = 32;
+
+    explicit InvoiceRowTable(CNewListCtrl4& list) : m_list(list) {}
+    InvoiceRowTable(CNewListCtrl4& list, const Plan& plan) : m_list(list), m_plan(plan) {}
+
+    // Keeps the invoice (and the VAT slot its row shows, for pages with a row per slot); its
+    // record index.
+    int Add(const CZulauf& invoice, int slot = -1);
+    void Replace(int record, const CZulauf& invoice, int slot = -1);
+    // The invoice a record was made of, with the fields the list shows.
+    void Restore(int record, CZulauf& invoice) const;
+
+    int GetRowTexts(int record, CStringArray& texts) override;
+    bool GetSortNumber(int record, int column, long long& number) override;
+    bool GetSortText(int record, int column, CString& text) override;
+    void BeginSortKeys(int column) override;
+    void EndSortKeys() override { m_keyColumn = -1; }
+    bool GetColumnSum(int column, long long& sum) override;
+    void RowRemoved(int record) override;
+    void RowsCleared() override;
+
+protected:
+    // The texts of the row by column id and the row's image.
+    virtual int MakeTexts(const CZulauf& invoice, int slot, CStringArray& byId);
+    // The amount column `id` shows (cents); false for no amount or an empty cell.
+    virtual bool ListAmount(const CZulauf& invoice, int slot, int id, int& cents) const;
+    // Whether column `id` shows ListAmount (else it sorts and sums by its text).
+    virtual bool IsAmountId(int id) const;
+
+    CNewListCtrl4& m_list;
+
+private:
+    struct Record {
+        uint32_t id;
+        int32_t slot;
+        int32_t company;
+        int32_t group;
+        int32_t discount;
+        int32_t amounts[3];
+        int32_t rates[3];
+        int32_t paid;
+        uint32_t number; // pool offsets of NUL-terminated texts
+        uint32_t text;
+        int32_t multi;
+        CDate date;
+        CDate due;
+        CDate discountUntil;
+    };
+    Record Make(const CZulauf& invoice, int slot);
+    void AddSums(const CZulauf& invoice, int slot, int sign);
+    const char* Pooled(uint32_t offset) const { return m_pool.data() + offset; }
+    // The column id at a display position (the sort's own looked up once per sort).
+    int IdOf(int column) const;
+
+    Plan m_plan;
+    std::vector<Record> m_records;
+    std::string m_pool;
+    int m_keyColumn = -1;
+    int m_keyId = -1;
+    long long m_sums[kMaxIds] = {};
+    CStringArray m_byId;
+};
