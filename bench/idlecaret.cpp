@@ -85,8 +85,14 @@ void BM_IdleCaretInSearchField(benchmark::State& state) {
         return;
     }
     ::usleep(1500000);
-    Child key = Start({kXdotool, "key", "F6"}, "/", {display}, true); // the keys to the search field
-    key.WaitExit(10000);
+    // A click on a row gives the window the keys; F6 takes them to the side bar's search field.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{kXdotool, "mousemove", "700", "192", "click", "1"},
+          std::vector<std::string>{kXdotool, "key", "F6"}}) {
+        Child tool = Start(args, "/", {display}, true);
+        tool.WaitExit(10000);
+        ::usleep(500000);
+    }
     ::usleep(2000000);
     double percent = 0, seconds = 0;
     for (auto _ : state) {

@@ -71,7 +71,7 @@ void CMetroBarCtrl::SetBackColor(COLORREF color) {
     m_separatorColor = c.separator;
     m_boxFrameColor = c.boxFrame;
     m_strip = c.strip;
-    if (m_hWnd) BuildImageLists();
+    if (m_hWnd) m_imagesPending = true;
 }
 
 // Missing strips leave a list empty: items are then drawn without icons.
@@ -112,7 +112,7 @@ BOOL CMetroBarCtrl::Attach(UINT id, CWnd* parent) {
     if (!SubclassDlgItem(id, parent)) return FALSE;
     static_cast<CXFont&>(m_font).CreateLangPointFont(m_fontSize, GetUiFontName());
     LoadArrow();
-    BuildImageLists();
+    m_imagesPending = true;
     m_toolTip.Create(this, TTS_ALWAYSTIP);
     return TRUE;
 }
@@ -371,6 +371,10 @@ void CMetroBarCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
 void CMetroBarCtrl::Paint(CDC* dc, const RECT& client) {
     const int width = client.right - client.left, height = client.bottom - client.top;
     if (width <= 0 || height <= 0) return;
+    if (m_imagesPending) {
+        m_imagesPending = false;
+        BuildImageLists();
+    }
     CBitmapDC mem(dc, width, height);
     const RECT all{0, 0, width, height};
     if (GradientOn())

@@ -11,6 +11,8 @@
 //    open it again.
 // 5. The row paints through one memory bitmap per paint and never erases its background.
 // 6. The minimum text height of the bar height is measured once per process.
+// 7. The icon lists are built at the first paint after the strip or the colours were set: a bar
+//    that is never shown never builds them.
 #pragma once
 
 #include "frame/metroitem.h"
@@ -112,6 +114,7 @@ protected:
 private:
     void BuildImageLists();
     void LoadArrow();
+    bool m_imagesPending = false;
     void UpdateToolTips();
     int ItemWidth(CDC* dc, const CMetroItem& item) const;
     void DrawBarItem(CDC* dc, int index);

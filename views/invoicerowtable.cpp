@@ -6,7 +6,46 @@
 #include "ui/listsortkey.h"
 #include "views/newlistctrl4.h"
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+
+constexpr size_t kPoolChunk = 0x10000;
+
+// A date as year * 10000 + month * 100 + day, given back as it was (0: empty); fields beyond
+// those of any date the program writes read as an empty date.
+uint32_t PackDate(const CDate& d) {
+    if (d.m_day <= 0 || d.m_day > 99 || d.m_month < 0 || d.m_month > 99 || d.m_year < 0 || d.m_year > 400000)
+        return 0;
+    return uint32_t(d.m_year) * 10000 + uint32_t(d.m_month) * 100 + uint32_t(d.m_day);
+}
+
+CDate UnpackDate(uint32_t packed) {
+    CDate d;
+    if (packed == 0) return d;
+    d.m_year = int(packed / 10000);
+    d.m_month = int(packed / 100 % 100);
+    d.m_day = int(packed % 100);
+    return d;
+}
+
+} // namespace
+
+uint32_t InvoiceRowTable::Pool(const CString& text) {
+    const size_t n = size_t(text.GetLength()) + 1;
+    // A text starts below 64 KiB in its chunk; one longer than a chunk gets a chunk of its own.
+    if (m_pool.empty() || m_pool.back().size() >= kPoolChunk ||
+        m_pool.back().size() + n > m_pool.back().capacity()) {
+        m_pool.emplace_back();
+        m_pool.back().reserve(std::max(kPoolChunk, n));
+    }
+    std::string& chunk = m_pool.back();
+    const uint32_t offset = uint32_t(m_pool.size() - 1) << 16 | uint32_t(chunk.size());
+    chunk.append(text, size_t(text.GetLength()));
+    chunk.push_back('\0');
+    return offset;
+}
 
 int InvoiceRowTable::MakeTexts(const CZulauf& invoice, int, CStringArray& byId) {
     return InvoiceListTexts(m_list, invoice, byId);
@@ -29,26 +68,31 @@ InvoiceRowTable::Record InvoiceRowTable::Make(const CZulauf& z, int slot) {
     r.discount = z.m_skonto;
     for (int i = 0; i < 3; ++i) r.amounts[i] = z.m_betrag[i], r.rates[i] = z.m_mwstSatz[i];
     r.paid = z.m_zahlungen.GetSum();
-    r.multi = z.m_mehrereSaetze;
-    r.date = z.m_datum;
-    r.due = z.m_faellig;
-    r.discountUntil = z.m_skontoBis;
-    r.number = uint32_t(m_pool.size());
-    m_pool.append(z.m_nummer, size_t(z.m_nummer.GetLength()));
-    m_pool.push_back('\0');
-    r.text = uint32_t(m_pool.size());
-    m_pool.append(z.m_text, size_t(z.m_text.GetLength()));
-    m_pool.push_back('\0');
+    r.multi = int8_t(z.m_mehrereSaetze != 0);
+    r.date = PackDate(z.m_datum);
+    r.due = PackDate(z.m_faellig);
+    r.discountUntil = PackDate(z.m_skontoBis);
+    r.number = Pool(z.m_nummer);
+    r.text = Pool(z.m_text);
     return r;
 }
 
 void InvoiceRowTable::AddSums(const CZulauf& z, int slot, int sign) {
     int cents = 0;
-    for (int id = 0; id < kMaxIds; ++id)
-        if (IsAmountId(id) && ListAmount(z, slot, id, cents)) m_sums[id] += sign * (long long)cents;
+    for (uint32_t mask = m_sumMask; mask != 0; mask &= mask - 1) {
+        const int id = __builtin_ctz(mask);
+        if (ListAmount(z, slot, id, cents)) m_sums[id] += sign * (long long)cents;
+    }
 }
 
 int InvoiceRowTable::Add(const CZulauf& invoice, int slot) {
+    if (!m_sumMaskSet) {
+        m_sumMaskSet = true;
+        m_sumMask = 0;
+        const uint32_t shown = m_list.GetVisibleIdMask();
+        for (int id = 0; id < kMaxIds; ++id)
+            if ((shown >> id & 1u) && IsAmountId(id)) m_sumMask |= 1u << id;
+    }
     m_records.push_back(Make(invoice, slot));
     AddSums(invoice, slot, +1);
     return int(m_records.size()) - 1;
@@ -77,9 +121,9 @@ void InvoiceRowTable::Restore(int record, CZulauf& z) const {
         z.m_zahlungen.Add(payment);
     }
     z.m_mehrereSaetze = r.multi;
-    z.m_datum = r.date;
-    z.m_faellig = r.due;
-    z.m_skontoBis = r.discountUntil;
+    z.m_datum = UnpackDate(r.date);
+    z.m_faellig = UnpackDate(r.due);
+    z.m_skontoBis = UnpackDate(r.discountUntil);
     z.m_nummer = Pooled(r.number);
     z.m_text = Pooled(r.text);
 }
@@ -101,7 +145,9 @@ bool InvoiceRowTable::GetSortNumber(int record, int column, long long& number) {
     if (record < 0 || size_t(record) >= m_records.size() || id < 0) return false;
     const Record& r = m_records[size_t(record)];
     if (id == m_plan.dateId || id == m_plan.dueId || id == m_plan.discountUntilId) {
-        const CDate& date = id == m_plan.dateId ? r.date : id == m_plan.dueId ? r.due : r.discountUntil;
+        const CDate date = UnpackDate(id == m_plan.dateId  ? r.date
+                                      : id == m_plan.dueId ? r.due
+                                                           : r.discountUntil);
         if (id == m_plan.discountUntilId && r.discount <= 0) {
             number = 0; // the cell stays empty
             return true;
@@ -136,7 +182,7 @@ bool InvoiceRowTable::GetSortText(int record, int column, CString& text) {
 
 bool InvoiceRowTable::GetColumnSum(int column, long long& sum) {
     const int id = IdOf(column);
-    if (id < 0 || id >= kMaxIds || !IsAmountId(id)) return false;
+    if (id < 0 || id >= kMaxIds || !(m_sumMask >> id & 1u)) return false;
     sum = m_sums[id];
     return true;
 }
@@ -152,6 +198,8 @@ void InvoiceRowTable::RowsCleared() {
     m_records.clear();
     m_pool.clear();
     std::memset(m_sums, 0, sizeof m_sums);
+    m_sumMaskSet = false;
+    m_sumMask = 0;
 }
 
 void InvoiceRowTable::BeginSortKeys(int column) {

@@ -4,11 +4,14 @@
 // only when the list asks for them. A page with other columns than the invoice columns gives its
 // own texts, amounts and column plan (MakeTexts, ListAmount, Plan). Invariants:
 // 1. A record is written once by Add and replaced by Replace; its index never changes until
-//    RowsCleared, so the list's rows may name it.
+//    RowsCleared, so the list's rows may name it. Records and texts lie in chunks that never
+//    move: a fill of 100,000 rows copies nothing it has written.
 // 2. The texts of a record are exactly those the page would write for the invoice it was made
 //    from (MakeTexts on the invoice restored from the record; SetInvoiceRow's by default).
-// 3. m_sums[id] is the 64-bit sum of ListAmount of column id over the records the list holds:
-//    Add and Replace add, Replace and RowRemoved take away, RowsCleared empties.
+// 3. m_sums[id] is the 64-bit sum of ListAmount of column id over the records the list holds,
+//    for the amount columns shown when the first record after RowsCleared was added (m_sumMask;
+//    another column's sum is the list's own, from its texts): Add and Replace add, Replace and
+//    RowRemoved take away, RowsCleared empties.
 // 4. Sort numbers and texts are the keys the list would read from the cells; a date whose shown
 //    (effective) day is not its stored one and every column without a direct key go through the
 //    cell text.
@@ -18,6 +21,7 @@
 #include "ui/listrowsource.h"
 #include "views/invoicecolumns.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -69,7 +73,8 @@ protected:
 private:
     struct Record {
         uint32_t id;
-        int32_t slot;
+        int8_t slot;
+        int8_t multi;
         int32_t company;
         int32_t group;
         int32_t discount;
@@ -78,20 +83,23 @@ private:
         int32_t paid;
         uint32_t number; // pool offsets of NUL-terminated texts
         uint32_t text;
-        int32_t multi;
-        CDate date;
-        CDate due;
-        CDate discountUntil;
+        uint32_t date; // PackDate
+        uint32_t due;
+        uint32_t discountUntil;
     };
     Record Make(const CZulauf& invoice, int slot);
     void AddSums(const CZulauf& invoice, int slot, int sign);
-    const char* Pooled(uint32_t offset) const { return m_pool.data() + offset; }
+    // Keeps a text in the pool; its offset (chunk << 16 | start).
+    uint32_t Pool(const CString& text);
+    const char* Pooled(uint32_t offset) const { return m_pool[offset >> 16].data() + (offset & 0xFFFF); }
     // The column id at a display position (the sort's own looked up once per sort).
     int IdOf(int column) const;
 
     Plan m_plan;
-    std::vector<Record> m_records;
-    std::string m_pool;
+    std::deque<Record> m_records;
+    std::vector<std::string> m_pool; // chunks of at least kPoolChunk bytes, never grown past their size
+    uint32_t m_sumMask = 0;
+    bool m_sumMaskSet = false;
     int m_keyColumn = -1;
     int m_keyId = -1;
     long long m_sums[kMaxIds] = {};
