@@ -161,14 +161,17 @@ void SortByKeys(const ListSortColumn& keys, int kind, std::vector<int>& order) {
 bool CNewListCtrl2::SortSourceRows(int column) {
     const int kind = GetSortKind(column);
     const size_t n = m_rows.size();
-    std::vector<int> order(n);
+    // Scratch kept from one sort to the next (the lists sort on the user-interface thread only):
+    // a large sort then touches no fresh memory for its positions and numbers.
+    static std::vector<int> order;
+    static std::vector<long long> numbers;
+    order.resize(n);
     std::iota(order.begin(), order.end(), 0);
     if (m_columnCount > 0 && kind >= kListSortText && kind <= kListSortTimeDesc) {
         m_source->BeginSortKeys(column);
         try {
             // Every row's number straight from the source when it has them all, else one key per
             // row, from the source or from the cell text.
-            std::vector<long long> numbers;
             bool direct = ListSortColumn::IsNumberKind(kind) && m_cellOverrides.empty();
             if (direct) {
                 numbers.resize(n);
@@ -211,13 +214,15 @@ bool CNewListCtrl2::SortSourceRows(int column) {
     const int focus = GetNextItem(-1, LVNI_FOCUSED);
     const int mark = GetSelectionMark();
     std::vector<Row> sorted(n);
-    std::vector<int> newIndex(n);
-    for (size_t i = 0; i < n; ++i) {
-        sorted[i] = m_rows[size_t(order[i])];
-        newIndex[size_t(order[i])] = int(i);
-    }
+    for (size_t i = 0; i < n; ++i) sorted[i] = m_rows[size_t(order[i])];
     m_rows.swap(sorted);
     TextsChanged();
+    if (selected.empty() && focus < 0 && mark < 0) {
+        Invalidate();
+        return true;
+    }
+    std::vector<int> newIndex(n);
+    for (size_t i = 0; i < n; ++i) newIndex[size_t(order[i])] = int(i);
     m_quietStates = true;
     if (!selected.empty() || focus >= 0) SetItemState(-1, 0, LVIS_SELECTED);
     for (int i : selected) SetItemState(newIndex[size_t(i)], LVIS_SELECTED, LVIS_SELECTED);

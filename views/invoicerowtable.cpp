@@ -145,15 +145,18 @@ bool InvoiceRowTable::GetSortNumber(int record, int column, long long& number) {
     if (record < 0 || size_t(record) >= m_records.size() || id < 0) return false;
     const Record& r = m_records[size_t(record)];
     if (id == m_plan.dateId || id == m_plan.dueId || id == m_plan.discountUntilId) {
-        const CDate date = UnpackDate(id == m_plan.dateId  ? r.date
-                                      : id == m_plan.dueId ? r.due
-                                                           : r.discountUntil);
+        const uint32_t packed = id == m_plan.dateId ? r.date : id == m_plan.dueId ? r.due : r.discountUntil;
         if (id == m_plan.discountUntilId && r.discount <= 0) {
             number = 0; // the cell stays empty
             return true;
         }
-        if (date.IsSet() && date.GetDay() != date.m_day) return false; // shown: the effective day
-        number = date.IsSet() ? date.ToYmdNumber() : 0;
+        // The packed date is its yyyymmdd number; past the 28th the shown (effective) day may
+        // differ from the stored one, and then the key is the shown text's.
+        if (packed % 100 > 28) {
+            const CDate date = UnpackDate(packed);
+            if (date.GetDay() != date.m_day) return false;
+        }
+        number = packed;
         return true;
     }
     if (!IsAmountId(id)) return false;
