@@ -1,0 +1,115 @@
+// The program on a desktop of its own for the desktop and journey tests: an X server (Xvfb)
+// with a window manager, the program started on a data folder and ended through its exit
+// socket, the X tools that press keys, click and read window properties, and pictures of the
+// whole screen in the build folder for people to look at.
+#pragma once
+
+#include "platform/sys/exitsocket.h"
+#include "spawnprogram.h"
+#include "tests/common/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+inline const char* const kServer = "/usr/bin/Xvfb";
+inline const char* const kWindowManager = "/usr/bin/openbox";
+inline const char* const kXdotool = "/usr/bin/xdotool";
+inline const char* const kXprop = "/usr/bin/xprop";
+inline const char* const kSetxkbmap = "/usr/bin/setxkbmap";
+
+// Runs a tool to its end and returns what it printed.
+inline std::string RunTool(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    Child tool = Start(args, "/", env, true);
+    if (tool.pid <= 0) return std::string();
+    tool.WaitFor("\x01", 10000); // reads until the tool closes its output
+    tool.WaitExit(10000);
+    return tool.output;
+}
+
+class DesktopSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {kServer, kWindowManager, kXdotool, kXprop})
+            if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+        m_server = Start({kServer, "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
+                         m_dir.path(), {});
+        ASSERT_GT(m_server.pid, 0);
+        ASSERT_TRUE(m_server.WaitFor("\n", 30000)) << "Xvfb named no display";
+        m_display = "DISPLAY=:" + m_server.output.substr(0, m_server.output.find('\n'));
+        m_wm = Start({kWindowManager}, m_dir.path(), {m_display}, true);
+        ASSERT_GT(m_wm.pid, 0);
+        ::usleep(500000);
+    }
+    void TearDown() override {
+        for (Child* c : {&m_wm, &m_server})
+            if (c->pid > 0) {
+                ::kill(c->pid, SIGTERM);
+                c->WaitExit(10000);
+            }
+    }
+    std::string Tool(std::vector<std::string> args) { return RunTool(args, {m_display}); }
+    void Keys(const std::vector<std::string>& keys) {
+        for (const std::string& k : keys) Tool({kXdotool, "key", "--delay", "80", k});
+        ::usleep(400000);
+    }
+    // Types `text` into the window that has the keys.
+    void Type(const std::string& text) { Tool({kXdotool, "type", "--delay", "20", text}); }
+    void Click(int x, int y, int times = 1) {
+        if (times == 1)
+            Tool({kXdotool, "mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+        else
+            Tool({kXdotool, "mousemove", std::to_string(x), std::to_string(y), "click", "--repeat",
+                  std::to_string(times), "--delay", "80", "1"});
+    }
+    std::string ActiveWindow() {
+        std::string id = Tool({kXdotool, "getactivewindow"});
+        id = id.substr(0, id.find('\n'));
+        return !id.empty() && id.find_first_not_of("0123456789") == std::string::npos ? id : std::string();
+    }
+    // Waits until the active window is another than `other`; returns it ("" after `ms`).
+    std::string WaitForActiveOtherThan(const std::string& other, int ms = 10000) {
+        for (int i = 0; i < ms / 100; ++i) {
+            std::string w = ActiveWindow();
+            if (!w.empty() && w != other) return w;
+            ::usleep(100000);
+        }
+        return std::string();
+    }
+    std::string Property(const std::string& window, const char* name) {
+        return Tool({kXprop, "-id", window, name});
+    }
+    // The top of the window manager's stacking order.
+    std::string TopWindow() {
+        std::string list = Tool({kXprop, "-root", "_NET_CLIENT_LIST_STACKING"});
+        size_t last = list.rfind("0x");
+        return last == std::string::npos ? std::string()
+                                         : list.substr(last, list.find_first_of(",\n", last) - last);
+    }
+    std::string Picture(const std::string& name) {
+        std::string path = BuildFolder() + "/" + name;
+        Tool({BuildFolder() + "/tests/app/screengrab", path});
+        return path;
+    }
+    Child StartProgram(const std::string& folder, std::vector<std::string> env = {}) {
+        std::string run = m_dir / "run";
+        std::filesystem::create_directories(run);
+        std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+        for (const char* e : {"QT_QPA_PLATFORM=xcb", "ZULAUF_FIRST_PAINT_REPORT=1"}) env.push_back(e);
+        env.push_back(m_display);
+        env.push_back("XDG_RUNTIME_DIR=" + run);
+        env.push_back("ZULAUF_REGISTRY_FILE=" + m_dir / "registry.ini");
+        return Start({ProgramPath()}, folder, env, true);
+    }
+    void EndProgram(Child& program) {
+        EXPECT_EQ(platform::SendExitRequest(26, m_dir / "run/zulauf3"), 1);
+        EXPECT_EQ(program.WaitExit(20000), 0);
+    }
+
+    TempDir m_dir;
+    Child m_server, m_wm;
+    std::string m_display;
+};
