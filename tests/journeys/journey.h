@@ -101,6 +101,58 @@ inline StoredBook ReadBook(const std::string& home) {
     return book;
 }
 
+// An invoice written straight into the store for the journeys that start from a book of
+// invoices: dated some days before today, gross at the normal rate (19 %), due 30 days after
+// today, a discount (hundredths of a percent) that lasts some days from today.
+struct SeededInvoice {
+    const char* number;
+    int company; // index into the companies
+    const char* title;
+    int daysAgo;
+    int gross;
+    int discount = 0;
+    int discountDays = 0;
+};
+
+// Writes the companies and invoices into the data folder `home` (made when missing).
+inline bool WriteBook(const std::string& home, const std::vector<std::string>& companies,
+                      const std::vector<SeededInvoice>& invoices) {
+    for (const char* sub : {"daten", "pdf", "tmp", "backup"})
+        std::filesystem::create_directories(home + "/" + sub);
+    CVarBase store(CString((home + "/daten/zulauf3.vdt").c_str()));
+    if (!store.Open()) return false;
+    std::vector<uint32_t> ids;
+    for (size_t c = 0; c < companies.size(); ++c) {
+        CFirma firma;
+        firma.m_nummer = int32_t(c + 1);
+        firma.m_name = companies[c].c_str();
+        firma.m_angelegt.SetToday();
+        if (!store.Insert(firma, TRUE)) return false;
+        ids.push_back(firma.m_id);
+    }
+    for (const SeededInvoice& i : invoices) {
+        CZulauf z;
+        z.m_nummer = i.number;
+        z.m_text = i.title;
+        z.m_datum.SetToday();
+        z.m_datum.SubtractDays(i.daysAgo);
+        z.m_faellig.SetToday();
+        z.m_faellig.AddDays(30);
+        z.m_firmaId = int32_t(ids.at(size_t(i.company)));
+        z.m_mwstSatz[1] = 700;
+        z.m_mwstSatz[2] = 1900;
+        z.m_betrag[2] = i.gross;
+        z.m_skonto = i.discount;
+        if (i.discountDays) {
+            z.m_skontoBis.SetToday();
+            z.m_skontoBis.AddDays(i.discountDays);
+        }
+        if (!store.Insert(z, TRUE)) return false;
+    }
+    store.Close();
+    return true;
+}
+
 // A supplier's one-page invoice as a PDF file: its lines from the top down.
 inline std::string WriteInvoicePdf(const std::string& path, const std::vector<std::string>& lines) {
     PdfMaker pdf;
