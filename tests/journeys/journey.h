@@ -142,6 +142,7 @@ inline bool WriteBook(const std::string& home, const std::vector<std::string>& c
         z.m_mwstSatz[1] = 700;
         z.m_mwstSatz[2] = 1900;
         z.m_betrag[2] = i.gross;
+        z.m_gruppe = 0; // the default group, as the invoice dialog sets it
         z.m_skonto = i.discount;
         if (i.discountDays) {
             z.m_skontoBis.SetToday();
@@ -201,7 +202,7 @@ protected:
         const std::string wanted = next.empty() ? m_main : next;
         for (int i = 0; i < ms / 100; ++i) {
             const std::string active = ActiveWindow();
-            if (active == wanted) return true;
+            if (active == wanted && active != dialog) return true;
             ::usleep(100000);
         }
         return false;

@@ -198,7 +198,9 @@ TEST_F(MonthOfInvoices, FiveSuppliersTwelveInvoicesTwoDocumentsTheListSortedAndS
         const journey::StoredInvoice& z = it->second;
         EXPECT_EQ(z.company, e.company) << e.number;
         EXPECT_EQ(z.gross, e.gross) << e.number;
-        if (e.dueDay) EXPECT_EQ(z.due.GetDay(), e.dueDay) << e.number;
+        if (e.dueDay) {
+            EXPECT_EQ(z.due.GetDay(), e.dueDay) << e.number;
+        }
         EXPECT_EQ(z.discount, e.discount) << e.number;
     }
 }
