@@ -215,6 +215,62 @@ protected:
         return Dialog("the invoice dialog");
     }
 
+    // Types one invoice into the open invoice dialog `dialog` and confirms it; a new company
+    // is confirmed in the question that follows.
+    void EnterInvoice(const journey::TypedInvoice& t, const std::string& dialog, bool newCompany,
+                      const std::string& picture) {
+        ClickAt(journey::kCompany);
+        ::usleep(300000);
+        Type(t.company);
+        ClickAt(journey::kTitle); // a click closes the completion of a known company
+        ::usleep(300000);
+
+        Type(t.title);
+        Keys({"Tab", "Tab"}); // the group, the number
+        Type(t.number);
+        Keys({"Tab", "ctrl+a"});
+        Type(t.date);
+        Keys({"Tab"});
+        if (*t.due) {
+            Keys({"ctrl+a"});
+            Type(t.due);
+        }
+        if (t.gross) {
+            Keys({"Tab", "Tab", "Tab"}); // the net amount's link, the rate's link, the gross amount
+            Type(t.gross);
+            Keys({"Tab"}); // "Skonto?"
+        } else {
+            Keys({"Tab", "Tab", "Return"}); // the rate's link opens its menu
+            Keys({"Up", "Return"});         // its last entry: "Mehrere Steuersätze"
+            for (int slot = 0; slot < 3; ++slot)
+                if (t.net[slot] && *t.net[slot]) {
+                    ClickAt(journey::kNetSlot[slot]);
+                    Keys({"ctrl+a"});
+                    Type(t.net[slot]);
+                }
+            Keys({"Tab"});
+        }
+        if (t.discount) {
+            Keys({"Return"}); // "Skonto?" has the focus after the gross amount
+            const std::string discount = Dialog("the discount dialog", dialog);
+            ClickAt(journey::kDiscountBox);
+            ::usleep(300000);
+            Keys({"Return"});
+            EXPECT_TRUE(Closed(discount, dialog));
+        }
+        if (!picture.empty()) Picture(picture);
+        ClickAt(journey::kInvoiceOk);
+        if (newCompany) {
+            const std::string question = Dialog("the new company's question", dialog);
+            Keys({"Return"});
+            EXPECT_TRUE(Closed(question)) << t.number;
+        } else if (!Closed(dialog)) {
+            ADD_FAILURE() << t.number << " was not taken";
+            Picture(std::string("journey-month-refused-") + t.number + ".png");
+            Keys({"Return"});
+        }
+    }
+
     std::string m_home, m_main;
     Child m_program;
 };

@@ -54,64 +54,7 @@ const Expected kExpected[] = {
     {"DS-1002", "Druckerei Sommer KG", 35700, 0, 0},  {"DS-1003", "Druckerei Sommer KG", 47600, 0, 0},
 };
 
-class MonthOfInvoices : public Journey {
-protected:
-    // Types one invoice into the open invoice dialog `dialog` and confirms it; a new company
-    // is confirmed in the question that follows.
-    void Enter(const TypedInvoice& t, const std::string& dialog, bool newCompany,
-               const std::string& picture) {
-        ClickAt(journey::kCompany);
-        ::usleep(300000);
-        Type(t.company);
-        ClickAt(journey::kTitle); // a click closes the completion of a known company
-        ::usleep(300000);
-
-        Type(t.title);
-        Keys({"Tab", "Tab"}); // the group, the number
-        Type(t.number);
-        Keys({"Tab", "ctrl+a"});
-        Type(t.date);
-        Keys({"Tab"});
-        if (*t.due) {
-            Keys({"ctrl+a"});
-            Type(t.due);
-        }
-        if (t.gross) {
-            Keys({"Tab", "Tab", "Tab"}); // the net amount's link, the rate's link, the gross amount
-            Type(t.gross);
-            Keys({"Tab"}); // "Skonto?"
-        } else {
-            Keys({"Tab", "Tab", "Return"}); // the rate's link opens its menu
-            Keys({"Up", "Return"});         // its last entry: "Mehrere Steuersätze"
-            for (int slot = 0; slot < 3; ++slot)
-                if (t.net[slot] && *t.net[slot]) {
-                    ClickAt(journey::kNetSlot[slot]);
-                    Keys({"ctrl+a"});
-                    Type(t.net[slot]);
-                }
-            Keys({"Tab"});
-        }
-        if (t.discount) {
-            Keys({"Return"}); // "Skonto?" has the focus after the gross amount
-            const std::string discount = Dialog("the discount dialog", dialog);
-            ClickAt(journey::kDiscountBox);
-            ::usleep(300000);
-            Keys({"Return"});
-            EXPECT_TRUE(Closed(discount, dialog));
-        }
-        if (!picture.empty()) Picture(picture);
-        ClickAt(journey::kInvoiceOk);
-        if (newCompany) {
-            const std::string question = Dialog("the new company's question", dialog);
-            Keys({"Return"});
-            EXPECT_TRUE(Closed(question)) << t.number;
-        } else if (!Closed(dialog)) {
-            ADD_FAILURE() << t.number << " was not taken";
-            Picture(std::string("journey-month-refused-") + t.number + ".png");
-            Keys({"Return"});
-        }
-    }
-};
+class MonthOfInvoices : public Journey {};
 
 TEST_F(MonthOfInvoices, FiveSuppliersTwelveInvoicesTwoDocumentsTheListSortedAndSearched) {
     const std::string home = m_dir / "home";
@@ -135,7 +78,7 @@ TEST_F(MonthOfInvoices, FiveSuppliersTwelveInvoicesTwoDocumentsTheListSortedAndS
         std::string picture;
         if (n == 1) picture = "journey-month-discount.png";
         if (n == 2) picture = "journey-month-multirate.png";
-        Enter(t, dialog, isNew, picture);
+        EnterInvoice(t, dialog, isNew, picture);
         ++n;
     }
     ::usleep(500000);
@@ -153,7 +96,7 @@ TEST_F(MonthOfInvoices, FiveSuppliersTwelveInvoicesTwoDocumentsTheListSortedAndS
     ASSERT_TRUE(Closed(files, dialog));
     ::usleep(800000);
     Picture("journey-month-unknown-pdf.png");
-    Enter(kWithDocument[0], dialog, false, "journey-month-DS-1002.png");
+    EnterInvoice(kWithDocument[0], dialog, false, "journey-month-DS-1002.png");
 
     // The supplier's next PDF through "Neu", "Pdf/XML wählen".
     ClickAt(journey::kNew);
@@ -166,7 +109,7 @@ TEST_F(MonthOfInvoices, FiveSuppliersTwelveInvoicesTwoDocumentsTheListSortedAndS
     ASSERT_FALSE(dialog.empty());
     ::usleep(1000000);
     Picture("journey-month-pdf-chosen.png");
-    Enter(kWithDocument[1], dialog, false, "journey-month-DS-1003.png");
+    EnterInvoice(kWithDocument[1], dialog, false, "journey-month-DS-1003.png");
     ::usleep(500000);
 
     // The list sorted by its gross amounts, then a search from the side bar.
