@@ -24,6 +24,12 @@ public:
     // The number a numeric sort kind would take from the cell text; false: the list reads it from
     // the text.
     virtual bool GetSortNumber(int /*record*/, int /*column*/, long long& /*number*/) { return false; }
+    // The sort numbers of many records at once (numbers[i] of records[i]); false: the list asks
+    // record by record.
+    virtual bool GetSortNumbers(int /*column*/, const int* /*records*/, size_t /*count*/,
+                                long long* /*numbers*/) {
+        return false;
+    }
     // The plain (unescaped, untagged) text of a text-kind cell; false: the list reads the cell.
     virtual bool GetSortText(int /*record*/, int /*column*/, CString& /*text*/) { return false; }
     // A sort by `column` takes its keys between these two calls (the columns do not change then).

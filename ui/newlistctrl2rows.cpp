@@ -165,6 +165,7 @@ bool CNewListCtrl2::SortSourceRows(int column) {
     // a large sort then touches no fresh memory for its positions and numbers.
     static std::vector<int> order;
     static std::vector<long long> numbers;
+    static std::vector<int> records;
     order.resize(n);
     std::iota(order.begin(), order.end(), 0);
     if (m_columnCount > 0 && kind >= kListSortText && kind <= kListSortTimeDesc) {
@@ -175,8 +176,11 @@ bool CNewListCtrl2::SortSourceRows(int column) {
             bool direct = ListSortColumn::IsNumberKind(kind) && m_cellOverrides.empty();
             if (direct) {
                 numbers.resize(n);
-                for (size_t i = 0; direct && i < n; ++i)
-                    direct = m_source->GetSortNumber(m_rows[i].record, column, numbers[i]);
+                records.resize(n);
+                for (size_t i = 0; i < n; ++i) records[i] = m_rows[i].record;
+                if (!m_source->GetSortNumbers(column, records.data(), n, numbers.data()))
+                    for (size_t i = 0; direct && i < n; ++i)
+                        direct = m_source->GetSortNumber(m_rows[i].record, column, numbers[i]);
             }
             if (direct) {
                 SortByNumbers(numbers, kind, m_stableTies != 0, order);

@@ -69,12 +69,29 @@ InvoiceRowTable::Record InvoiceRowTable::Make(const CZulauf& z, int slot) {
     for (int i = 0; i < 3; ++i) r.amounts[i] = z.m_betrag[i], r.rates[i] = z.m_mwstSatz[i];
     r.paid = z.m_zahlungen.GetSum();
     r.multi = int8_t(z.m_mehrereSaetze != 0);
-    r.date = PackDate(z.m_datum);
-    r.due = PackDate(z.m_faellig);
-    r.discountUntil = PackDate(z.m_skontoBis);
     r.number = Pool(z.m_nummer);
     r.text = Pool(z.m_text);
     return r;
+}
+
+void InvoiceRowTable::SetDates(size_t record, const CZulauf& z) {
+    const uint32_t packed[3] = {PackDate(z.m_datum), PackDate(z.m_faellig),
+                                z.m_skonto > 0 ? PackDate(z.m_skontoBis) : 0};
+    for (int k = 0; k < 3; ++k) {
+        if (m_dates[k].size() <= record) m_dates[k].resize(record + 1);
+        m_dates[k][record] = packed[k];
+    }
+}
+
+bool InvoiceRowTable::DateKey(uint32_t packed, long long& number) {
+    // The packed date is its yyyymmdd number; past the 28th the shown (effective) day may differ
+    // from the stored one, and then the key is the shown text's.
+    if (packed % 100 > 28) {
+        const CDate date = UnpackDate(packed);
+        if (date.GetDay() != date.m_day) return false;
+    }
+    number = packed;
+    return true;
 }
 
 void InvoiceRowTable::AddSums(const CZulauf& z, int slot, int sign) {
@@ -94,6 +111,7 @@ int InvoiceRowTable::Add(const CZulauf& invoice, int slot) {
             if ((shown >> id & 1u) && IsAmountId(id)) m_sumMask |= 1u << id;
     }
     m_records.push_back(Make(invoice, slot));
+    SetDates(m_records.size() - 1, invoice);
     AddSums(invoice, slot, +1);
     return int(m_records.size()) - 1;
 }
@@ -104,6 +122,7 @@ void InvoiceRowTable::Replace(int record, const CZulauf& invoice, int slot) {
     Restore(record, old);
     AddSums(old, m_records[size_t(record)].slot, -1);
     m_records[size_t(record)] = Make(invoice, slot);
+    SetDates(size_t(record), invoice);
     AddSums(invoice, slot, +1);
 }
 
@@ -121,9 +140,9 @@ void InvoiceRowTable::Restore(int record, CZulauf& z) const {
         z.m_zahlungen.Add(payment);
     }
     z.m_mehrereSaetze = r.multi;
-    z.m_datum = UnpackDate(r.date);
-    z.m_faellig = UnpackDate(r.due);
-    z.m_skontoBis = UnpackDate(r.discountUntil);
+    z.m_datum = UnpackDate(m_dates[0][size_t(record)]);
+    z.m_faellig = UnpackDate(m_dates[1][size_t(record)]);
+    z.m_skontoBis = UnpackDate(m_dates[2][size_t(record)]);
     z.m_nummer = Pooled(r.number);
     z.m_text = Pooled(r.text);
 }
@@ -145,25 +164,25 @@ bool InvoiceRowTable::GetSortNumber(int record, int column, long long& number) {
     if (record < 0 || size_t(record) >= m_records.size() || id < 0) return false;
     const Record& r = m_records[size_t(record)];
     if (id == m_plan.dateId || id == m_plan.dueId || id == m_plan.discountUntilId) {
-        const uint32_t packed = id == m_plan.dateId ? r.date : id == m_plan.dueId ? r.due : r.discountUntil;
-        if (id == m_plan.discountUntilId && r.discount <= 0) {
-            number = 0; // the cell stays empty
-            return true;
-        }
-        // The packed date is its yyyymmdd number; past the 28th the shown (effective) day may
-        // differ from the stored one, and then the key is the shown text's.
-        if (packed % 100 > 28) {
-            const CDate date = UnpackDate(packed);
-            if (date.GetDay() != date.m_day) return false;
-        }
-        number = packed;
-        return true;
+        const int k = id == m_plan.dateId ? 0 : id == m_plan.dueId ? 1 : 2;
+        return DateKey(m_dates[k][size_t(record)], number); // an empty cell reads 0
     }
     if (!IsAmountId(id)) return false;
     CZulauf z;
     Restore(record, z);
     int cents = 0;
     number = ListAmount(z, r.slot, id, cents) ? cents : 0;
+    return true;
+}
+
+bool InvoiceRowTable::GetSortNumbers(int column, const int* records, size_t count, long long* numbers) {
+    const int id = IdOf(column);
+    if (id < 0 || !(id == m_plan.dateId || id == m_plan.dueId || id == m_plan.discountUntilId)) return false;
+    const std::vector<uint32_t>& dates = m_dates[id == m_plan.dateId ? 0 : id == m_plan.dueId ? 1 : 2];
+    for (size_t i = 0; i < count; ++i) {
+        const size_t record = size_t(records[i]);
+        if (record >= dates.size() || !DateKey(dates[record], numbers[i])) return false;
+    }
     return true;
 }
 
@@ -199,6 +218,7 @@ void InvoiceRowTable::RowRemoved(int record) {
 
 void InvoiceRowTable::RowsCleared() {
     m_records.clear();
+    for (std::vector<uint32_t>& dates : m_dates) dates.clear();
     m_pool.clear();
     std::memset(m_sums, 0, sizeof m_sums);
     m_sumMaskSet = false;

@@ -53,6 +53,7 @@ public:
 
     int GetRowTexts(int record, CStringArray& texts) override;
     bool GetSortNumber(int record, int column, long long& number) override;
+    bool GetSortNumbers(int column, const int* records, size_t count, long long* numbers) override;
     bool GetSortText(int record, int column, CString& text) override;
     void BeginSortKeys(int column) override;
     void EndSortKeys() override { m_keyColumn = -1; }
@@ -83,11 +84,11 @@ private:
         int32_t paid;
         uint32_t number; // pool offsets of NUL-terminated texts
         uint32_t text;
-        uint32_t date; // PackDate
-        uint32_t due;
-        uint32_t discountUntil;
     };
     Record Make(const CZulauf& invoice, int slot);
+    void SetDates(size_t record, const CZulauf& invoice);
+    // The key of a date column from its packed date; false when the shown day is not the stored.
+    static bool DateKey(uint32_t packed, long long& number);
     void AddSums(const CZulauf& invoice, int slot, int sign);
     // Keeps a text in the pool; its offset (chunk << 16 | start).
     uint32_t Pool(const CString& text);
@@ -97,6 +98,10 @@ private:
 
     Plan m_plan;
     std::deque<Record> m_records;
+    // The dates of the records, packed (PackDate), apart from them: the keys of the date columns
+    // lie close together for a sort. The discount date is 0 while there is no discount (it is
+    // shown only with one).
+    std::vector<uint32_t> m_dates[3];
     std::vector<std::string> m_pool; // chunks of at least kPoolChunk bytes, never grown past their size
     uint32_t m_sumMask = 0;
     bool m_sumMaskSet = false;
