@@ -22,6 +22,10 @@
 
 namespace {
 
+// The archive errors a restore shows (string table, translated).
+constexpr UINT kNoZipText = 29610, kRefusedEntryText = 29611, kDoubleEntryText = 29612, kNoDataText = 29613,
+               kNoSpaceText = 29614;
+
 constexpr int kCompressionLevel = 1; // documents are compressed already; speed counts more
 constexpr uint64_t kSpaceMargin = uint64_t(16) * 1024 * 1024;
 constexpr size_t kMaxInfoBytes = 64 * 1024;
@@ -274,7 +278,7 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
     stage.Discard();
     platform::ZipReader reader;
     if (!reader.Open(archive.GetString())) {
-        error = "Die Datei ist kein lesbares ZIP-Archiv.";
+        error = FormatTextOr(kNoZipText, "Die Datei ist kein lesbares ZIP-Archiv.");
         return false;
     }
     struct Planned {
@@ -291,7 +295,8 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
         if (place.kind == BackupEntryPlace::Refused ||
             (place.kind != BackupEntryPlace::Skipped &&
              (e.kind != platform::ZipEntryInfo::File || e.encrypted))) {
-            error = "Unzulässiger Eintrag im Archiv: " + shown;
+            error =
+                FormatTextOr(kRefusedEntryText, "Unzul\xE4ssiger Eintrag im Archiv: %s", shown.GetString());
             return false;
         }
         if (place.kind == BackupEntryPlace::Skipped) continue;
@@ -300,20 +305,21 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
                           : CString(place.kind == BackupEntryPlace::Pdf ? "pdf/" : "daten/") + place.name;
         key.MakeLower();
         if (!targets.insert(key).second) {
-            error = "Doppelter Eintrag im Archiv: " + shown;
+            error = FormatTextOr(kDoubleEntryText, "Doppelter Eintrag im Archiv: %s", shown.GetString());
             return false;
         }
         total += e.size;
         plan.push_back({e.index, e.size, place});
     }
     if (plan.empty()) {
-        error = "Das Archiv enthält keine Daten.";
+        error = FormatTextOr(kNoDataText, "Das Archiv enth\xE4lt keine Daten.");
         return false;
     }
     uint64_t free = platform::FreeBytes(GetBaseFolder().GetString());
     if (total > free || free - total < kSpaceMargin) {
-        error.Format("Nicht genug freier Speicherplatz: %llu MB benötigt, %llu MB frei.",
-                     (unsigned long long)(total >> 20), (unsigned long long)(free >> 20));
+        error =
+            FormatTextOr(kNoSpaceText, "Nicht genug freier Speicherplatz: %llu MB ben\xF6tigt, %llu MB frei.",
+                         (unsigned long long)(total >> 20), (unsigned long long)(free >> 20));
         return false;
     }
     CString base = GetBaseFolder();

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+// The captions of the manual's contents list (string table, translated).
+static constexpr UINT kContentsCaption = 29631, kPageCaption = 29632;
+
 IMPLEMENT_DYNAMIC(CMyDlgBar, CNewDialogBar)
 
 BEGIN_MESSAGE_MAP(CMyDlgBar, CNewDialogBar)
@@ -75,8 +78,8 @@ void CMyDlgBar::PrepareContentsList() {
         pictured->m_smallStripId = pictured->m_largeStripId = 0;
     list->SetColumnCount(2);
     list->ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
-    list->SetColumn(0, "Inhalt", LVCFMT_LEFT, 0);
-    list->SetColumn(1, "Seite", LVCFMT_RIGHT, 0);
+    list->SetColumn(0, FormatTextOr(kContentsCaption, "Inhalt"), LVCFMT_LEFT, 0);
+    list->SetColumn(1, FormatTextOr(kPageCaption, "Seite"), LVCFMT_RIGHT, 0);
     list->SetColumnWidthsFromTexts(0, nullptr);
 }
 

@@ -121,7 +121,7 @@ void UebernahmeDlg::DoDataExchange(CDataExchange* pDX) {
 void UebernahmeDlg::OnBrowse() {
     if (!UpdateData(TRUE)) return;
     CString program, filter, path = "zulauf.exe", name;
-    program.LoadString(IDS_TAKEOVER_PROGRAM);
+    LoadText(program, IDS_TAKEOVER_PROGRAM);
     filter.Format("%s|%s||", program.GetString(), "zulauf.exe");
     if (!OpenFileDialog(filter, path, name)) return;
     m_strFolder = GetFolderPart(path);

@@ -3,6 +3,7 @@
 #include "documents/pdfnumbers.h"
 #include "ui/htmlmessagebox.h"
 #include "core/markupescape.h"
+#include "core/translationtable.h"
 
 #include "platform/pdf/flate.h"
 #include "platform/pdf/fontsubset.h"
@@ -64,13 +65,13 @@ bool PlanImage(const CString& path, ImagePlan& plan) {
 }
 
 void ReportUnreadableImage(const CString& path) {
-    CString text;
-    text.Format("Die Grafikdatei:<br>%s<br>konnte nicht geladen werden", LPCSTR(EscapeMarkup(path)));
-    HtmlMessageBox(text);
+    HtmlMessageBox(FormatTextOr(kImageUnreadableText, "Die Grafikdatei:<br>%s<br>konnte nicht geladen werden",
+                                LPCSTR(EscapeMarkup(path))));
 }
 
 void ReportMissingFont() {
-    HtmlMessageBox("Die Schrift f\xFCr die PDF/A-Datei (Liberation Sans) ist nicht installiert.");
+    HtmlMessageBox(FormatTextOr(
+        kFontMissingText, "Die Schrift f\xFCr die PDF/A-Datei (Liberation Sans) ist nicht installiert."));
 }
 
 std::string PaletteText(const std::vector<uint32_t>& palette) {

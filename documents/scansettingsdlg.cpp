@@ -1,6 +1,7 @@
 #include "documents/scansettingsdlg.h"
 
 #include "core/markupescape.h"
+#include "core/translationtable.h"
 #include "platform/mfc/ccombobox.h"
 #include "platform/sys/codepage.h"
 
@@ -10,6 +11,9 @@
 namespace {
 
 constexpr int kDefaultResolution = 200;
+// The names of the scanner's colour modes and paper sources (string table, translated).
+constexpr UINT kColourText = 29624, kGreyText = 29625, kBlackWhiteText = 29626, kHalftoneText = 29627,
+               kFlatbedText = 29628, kDuplexText = 29629, kFeederText = 29630;
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -30,18 +34,20 @@ CScanSettingsDlg::CScanSettingsDlg(CWnd* parent, platform::ScanDevice& device, c
 
 CString CScanSettingsDlg::ModeText(const std::string& mode) {
     const std::string m = Lower(mode);
-    if (m == "color" || m == "colour") return "Farbe";
-    if (m == "gray" || m == "grey" || m == "grayscale") return "Graustufen";
-    if (m == "lineart" || m == "binary" || m == "black & white" || m == "monochrome") return "Schwarzwei\xDF";
-    if (m == "halftone") return "Raster";
+    if (m == "color" || m == "colour") return FormatTextOr(kColourText, "Farbe");
+    if (m == "gray" || m == "grey" || m == "grayscale") return FormatTextOr(kGreyText, "Graustufen");
+    if (m == "lineart" || m == "binary" || m == "black & white" || m == "monochrome")
+        return FormatTextOr(kBlackWhiteText, "Schwarzwei\xDF");
+    if (m == "halftone") return FormatTextOr(kHalftoneText, "Raster");
     return CString(cp1252::FromUtf8(mode).c_str());
 }
 
 CString CScanSettingsDlg::SourceText(const std::string& source) {
     const std::string s = Lower(source);
-    if (s == "flatbed" || s == "normal") return "Flachbett";
-    if (s.find("duplex") != std::string::npos) return "Einzug (beidseitig)";
-    if (s == "automatic document feeder" || s == "adf" || s == "adf front" || s == "feeder") return "Einzug";
+    if (s == "flatbed" || s == "normal") return FormatTextOr(kFlatbedText, "Flachbett");
+    if (s.find("duplex") != std::string::npos) return FormatTextOr(kDuplexText, "Einzug (beidseitig)");
+    if (s == "automatic document feeder" || s == "adf" || s == "adf front" || s == "feeder")
+        return FormatTextOr(kFeederText, "Einzug");
     return CString(cp1252::FromUtf8(source).c_str());
 }
 

@@ -4,8 +4,9 @@
 #include "ui/htmlmessagebox.h"
 
 namespace {
-constexpr int kLowestRate = -10000; // -100 %: a net would have no gross
-}
+constexpr int kLowestRate = -10000;      // -100 %: a net would have no gross
+constexpr UINT kRateInvalidText = 29618; // "<h1>Steuersatz ung\xFCltig</h1>..."
+} // namespace
 
 CMwstSatzDlg::CMwstSatzDlg(CWnd* parent) : CNewDialog(kMwstSatzTemplate, parent) {}
 
@@ -25,9 +26,7 @@ BOOL CMwstSatzDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CMwstSatzDlg::OnOK() {
     if (!UpdateData(TRUE)) return;
     if (Satz <= kLowestRate) {
-        HtmlMessageBox("<h1>Steuersatz ung\xFCltig</h1><br><br>Ein Steuersatz von -100 % oder weniger ist "
-                       "nicht m\xF6glich. Bitte geben Sie einen anderen Steuersatz an.",
-                       0x40);
+        HtmlMessageBoxId(kRateInvalidText, 0x40);
         GotoDlgCtrl(GetDlgItem(kMwstSatzEdit));
         return;
     }

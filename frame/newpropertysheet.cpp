@@ -86,6 +86,13 @@ BOOL CNewPropertySheet::OnInitDialog() {
         m_nCharWidth = tm.tmAveCharWidth;
         m_nCharHeight = tm.tmHeight;
     }
+    if (Translating())
+        for (UINT id : {UINT(IDCANCEL), UINT(kSheetApplyButtonId), UINT(IDHELP)})
+            if (CWnd* button = GetDlgItem(id)) {
+                CString text;
+                button->GetWindowText(text);
+                button->SetWindowText(Translated(text));
+            }
     ConvertButtons();
     if (Translating()) {
         CString title;

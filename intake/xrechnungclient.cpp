@@ -3,11 +3,15 @@
 #include "core/bytearray.h"
 #include "core/myhttp.h"
 #include "core/programfolders.h"
+#include "core/translationtable.h"
 
 #include <cstdio>
 #include <mutex>
 
 namespace {
+
+// The errors a user sees (string table, translated).
+constexpr UINT kNoAddressText = 29621, kNotHttpsText = 29622, kUnreadableText = 29623;
 std::mutex g_addressMutex;
 CString g_serviceAddress;
 std::mutex g_logMutex;
@@ -73,7 +77,7 @@ bool XRechnungClient::ParseFile(const char* path) {
     ByteArray bytes;
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone) || !bytes.ReadFile(file)) {
-        m_error.Format("Datei nicht lesbar: %s", path);
+        m_error = FormatTextOr(kUnreadableText, "Datei nicht lesbar: %s", path);
         return false;
     }
     return Post(bytes.Base64Encode(), true);
@@ -91,7 +95,7 @@ bool XRechnungClient::Post(const CString& data64, bool pdf) {
     if (url.IsEmpty()) {
         m_answer.Clear();
         m_status = 0;
-        m_error = "Keine Adresse des E-Rechnungsdienstes eingestellt";
+        m_error = FormatTextOr(kNoAddressText, "Keine Adresse des E-Rechnungsdienstes eingestellt");
         return false;
     }
     XJsonValue request;
@@ -112,12 +116,13 @@ bool XRechnungClient::PostJson(const char* address, XJsonValue& value) {
     CString lower = url;
     lower.MakeLower();
     if (url.IsEmpty()) {
-        m_error = "Keine Adresse des E-Rechnungsdienstes eingestellt";
+        m_error = FormatTextOr(kNoAddressText, "Keine Adresse des E-Rechnungsdienstes eingestellt");
         value.Clear();
         return false;
     }
     if (lower.Left(8) != "https://") {
-        m_error = "Die Adresse des E-Rechnungsdienstes muss mit https:// beginnen";
+        m_error =
+            FormatTextOr(kNotHttpsText, "Die Adresse des E-Rechnungsdienstes muss mit https:// beginnen");
         value.Clear();
         return false;
     }

@@ -22,6 +22,8 @@
 #include <climits>
 
 namespace {
+constexpr UINT kAmountsUnclearText = 29617; // string table
+
 int MethodForCode(int code) {
     switch (code) {
     case 10:
@@ -147,10 +149,11 @@ bool CZulauf::ImportXRechnung(const char* arg) {
         !TryVatGrossFromNet(m_betrag[2], m_mwstSatz[2], gross))
         check = true;
     if (check)
-        m_importWarning = "Die Betr\xE4ge der Rechnung konnten nicht eindeutig \xFC"
-                          "bernommen werden. Bitte "
-                          "pr\xFC"
-                          "fen Sie die Betr\xE4ge und Steuers\xE4tze.";
+        m_importWarning =
+            StoreText(kAmountsUnclearText, "Die Betr\xE4ge der Rechnung konnten nicht eindeutig \xFC"
+                                           "bernommen werden. Bitte "
+                                           "pr\xFC"
+                                           "fen Sie die Betr\xE4ge und Steuers\xE4tze.");
 
     int paid = x.Get("total").Get("paid").GetInt();
     if (paid != 0) {

@@ -29,6 +29,7 @@
 #include <cstdio>
 
 namespace {
+constexpr UINT kDocumentNotTakenText = 29615, kDeleteStoppedText = 29616; // string table
 constexpr UINT kMbOkCancelQuestion = 0x01 | 0x20;
 constexpr UINT kMbIconWarning = 0x30;
 
@@ -96,11 +97,11 @@ bool CZulauf::TakeDocument(const RechnungDlgData& data, CString& dropped) {
     const bool ownFile = !m_dokument.IsEmpty() && m_dokument.CompareNoCase(name) == 0;
     if (FileExists(target) && !ownFile) target = MakeUniquePath(target);
     if (target.IsEmpty() || !CopyFileBytes(data.quelldatei, target)) {
-        CString text;
-        text.Format("<h1>Dokument nicht \xFC"
-                    "bernommen</h1><br><br>Die Datei %s konnte nicht in den "
-                    "Dokumentordner kopiert werden.",
-                    EscapeMarkup(data.quelldatei));
+        const CString text = FormatTextOr(kDocumentNotTakenText,
+                                          "<h1>Dokument nicht \xFC"
+                                          "bernommen</h1><br><br>Die Datei %s konnte nicht in den "
+                                          "Dokumentordner kopiert werden.",
+                                          EscapeMarkup(data.quelldatei).GetString());
         ShowMessageBoxThroughSink(text, kMbIconWarning);
         return false;
     }
@@ -367,10 +368,11 @@ bool CFirma::DeleteWithInvoices() {
         CZulauf z;
         if (!GetMainStore().LoadById(z, id)) continue; // already gone
         if (!z.Delete()) {
-            CString text;
-            text.Format("<h1>L\xF6schen abgebrochen</h1><br><br>Die Rechnung %s konnte nicht gel\xF6scht "
-                        "werden. Die Firma bleibt erhalten.",
-                        EscapeMarkup(z.m_nummer));
+            const CString text = FormatTextOr(
+                kDeleteStoppedText,
+                "<h1>L\xF6schen abgebrochen</h1><br><br>Die Rechnung %s konnte nicht gel\xF6scht "
+                "werden. Die Firma bleibt erhalten.",
+                EscapeMarkup(z.m_nummer).GetString());
             ShowMessageBoxThroughSink(text, kMbIconWarning);
             return false;
         }

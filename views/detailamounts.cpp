@@ -1,6 +1,7 @@
 #include "views/detailamounts.h"
 
 #include "core/amounttext.h"
+#include "core/translationtable.h"
 #include "store/recordhelpers.h"
 #include "store/zulauf.h"
 #include "views/fieldctrl.h"
@@ -31,9 +32,13 @@ private:
     int m_next = 0;
 };
 
-CString WithRate(const char* label, int rate) {
+// The row labels (string table, translated; the German text stands in without the entry).
+constexpr UINT kNetText = 29603, kNetSumText = 29604, kVatText = 29605, kTotalText = 29606,
+               kPaymentsText = 29607, kDiscountText = 29608;
+
+CString WithRate(const CString& label, int rate) {
     CString text;
-    text.Format("%s %s", label, FormatProzent(rate).GetString());
+    text.Format("%s %s", label.GetString(), FormatProzent(rate).GetString());
     return text;
 }
 
@@ -45,17 +50,18 @@ void AddMultiRateRows(RowWriter& rows, const CZulauf& z) {
     int nets = 0;
     for (int k = 0; k < 3; ++k)
         if (z.m_betrag[k] != 0) {
-            rows.Add(WithRate("Netto", Rate(z, k)), z.GetNetto(k));
+            rows.Add(WithRate(FormatTextOr(kNetText, "Netto"), Rate(z, k)), z.GetNetto(k));
             ++nets;
         }
     if (nets >= 2) {
         rows.Add("<line>");
-        rows.Add("Nettosumme", int64_t(z.m_betrag[0]) + z.m_betrag[1] + z.m_betrag[2]);
+        rows.Add(FormatTextOr(kNetSumText, "Nettosumme"),
+                 int64_t(z.m_betrag[0]) + z.m_betrag[1] + z.m_betrag[2]);
     }
     bool vat = false;
     for (int k = 1; k < 3; ++k)
         if (z.m_betrag[k] != 0) {
-            rows.Add(WithRate("MwSt.", Rate(z, k)), z.GetMwstOfSlot(k));
+            rows.Add(WithRate(FormatTextOr(kVatText, "MwSt."), Rate(z, k)), z.GetMwstOfSlot(k));
             vat = true;
         }
     if (vat) rows.Add("<line>");
@@ -68,8 +74,8 @@ void AddSingleRateRows(RowWriter& rows, const CZulauf& z) {
     } else {
         k = z.m_betrag[2] != 0 ? 2 : z.m_betrag[1] != 0 ? 1 : 0;
     }
-    rows.Add("Netto", z.GetNetto(3));
-    rows.Add(WithRate("MwSt.", Rate(z, k)), z.GetMwstOfSlot(k));
+    rows.Add(FormatTextOr(kNetText, "Netto"), z.GetNetto(3));
+    rows.Add(WithRate(FormatTextOr(kVatText, "MwSt."), Rate(z, k)), z.GetMwstOfSlot(k));
     rows.Add("<line>");
 }
 
@@ -101,25 +107,25 @@ DetailAmountRows FillDetailAmounts(CFieldCtrl& block, const CZulauf& z, const CD
     const int64_t paid = z.m_zahlungen.GetTotal();
     const bool discount = DetailDiscountApplies(z, today);
     const int64_t discountAmount = discount ? z.GetSkontoBetrag() : 0;
-    const int total = rows.Add("Gesamt", gross);
+    const int total = rows.Add(FormatTextOr(kTotalText, "Gesamt"), gross);
     rows[total].bold = 1;
     if (discount) {
         rows[total].link = 1;
         result.fullRow = total;
     }
-    rows.Add("Zahlungen", paid);
-    if (discount) rows.Add(WithRate("Skonto", z.m_skonto), discountAmount);
+    rows.Add(FormatTextOr(kPaymentsText, "Zahlungen"), paid);
+    if (discount) rows.Add(WithRate(FormatTextOr(kDiscountText, "Skonto"), z.m_skonto), discountAmount);
     rows.Add("<line>");
 
     const int64_t open = gross - paid - discountAmount;
     CString label;
     if (open < 0) {
-        label.LoadString(kCreditText);
+        LoadText(label, kCreditText);
         const int row = rows.Add(label, -open);
         rows[row].bold = 1;
         rows[row].valueColor = kCreditColor;
     } else {
-        label.LoadString(kOpenText);
+        LoadText(label, kOpenText);
         const int row = rows.Add(label, open);
         rows[row].bold = 1;
         rows[row].valueColor = open == 0 ? kSettledColor : kOpenColor;

@@ -1,5 +1,6 @@
 #include "views/fieldctrl.h"
 
+#include "core/translationtable.h"
 #include "platform/mfc/cimagelist.h"
 #include "platform/mfc/windowdcs.h"
 #include "ui/bitmapdc.h"
@@ -73,7 +74,7 @@ void CFieldCtrl::LoadFromText(const CString& text) {
 void CFieldCtrl::LoadInfoLabels() {
     for (int i = 0; i < kInfoLabelCount; ++i) {
         CString label;
-        label.LoadString(kInfoLabelFirst + i);
+        LoadText(label, kInfoLabelFirst + i);
         AddRowLabel(i, label);
     }
     m_count = kInfoLabelCount;

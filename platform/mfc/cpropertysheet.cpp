@@ -22,6 +22,11 @@ platform::res::DialogItem Item(const char* className, const char* text, int id, 
     return item;
 }
 
+std::string StandardText(UINT id, const char* neutral) {
+    std::string text;
+    return platform::res::LoadProgramString(id, text) && !text.empty() ? text : std::string(neutral);
+}
+
 } // namespace
 
 CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage) {
@@ -70,14 +75,15 @@ void CPropertySheet::BuildSheetTemplate() {
     m_items.clear();
     m_items.push_back(Item("SysTabControl32", "", int(kSheetTabControlId), WS_TABSTOP | WS_CLIPSIBLINGS));
     m_items.push_back(Item("Button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP));
-    m_items.push_back(Item("Button", "Abbrechen", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP));
+    m_buttonTexts[0] = StandardText(kSheetCancelText, "Cancel");
+    m_buttonTexts[1] = StandardText(kSheetApplyText, "Apply");
+    m_buttonTexts[2] = StandardText(kSheetHelpText, "Help");
+    m_items.push_back(Item("Button", m_buttonTexts[0].c_str(), IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP));
     if (!(m_psh.dwFlags & PSH_NOAPPLYNOW))
-        m_items.push_back(Item("Button",
-                               "\xDC"
-                               "bernehmen",
-                               int(kSheetApplyButtonId), BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED));
+        m_items.push_back(Item("Button", m_buttonTexts[1].c_str(), int(kSheetApplyButtonId),
+                               BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED));
     if (m_psh.dwFlags & PSH_HASHELP)
-        m_items.push_back(Item("Button", "Hilfe", IDHELP, BS_PUSHBUTTON | WS_TABSTOP));
+        m_items.push_back(Item("Button", m_buttonTexts[2].c_str(), IDHELP, BS_PUSHBUTTON | WS_TABSTOP));
     m_template = platform::res::DialogTemplate{};
     m_template.style = DS_SETFONT | DS_MODALFRAME | DS_3DLOOK | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     m_template.cx = 200;

@@ -18,6 +18,13 @@
 #include <string>
 #include <vector>
 
+// The class library's standard texts of the sheet's Cancel, Apply and Help buttons: string-table
+// entries that the program's resources supply in its own language; without them the buttons
+// read "Cancel", "Apply" and "Help".
+constexpr UINT kSheetCancelText = 0xF200;
+constexpr UINT kSheetApplyText = 0xF201;
+constexpr UINT kSheetHelpText = 0xF202;
+
 constexpr UINT kSheetTabControlId = 12320;
 constexpr UINT kSheetApplyButtonId = 12321;
 #define PSH_NOAPPLYNOW 0x00000080
@@ -78,4 +85,5 @@ private:
     int m_nActive = 0;
     platform::res::DialogTemplate m_template{};
     std::vector<platform::res::DialogItem> m_items;
+    std::string m_buttonTexts[3]; // Cancel, Apply, Help: the template's items point into them
 };

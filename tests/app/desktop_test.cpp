@@ -537,6 +537,27 @@ TEST_F(Desktop, MainWindowKeysNewInvoiceAndPanes) {
     EndProgram(program);
 }
 
+// A Dutch user's first start: the locale makes Dutch current, the language file in the data
+// folder translates the texts the code loads by id (the list's month title, the detail amounts'
+// labels) as well as those of the dialogs and menus.
+TEST_F(Desktop, DutchFirstStartShowsTheListInDutch) {
+    std::string home = m_dir / "home";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home, 40, 8));
+    std::filesystem::copy_file(std::string(std::getenv("ZULAUF_SOURCE_DIR")) +
+                                   "/resources/lang/lang_zulauf3_nl.ini",
+                               home + "/lang_zulauf3_nl.ini");
+    Child program = StartProgram(home, {"LC_ALL=nl_NL.UTF-8", "LANG=nl_NL.UTF-8"});
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::usleep(800000);
+    Tool({kXdotool, "mousemove", "700", "192", "click", "1"}); // a row: its amounts in the detail pane
+    ::usleep(800000);
+    Picture("desktop-dutch-list.png");
+    EndProgram(program);
+    EXPECT_NE(FileText(m_dir / "registry.ini").find("Language=1"), std::string::npos)
+        << FileText(m_dir / "registry.ini");
+}
+
 // A new user's first invoice with a discount, by keys and clicks as the user enters it: the
 // command bar's "Neu" menu shows "Einfügen" greyed and opens again after Escape; a click on
 // the main window while the invoice dialog is open leaves the keys with the dialog; Tab
