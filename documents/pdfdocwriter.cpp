@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr UINT kImageUnreadableText = 29620, kFontMissingText = 29619; // string table
+
 // Streams that are not left as text are compressed, then kept 7-bit clean.
 constexpr const char* kCompressedFilter = "[/ASCII85Decode /FlateDecode]";
 

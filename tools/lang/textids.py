@@ -70,7 +70,10 @@ def resolve(expression, names):
     m = re.fullmatch(r"(?:UINT\s*\(\s*)?(\w+)\s*\)?(?:\s*\+\s*(\d+))?", expression)
     if not m:
         return None
-    base = int(m.group(1)) if m.group(1).isdigit() else names.get(m.group(1))
+    name = m.group(1)
+    if not name.isdigit() and not re.fullmatch(r"k[A-Z]\w*|[A-Z][A-Z0-9_]+", name):
+        return None  # a parameter or variable: its value is not known here
+    base = int(name) if name.isdigit() else names.get(name)
     return None if base is None else base + int(m.group(2) or 0)
 
 
