@@ -2,7 +2,8 @@
 // same rows, with the store's syncs in place and SQLite both at synchronous=NORMAL (syncs at
 // checkpoints, the store's own promise) and at synchronous=FULL (a sync per commit):
 // - single inserts: one record at a time (SQLite: one autocommit transaction each);
-// - batch: many records in a row (SQLite: one transaction around all of them);
+// - batch: many records as one operation, the store's transaction (SQLite: one transaction
+//   around all of them), each synced at its end;
 // - a full iteration with the fields loaded (SQLite: SELECT * into the same structs);
 // - random loads by id (SQLite: primary-key SELECT);
 // - updates in place, updates that grow a record (the store moves it), and deletes, one at a
@@ -199,12 +200,14 @@ void RecordStoreAgainstSqlite(benchmark::State& state) {
             OnBoth(normal, full, single, [&](Sqlite& db) { db.Insert(f); });
         }
         batch.store = Time([&] {
+            CVarBase::Transaction tx(store);
             for (int i = kSingle; i < kSingle + kBatch; ++i) {
                 rec.Clear();
                 rec.f.Fill(i);
                 store.Insert(rec, TRUE);
                 ids.push_back(rec.m_id);
             }
+            if (!tx.Commit()) state.SkipWithError("the batch was not committed");
         });
         OnBoth(normal, full, batch, [&](Sqlite& db) {
             sqlite3_exec(db.db, "BEGIN", nullptr, nullptr, nullptr);

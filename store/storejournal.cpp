@@ -9,8 +9,11 @@ namespace {
 
 // Entry header: magic, op count, data length, flags, checksum, file id, then (since "ZJN3") the
 // move count, the ops, and a 64-bit sum of every page piece of the ops as the file held it.
-constexpr uint32_t kMagic = 0x334E4A5A;      // "ZJN3"
-constexpr uint32_t kMagicFirst = 0x324E4A5A; // "ZJN2": the first layout, without move count and sums
+constexpr uint32_t kMagic = 0x334E4A5A;            // "ZJN3"
+constexpr uint32_t kMagicFirst = 0x324E4A5A;       // "ZJN2": the first layout, without move count and sums
+constexpr uint32_t kMagicTransaction = 0x31544A5A; // "ZJT1": a transaction's head (invariant 8)
+// The most bytes of a transaction's ops, sums and data (one write of the journal).
+constexpr uint64_t kMaxTransactionBytes = uint64_t(1) << 30;
 constexpr uint32_t kPage = 4096;
 constexpr uint32_t kBlock = 256;
 constexpr uint32_t kBlocksPerPage = kPage / kBlock;
@@ -59,13 +62,12 @@ uint64_t SlotOffset(int slot) {
     return kPage + uint64_t(slot) * CStoreJournal::kSlotSize;
 }
 
-// The ops of a checked entry, pointing into its data.
-bool ParseOps(const std::vector<uint8_t>& entry, uint32_t opsOffset, StoreJournalOp* list, uint32_t& count) {
-    count = Get32(&entry[4]);
-    uint32_t dataBytes = Get32(&entry[8]), offset = 0;
-    if (count > uint32_t(CStoreJournal::kMaxOps)) return false;
+// The ops of a table of count ops, pointing into data (dataBytes long).
+bool ParseOpTable(const uint8_t* table, uint32_t count, const uint8_t* data, uint64_t dataBytes,
+                  StoreJournalOp* list) {
+    uint64_t offset = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* op = &entry[opsOffset + i * kOpBytes];
+        const uint8_t* op = table + size_t(i) * kOpBytes;
         list[i].first = Get32(op);
         list[i].count = Get32(op + 4);
         list[i].owner = Get32(op + 12);
@@ -73,11 +75,35 @@ bool ParseOps(const std::vector<uint8_t>& entry, uint32_t opsOffset, StoreJourna
         if (list[i].count > kMaxOpBlocks) return false;
         if (!(Get32(op + 8) & kZeroOpFlag)) {
             if (offset + list[i].count * kBlock > dataBytes) return false;
-            list[i].data = &entry[CStoreJournal::kHeaderSize + offset];
+            list[i].data = data + offset;
             offset += list[i].count * kBlock;
         }
     }
     return true;
+}
+
+// The ops of a checked slot entry, pointing into its data.
+bool ParseOps(const std::vector<uint8_t>& entry, uint32_t opsOffset, StoreJournalOp* list, uint32_t& count) {
+    count = Get32(&entry[4]);
+    if (count > uint32_t(CStoreJournal::kMaxOps)) return false;
+    return ParseOpTable(&entry[opsOffset], count, &entry[CStoreJournal::kHeaderSize], Get32(&entry[8]), list);
+}
+
+// Writes the table of ops (and puts their data one after the other at data).
+void PutOpTable(uint8_t* table, const StoreJournalOp* ops, int count, uint8_t* data) {
+    // (data: where the ops' data go one after the other; nullptr: they are written apart)
+    uint64_t offset = 0;
+    for (int i = 0; i < count; ++i) {
+        uint8_t* op = table + size_t(i) * kOpBytes;
+        Put32(op, ops[i].first);
+        Put32(op + 4, ops[i].count);
+        Put32(op + 8, ops[i].data ? 0 : kZeroOpFlag);
+        Put32(op + 12, ops[i].owner);
+        if (ops[i].data && data) {
+            std::memcpy(data + offset, ops[i].data, size_t(ops[i].count) * kBlock);
+            offset += size_t(ops[i].count) * kBlock;
+        }
+    }
 }
 
 // An op's blocks cut at page boundaries: a kill or a power cut leaves each piece whole, as it was
@@ -96,12 +122,17 @@ uint32_t PieceCount(const StoreJournalOp* ops, int count) {
     return pieces;
 }
 
-// What the record file holds where an op writes (zeros past its end).
-bool ReadOpBlocks(void* recordFile, const StoreJournalOp& op, std::vector<uint8_t>& into) {
-    into.assign(size_t(op.count) * kBlock, 0);
-    uint32_t got = 0;
-    return GetStoreOs().read(recordFile, uint64_t(op.first) * kBlock, into.data(), uint32_t(into.size()),
-                             &got);
+// What the record file holds where an op writes (zeros past its end); got: the bytes read.
+bool ReadOpBlocks(void* recordFile, const StoreJournalOp& op, std::vector<uint8_t>& into,
+                  uint32_t* got = nullptr) {
+    into.resize(size_t(op.count) * kBlock);
+    uint32_t read = 0;
+    if (!GetStoreOs().read(recordFile, uint64_t(op.first) * kBlock, into.data(), uint32_t(into.size()),
+                           &read))
+        return false;
+    std::memset(into.data() + read, 0, into.size() - read);
+    if (got) *got = read;
+    return true;
 }
 
 // The same for an op of an entry being checked: block 0 is the file's header, never a record's,
@@ -112,16 +143,65 @@ bool ReadTarget(void* recordFile, const StoreJournalOp& op, const StoreJournalTa
     return ReadOpBlocks(recordFile, op, into);
 }
 
-// A 64-bit sum of a piece's bytes, eight at a time.
-uint64_t PieceSum(const uint8_t* p, size_t n) {
-    uint64_t h = 1469598103934665603ull ^ n;
-    for (size_t i = 0; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        h = (h ^ word) * 1099511628211ull;
-        h ^= h >> 29;
+// A 64-bit sum of bytes, eight at a time, over one buffer or several in a row (of whole words):
+// the same either way.
+class WordSum {
+public:
+    explicit WordSum(uint64_t totalBytes) : m_h(1469598103934665603ull ^ totalBytes) {}
+    void Add(const uint8_t* p, size_t n) {
+        for (size_t i = 0; i + 8 <= n; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            m_h = (m_h ^ word) * 1099511628211ull;
+            m_h ^= m_h >> 29;
+        }
     }
-    return h;
+    uint64_t Value() const { return m_h; }
+
+private:
+    uint64_t m_h;
+};
+
+uint64_t PieceSum(const uint8_t* p, size_t n) {
+    WordSum sum(n);
+    sum.Add(p, n);
+    return sum.Value();
+}
+
+// The sum of a piece of zeros, by its blocks (1 to a page).
+uint64_t ZeroPieceSum(uint32_t blocks) {
+    static const auto sums = [] {
+        std::vector<uint64_t> v(kBlocksPerPage + 1);
+        for (uint32_t b = 1; b <= kBlocksPerPage; ++b) v[b] = PieceSum(Zeros(), size_t(b) * kBlock);
+        return v;
+    }();
+    return sums[blocks];
+}
+
+// The checksum of a transaction: its head's fields, then its ops, sums and data eight bytes at a
+// time.
+uint64_t TransactionChecksum(const uint8_t* head, uint64_t restSum) {
+    return (Checksum(head, kOpsOffset, nullptr, 0) ^ restSum) * 1099511628211ull;
+}
+
+// Writes ops' data one after the other from position on (ops whose data lie one after the other
+// in memory in one call); f(op, data, bytes, first block) does the write.
+template <class F> bool ForEachRun(const StoreJournalOp* ops, int count, F f) {
+    for (int i = 0; i < count;) {
+        if (!ops[i].data) {
+            if (!f(i, Zeros(), size_t(ops[i].count) * kBlock, ops[i].first)) return false;
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        size_t bytes = size_t(ops[i].count) * kBlock;
+        while (j < count && ops[j].data && ops[j].first == ops[j - 1].first + ops[j - 1].count &&
+               ops[j].data == ops[i].data + bytes && bytes < (size_t(1) << 24))
+            bytes += size_t(ops[j++].count) * kBlock;
+        if (!f(i, ops[i].data, bytes, ops[i].first)) return false;
+        i = j;
+    }
+    return true;
 }
 
 } // namespace
@@ -152,16 +232,15 @@ bool CStoreJournal::SetDirectory(int slot, uint8_t value) {
     return GetStoreOs().write(m_file, uint64_t(slot), &value, 1);
 }
 
+// Ops next to each other in the file and in memory are written in one call; a failure names the
+// first op of that call.
 bool CStoreJournal::Apply(void* recordFile, const StoreJournalOp* ops, int count, int* failedOp) {
     const StoreOs& os = GetStoreOs();
-    for (int i = 0; i < count; ++i) {
-        const uint8_t* data = ops[i].data ? ops[i].data : Zeros();
-        if (!os.write(recordFile, uint64_t(ops[i].first) * kBlock, data, ops[i].count * kBlock)) {
-            if (failedOp) *failedOp = i;
-            return false;
-        }
-    }
-    return true;
+    return ForEachRun(ops, count, [&](int i, const uint8_t* data, size_t bytes, uint32_t first) {
+        if (os.write(recordFile, uint64_t(first) * kBlock, data, uint32_t(bytes))) return true;
+        if (failedOp) *failedOp = i;
+        return false;
+    });
 }
 
 bool CStoreJournal::Undo(void* recordFile, const StoreJournalOp& op, uint64_t oldLength) {
@@ -193,11 +272,9 @@ bool CStoreJournal::Fits(void* recordFile, const StoreJournalOp* ops, int count,
 
 // Whether the file is in the state the entry was written against, or on its way from there to the
 // entry's result (see invariant 4).
-bool CStoreJournal::MatchesFile(void* recordFile, const std::vector<uint8_t>& entry,
+bool CStoreJournal::MatchesFile(void* recordFile, uint32_t moves, const uint8_t* sums,
                                 const StoreJournalOp* ops, int count, const StoreJournalTarget& target) {
-    uint32_t moves = Get32(&entry[kMoveCountAt]);
     if (moves != 0 && target.moveCount != moves && target.moveCount + 1 != moves) return false;
-    const uint8_t* sums = &entry[kOpsOffset + uint32_t(count) * kOpBytes];
     std::vector<uint8_t> now;
     for (int i = 0; i < count; ++i) {
         const StoreJournalOp& op = ops[i];
@@ -220,10 +297,13 @@ bool CStoreJournal::MatchesFile(void* recordFile, const std::vector<uint8_t>& en
     return true;
 }
 
-bool CStoreJournal::SumPieces(void* recordFile, const StoreJournalOp* ops, int count, uint8_t* sums) {
+bool CStoreJournal::SumPieces(void* recordFile, const StoreJournalOp* ops, int count, uint8_t* sums,
+                              bool* live) {
     std::vector<uint8_t> now;
     for (int i = 0; i < count; ++i) {
         if (!ReadOpBlocks(recordFile, ops[i], now)) return false;
+        if (live)
+            for (uint32_t b = 0; b < ops[i].count && !*live; ++b) *live = now[size_t(b) * kBlock] != 0;
         ForEachPiece(ops[i], [&](uint32_t at, uint32_t blocks) {
             Put64(sums, PieceSum(&now[size_t(at) * kBlock], size_t(blocks) * kBlock));
             sums += kSumBytes;
@@ -250,6 +330,8 @@ CStoreJournal::Replay CStoreJournal::ReplaySlot(void* recordFile, int slot,
     if (!os.read(m_file, SlotOffset(slot), entry.data(), kSlotSize, &got)) return Replay::kFailed;
     if (got < kHeaderSize) entry.assign(kSlotSize, 0);
     uint32_t magic = Get32(&entry[0]), ops = Get32(&entry[4]), dataBytes = Get32(&entry[8]);
+    if (magic == kMagicTransaction && got >= kOpsOffset)
+        return ReplayTransaction(recordFile, slot, entry, got, target);
     bool first = magic == kMagicFirst;
     uint32_t opsOffset = first ? kOpsOffsetFirst : kOpsOffset;
     bool valid = (magic == kMagic || first) && ops <= uint32_t(kMaxOps) && dataBytes <= kDataSize &&
@@ -265,15 +347,75 @@ CStoreJournal::Replay CStoreJournal::ReplaySlot(void* recordFile, int slot,
     if (!valid) return SetDirectory(slot, 0) ? Replay::kDone : Replay::kFailed;
     bool own = parsed && Get64(&entry[kFileIdAt]) == target.fileId &&
                (first ? Fits(recordFile, list, int(count), target)
-                      : MatchesFile(recordFile, entry, list, int(count), target));
+                      : MatchesFile(recordFile, Get32(&entry[kMoveCountAt]),
+                                    &entry[kOpsOffset + count * kOpBytes], list, int(count), target));
+    entry.resize(kHeaderSize + dataBytes);
+    return Finish(recordFile, slot, entry, own, list, int(count));
+}
+
+// An entry of the file is applied and marked done; any other is kept aside and dropped.
+CStoreJournal::Replay CStoreJournal::Finish(void* recordFile, int slot, const std::vector<uint8_t>& entry,
+                                            bool own, const StoreJournalOp* ops, int count) {
     if (!own) {
-        entry.resize(kHeaderSize + dataBytes);
         KeepAside(entry);
         return SetDirectory(slot, 0) ? Replay::kAside : Replay::kFailed;
     }
-    if (!Apply(recordFile, list, int(count), nullptr) || !os.sync(recordFile) || !SetDirectory(slot, 0))
+    if (!Apply(recordFile, ops, count, nullptr) || !GetStoreOs().sync(recordFile) || !SetDirectory(slot, 0))
         return Replay::kFailed;
     return Replay::kDone;
+}
+
+// A transaction's head is in the slot, the rest in the transaction area (invariant 8). The blocks
+// it may reach past the file's end are as many as it carries.
+CStoreJournal::Replay CStoreJournal::ReplayTransaction(void* recordFile, int slot, std::vector<uint8_t>& head,
+                                                       uint32_t got, const StoreJournalTarget& target) {
+    const StoreOs& os = GetStoreOs();
+    uint32_t count = Get32(&head[4]);
+    uint64_t restBytes = Get32(&head[8]);
+    std::vector<uint8_t> rest;
+    bool valid = got >= kOpsOffset && restBytes <= kMaxTransactionBytes && count > 0 &&
+                 uint64_t(count) * kOpBytes <= restBytes;
+    if (valid) {
+        rest.resize(size_t(restBytes));
+        uint32_t read = 0;
+        if (!os.read(m_file, kTransactionAt, rest.data(), uint32_t(restBytes), &read)) return Replay::kFailed;
+        valid = read == restBytes && Get64(&head[kChecksumAt]) ==
+                                         TransactionChecksum(head.data(), PieceSum(rest.data(), rest.size()));
+    }
+    // A torn transaction was never committed: nothing of it was applied.
+    if (!valid) return SetDirectory(slot, 0) ? Replay::kDone : Replay::kFailed;
+    std::vector<StoreJournalOp> ops(count);
+    uint64_t blocks = 0, dataBytes = 0;
+    bool parsed = true;
+    for (uint32_t i = 0; i < count && parsed; ++i) {
+        const uint8_t* op = &rest[size_t(i) * kOpBytes];
+        blocks += Get32(op + 4);
+        dataBytes += Get32(op + 8) & kZeroOpFlag ? 0 : uint64_t(Get32(op + 4)) * kBlock;
+        parsed = Get32(op + 4) <= kMaxOpBlocks;
+    }
+    uint64_t table = uint64_t(count) * kOpBytes;
+    uint64_t sumsBytes = 0;
+    if (parsed) {
+        std::vector<StoreJournalOp> shape(count);
+        for (uint32_t i = 0; i < count; ++i)
+            shape[i].first = Get32(&rest[size_t(i) * kOpBytes]),
+            shape[i].count = Get32(&rest[size_t(i) * kOpBytes + 4]);
+        sumsBytes = uint64_t(PieceCount(shape.data(), int(count))) * kSumBytes;
+        parsed = table + sumsBytes + dataBytes == restBytes &&
+                 ParseOpTable(rest.data(), count, rest.data() + table + sumsBytes, dataBytes, ops.data());
+    }
+    StoreJournalTarget wider = target;
+    wider.blockLimit += blocks;
+    bool own = parsed && Get64(&head[kFileIdAt]) == target.fileId &&
+               MatchesFile(recordFile, Get32(&head[kMoveCountAt]), rest.data() + table, ops.data(),
+                           int(count), wider);
+    // What is kept aside: the head and the rest, as written.
+    std::vector<uint8_t> entry(own ? 0 : kOpsOffset + rest.size());
+    if (!own) {
+        std::memcpy(entry.data(), head.data(), kOpsOffset);
+        std::memcpy(entry.data() + kOpsOffset, rest.data(), rest.size());
+    }
+    return Finish(recordFile, slot, entry, own, ops.data(), int(count));
 }
 
 bool CStoreJournal::ClaimSlot(int& slot) {
@@ -318,29 +460,111 @@ CStoreJournal::Result CStoreJournal::Write(void* recordFile, const StoreJournalO
     Put32(e + 12, options.durable ? kDurableFlag : 0);
     Put64(e + kFileIdAt, options.fileId);
     Put32(e + kMoveCountAt, options.moveCount);
-    uint32_t offset = 0;
-    for (int i = 0; i < count; ++i) {
-        uint8_t* op = e + kOpsOffset + i * kOpBytes;
-        Put32(op, ops[i].first);
-        Put32(op + 4, ops[i].count);
-        Put32(op + 8, ops[i].data ? 0 : kZeroOpFlag);
-        Put32(op + 12, ops[i].owner);
-        if (ops[i].data) {
-            std::memcpy(e + kHeaderSize + offset, ops[i].data, ops[i].count * kBlock);
-            offset += ops[i].count * kBlock;
-        }
-    }
+    PutOpTable(e + kOpsOffset, ops, count, e + kHeaderSize);
     // What the blocks hold now (under the caller's locks), so that a replay knows its file.
     if (!SumPieces(recordFile, ops, count, e + kOpsOffset + uint32_t(count) * kOpBytes)) return kNotWritten;
     Put64(e + kChecksumAt, Checksum(e, headerBytes, e + kHeaderSize, dataBytes));
+    return Commit(recordFile, ops, count, options, options.durable, options.undoable ? 1 : 0, m_entry, 0,
+                  nullptr);
+}
 
+CStoreJournal::Result CStoreJournal::WriteTransaction(void* recordFile, const StoreJournalOp* ops, int count,
+                                                      const Options& options) {
+    if (!m_file || count <= 0) return kNotWritten;
+    uint64_t dataBytes = 0;
+    for (int i = 0; i < count; ++i) {
+        if (ops[i].count == 0 || ops[i].count > kMaxOpBlocks) return kNotWritten;
+        if (ops[i].data) dataBytes += uint64_t(ops[i].count) * kBlock;
+    }
+    const uint64_t table = uint64_t(count) * kOpBytes;
+    const uint64_t sumsBytes = uint64_t(PieceCount(ops, count)) * kSumBytes;
+    if (table + sumsBytes + dataBytes > kMaxTransactionBytes) return kNotWritten;
+    // What the blocks hold now (so that a replay knows its file), and whether they hold records.
+    std::vector<uint64_t> sums;
+    std::vector<size_t> sumsAt(static_cast<size_t>(count));
+    std::vector<char> liveOf(static_cast<size_t>(count));
+    std::vector<uint8_t> now;
+    for (int i = 0; i < count; ++i) {
+        uint32_t got = 0;
+        if (!ReadOpBlocks(recordFile, ops[i], now, &got)) return kNotWritten;
+        bool live = false;
+        for (uint32_t b = 0; uint64_t(b) * kBlock < got && !live; ++b) live = now[size_t(b) * kBlock] != 0;
+        liveOf[size_t(i)] = live;
+        sumsAt[size_t(i)] = sums.size();
+        ForEachPiece(ops[i], [&](uint32_t at, uint32_t blocks) {
+            size_t offset = size_t(at) * kBlock;
+            sums.push_back(offset >= got ? ZeroPieceSum(blocks)
+                                         : PieceSum(&now[offset], size_t(blocks) * kBlock));
+        });
+    }
+    // The ops that fill free blocks go first: a full disk stops the transaction there, before any
+    // record is touched, and what was written is undone (invariant 6).
+    std::vector<int> order;
+    order.reserve(size_t(count));
+    for (int live = 0; live < 2; ++live)
+        for (int i = 0; i < count; ++i)
+            if (liveOf[size_t(i)] == live) order.push_back(i);
+    std::vector<StoreJournalOp> sorted(static_cast<size_t>(count));
+    std::vector<uint8_t> tables(size_t(table + sumsBytes));
+    uint8_t* sumAt = tables.data() + table;
+    int freeOps = 0;
+    for (int k = 0; k < count; ++k) {
+        int i = order[size_t(k)];
+        sorted[size_t(k)] = ops[i];
+        freeOps += !liveOf[size_t(i)];
+        size_t pieces =
+            (size_t(i) + 1 < size_t(count) ? sumsAt[size_t(i) + 1] : sums.size()) - sumsAt[size_t(i)];
+        for (size_t p = 0; p < pieces; ++p, sumAt += kSumBytes) Put64(sumAt, sums[sumsAt[size_t(i)] + p]);
+    }
+    PutOpTable(tables.data(), sorted.data(), count, nullptr);
+    // A transaction that overwrites or releases a record is durable.
+    const bool live = freeOps < count;
+    Options chosen = options;
+    chosen.durable = live;
+    std::vector<uint8_t> head(kOpsOffset, 0);
+    Put32(&head[0], kMagicTransaction);
+    Put32(&head[4], uint32_t(count));
+    Put32(&head[8], uint32_t(table + sumsBytes + dataBytes));
+    Put32(&head[12], live ? kDurableFlag : 0);
+    Put64(&head[kFileIdAt], options.fileId);
+    Put32(&head[kMoveCountAt], options.moveCount);
+    WordSum restSum(table + sumsBytes + dataBytes);
+    restSum.Add(tables.data(), tables.size());
+    for (const StoreJournalOp& op : sorted)
+        if (op.data) restSum.Add(op.data, size_t(op.count) * kBlock);
+    Put64(&head[kChecksumAt], TransactionChecksum(head.data(), restSum.Value()));
+    Result result =
+        Commit(recordFile, sorted.data(), count, chosen, true, freeOps, head, kTransactionAt, &tables);
+    // A large transaction leaves the journal as small as before it.
+    if (table + sumsBytes + dataBytes > (uint64_t(1) << 20)) GetStoreOs().truncate(m_file, kTransactionAt);
+    return result;
+}
+
+CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournalOp* ops, int count,
+                                            const Options& options, bool syncFile, int freeOps,
+                                            const std::vector<uint8_t>& head, uint64_t restAt,
+                                            const std::vector<uint8_t>* rest) {
     int slot = -1;
     if (!ClaimSlot(slot)) return kNotWritten;
     const StoreOs& os = GetStoreOs();
     uint64_t oldLength = 0;
     // The entry is on disk before the blocks it protects (synced when it overwrites live data).
-    if (!os.size(recordFile, &oldLength) ||
-        !os.write(m_file, SlotOffset(slot), e, uint32_t(m_entry.size())) || !SetDirectory(slot, 1) ||
+    // A transaction's data follow its tables (only ops that carry data).
+    auto writeRest = [&] {
+        if (!os.write(m_file, restAt, rest->data(), uint32_t(rest->size()))) return false;
+        uint64_t at = restAt + rest->size();
+        std::vector<StoreJournalOp> carrying;
+        for (int i = 0; i < count; ++i)
+            if (ops[i].data) carrying.push_back(ops[i]);
+        return ForEachRun(carrying.data(), int(carrying.size()),
+                          [&](int, const uint8_t* data, size_t bytes, uint32_t) {
+                              bool ok = os.write(m_file, at, data, uint32_t(bytes));
+                              at += bytes;
+                              return ok;
+                          });
+    };
+    if (!os.size(recordFile, &oldLength) || (rest && !writeRest()) ||
+        !os.write(m_file, SlotOffset(slot), head.data(), uint32_t(head.size())) || !SetDirectory(slot, 1) ||
         (options.durable && !os.sync(m_file))) {
         SetDirectory(slot, 0);
         ReleaseSlot(slot);
@@ -348,14 +572,21 @@ CStoreJournal::Result CStoreJournal::Write(void* recordFile, const StoreJournalO
     }
     int failedOp = -1;
     Result result = kDone;
-    if (!Apply(recordFile, ops, count, &failedOp)) {
-        // Nothing but free blocks touched: undone, the write did not happen. Otherwise the entry
-        // stays unresolved, and the next check finishes it.
-        bool undone = options.undoable && failedOp == 0 && Undo(recordFile, ops[0], oldLength);
+    // The ops that fill free blocks first, apart from the rest: a failure among them is undone
+    // whole (nothing but free blocks was touched) and the write did not happen.
+    bool applied = Apply(recordFile, ops, freeOps, &failedOp);
+    if (!applied) {
+        bool undone = true;
+        for (int i = freeOps - 1; undone && i >= 0; --i) undone = Undo(recordFile, ops[i], oldLength);
         result = undone && SetDirectory(slot, 0) ? kNotWritten : kPending;
-    } else if ((options.durable && !os.sync(recordFile)) || !SetDirectory(slot, 0)) {
-        result = kPending; // the blocks are written but not known to be on disk
+    } else if (!Apply(recordFile, ops + freeOps, count - freeOps, &failedOp)) {
+        // A record's blocks may be half written: the entry finishes them, at once when the
+        // failure has passed, else at the next check.
+        int from = freeOps + failedOp, again = -1;
+        if (!Apply(recordFile, ops + from, count - from, &again)) result = kPending;
     }
+    if (result == kDone && ((syncFile && !os.sync(recordFile)) || !SetDirectory(slot, 0)))
+        result = kPending; // the blocks are written but not known to be on disk
     ReleaseSlot(slot);
     return result;
 }

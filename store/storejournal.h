@@ -33,6 +33,12 @@
 //    again, the file cut back to its old length): the operation then did not happen at all.
 // 7. Writes that fit in one memory page are single system calls that a killed process finishes
 //    or never starts; they bypass the journal.
+// 8. A transaction (the writes of many records as one) is one entry of any size: its slot holds
+//    the entry's head, the ops, sums and data lie in the transaction area after the slots. Only
+//    the holder of the record file's header writes one, and it replays every unresolved entry
+//    first, so the area is never in use twice. It is durable when it overwrites or releases a
+//    live block, and the record file is always synced before it is marked done: one sync of
+//    each file at its end, whatever the number of records.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -63,6 +69,8 @@ public:
     static constexpr uint32_t kDataSize = 256 * 256;
     static constexpr uint32_t kSlotSize = kHeaderSize + kDataSize;
     static constexpr int kMaxOps = 4;
+    // Where a transaction's ops, sums and data lie (invariant 8).
+    static constexpr uint64_t kTransactionAt = 4096 + uint64_t(kSlots) * kSlotSize;
 
     CStoreJournal() = default;
     ~CStoreJournal();
@@ -93,6 +101,10 @@ public:
     // Writes ops through the journal into the record file (a handle of the store's table).
     Result Write(void* recordFile, const StoreJournalOp* ops, int count, const Options& options);
 
+    // Writes ops (each of at most 255 blocks, in any number) through the journal as one
+    // transaction (invariant 8); the record file is synced before it counts as done.
+    Result WriteTransaction(void* recordFile, const StoreJournalOp* ops, int count, const Options& options);
+
     struct Recovery {
         int replayed = 0;    // entries replayed (the caller's block indexes are stale)
         int keptAside = 0;   // entries of another file, copied aside and dropped
@@ -110,11 +122,23 @@ private:
     static bool Undo(void* recordFile, const StoreJournalOp& op, uint64_t oldLength);
     enum class Replay { kDone, kAside, kFailed };
     Replay ReplaySlot(void* recordFile, int slot, const StoreJournalTarget& target);
+    Replay ReplayTransaction(void* recordFile, int slot, std::vector<uint8_t>& head, uint32_t got,
+                             const StoreJournalTarget& target);
+    Replay Finish(void* recordFile, int slot, const std::vector<uint8_t>& entry, bool own,
+                  const StoreJournalOp* ops, int count);
     static bool Fits(void* recordFile, const StoreJournalOp* ops, int count,
                      const StoreJournalTarget& target);
-    static bool MatchesFile(void* recordFile, const std::vector<uint8_t>& entry, const StoreJournalOp* ops,
+    static bool MatchesFile(void* recordFile, uint32_t moves, const uint8_t* sums, const StoreJournalOp* ops,
                             int count, const StoreJournalTarget& target);
-    bool SumPieces(void* recordFile, const StoreJournalOp* ops, int count, uint8_t* sums);
+    // Writes into sums the 64-bit sum of every page piece of the ops as the file holds them; live
+    // (when given) learns whether any of those blocks is a record's.
+    static bool SumPieces(void* recordFile, const StoreJournalOp* ops, int count, uint8_t* sums,
+                          bool* live = nullptr);
+    // Claims a slot, writes the entry (head at the slot, rest at restAt), applies the ops and
+    // marks the entry done (invariants 2, 5, 6); the first freeOps ops fill free blocks only.
+    Result Commit(void* recordFile, const StoreJournalOp* ops, int count, const Options& options,
+                  bool syncFile, int freeOps, const std::vector<uint8_t>& head, uint64_t restAt,
+                  const std::vector<uint8_t>* rest);
     void KeepAside(const std::vector<uint8_t>& entry);
 
     void* m_file = nullptr;

@@ -220,6 +220,8 @@ CString CVarBase::GetPath() const {
 
 uint64_t CVarBase::FileLength() {
     uint64_t size = 0;
+    // In a transaction no other copy makes the file longer: the header is held.
+    if (InTransaction()) return m_tx.length;
     if (m_file && m_openCount > 0) return GetStoreOs().size(m_file, &size) ? size : 0;
     CFileStatus status;
     return CFile::GetStatus(GetPath(), status) ? status.m_size : 0;
@@ -396,6 +398,10 @@ BOOL CVarBase::AcquireHeader(uint8_t* header) {
 }
 
 BOOL CVarBase::WriteHeaderBlock(const uint8_t* header) {
+    if (InTransaction()) { // written at the commit
+        std::memcpy(m_header, header, kBlock);
+        return TRUE;
+    }
     if (!GetStoreOs().write(m_file, 0, header, kBlock)) {
         DWORD code = GetLastError();
         GetStoreOs().write(m_file, 0, m_header, kBlock); // a short write must not leave a torn header
@@ -429,17 +435,165 @@ BOOL CVarBase::ReadBlocks(int first, int count, uint8_t* buffer) {
     RangeLock lock(*this, first, count, RangeLock::kRange);
     if (!lock) return FALSE;
     uint32_t got = 0;
-    if (!GetStoreOs().read(m_file, uint64_t(first) * kBlock, buffer, uint32_t(count) * kBlock, &got)) {
+    const uint64_t start = uint64_t(first) * kBlock;
+    bool beyond = InTransaction() && start >= m_tx.fileLength; // only waiting blocks lie there
+    if (!beyond && !GetStoreOs().read(m_file, start, buffer, uint32_t(count) * kBlock, &got)) {
         ReportFileError();
         return FALSE;
     }
-    return got > 0;
+    if (!InTransaction()) return got > 0;
+    OverlayPending(first, count, buffer);
+    return got > 0 || start < m_tx.length;
 }
 
 BOOL CVarBase::ReadRange(int first, int count, std::vector<uint8_t>& into) {
     into.assign(size_t(count) * kBlock, 0);
     uint32_t got = 0;
-    return GetStoreOs().read(m_file, uint64_t(first) * kBlock, into.data(), uint32_t(into.size()), &got);
+    const uint64_t start = uint64_t(first) * kBlock;
+    if (InTransaction()) {
+        if (start < m_tx.fileLength &&
+            !GetStoreOs().read(m_file, start, into.data(), uint32_t(into.size()), &got))
+            return FALSE;
+        OverlayPending(first, count, into.data());
+        return TRUE;
+    }
+    return GetStoreOs().read(m_file, start, into.data(), uint32_t(into.size()), &got);
+}
+
+// ---- transactions --------------------------------------------------------------------------
+
+void CVarBase::PendBlocks(int first, int count, const uint8_t* buffer) {
+    for (int i = 0; i < count; ++i) {
+        auto [it, added] = m_tx.at.emplace(uint32_t(first + i), m_tx.copies);
+        if (added && m_tx.copies++ % Pending::kChunkBlocks == 0)
+            m_tx.chunks.emplace_back(new uint8_t[size_t(Pending::kChunkBlocks) * kBlock]);
+        uint8_t* to = m_tx.Copy(it->second);
+        if (buffer)
+            std::memcpy(to, buffer + size_t(i) * kBlock, kBlock);
+        else
+            std::memset(to, 0, kBlock);
+    }
+    m_tx.length = std::max(m_tx.length, uint64_t(first + count) * kBlock);
+}
+
+void CVarBase::OverlayPending(int first, int count, uint8_t* buffer) const {
+    if (first == 0) std::memcpy(buffer, m_header, kBlock); // the header as the transaction has it
+    if (m_tx.at.empty()) return;
+    for (int i = 0; i < count; ++i) {
+        auto it = m_tx.at.find(uint32_t(first + i));
+        if (it != m_tx.at.end()) std::memcpy(buffer + size_t(i) * kBlock, m_tx.Copy(it->second), kBlock);
+    }
+}
+
+BOOL CVarBase::BeginTransaction() {
+    if (m_tx.depth > 0) {
+        ++m_tx.depth;
+        return TRUE;
+    }
+    m_nameCheckDue = true;
+    if (!Open()) return FALSE;
+    if (m_readOnly) {
+        SetLastError(ERROR_WRITE_PROTECT);
+        ReportFileError();
+        Close();
+        return FALSE;
+    }
+    uint8_t header[kBlock];
+    uint64_t size = 0;
+    if (!AcquireHeader(header) || !GetStoreOs().size(m_file, &size)) {
+        if (m_headerHold > 0) ReleaseHeader(header, FALSE);
+        Close();
+        return FALSE;
+    }
+    m_tx = Pending{};
+    m_tx.depth = 1;
+    m_tx.fileLength = m_tx.length = size;
+    std::memcpy(m_tx.headerBefore, header, kBlock);
+    return TRUE;
+}
+
+void CVarBase::RollbackTransaction() {
+    if (m_tx.depth <= 0) return;
+    std::memcpy(m_header, m_tx.headerBefore, kBlock);
+    m_tx = Pending{};
+    InvalidateIndex();
+    uint8_t header[kBlock];
+    ReleaseHeader(header, FALSE);
+    Close();
+}
+
+BOOL CVarBase::CommitTransaction() {
+    if (m_tx.depth <= 0) return FALSE;
+    if (--m_tx.depth > 0) return TRUE;
+    Pending tx = std::move(m_tx);
+    m_tx = Pending{}; // from here on, writes go to the file
+    BOOL ok = WritePending(tx);
+    uint8_t header[kBlock];
+    ReleaseHeader(header, FALSE);
+    Close();
+    return ok;
+}
+
+// The waiting blocks in runs of consecutive blocks, as one journal entry; the header before it.
+BOOL CVarBase::WritePending(Pending& tx) {
+    uint8_t header[kBlock];
+    std::memcpy(header, m_header, kBlock);
+    const bool headerChanged = std::memcmp(header, tx.headerBefore, kBlock) != 0;
+    if (tx.at.empty()) return !headerChanged || WriteHeaderBlock(header);
+    std::vector<uint32_t> order;
+    order.reserve(tx.at.size());
+    for (const auto& entry : tx.at) order.push_back(entry.first);
+    std::sort(order.begin(), order.end());
+    // Runs of blocks next to each other in the file and among the copies.
+    std::vector<StoreJournalOp> ops;
+    const uint8_t* last = nullptr;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const uint8_t* copy = tx.Copy(tx.at[order[i]]);
+        if (i > 0 && order[i] == order[i - 1] + 1 && copy == last + kBlock &&
+            ops.back().count < uint32_t(kMaxRecordBlocks))
+            ++ops.back().count;
+        else
+            ops.push_back({order[i], 1, copy, 0});
+        last = copy;
+    }
+    tx.at.clear();
+    // Readers of other copies wait for the whole range while it is written.
+    const int first = int(order.front()), span = int(order.back() - order.front()) + 1;
+    RangeLock lock(*this, first, span, RangeLock::kForced);
+    BOOL ok = bool(lock);
+    // The header goes first (no id twice after a crash); a failed write puts the old one back.
+    std::memcpy(m_header, tx.headerBefore, kBlock);
+    if (ok && headerChanged) ok = WriteHeaderBlock(header);
+    if (!ok) {
+        InvalidateIndex();
+        return FALSE;
+    }
+    if (!m_writeMutex.try_lock_for(std::chrono::milliseconds(2000))) {
+        WriteHeaderBlock(tx.headerBefore);
+        InvalidateIndex();
+        return FALSE;
+    }
+    CStoreJournal::Result result = CStoreJournal::kDone;
+    if (m_journal.IsAttached()) {
+        CStoreJournal::Options options;
+        options.fileId = m_fileId;
+        options.moveCount = tx.moved && IsOwnFile() ? Get32(header + kHeaderMoves) : 0;
+        result = m_journal.WriteTransaction(m_file, ops.data(), int(ops.size()), options);
+    } else { // another program's file: the same order, straight to the file
+        for (size_t i = 0; i < ops.size() && result == CStoreJournal::kDone; ++i)
+            if (!GetStoreOs().write(m_file, uint64_t(ops[i].first) * kBlock, ops[i].data,
+                                    ops[i].count * kBlock))
+                result = i == 0 ? CStoreJournal::kNotWritten : CStoreJournal::kPending;
+    }
+    m_writeMutex.unlock();
+    if (result == CStoreJournal::kDone) return TRUE;
+    DWORD code = GetLastError();
+    if (result == CStoreJournal::kNotWritten) WriteHeaderBlock(tx.headerBefore);
+    m_lastWritePending = result == CStoreJournal::kPending;
+    InvalidateIndex();
+    SetLastError(code ? code : ERROR_WRITE_FAULT);
+    ReportFileError();
+    return FALSE;
 }
 
 // A failed direct write leaves the range as it was: its old bytes back, the file at its old length.
@@ -454,6 +608,10 @@ BOOL CVarBase::UndoDirectWrite(int first, int count, const uint8_t* before, uint
 }
 
 BOOL CVarBase::WriteBlocksLocked(int first, int count, const uint8_t* buffer, uint32_t owner) {
+    if (InTransaction()) {
+        PendBlocks(first, count, buffer);
+        return TRUE;
+    }
     const StoreOs& os = GetStoreOs();
     uint64_t oldLength = 0;
     if (!os.size(m_file, &oldLength)) return FALSE;
@@ -780,7 +938,8 @@ BOOL CVarBase::Insert(CVarData& record, BOOL newId) {
     // The new next id and block count go to disk before the record (no id twice after a crash).
     if (std::memcmp(header, oldHeader, kBlock) && !WriteHeaderBlock(header)) return FALSE;
     // The target run is locked as well, so that readers never see a half-written record.
-    RangeLock run(*this, s, n, RangeLock::kPlain);
+    // (In a transaction nothing reaches the file before the commit, which locks what it writes.)
+    RangeLock run(*this, s, n, InTransaction() ? RangeLock::kRange : RangeLock::kPlain);
     if (!run || !WriteRaw(s, n, blocks.data(), 0)) {
         // A write the journal will finish keeps its id taken; any other leaves the header as it was.
         if (!m_lastWritePending) WriteHeaderBlock(oldHeader);
@@ -934,6 +1093,11 @@ CStoreJournal::Result CVarBase::WriteMove(std::vector<uint8_t>& blocks, int firs
     for (auto [from, to] : pieces)
         if (to > from) ops[count++] = {uint32_t(from), uint32_t(to - from), nullptr, id};
     bool overlap = s < first + a && first < s + n;
+    if (InTransaction()) {
+        m_tx.moved = true;
+        for (int i = 0; i < count; ++i) PendBlocks(int(ops[i].first), int(ops[i].count), ops[i].data);
+        return CStoreJournal::kDone;
+    }
     if (m_journal.IsAttached()) {
         CStoreJournal::Options options;
         options.fileId = m_fileId;
@@ -1070,7 +1234,7 @@ const uint8_t* CVarBase::GetCachedBlocks(CVarData& record, int first, int count)
 
 void CVarBase::RepairDamagedBlock(int block, const uint8_t* seen) {
     m_nameCheckDue = true;
-    if (!AllowsRepairWrites()) return;
+    if (!AllowsRepairWrites() || InTransaction()) return;
     OpenScope open(*this);
     if (!open) return;
     RangeLock lock(*this, block, 1, RangeLock::kRange);

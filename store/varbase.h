@@ -47,6 +47,12 @@
 // 10. Inserts and moves take the first free run the index knows; a run that another copy used
 //    meanwhile is learnt from the blocks read and the next run tried, so the file grows only
 //    when no free run fits (with several copies as with one).
+// 11. A transaction holds the header from its begin to its end, so no other copy inserts or moves
+//    meanwhile. Its writes wait in memory (its own reads see them, other copies see the file as
+//    before) and reach the file at the commit as one journal entry (storejournal.h, invariant
+//    8) under a lock of the whole range it writes: every record of it whole in its new version,
+//    or none. The header, with the ids and blocks the transaction took, is written before the
+//    entry and put back when the entry was not written.
 //
 // Durability: after a power loss or an operating-system crash the store opens consistent (every
 // record whole in a version it had, no id twice) and loses at most the operations of its last
@@ -54,7 +60,9 @@
 // entry that overwrites or releases a live record is synced before the blocks it protects are
 // written, and the file is synced before the entry is cleared; writes into free blocks are not
 // synced (a record torn by a power cut is found by the block checks of invariant 7 and left out),
-// and a write of one page of the file is taken to reach the disk whole or not at all.
+// and a write of one page of the file is taken to reach the disk whole or not at all. A
+// transaction is synced once at its end (its entry too, before its blocks, when it overwrites or
+// releases a live record), so that it is on disk whole when its commit returns.
 #pragma once
 
 #include "store/freerunmap.h"
@@ -62,6 +70,7 @@
 #include "store/vardata.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -113,6 +122,35 @@ public:
     void SetLockRetry(uint32_t intervalMs, uint32_t limitMs) {
         m_retryMs = intervalMs, m_lockLimitMs = limitMs;
     }
+
+    // The operations over many records (inserts, saves, deletes) between BeginTransaction and
+    // CommitTransaction reach the file together or not at all, with one sync at the end
+    // (invariant 11); RollbackTransaction drops them. Transactions nest: the outermost commit
+    // writes, a rollback drops the whole transaction. A failed commit is reported.
+    BOOL BeginTransaction();
+    BOOL CommitTransaction();
+    void RollbackTransaction();
+    BOOL InTransaction() const { return m_tx.depth > 0; }
+    // A transaction for a scope: committed by Commit, rolled back when the scope ends without.
+    class Transaction {
+    public:
+        explicit Transaction(CVarBase& store) : m_store(store), m_open(store.BeginTransaction()) {}
+        ~Transaction() {
+            if (m_open) m_store.RollbackTransaction();
+        }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        explicit operator bool() const { return m_open; }
+        BOOL Commit() {
+            if (!m_open) return FALSE;
+            m_open = false;
+            return m_store.CommitTransaction();
+        }
+
+    private:
+        CVarBase& m_store;
+        bool m_open;
+    };
 
     BOOL Insert(CVarData& record, BOOL newId);
     BOOL Save(CVarData& record);
@@ -244,6 +282,25 @@ private:
     void ReportFileError();
     uint64_t FileLength();
 
+    // The writes of a transaction waiting for its commit (invariant 11).
+    struct Pending {
+        static constexpr uint32_t kChunkBlocks = 4096;
+        int depth = 0;
+        std::unordered_map<uint32_t, uint32_t> at;      // block -> the number of its copy
+        std::vector<std::unique_ptr<uint8_t[]>> chunks; // the copies, kChunkBlocks to a chunk
+        uint32_t copies = 0;
+        uint8_t* Copy(uint32_t n) const {
+            return chunks[n / kChunkBlocks].get() + size_t(n % kChunkBlocks) * kBlock;
+        }
+        uint64_t fileLength = 0; // the file's length on disk at the begin
+        uint64_t length = 0;     // the same with the waiting blocks
+        bool moved = false;      // a record moved: the header's move count rose
+        uint8_t headerBefore[kBlock] = {};
+    };
+    void PendBlocks(int first, int count, const uint8_t* buffer);
+    void OverlayPending(int first, int count, uint8_t* buffer) const;
+    BOOL WritePending(Pending& tx);
+
     BOOL LockPiecesOutside(int first, int count, int ownFirst, int ownCount, bool lock);
     BOOL SaveInPlace(CVarData& record, CVarArchive& ar, int n, int a);
     int GuessRecordBlocks(int first) const;
@@ -272,6 +329,8 @@ private:
     uint32_t m_nameCheckedAt = 0;
     bool m_errorPending = false;
     DWORD m_errorCode = 0;
+
+    Pending m_tx;
 
     std::vector<uint32_t> m_blockIds;
     std::vector<uint8_t> m_blockTypes;

@@ -177,6 +177,54 @@ TEST_F(FaultTest, EveryFailedWriteOrSyncLeavesTheOperationWholeOrUndone) {
     EXPECT_GT(runs, 3 * kSteps);
 }
 
+// A transaction over many records: a failed write or sync anywhere in it (in its commit, as
+// nothing reaches the file before) leaves the file as before it or as after it, never between.
+TEST_F(FaultTest, EveryFailedWriteOrSyncLeavesATransactionWholeOrUndone) {
+    SetStoreOs(Faults::Table());
+    Fresh();
+    std::map<uint32_t, RecordState> before, after;
+    int calls = 0;
+    {
+        CVarBase store(Path().c_str());
+        TransactionScript script;
+        ASSERT_TRUE(script.Prepare(store));
+        before = Contents(Path());
+        Faults::Arm(0, Faults::kFull);
+        ASSERT_TRUE(script.Run(store));
+        calls = Faults::calls;
+        after = Contents(Path());
+    }
+    ASSERT_EQ(after.size(), before.size() + TransactionScript::kInserts - 1);
+    ASSERT_GT(calls, 4);
+    for (int at = 1; at <= calls; ++at) {
+        for (Faults::Kind kind : {Faults::kFull, Faults::kIo, Faults::kShort}) {
+            SCOPED_TRACE("call " + std::to_string(at) + ", fault " + std::to_string(int(kind)));
+            Fresh();
+            bool ok = false;
+            {
+                CVarBase store(Path().c_str());
+                TransactionScript script;
+                Faults::Arm(0, Faults::kFull);
+                ASSERT_TRUE(script.Prepare(store));
+                RecordedFileErrors().clear();
+                Faults::Arm(at, kind);
+                ok = script.Run(store);
+                Faults::Arm(0, Faults::kFull);
+            }
+            std::map<uint32_t, RecordState> now = Contents(Path());
+            EXPECT_TRUE(ok ? now == after : now == before || now == after) << "ok " << ok;
+            if (!ok) EXPECT_FALSE(RecordedFileErrors().empty());
+            // The store goes on: the next record is taken and nothing is lost.
+            CVarBase again(Path().c_str());
+            Ids more;
+            ASSERT_TRUE(Put(again, more, 'z', 77, 400));
+            std::map<uint32_t, RecordState> next = Contents(Path());
+            EXPECT_EQ(next.size(), now.size() + 1);
+            if (HasFailure()) return;
+        }
+    }
+}
+
 // The same on a real file system that fills up: a 1 MB tmpfs (only where this test may mount).
 TEST_F(FaultTest, AFullFileSystemLosesNothing) {
     std::string mountPoint = m_dir / "tmpfs";

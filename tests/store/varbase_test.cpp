@@ -345,3 +345,43 @@ TEST_F(VarBaseTest, AFileDeletedByAnotherCopyIsOpenedAnew) {
     ASSERT_TRUE(other.LoadById(back, 1));
     EXPECT_EQ(back.m_number, 3);
 }
+
+// A transaction's own reads see its writes; nothing reaches the file before the outermost commit;
+// a rollback leaves the file as it was, and the store goes on after it.
+TEST_F(VarBaseTest, ATransactionWritesAtItsCommitOnlyAndARollbackDropsIt) {
+    CVarBase store(Path().c_str());
+    const uint32_t kept = Insert(store, 300, 1);
+    const std::string before = File();
+    {
+        CVarBase::Transaction tx(store);
+        ASSERT_TRUE(tx);
+        const uint32_t added = Insert(store, 2000, 2);
+        TestRecord r(&store);
+        ASSERT_TRUE(store.LoadById(r, kept));
+        r.m_number = 11;
+        ASSERT_TRUE(store.Save(r));
+        ASSERT_TRUE(store.LoadById(r, added));
+        EXPECT_EQ(r.m_number, 2);
+        EXPECT_EQ(File(), before);
+    } // rolled back
+    EXPECT_EQ(File(), before);
+    EXPECT_FALSE(store.InTransaction());
+    EXPECT_EQ(Insert(store, 300, 3), kept + 1);
+
+    const std::string untouched = File();
+    ASSERT_TRUE(store.BeginTransaction());
+    ASSERT_TRUE(store.BeginTransaction()); // nested: the inner commit writes nothing yet
+    const uint32_t inner = Insert(store, 700, 4);
+    ASSERT_TRUE(store.CommitTransaction());
+    const uint32_t outer = Insert(store, 9000, 5); // across pages
+    EXPECT_EQ(File(), untouched);
+    ASSERT_TRUE(store.CommitTransaction());
+    CVarBase other(Path().c_str());
+    TestRecord r(&other);
+    ASSERT_TRUE(other.LoadById(r, inner));
+    EXPECT_EQ(r.m_number, 4);
+    ASSERT_TRUE(other.LoadById(r, outer));
+    EXPECT_EQ(r.m_text, TextFor(9000));
+    EXPECT_TRUE(RecordedFileErrors().empty());
+    EXPECT_FALSE(store.CommitTransaction()); // none open
+}

@@ -224,3 +224,44 @@ inline void ExpectOldOrNew(const std::map<uint32_t, RecordState>& file, const Lo
         EXPECT_TRUE(openInsert) << "unknown record " << id;
     }
 }
+
+// One transaction over many records: over the three records it puts there first ('a', 'b', 'c':
+// one block, across pages, a few blocks), it inserts 40 records of mixed sizes (some across
+// pages), rewrites 'a' in place, grows 'b' (a move) and deletes 'c'. The same ids and versions
+// on every run from an empty file.
+struct TransactionScript {
+    static constexpr int kInserts = 40;
+    std::map<int, uint32_t> ids;
+
+    static bool Put(CVarBase& store, std::map<int, uint32_t>& ids, int slot, int32_t number, int length) {
+        TestRecord r(&store);
+        r.m_number = number;
+        r.m_text = Pattern(number, length);
+        bool ok = store.Insert(r, TRUE);
+        if (ok) ids[slot] = r.m_id;
+        return ok;
+    }
+    static bool Change(CVarBase& store, uint32_t id, int32_t number, int length) {
+        TestRecord r(&store);
+        if (!store.LoadById(r, id)) return false;
+        r.m_number = number;
+        r.m_text = Pattern(number, length);
+        r.m_used = length >= 0;
+        return store.Save(r);
+    }
+    bool Prepare(CVarBase& store) {
+        return Put(store, ids, 'a', 1, 120) && Put(store, ids, 'b', 2, 5000) && Put(store, ids, 'c', 3, 700);
+    }
+    // The operations inside a transaction; false when one was refused.
+    bool Operations(CVarBase& store) {
+        for (int i = 0; i < kInserts; ++i)
+            if (!Put(store, ids, i, 100 + i, 60 + (i * 397) % (i % 7 == 0 ? 6000 : 900))) return false;
+        return Change(store, ids['a'], 11, 140) && Change(store, ids['b'], 12, 9000) &&
+               Change(store, ids['c'], 0, -1);
+    }
+    // The whole transaction: committed, or rolled back when an operation was refused.
+    bool Run(CVarBase& store) {
+        CVarBase::Transaction tx(store);
+        return tx && Operations(store) && tx.Commit();
+    }
+};
