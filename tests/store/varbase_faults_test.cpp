@@ -52,24 +52,24 @@ std::map<uint32_t, RecordState> Contents(const std::string& path) {
 }
 
 // One scripted operation on the records of the script (slot -> id).
-using Ids = std::map<char, uint32_t>;
+using Ids = std::map<int, uint32_t>;
 
 bool Put(CVarBase& store, Ids& ids, char slot, int32_t number, int length) {
-    TestRecord r(&store);
-    r.m_number = number;
-    r.m_text = Pattern(number, length);
-    bool ok = store.Insert(r, TRUE);
-    if (ok) ids[slot] = r.m_id;
-    return ok;
+    return TransactionScript::Put(store, ids, slot, number, length);
 }
 
 bool Change(CVarBase& store, const Ids& ids, char slot, int32_t number, int length) {
-    TestRecord r(&store);
-    if (!store.LoadById(r, ids.at(slot))) return false;
-    r.m_number = number;
-    r.m_text = Pattern(number, length);
-    r.m_used = length >= 0;
-    return store.Save(r);
+    return TransactionScript::Change(store, ids.at(slot), number, length);
+}
+
+// After a faulty step, the next start takes the next record without losing one.
+void ExpectTheStoreGoesOn(const std::string& path, const std::map<uint32_t, RecordState>& now) {
+    CVarBase again(path.c_str());
+    Ids more;
+    ASSERT_TRUE(Put(again, more, 'z', 77, 400));
+    std::map<uint32_t, RecordState> next = Contents(path);
+    EXPECT_EQ(next.size(), now.size() + 1);
+    for (const auto& [id, state] : now) EXPECT_TRUE(next.count(id) && next[id] == state) << id;
 }
 
 struct Step {
@@ -163,13 +163,7 @@ TEST_F(FaultTest, EveryFailedWriteOrSyncLeavesTheOperationWholeOrUndone) {
                 bool before = now == states[size_t(step)], after = now == states[size_t(step) + 1];
                 EXPECT_TRUE(ok ? after : before || after) << "ok " << ok;
                 if (!ok) EXPECT_FALSE(RecordedFileErrors().empty());
-                // And the store takes the next record without losing one.
-                CVarBase again(Path().c_str());
-                Ids more;
-                ASSERT_TRUE(Put(again, more, 'z', 77, 400));
-                std::map<uint32_t, RecordState> next = Contents(Path());
-                EXPECT_EQ(next.size(), now.size() + 1);
-                for (const auto& [id, state] : now) EXPECT_TRUE(next.count(id) && next[id] == state) << id;
+                ExpectTheStoreGoesOn(Path(), now);
                 if (HasFailure()) return;
             }
         }
@@ -214,12 +208,7 @@ TEST_F(FaultTest, EveryFailedWriteOrSyncLeavesATransactionWholeOrUndone) {
             std::map<uint32_t, RecordState> now = Contents(Path());
             EXPECT_TRUE(ok ? now == after : now == before || now == after) << "ok " << ok;
             if (!ok) EXPECT_FALSE(RecordedFileErrors().empty());
-            // The store goes on: the next record is taken and nothing is lost.
-            CVarBase again(Path().c_str());
-            Ids more;
-            ASSERT_TRUE(Put(again, more, 'z', 77, 400));
-            std::map<uint32_t, RecordState> next = Contents(Path());
-            EXPECT_EQ(next.size(), now.size() + 1);
+            ExpectTheStoreGoesOn(Path(), now);
             if (HasFailure()) return;
         }
     }
