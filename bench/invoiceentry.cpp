@@ -4,7 +4,9 @@
 //   ok_check_vs_iteration     the duplicate-number question of the invoice dialog's OK (the
 //                             invoice-number index, built once) against reading every invoice
 //                             of the store (target <= 0.1x: no pass over the store per OK);
-//   first_ok_vs_iteration     the first OK of the process, which builds the index (one pass);
+//   first_ok_vs_iteration     the first OK of the process, which builds the index (one pass),
+//                             after the one pass over the invoices that start-up makes (target
+//                             <= 1.5x);
 //   search_vs_iteration       the chooser's search ("1", matching numbers and names) over the
 //                             company caches against reading every company record (target <= 1x).
 #include "bench/benchtiming.h"
@@ -89,6 +91,9 @@ void BM_OkDuplicateCheck(benchmark::State& state) {
         GetMainStore().Insert(z, TRUE);
     });
     CFirmenCache::Load();
+    // The program has read its invoices once before the first OK (the list page at start-up):
+    // the first OK is measured after one pass, as the program meets it.
+    IterateAll<CZulauf>();
     int hits = 0;
     const double first = MinMs(1, [&] { hits += CRechnungsnummernIndex::Contains(17, "RE 000017"); });
     for (auto _ : state) hits += CRechnungsnummernIndex::Contains(17, "re-000017");

@@ -3,8 +3,9 @@
 #include "store/varbase.h"
 #include "store/zulauf.h"
 
+#include <algorithm>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -17,34 +18,59 @@ struct StoreState {
     }
 };
 
+// One invoice: its company, and its key in the index's text, found by the sum of both (the
+// entries are kept sorted by it).
 struct Entry {
+    uint64_t slot;
+    uint32_t id;
     uint32_t firmaId;
-    std::string key;
+    uint32_t keyAt;
+    uint32_t keyLength;
 };
 
+uint64_t SlotOf(uint32_t firmaId, const char* key, size_t length) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](unsigned char c) { h = (h ^ c) * 1099511628211ull; };
+    for (int i = 0; i < 4; ++i) mix((unsigned char)(firmaId >> (8 * i)));
+    for (size_t i = 0; i < length; ++i) mix((unsigned char)key[i]);
+    return h;
+}
+
+bool BySlot(const Entry& e, uint64_t slot) {
+    return e.slot < slot;
+}
+
+// One flat table of entries and one text of all keys rather than a node per invoice: building it
+// for 100,000 invoices costs little more than reading them.
 struct Index {
     bool valid = false;
     StoreState state;
-    std::unordered_map<uint32_t, Entry> byId;
-    std::unordered_map<std::string, int> counts; // firma id bytes + key -> invoices
+    std::vector<Entry> entries; // sorted by slot
+    std::string keys;           // every entry's key, one after the other
     int builds = 0;
 
-    static std::string Slot(uint32_t firmaId, const std::string& key) {
-        std::string s(reinterpret_cast<const char*>(&firmaId), sizeof firmaId);
-        return s + key;
+    Entry Make(uint32_t id, uint32_t firmaId, const CString& nummer) {
+        const CString key = CRechnungsnummernIndex::Key(nummer);
+        Entry e{SlotOf(firmaId, key.GetString(), size_t(key.GetLength())), id, firmaId, uint32_t(keys.size()),
+                uint32_t(key.GetLength())};
+        keys += key.str();
+        return e;
     }
     void Remove(uint32_t id) {
-        auto it = byId.find(id);
-        if (it == byId.end()) return;
-        auto c = counts.find(Slot(it->second.firmaId, it->second.key));
-        if (c != counts.end() && --c->second <= 0) counts.erase(c);
-        byId.erase(it);
+        auto it = std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
+        if (it != entries.end()) entries.erase(it);
     }
     void Put(uint32_t id, uint32_t firmaId, const CString& nummer) {
         Remove(id);
-        Entry e{firmaId, CRechnungsnummernIndex::Key(nummer).str()};
-        ++counts[Slot(e.firmaId, e.key)];
-        byId.emplace(id, std::move(e));
+        Entry e = Make(id, firmaId, nummer);
+        entries.insert(std::lower_bound(entries.begin(), entries.end(), e.slot, BySlot), e);
+    }
+    bool Contains(uint32_t firmaId, const std::string& key) const {
+        const uint64_t slot = SlotOf(firmaId, key.data(), key.size());
+        for (auto it = std::lower_bound(entries.begin(), entries.end(), slot, BySlot);
+             it != entries.end() && it->slot == slot; ++it)
+            if (it->firmaId == firmaId && keys.compare(it->keyAt, it->keyLength, key) == 0) return true;
+        return false;
     }
 };
 
@@ -63,10 +89,15 @@ StoreState CurrentState() {
 }
 
 void Rebuild(Index& index, const StoreState& state) {
-    index.byId.clear();
-    index.counts.clear();
+    index.entries.clear();
+    index.keys.clear();
+    // Every invoice takes a block at least: room enough for most stores at once.
+    index.entries.reserve(size_t(std::max(state.blocks / 2, 0)));
+    index.keys.reserve(index.entries.capacity() * 10);
     CZulauf z;
-    while (z.GetNext()) index.Put(z.m_id, uint32_t(z.m_firmaId), z.m_nummer);
+    while (z.GetNext()) index.entries.push_back(index.Make(z.m_id, uint32_t(z.m_firmaId), z.m_nummer));
+    std::sort(index.entries.begin(), index.entries.end(),
+              [](const Entry& a, const Entry& b) { return a.slot < b.slot; });
     index.state = state;
     index.valid = true;
     ++index.builds;
@@ -84,7 +115,7 @@ bool CRechnungsnummernIndex::Contains(uint32_t firmaId, const char* nummer) {
     Index& index = TheIndex();
     const StoreState state = CurrentState();
     if (!index.valid || !(index.state == state)) Rebuild(index, state);
-    return index.counts.count(Index::Slot(firmaId, Key(nummer).str())) != 0;
+    return index.Contains(firmaId, Key(nummer).str());
 }
 
 void CRechnungsnummernIndex::Note(const CZulauf& invoice, bool inserted) {
