@@ -587,13 +587,16 @@ BOOL CVarBase::WritePending(Pending& tx) {
     }
     m_writeMutex.unlock();
     if (result == CStoreJournal::kDone) return TRUE;
+    // Not written: the header as before, the transaction did not happen. Pending: the journal
+    // holds it whole and the next check finishes it, so it counts as committed; the failure is
+    // reported all the same.
     DWORD code = GetLastError();
     if (result == CStoreJournal::kNotWritten) WriteHeaderBlock(tx.headerBefore);
     m_lastWritePending = result == CStoreJournal::kPending;
     InvalidateIndex();
     SetLastError(code ? code : ERROR_WRITE_FAULT);
     ReportFileError();
-    return FALSE;
+    return m_lastWritePending;
 }
 
 // A failed direct write leaves the range as it was: its old bytes back, the file at its old length.

@@ -126,7 +126,9 @@ public:
     // The operations over many records (inserts, saves, deletes) between BeginTransaction and
     // CommitTransaction reach the file together or not at all, with one sync at the end
     // (invariant 11); RollbackTransaction drops them. Transactions nest: the outermost commit
-    // writes, a rollback drops the whole transaction. A failed commit is reported.
+    // writes, a rollback drops the whole transaction. A failed commit is reported; a commit whose
+    // journal entry is whole but could not be applied yet is finished by the next check and
+    // counts as done (it is reported too).
     BOOL BeginTransaction();
     BOOL CommitTransaction();
     void RollbackTransaction();

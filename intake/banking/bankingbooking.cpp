@@ -77,30 +77,60 @@ BookingResult BookTransaction(DWORD transactionId, DWORD invoiceId, OpenInvoiceT
     return BookingResult::kBooked;
 }
 
+// The invoices take their payments in one transaction of the store: all of them or, when one
+// cannot be saved, none. Only then are the transactions marked booked (in the banking product's
+// file, which the transaction does not cover).
 AutoBookingOutcome AutoBookTransactions(const std::vector<DWORD>& transactionIds, OpenInvoiceTable& table) {
     AutoBookingOutcome outcome;
     CMyDWordArray matches;
-    for (DWORD id : transactionIds) {
-        DWORD invoiceId = 0;
-        {
+    CVarBase& invoices = GetMainStore();
+    std::vector<std::pair<DWORD, DWORD>> booked; // transaction, invoice
+    std::unordered_set<DWORD> bookedInvoices;
+    uint32_t shown = StoreFileErrorsShown();
+    bool saved = true;
+    {
+        CVarBase::Transaction bookings(invoices);
+        saved = bool(bookings);
+        for (size_t k = 0; saved && k < transactionIds.size(); ++k) {
+            const DWORD id = transactionIds[k];
             CBankingItem2 t;
             if (!t.Find(id)) continue; // gone: its row stays
             if (table.FindMatchingInvoices(t, matches) != 1) continue;
-            invoiceId = matches[0];
+            const DWORD invoiceId = matches[0];
+            // A paid invoice, or one booked in this run already, is left for the details dialog.
+            if (table.IsPaidInvoice(invoiceId) || bookedInvoices.count(invoiceId)) continue;
+            CZulauf z;
+            if (!invoices.LoadById(z, invoiceId)) {
+                outcome.done.push_back(id); // its invoice is gone
+                continue;
+            }
+            BookToInvoice(t, z);
+            shown = StoreFileErrorsShown();
+            saved = invoices.Save(z);
+            if (!saved) break;
+            booked.emplace_back(id, z.m_id);
+            bookedInvoices.insert(z.m_id);
         }
-        if (table.IsPaidInvoice(invoiceId)) continue; // left for the details dialog
-        switch (BookTransaction(id, invoiceId, &table)) {
-        case BookingResult::kBooked:
-        case BookingResult::kInvoiceNotFound:
-            outcome.done.push_back(id);
-            break;
-        case BookingResult::kTransactionNotFound:
-            break;
-        case BookingResult::kInvoiceNotSaved:
-        case BookingResult::kTransactionNotSaved:
+        if (saved) shown = StoreFileErrorsShown();
+        saved = saved && bookings.Commit();
+    } // rolled back unless committed
+    if (!saved) {
+        ReportFailedSave(shown, invoices.GetPath());
+        outcome.done.clear(); // none was booked
+        outcome.failed = true;
+        return outcome;
+    }
+    for (const auto& [transactionId, invoiceId] : booked) {
+        CZulauf z;
+        if (invoices.LoadById(z, invoiceId)) table.UpdateInvoice(z);
+        CBankingItem2 t;
+        const uint32_t shown = StoreFileErrorsShown();
+        if (!MarkBooked(t, transactionId, invoiceId)) {
+            ReportFailedSave(shown, CBankingItem2::GetSourcePath());
             outcome.failed = true;
             return outcome;
         }
+        outcome.done.push_back(transactionId);
     }
     return outcome;
 }

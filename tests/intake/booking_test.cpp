@@ -258,6 +258,22 @@ TEST_F(Booking, FailedSavesAreReportedAndMarkNothing) {
     EXPECT_EQ(bank, ReadBytes(Bank("daten/fundix3.vdt")));
     EXPECT_EQ(invoices, ReadBytes(Path("daten/zulauf3.vdt")));
     {
+        // The automatic bookings are one transaction of the invoices: its journal entry cannot be
+        // written, so none is booked and no transaction is marked.
+        FailingWrites failing("zulauf3.vdt-journal");
+        RecordingMessageBox box;
+        OpenInvoiceTable table;
+        table.Build();
+        AutoBookingOutcome outcome = AutoBookTransactions({id}, table);
+        EXPECT_TRUE(outcome.failed);
+        EXPECT_TRUE(outcome.done.empty());
+        EXPECT_FALSE(table.IsPaidInvoice(invoice));
+        ASSERT_EQ(1u, box.calls.size());
+        CloseFiles();
+    }
+    EXPECT_EQ(bank, ReadBytes(Bank("daten/fundix3.vdt")));
+    EXPECT_EQ(invoices, ReadBytes(Path("daten/zulauf3.vdt")));
+    {
         // The transaction cannot be marked: reported, and it stays new.
         FailingWrites failing("fundix3.vdt");
         RecordingMessageBox box;
