@@ -290,7 +290,10 @@ bool CStoreJournal::MatchesFile(void* recordFile, uint32_t moves, const uint8_t*
             // A piece that held data lies within the file unless the file is another one.
             bool heldData = before != PieceSum(Zeros(), bytes);
             uint64_t end = (uint64_t(op.first) + at + blocks) * kBlock;
-            if ((!wasBefore && !written) || (heldData && end > target.length)) fits = false;
+            // (Zeros that an op would write past the end are there already: a transaction that
+            // undoes its blocks may have been cut short before it reached them.)
+            bool zerosPastEnd = !op.data && written;
+            if ((!wasBefore && !written) || (heldData && end > target.length && !zerosPastEnd)) fits = false;
         });
         if (!fits) return false;
     }
@@ -517,20 +520,36 @@ CStoreJournal::Result CStoreJournal::WriteTransaction(void* recordFile, const St
         for (size_t p = 0; p < pieces; ++p, sumAt += kSumBytes) Put64(sumAt, sums[sumsAt[size_t(i)] + p]);
     }
     PutOpTable(tables.data(), sorted.data(), count, nullptr);
-    // A transaction that overwrites or releases a record is durable.
+    // A transaction that overwrites or releases a record is durable. One that only fills free
+    // blocks is written as its undoing: zero ops whose blocks held the new data (invariant 8).
     const bool live = freeOps < count;
     Options chosen = options;
-    chosen.durable = live;
+    chosen.durable = true;
+    chosen.undo = !live;
+    std::vector<StoreJournalOp> entryOps = sorted;
+    if (chosen.undo) {
+        dataBytes = 0;
+        tables.resize(size_t(table + sumsBytes));
+        uint8_t* at = tables.data() + table;
+        for (StoreJournalOp& op : entryOps) {
+            ForEachPiece(op, [&](uint32_t first, uint32_t blocks) {
+                Put64(at, PieceSum(op.data + size_t(first) * kBlock, size_t(blocks) * kBlock));
+                at += kSumBytes;
+            });
+            op.data = nullptr;
+        }
+        PutOpTable(tables.data(), entryOps.data(), count, nullptr);
+    }
     std::vector<uint8_t> head(kOpsOffset, 0);
     Put32(&head[0], kMagicTransaction);
     Put32(&head[4], uint32_t(count));
     Put32(&head[8], uint32_t(table + sumsBytes + dataBytes));
-    Put32(&head[12], live ? kDurableFlag : 0);
+    Put32(&head[12], kDurableFlag);
     Put64(&head[kFileIdAt], options.fileId);
     Put32(&head[kMoveCountAt], options.moveCount);
     WordSum restSum(table + sumsBytes + dataBytes);
     restSum.Add(tables.data(), tables.size());
-    for (const StoreJournalOp& op : sorted)
+    for (const StoreJournalOp& op : entryOps)
         if (op.data) restSum.Add(op.data, size_t(op.count) * kBlock);
     Put64(&head[kChecksumAt], TransactionChecksum(head.data(), restSum.Value()));
     Result result =
@@ -554,7 +573,7 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
         if (!os.write(m_file, restAt, rest->data(), uint32_t(rest->size()))) return false;
         uint64_t at = restAt + rest->size();
         std::vector<StoreJournalOp> carrying;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count && !options.undo; ++i)
             if (ops[i].data) carrying.push_back(ops[i]);
         return ForEachRun(carrying.data(), int(carrying.size()),
                           [&](int, const uint8_t* data, size_t bytes, uint32_t) {
@@ -578,15 +597,21 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
     if (!applied) {
         bool undone = true;
         for (int i = freeOps - 1; undone && i >= 0; --i) undone = Undo(recordFile, ops[i], oldLength);
-        result = undone && SetDirectory(slot, 0) ? kNotWritten : kPending;
+        result = undone && SetDirectory(slot, 0) ? kNotWritten : options.undo ? kUndoPending : kPending;
     } else if (!Apply(recordFile, ops + freeOps, count - freeOps, &failedOp)) {
         // A record's blocks may be half written: the entry finishes them, at once when the
         // failure has passed, else at the next check.
         int from = freeOps + failedOp, again = -1;
         if (!Apply(recordFile, ops + from, count - from, &again)) result = kPending;
     }
-    if (result == kDone && ((syncFile && !os.sync(recordFile)) || !SetDirectory(slot, 0)))
+    if (result == kDone && ((syncFile && !os.sync(recordFile)) || !SetDirectory(slot, 0))) {
         result = kPending; // the blocks are written but not known to be on disk
+        // An entry that undoes its blocks takes them back: the transaction did not happen (or the
+        // next check finishes undoing it).
+        bool undone = options.undo;
+        for (int i = count - 1; undone && i >= 0; --i) undone = Undo(recordFile, ops[i], oldLength);
+        if (options.undo) result = undone && SetDirectory(slot, 0) ? kNotWritten : kUndoPending;
+    }
     ReleaseSlot(slot);
     return result;
 }

@@ -38,7 +38,10 @@
 //    the holder of the record file's header writes one, and it replays every unresolved entry
 //    first, so the area is never in use twice. It is durable when it overwrites or releases a
 //    live block, and the record file is always synced before it is marked done: one sync of
-//    each file at its end, whatever the number of records.
+//    each file at its end, whatever the number of records. A transaction that only fills free
+//    blocks keeps no copy of its data: its entry (synced before the blocks are written) zeroes
+//    them again, so a writer that dies before the entry is done leaves nothing of it; once the
+//    record file is synced the entry is cleared and the transaction is there whole.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -88,15 +91,17 @@ public:
     static bool IsAtomic(uint32_t first, uint32_t count);
 
     enum Result {
-        kDone,       // all ops applied
-        kNotWritten, // nothing was applied (or what was applied was undone)
-        kPending,    // applying failed: the entry stays unresolved and the next check replays it
+        kDone,        // all ops applied
+        kNotWritten,  // nothing was applied (or what was applied was undone)
+        kPending,     // applying failed: the entry stays unresolved and the next check replays it
+        kUndoPending, // a transaction's undoing entry stays unresolved: the next check takes it back
     };
     struct Options {
         uint64_t fileId = 0;
         bool durable = false;   // synced before and after the blocks are written
         bool undoable = false;  // the first op fills free blocks only (see invariant 6)
         uint32_t moveCount = 0; // a move: the header's move count it wrote (0: no move)
+        bool undo = false;      // a transaction of free blocks only: its entry zeroes them again
     };
     // Writes ops through the journal into the record file (a handle of the store's table).
     Result Write(void* recordFile, const StoreJournalOp* ops, int count, const Options& options);

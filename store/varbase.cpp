@@ -591,7 +591,7 @@ BOOL CVarBase::WritePending(Pending& tx) {
     // holds it whole and the next check finishes it, so it counts as committed; the failure is
     // reported all the same.
     DWORD code = GetLastError();
-    if (result == CStoreJournal::kNotWritten) WriteHeaderBlock(tx.headerBefore);
+    if (result != CStoreJournal::kPending) WriteHeaderBlock(tx.headerBefore); // it did not happen
     m_lastWritePending = result == CStoreJournal::kPending;
     InvalidateIndex();
     SetLastError(code ? code : ERROR_WRITE_FAULT);

@@ -160,57 +160,62 @@ TEST_F(CrashTest, AWriterKilledAtRandomMomentsLeavesOldOrNewVersions) {
 // A transaction whose writer ends at any write of its commit, or is killed at any moment, leaves
 // the file as before it or as after it; the next copy that opens the file finishes or drops it.
 TEST_F(CrashTest, ATransactionEndedAtAnyWriteOrKilledIsWholeOrAbsent) {
-    auto prepare = [this] {
-        std::remove(Path().c_str());
-        std::remove((Path() + "-journal").c_str());
-        CVarBase store(Path().c_str());
-        TransactionScript script;
-        EXPECT_TRUE(script.Prepare(store));
-        return script;
-    };
-    SetStoreOs(nullptr);
-    TransactionScript dry = prepare();
-    const std::map<uint32_t, RecordState> before = ReadAll(Path());
-    SetStoreOs(Fault::Table());
-    Fault::countdown = 0;
-    Fault::writes = 0;
-    {
-        CVarBase store(Path().c_str());
-        ASSERT_TRUE(dry.Run(store));
-    }
-    const int writes = Fault::writes;
-    SetStoreOs(nullptr);
-    const std::map<uint32_t, RecordState> after = ReadAll(Path());
-    ASSERT_NE(before, after);
-    ASSERT_GT(writes, 3);
-    std::mt19937 rng(99);
-    // Ended at each write of the transaction, then killed at random moments.
-    for (int n = 1; n <= writes + 20; ++n) {
-        SetStoreOs(nullptr);
-        TransactionScript script = prepare();
-        const bool atWrite = n <= writes;
-        pid_t child = fork();
-        if (child == 0) {
-            if (atWrite) {
-                Fault::countdown = n;
-                Fault::crash = true;
-                SetStoreOs(Fault::Table());
-            }
+    for (bool insertsOnly : {false, true}) {
+        SCOPED_TRACE(insertsOnly ? "inserts only" : "inserts, changes and a delete");
+        auto prepare = [this, insertsOnly] {
+            std::remove(Path().c_str());
+            std::remove((Path() + "-journal").c_str());
             CVarBase store(Path().c_str());
-            script.Run(store);
-            _exit(0);
-        }
-        if (!atWrite) usleep(useconds_t(rng() % 3000));
-        if (!atWrite) kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+            TransactionScript script;
+            script.insertsOnly = insertsOnly;
+            EXPECT_TRUE(script.Prepare(store));
+            return script;
+        };
         SetStoreOs(nullptr);
-        std::map<uint32_t, RecordState> now = ReadAll(Path());
-        EXPECT_TRUE(now == before || now == after) << (atWrite ? "ended at write " : "killed, round ") << n;
-        // The next copy goes on from there.
-        CVarBase next(Path().c_str());
-        TransactionScript more;
-        EXPECT_TRUE(TransactionScript::Put(next, more.ids, 'z', 77, 400));
-        if (HasFailure()) return;
+        TransactionScript dry = prepare();
+        const std::map<uint32_t, RecordState> before = ReadAll(Path());
+        SetStoreOs(Fault::Table());
+        Fault::countdown = 0;
+        Fault::writes = 0;
+        {
+            CVarBase store(Path().c_str());
+            ASSERT_TRUE(dry.Run(store));
+        }
+        const int writes = Fault::writes;
+        SetStoreOs(nullptr);
+        const std::map<uint32_t, RecordState> after = ReadAll(Path());
+        ASSERT_NE(before, after);
+        ASSERT_GT(writes, 3);
+        std::mt19937 rng(99);
+        // Ended at each write of the transaction, then killed at random moments.
+        for (int n = 1; n <= writes + 20; ++n) {
+            SetStoreOs(nullptr);
+            TransactionScript script = prepare();
+            const bool atWrite = n <= writes;
+            pid_t child = fork();
+            if (child == 0) {
+                if (atWrite) {
+                    Fault::countdown = n;
+                    Fault::crash = true;
+                    SetStoreOs(Fault::Table());
+                }
+                CVarBase store(Path().c_str());
+                script.Run(store);
+                _exit(0);
+            }
+            if (!atWrite) usleep(useconds_t(rng() % 3000));
+            if (!atWrite) kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            SetStoreOs(nullptr);
+            std::map<uint32_t, RecordState> now = ReadAll(Path());
+            EXPECT_TRUE(now == before || now == after)
+                << (atWrite ? "ended at write " : "killed, round ") << n;
+            // The next copy goes on from there.
+            CVarBase next(Path().c_str());
+            TransactionScript more;
+            EXPECT_TRUE(TransactionScript::Put(next, more.ids, 'z', 77, 400));
+            if (HasFailure()) return;
+        }
     }
 }

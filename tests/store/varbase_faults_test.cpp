@@ -174,42 +174,47 @@ TEST_F(FaultTest, EveryFailedWriteOrSyncLeavesTheOperationWholeOrUndone) {
 // A transaction over many records: a failed write or sync anywhere in it (in its commit, as
 // nothing reaches the file before) leaves the file as before it or as after it, never between.
 TEST_F(FaultTest, EveryFailedWriteOrSyncLeavesATransactionWholeOrUndone) {
-    SetStoreOs(Faults::Table());
-    Fresh();
-    std::map<uint32_t, RecordState> before, after;
-    int calls = 0;
-    {
-        CVarBase store(Path().c_str());
-        TransactionScript script;
-        ASSERT_TRUE(script.Prepare(store));
-        before = Contents(Path());
-        Faults::Arm(0, Faults::kFull);
-        ASSERT_TRUE(script.Run(store));
-        calls = Faults::calls;
-        after = Contents(Path());
-    }
-    ASSERT_EQ(after.size(), before.size() + TransactionScript::kInserts - 1);
-    ASSERT_GT(calls, 4);
-    for (int at = 1; at <= calls; ++at) {
-        for (Faults::Kind kind : {Faults::kFull, Faults::kIo, Faults::kShort}) {
-            SCOPED_TRACE("call " + std::to_string(at) + ", fault " + std::to_string(int(kind)));
-            Fresh();
-            bool ok = false;
-            {
-                CVarBase store(Path().c_str());
-                TransactionScript script;
-                Faults::Arm(0, Faults::kFull);
-                ASSERT_TRUE(script.Prepare(store));
-                RecordedFileErrors().clear();
-                Faults::Arm(at, kind);
-                ok = script.Run(store);
-                Faults::Arm(0, Faults::kFull);
+    for (bool insertsOnly : {false, true}) {
+        SCOPED_TRACE(insertsOnly ? "inserts only" : "inserts, changes and a delete");
+        SetStoreOs(Faults::Table());
+        Fresh();
+        std::map<uint32_t, RecordState> before, after;
+        int calls = 0;
+        {
+            CVarBase store(Path().c_str());
+            TransactionScript script;
+            script.insertsOnly = insertsOnly;
+            ASSERT_TRUE(script.Prepare(store));
+            before = Contents(Path());
+            Faults::Arm(0, Faults::kFull);
+            ASSERT_TRUE(script.Run(store));
+            calls = Faults::calls;
+            after = Contents(Path());
+        }
+        ASSERT_EQ(after.size(), before.size() + TransactionScript::kInserts - (insertsOnly ? 0 : 1));
+        ASSERT_GT(calls, 4);
+        for (int at = 1; at <= calls; ++at) {
+            for (Faults::Kind kind : {Faults::kFull, Faults::kIo, Faults::kShort}) {
+                SCOPED_TRACE("call " + std::to_string(at) + ", fault " + std::to_string(int(kind)));
+                Fresh();
+                bool ok = false;
+                {
+                    CVarBase store(Path().c_str());
+                    TransactionScript script;
+                    script.insertsOnly = insertsOnly;
+                    Faults::Arm(0, Faults::kFull);
+                    ASSERT_TRUE(script.Prepare(store));
+                    RecordedFileErrors().clear();
+                    Faults::Arm(at, kind);
+                    ok = script.Run(store);
+                    Faults::Arm(0, Faults::kFull);
+                }
+                std::map<uint32_t, RecordState> now = Contents(Path());
+                EXPECT_TRUE(ok ? now == after : now == before || now == after) << "ok " << ok;
+                if (!ok) EXPECT_FALSE(RecordedFileErrors().empty());
+                ExpectTheStoreGoesOn(Path(), now);
+                if (HasFailure()) return;
             }
-            std::map<uint32_t, RecordState> now = Contents(Path());
-            EXPECT_TRUE(ok ? now == after : now == before || now == after) << "ok " << ok;
-            if (!ok) EXPECT_FALSE(RecordedFileErrors().empty());
-            ExpectTheStoreGoesOn(Path(), now);
-            if (HasFailure()) return;
         }
     }
 }

@@ -232,6 +232,7 @@ inline void ExpectOldOrNew(const std::map<uint32_t, RecordState>& file, const Lo
 struct TransactionScript {
     static constexpr int kInserts = 40;
     std::map<int, uint32_t> ids;
+    bool insertsOnly = false; // only the inserts: a transaction of free blocks alone
 
     static bool Put(CVarBase& store, std::map<int, uint32_t>& ids, int slot, int32_t number, int length) {
         TestRecord r(&store);
@@ -256,8 +257,8 @@ struct TransactionScript {
     bool Operations(CVarBase& store) {
         for (int i = 0; i < kInserts; ++i)
             if (!Put(store, ids, i, 100 + i, 60 + (i * 397) % (i % 7 == 0 ? 6000 : 900))) return false;
-        return Change(store, ids['a'], 11, 140) && Change(store, ids['b'], 12, 9000) &&
-               Change(store, ids['c'], 0, -1);
+        return insertsOnly || Change(store, ids['a'], 11, 140) && Change(store, ids['b'], 12, 9000) &&
+                                  Change(store, ids['c'], 0, -1);
     }
     // The whole transaction: committed, or rolled back when an operation was refused.
     bool Run(CVarBase& store) {
