@@ -76,6 +76,13 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_providers = std::move(body);
     }
+    // What POSTs to "/service/..." answer: the handler gets the path and the body (null: 404).
+    using ServiceHandler = std::function<ParseReply(const std::string& path, const std::string& body)>;
+    void SetServiceHandler(ServiceHandler handler) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_service = std::move(handler);
+    }
+
     std::vector<std::string> ProviderMethods() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_providerMethods;
@@ -220,6 +227,16 @@ private:
             r.status = 405;
         });
         // The service answers under its "/rest" address; "/parse" stays for older callers.
+        s.Post("/service/.*", [this](const httplib::Request& q, httplib::Response& r) {
+            ServiceHandler handler;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                handler = m_service;
+            }
+            ParseReply reply = handler ? handler(q.path, q.body) : ParseReply{404, ""};
+            r.status = reply.status;
+            r.set_content(reply.body, "text/html");
+        });
         for (const char* path : {"/parse", "/rest/parse"})
             s.Post(path, [this](const httplib::Request& q, httplib::Response& r) { Parse(q, r); });
     }
@@ -270,6 +287,7 @@ private:
     std::atomic<int> m_requests{0};
     std::mutex m_mutex;
     ParseHandler m_parse;
+    ServiceHandler m_service;
     std::string m_providers;
     std::vector<std::string> m_providerMethods;
 };

@@ -1,0 +1,47 @@
+// CSqlRowSet: the rows of one reply of the online data service or of one table. Invariants:
+// 1. The set owns its rows; GetRow outside 0..count-1 gives a spare empty item (reset on each
+//    such call, so a write to it never shows later).
+// 2. With the id index, rows are unique by their "id" column (GetId, 0 when missing): a row
+//    with an id already present replaces the old row in place; the ids list holds each row's
+//    id in row order.
+// 3. Without the index, rows are appended in the order they arrive.
+#pragma once
+
+#include "cloud/sqlitem.h"
+#include "core/datetime.h"
+#include "core/mydwordarray.h"
+#include "core/uniarray.h"
+
+#include <string_view>
+#include <unordered_map>
+
+class CSqlRowSet {
+public:
+    explicit CSqlRowSet(int idIndex = 0);
+    ~CSqlRowSet();
+    CSqlRowSet(const CSqlRowSet&) = delete;
+    CSqlRowSet& operator=(const CSqlRowSet&) = delete;
+
+    // Takes ownership of the item; returns its index (-1 when memory runs out).
+    int AddRow(CSqlItem* item);
+    int AddLine(std::string_view text);
+    int AddFields(const CStringArray& names, std::string_view text);
+    // Ids, server time and rows cleared.
+    void Empty();
+
+    int GetCount() const { return m_rows.GetCount(); }
+    CSqlItem* GetRow(int index) const;
+    bool HasIdIndex() const { return m_idIndex != 0; }
+    const CMyDWordArray& GetIds() const { return m_ids; }
+    CSqlItem& GetCurrent() { return m_current; }
+
+    CDateTime m_serverTime;
+
+private:
+    int m_idIndex;
+    CMyDWordArray m_ids;
+    Uni::BasicClassArrayT<CSqlItem> m_rows;
+    std::unordered_map<int, int> m_rowOfId;
+    std::unique_ptr<CSqlItem> m_spare = std::make_unique<CSqlItem>();
+    CSqlItem m_current;
+};
