@@ -3,6 +3,7 @@
 #include "core/texthelpers.h"
 #include "store/vararchive.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 CString UnescapeSqlValue(std::string_view text) {
@@ -12,17 +13,36 @@ CString UnescapeSqlValue(std::string_view text) {
     return raw;
 }
 
+namespace {
+bool NameBefore(const CSqlItem::Column& column, std::string_view name) {
+    return column.first.view() < name;
+}
+} // namespace
+
 void CSqlItem::Clear() {
     m_columns.clear();
 }
 
 void CSqlItem::Copy(const CSqlItem& other) {
     Clear();
-    for (const auto& [name, entry] : other.m_columns) m_columns[name].value = entry.value;
+    m_columns.reserve(other.m_columns.size());
+    for (const auto& [name, entry] : other.m_columns) m_columns.emplace_back(name, Entry{entry.value});
+}
+
+CSqlItem::Entry& CSqlItem::Slot(std::string_view name) {
+    auto it = std::lower_bound(m_columns.begin(), m_columns.end(), name, NameBefore);
+    if (it != m_columns.end() && it->first.view() == name) return it->second;
+    return m_columns.emplace(it, CString(name), Entry())->second;
+}
+
+const CSqlItem::Entry* CSqlItem::Find(std::string_view name) const {
+    auto it = std::lower_bound(m_columns.begin(), m_columns.end(), name, NameBefore);
+    return it != m_columns.end() && it->first.view() == name ? &it->second : nullptr;
 }
 
 bool CSqlItem::ParseLine(std::string_view text) {
     Clear();
+    m_columns.reserve(size_t(std::count(text.begin(), text.end(), '\t')) + 1);
     size_t start = 0;
     while (start <= text.size()) {
         size_t tab = text.find('\t', start);
@@ -38,7 +58,7 @@ bool CSqlItem::ParseLine(std::string_view text) {
             if (next != std::string_view::npos) value = value.substr(0, next);
         }
         if (name.empty()) continue;
-        Entry& entry = m_columns[CString(std::string(name))];
+        Entry& entry = Slot(name);
         entry.value = UnescapeSqlValue(value);
         entry.number = kNotParsed;
     }
@@ -49,10 +69,11 @@ bool CSqlItem::ParseFields(const CStringArray& names, std::string_view text) {
     Clear();
     if (text.empty()) return false;
     size_t start = 0;
+    m_columns.reserve(size_t(names.GetSize()));
     for (int i = 0; i < names.GetSize() && start <= text.size(); ++i) {
         size_t tab = text.find('\t', start);
         if (tab == std::string_view::npos) tab = text.size();
-        Entry& entry = m_columns[names[i]];
+        Entry& entry = Slot(names[i].view());
         entry.value = UnescapeSqlValue(text.substr(start, tab - start));
         entry.number = kNotParsed;
         start = tab + 1;
@@ -61,22 +82,21 @@ bool CSqlItem::ParseFields(const CStringArray& names, std::string_view text) {
 }
 
 void CSqlItem::SetValue(const CString& name, const CString& text) {
-    Entry& entry = m_columns[name];
+    Entry& entry = Slot(name.view());
     entry.value = text;
     entry.number = kNotParsed;
 }
 
 CString CSqlItem::GetValue(const CString& name) const {
-    auto it = m_columns.find(name);
-    return it == m_columns.end() ? CString() : it->second.value;
+    const Entry* entry = Find(name.view());
+    return entry ? entry->value : CString();
 }
 
 int CSqlItem::GetInt(const CString& name) const {
-    auto it = m_columns.find(name);
-    if (it == m_columns.end()) return 0;
-    const Entry& entry = it->second;
-    if (entry.number == kNotParsed) entry.number = int(std::strtol(entry.value.GetString(), nullptr, 10));
-    return entry.number;
+    const Entry* entry = Find(name.view());
+    if (!entry) return 0;
+    if (entry->number == kNotParsed) entry->number = int(std::strtol(entry->value.GetString(), nullptr, 10));
+    return entry->number;
 }
 
 void CSqlItem::GetNames(CStringArray& names) const {
@@ -90,7 +110,7 @@ void CSqlItem::Serialize(const CStringArray& names, CVarArchive& archive) {
         for (int i = 0; i < names.GetSize(); ++i) {
             CString value;
             archive.SerializeString(value);
-            m_columns[names[i]].value = value;
+            Slot(names[i].view()).value = value;
         }
         return;
     }
@@ -98,5 +118,5 @@ void CSqlItem::Serialize(const CStringArray& names, CVarArchive& archive) {
         for (auto& column : m_columns) archive.SerializeString(column.second.value);
         return;
     }
-    for (int i = 0; i < names.GetSize(); ++i) archive.SerializeString(m_columns[names[i]].value);
+    for (int i = 0; i < names.GetSize(); ++i) archive.SerializeString(Slot(names[i].view()).value);
 }

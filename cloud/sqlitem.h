@@ -1,6 +1,7 @@
 // CSqlItem: one row of the online data service, a map from column name to value text.
 // Invariants:
-// 1. Columns are ordered byte-wise by name (case-sensitive); a name occurs once.
+// 1. Columns are ordered byte-wise by name (case-sensitive); a name occurs once. They lie in
+//    one sorted array (a row has few columns; one allocation per row, not one per column).
 // 2. Every write of a value resets its cached integer to kNotParsed; an integer is parsed at
 //    most once per write.
 // 3. Values arrive escaped ("\t", "\n", "\x41", ... and "&#61;" for "="); ParseLine and
@@ -9,8 +10,9 @@
 
 #include "platform/mfc/afx.h"
 
-#include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class CVarArchive;
 
@@ -21,7 +23,8 @@ public:
         CString value;
         mutable int number = kNotParsed;
     };
-    using Columns = std::map<CString, Entry>;
+    using Column = std::pair<CString, Entry>;
+    using Columns = std::vector<Column>;
 
     CSqlItem() = default;
     virtual ~CSqlItem() = default;
@@ -38,7 +41,9 @@ public:
     void SetValue(const CString& name, const CString& text);
     // The value of a column; empty when it is missing.
     CString GetValue(const CString& name) const;
-    bool Has(const CString& name) const { return m_columns.count(name) != 0; }
+    bool Has(const CString& name) const { return Find(name.view()) != nullptr; }
+    // The column's entry, null when it is missing.
+    const Entry* Find(std::string_view name) const;
     // A column as a number (decimal with optional sign, parsed once); 0 when missing.
     int GetInt(const CString& name) const;
     int GetId() const { return GetInt("id"); }
@@ -51,6 +56,9 @@ public:
     void Serialize(const CStringArray& names, CVarArchive& archive);
 
 private:
+    // The entry of a column, added empty where it belongs in the order when missing.
+    Entry& Slot(std::string_view name);
+
     Columns m_columns;
 };
 

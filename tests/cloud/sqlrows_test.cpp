@@ -64,9 +64,9 @@ TEST(SqlItem, IdIsParsedOnceAndAgainAfterEachWrite) {
     EXPECT_EQ(0, item.GetId());
     item.SetValue("id", "-42");
     EXPECT_EQ(-42, item.GetId());
-    EXPECT_EQ(-42, item.GetColumns().at("id").number);
+    EXPECT_EQ(-42, item.Find("id")->number);
     item.SetValue("id", "+9");
-    EXPECT_EQ(CSqlItem::kNotParsed, item.GetColumns().at("id").number);
+    EXPECT_EQ(CSqlItem::kNotParsed, item.Find("id")->number);
     EXPECT_EQ(9, item.GetId());
 }
 
