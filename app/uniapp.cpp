@@ -1,4 +1,5 @@
 #include "app/uniapp.h"
+#include "cloud/sqlonlineclient.h"
 
 #include "core/date.h"
 #include "core/languagefiles.h"
@@ -68,6 +69,9 @@ BOOL CUniApp::InitInstance() {
     info.programId = StringAsInt(lib.m_programIdTextId);
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
+    // The online data service's address; the client always opens it secure.
+    SetSqlLoginAddress(MakeSqlLoginAddress(lib.m_edition));
+    SetSqlSecure(1);
     return TRUE;
 }
 
@@ -76,6 +80,8 @@ BOOL CUniApp::StartUp() {
         for (const ImageBinding& b : kCaptionBarImages) SetCommandImage(b.command, b.image);
     g_nQuandorMessage = ::RegisterWindowMessage("MSG_QUANDOR");
     StartExitListener();
+    // The client stays logged out: nothing in the program switches the service on.
+    InitSqlOnlineClient();
     UniLibSettings& lib = GetUniLibSettings();
     if (s_silentUpdate && lib.m_autoUpdateService && !lib.m_updaterProgram.IsEmpty() && SilentUpdateDue() &&
         s_silentUpdate(lib.m_updaterProgram, m_pMainWnd)) {

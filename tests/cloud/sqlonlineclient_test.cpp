@@ -3,6 +3,7 @@
 #include "cloud/sqlonlineclient.h"
 #include "cloud/sqlrowset.h"
 #include "core/messageboxsink.h"
+#include "core/webaddresses.h"
 #include "peers/httptestpeer.h"
 #include "platform/net/httpclient.h"
 #include "store/invoicefixture.h"
@@ -82,6 +83,10 @@ TEST(SqlFraming, CountLineEscapingAndResultTable) {
                                            {504, 7},  {505, 14}, {507, 8}, {508, 10}, {509, 11}, {510, 12},
                                            {511, 13}, {2, 0},    {-1, 0},  {512, 0}};
     for (auto [result, code] : results) EXPECT_EQ(code, MapSqlServiceResult(result)) << result;
+    EXPECT_EQ("www.quandor.de/sqlphp/sqlphplogin.php", MakeSqlLoginAddress(0).str());
+    EXPECT_EQ("www.quandor.de/sqlphp/sqlphplogin.php", MakeSqlLoginAddress(1).str());
+    const std::string partner = MakeSqlLoginAddress(2).str();
+    EXPECT_EQ(GetEditionDomain().str() + "/sqlphp_m1/sqlphplogin.php", partner);
     std::vector<int> waits = {180, 60};
     EXPECT_EQ(60, PopBackInt(waits));
     EXPECT_EQ(180, PopBackInt(waits));
