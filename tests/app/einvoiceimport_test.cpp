@@ -32,10 +32,7 @@ protected:
         EntryTest::SetUp();
         if (Sample("pdf/EN16931_Einfach.pdf").empty()) GTEST_SKIP() << "no e-invoice samples";
         RegisterPdfDocumentServices();
-        m_limits = platform::GetDefaultHttpLimits();
-        platform::HttpLimits limits = m_limits;
-        limits.caFile = HttpTestPeer::Instance().CaFile();
-        platform::SetDefaultHttpLimits(limits);
+        m_trust.emplace();
         SetXRechnungServiceHost(HttpTestPeer::Instance().HttpsUrl("").c_str());
         SetXRechnungClientFactory([] { return std::make_unique<XRechnungClient>(); });
     }
@@ -43,10 +40,10 @@ protected:
         HttpTestPeer::Instance().SetParseHandler(nullptr);
         SetXRechnungClientFactory(nullptr);
         SetXRechnungServiceHost("");
-        platform::SetDefaultHttpLimits(m_limits);
+        m_trust.reset();
         EntryTest::TearDown();
     }
-    platform::HttpLimits m_limits;
+    std::optional<testpeer::TrustedPeerLimits> m_trust;
 };
 
 TEST_F(EInvoiceImport, OpenedDocumentsFillTheDialogThroughTheService) {

@@ -85,10 +85,7 @@ protected:
         RegisterPdfDocumentServices();
         counting = std::make_unique<CountingDocumentServices>(GetDocumentServices());
         SetDocumentServices(counting.get());
-        m_limits = platform::GetDefaultHttpLimits();
-        platform::HttpLimits limits = m_limits;
-        limits.caFile = HttpTestPeer::Instance().CaFile();
-        platform::SetDefaultHttpLimits(limits);
+        m_trust.emplace();
         SetXRechnungServiceHost(HttpTestPeer::Instance().HttpsUrl("").c_str());
         SetXRechnungClientFactory([] { return std::make_unique<XRechnungClient>(); });
         HttpTestPeer::Instance().SetParseHandler([](const std::string&, bool pdf) {
@@ -117,7 +114,7 @@ protected:
         HttpTestPeer::Instance().SetParseHandler(nullptr);
         SetXRechnungClientFactory(nullptr);
         SetXRechnungServiceHost("");
-        platform::SetDefaultHttpLimits(m_limits);
+        m_trust.reset();
         GetMailStore().Close();
         EntryTest::TearDown();
     }
@@ -147,7 +144,7 @@ protected:
     }
     static void Load(CMyMail& mail, uint32_t id) { ASSERT_TRUE(GetMailStore().LoadById(mail, id)); }
 
-    platform::HttpLimits m_limits;
+    std::optional<testpeer::TrustedPeerLimits> m_trust;
     std::unique_ptr<CountingDocumentServices> counting;
     uint32_t company = 0, ruleId = 0;
 };

@@ -33,10 +33,7 @@ class SqlOnline : public InvoiceFolder {
 protected:
     void SetUp() override {
         InvoiceFolder::SetUp();
-        m_saved = platform::GetDefaultHttpLimits();
-        platform::HttpLimits limits = m_saved;
-        limits.caFile = HttpTestPeer::Instance().CaFile();
-        platform::SetDefaultHttpLimits(limits);
+        m_trust.emplace();
         ResetSqlErrorMemory();
         m_previousSink = SetMessageBoxSink(&m_boxes);
         Peer().SetServiceHandler([this](const std::string& path, const std::string& body) {
@@ -52,7 +49,7 @@ protected:
     void TearDown() override {
         Peer().SetServiceHandler(nullptr);
         SetMessageBoxSink(m_previousSink);
-        platform::SetDefaultHttpLimits(m_saved);
+        m_trust.reset();
         InvoiceFolder::TearDown();
     }
     static HttpTestPeer& Peer() { return HttpTestPeer::Instance(); }
@@ -66,7 +63,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    platform::HttpLimits m_saved;
+    std::optional<testpeer::TrustedPeerLimits> m_trust;
     RecordingBoxes m_boxes;
     IMessageBoxSink* m_previousSink = nullptr;
     std::mutex m_mutex;

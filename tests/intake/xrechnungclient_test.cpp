@@ -15,16 +15,13 @@ class XRechnungService : public InvoiceFolder {
 protected:
     void SetUp() override {
         InvoiceFolder::SetUp();
-        m_saved = platform::GetDefaultHttpLimits();
-        platform::HttpLimits limits = m_saved;
-        limits.caFile = HttpTestPeer::Instance().CaFile();
-        platform::SetDefaultHttpLimits(limits);
+        m_trust.emplace();
         SetXRechnungServiceHost(Peer().HttpsUrl("").c_str());
     }
     void TearDown() override {
         Peer().SetParseHandler(nullptr);
         SetXRechnungServiceHost("");
-        platform::SetDefaultHttpLimits(m_saved);
+        m_trust.reset();
         InvoiceFolder::TearDown();
     }
     static HttpTestPeer& Peer() { return HttpTestPeer::Instance(); }
@@ -32,7 +29,7 @@ protected:
         std::ifstream in(Path("xrechnung.log.txt"), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    platform::HttpLimits m_saved;
+    std::optional<testpeer::TrustedPeerLimits> m_trust;
 };
 } // namespace
 

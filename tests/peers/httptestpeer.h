@@ -8,6 +8,8 @@
 // Link with PkgConfig::HTTPLIB and Qt6::Core (the "/parse" peer reads its JSON with Qt).
 #pragma once
 
+#include "platform/net/httpclient.h"
+
 #include <httplib.h>
 
 #include <QByteArray>
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -290,6 +293,23 @@ private:
     ServiceHandler m_service;
     std::string m_providers;
     std::vector<std::string> m_providerMethods;
+};
+
+// While it lives, the process's default HTTP limits trust the loopback peer's certificate; the
+// limits before it come back when it ends (also when a test skipped before it was made).
+class TrustedPeerLimits {
+public:
+    TrustedPeerLimits() : m_saved(platform::GetDefaultHttpLimits()) {
+        platform::HttpLimits limits = m_saved;
+        limits.caFile = HttpTestPeer::Instance().CaFile();
+        platform::SetDefaultHttpLimits(limits);
+    }
+    ~TrustedPeerLimits() { platform::SetDefaultHttpLimits(m_saved); }
+    TrustedPeerLimits(const TrustedPeerLimits&) = delete;
+    TrustedPeerLimits& operator=(const TrustedPeerLimits&) = delete;
+
+private:
+    platform::HttpLimits m_saved;
 };
 
 } // namespace testpeer
