@@ -1,4 +1,5 @@
 #include "app/uniapp.h"
+#include "cloud/cloudaccount.h"
 #include "cloud/sqlonlineclient.h"
 
 #include "core/date.h"
@@ -138,6 +139,8 @@ BOOL CUniApp::OnIdle(LONG lCount) {
 
 int CUniApp::ExitInstance() {
     m_exitSocket.Close();
+    // Writes nothing while the account is not in use, which in this program it never is.
+    GetCloudAccount().SaveFilesCache();
     if (m_gdiplusToken) {
         Gdiplus::GdiplusShutdown(m_gdiplusToken);
         m_gdiplusToken = 0;

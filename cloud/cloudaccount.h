@@ -57,5 +57,7 @@ int CloudTransferToLocal(CWnd* window);
 int CloudOpenAccountPage(int page);
 // Opens the account page (page 3: the storage upgrade); returns 1.
 int CloudOpenAccountPageFor(const CString& user, const CString& passwordHash, int page);
+// The maker's home page for the current language, over https.
+CString GetSecureHomepageUrl();
 // The account page's address for an edition (invariant 3).
 CString MakeCloudAccountPageAddress(int edition, int page);

@@ -43,6 +43,9 @@ public:
 private:
     void EnableFields();
     void OnUserChanged();
+
+    bool m_ready = false;    // the fields are filled
+    bool m_updating = false; // the user field is being split
 };
 
 // The address of the cloud drive's information page for an edition.

@@ -14,30 +14,24 @@
 //    and password stay.
 #pragma once
 
+#include "cloud/vardata3.h"
 #include "cloud/xcloudclient.h"
 #include "cloud/xtablearray.h"
 #include "core/backgroundcall.h"
+#include "core/classvector.h"
 #include "core/mutexarray.h"
 #include "platform/mfc/afx.h"
 
-#include <memory>
-#include <vector>
-
 class CWnd;
-class VarData3;
 class XProgress;
 
-class XCloudStore {
+// The records are the base (ClassVector: owned instances, a spare record for a bad index).
+class XCloudStore : public ClassVector<VarData3> {
 public:
     XCloudStore();
-    ~XCloudStore();
+    ~XCloudStore() override;
     XCloudStore(const XCloudStore&) = delete;
     XCloudStore& operator=(const XCloudStore&) = delete;
-
-    // The registered record instances (invariant 2). Add takes ownership.
-    int Add(VarData3* record);
-    int GetCount() const { return int(m_records.size()); }
-    VarData3* GetAt(int index);
 
     // Logs in and opens the tables; TRUE when the program can work with the cloud (online or
     // offline), FALSE when the user cancelled or the cloud is not enabled.
@@ -56,11 +50,6 @@ public:
     static int UploadAllWorker(void* store, XProgress* dialog);
     static int DownloadAllWorker(void* store, XProgress* dialog);
 
-private:
-    std::vector<std::unique_ptr<VarData3>> m_records;
-    std::unique_ptr<VarData3> m_default;
-
-public:
     XTableArray m_tables;
     XCloudClient m_client{this};
     MutexArrayT<CString> m_pendingNames;
@@ -75,6 +64,8 @@ public:
 XCloudStore& GetCloudStore();
 // Whether the store exists and its enabled flag is set, without building it.
 bool IsCloudEnabled();
+// Hands a live message (posted to the main frame) to the tables while the cloud is enabled.
+void TakeCloudLiveMessage(const XJsonValue& message);
 
 // "%s.%lu" of the computer name and the tick count modulo 10000, formed once per run.
 CString GetClientInstanceId();
