@@ -382,21 +382,24 @@ void CMailsDlg::OnRestore() {
     UpdateStatus();
 }
 
+// Every recognised row's invoice is made first; then all of them are stored in one transaction,
+// and only the rows of stored invoices leave the list.
 void CMailsDlg::OnAutoTakeOver() {
     if (MailsTab() != kNewTab || !m_list.m_hWnd) return;
     CMailTakeOver takeOver(AskForPayment);
-    int created = 0;
-    for (int row = 0; row < m_list.GetItemCount();) {
+    std::vector<int> rows;
+    for (int row = 0; row < m_list.GetItemCount(); ++row) {
         CMyMail mail;
         if (m_list.GetItemText(row, 4).IsEmpty() ||
-            !GetMailStore().LoadById(mail, uint32_t(m_list.GetItemData(row))) || !takeOver.TakeOver(mail)) {
-            ++row;
+            !GetMailStore().LoadById(mail, uint32_t(m_list.GetItemData(row))) || !takeOver.Prepare(mail))
             continue;
-        }
-        m_list.DeleteItem(row);
-        ++created;
+        rows.push_back(row);
     }
+    const int created = takeOver.Commit();
+    if (created > 0)
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) m_list.DeleteItem(*it);
     UpdateStatus();
+    if (created < 0) return; // the store's failure was reported; every row stays
     if (created == 0)
         HtmlMessageBoxId(kNoneTaken, kInformation);
     else if (created == 1)

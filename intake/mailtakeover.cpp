@@ -2,7 +2,6 @@
 
 #include "core/amounttext.h"
 #include "core/filehelpers.h"
-#include "core/fileerrorbox.h"
 #include "core/markupescape.h"
 #include "core/messageboxsink.h"
 #include "core/programfolders.h"
@@ -13,6 +12,7 @@
 #include "intake/mymail.h"
 #include "store/documentservices.h"
 #include "store/rechnungsnummernindex.h"
+#include "store/storeos.h"
 #include "store/varbase.h"
 #include "store/zulauf.h"
 
@@ -42,7 +42,8 @@ CString CopyIntoDocumentFolder(const CString& source, const CString& wanted) {
 
 // The invoice's fields and where its document comes from: `source` is the file to copy into
 // the document folder, `documentName` the name it should get there.
-bool CMailTakeOver::FillInvoice(CMyMail& mail, CZulauf& invoice, CString& source, CString& documentName) {
+bool CMailTakeOver::FillInvoice(const CMyMail& mail, CZulauf& invoice, CString& source,
+                                CString& documentName) {
     const CString path = mail.GetAttachmentPath();
     if (EndsWithNoCase(path, ".xml")) {
         if (!IsXRechnungFile(path) || !invoice.ImportDocument(path)) return false;
@@ -69,36 +70,111 @@ bool CMailTakeOver::FillInvoice(CMyMail& mail, CZulauf& invoice, CString& source
     return true;
 }
 
+// One mail's invoice waiting for the commit, with what happens to its files afterwards.
+struct CMailTakeOver::Prepared {
+    uint32_t mailId = 0;
+    CString attachment;    // the mail's attachment file
+    CString fileName;      // the attachment's name (for the message of a failed copy)
+    CString source;        // the file copied into the document folder (empty: none)
+    CString stored;        // the copy's name there (empty: the copy failed)
+    bool rendered = false; // the source is the e-invoice service's rendering, not the attachment
+    CZulauf invoice;
+};
+
+CMailTakeOver::CMailTakeOver(ConfirmPayment confirm) : m_confirm(std::move(confirm)) {}
+
+CMailTakeOver::~CMailTakeOver() {
+    Discard();
+}
+
+bool CMailTakeOver::Prepare(const CMyMail& mail) {
+    auto item = std::make_unique<Prepared>();
+    CString documentName;
+    if (!FillInvoice(mail, item->invoice, item->source, documentName)) return false;
+    item->invoice.m_quelldatei.Empty();
+    item->mailId = mail.m_id;
+    item->attachment = mail.GetAttachmentPath();
+    item->fileName = mail.m_fileName;
+    item->rendered = item->source != item->attachment;
+    if (!item->source.IsEmpty()) item->stored = CopyIntoDocumentFolder(item->source, documentName);
+    if (!item->stored.IsEmpty()) {
+        item->invoice.m_dokument = item->stored;
+        item->invoice.m_ursprungsname = mail.m_fileName;
+    }
+    m_prepared.push_back(std::move(item));
+    return true;
+}
+
+void CMailTakeOver::Discard() {
+    for (const auto& item : m_prepared)
+        if (!item->stored.IsEmpty()) DeleteFileQuiet(GetPdfFolderPath(item->stored));
+    m_prepared.clear();
+}
+
+int CMailTakeOver::Commit() {
+    m_invoiceIds.clear();
+    if (m_prepared.empty()) return 0;
+    CVarBase& store = GetMainStore();
+    const uint32_t shown = StoreFileErrorsShown();
+    bool saved = true;
+    {
+        CVarBase::Transaction insert(store);
+        saved = bool(insert);
+        for (size_t i = 0; saved && i < m_prepared.size(); ++i)
+            saved = store.Insert(m_prepared[i]->invoice, TRUE);
+        saved = saved && insert.Commit();
+    } // rolled back unless committed
+    if (!saved) {
+        Discard();
+        ShowFileErrorUnlessShown(shown, store.GetPath());
+        return -1;
+    }
+    std::vector<std::unique_ptr<Prepared>> done = std::move(m_prepared);
+    m_prepared.clear();
+    for (const auto& item : done) {
+        m_invoiceIds.push_back(item->invoice.m_id);
+        CRechnungsnummernIndex::Note(item->invoice, true);
+    }
+    m_invoiceId = m_invoiceIds.back();
+    MarkTaken(done);
+    for (const auto& item : done) {
+        if (item->rendered && !item->source.IsEmpty() && !item->stored.IsEmpty())
+            DeleteFileQuiet(item->source);
+        if (!item->source.IsEmpty() && item->stored.IsEmpty()) {
+            ShowMessageBoxThroughSink(FormatTextNew(kCopyFailed, (const char*)EscapeMarkup(item->fileName)),
+                                      kWarning);
+        } else {
+            CMailAttachmentFile::Remove(item->attachment);
+        }
+    }
+    return int(done.size());
+}
+
+// The mails of the stored invoices are saved together; a mail that cannot be marked is
+// reported (its invoice stays).
+void CMailTakeOver::MarkTaken(const std::vector<std::unique_ptr<Prepared>>& done) {
+    CVarBase& mails = GetMailStore();
+    const uint32_t shown = StoreFileErrorsShown();
+    bool saved = true;
+    {
+        CVarBase::Transaction mark(mails); // without it (it could not begin), each save on its own
+        for (const auto& item : done) {
+            CMyMail mail;
+            if (!mails.LoadById(mail, item->mailId)) continue; // removed meanwhile
+            mail.m_new = 0;
+            mail.m_deleted = 1;
+            saved = mails.Save(mail) && saved;
+        }
+        if (mark) saved = mark.Commit() && saved;
+    }
+    if (!saved) ShowFileErrorUnlessShown(shown, mails.GetPath());
+}
+
 bool CMailTakeOver::TakeOver(CMyMail& mail) {
     m_invoiceId = 0;
-    CZulauf invoice;
-    CString source, documentName;
-    if (!FillInvoice(mail, invoice, source, documentName)) return false;
-    invoice.m_quelldatei.Empty();
-    const bool rendered = source != mail.GetAttachmentPath();
-    CString stored;
-    if (!source.IsEmpty()) stored = CopyIntoDocumentFolder(source, documentName);
-    if (!stored.IsEmpty()) {
-        invoice.m_dokument = stored;
-        invoice.m_ursprungsname = mail.m_fileName;
-    }
-    CVarBase& store = GetMainStore();
-    if (!store.Insert(invoice, TRUE)) {
-        if (!stored.IsEmpty()) DeleteFileQuiet(GetPdfFolderPath(stored));
-        ShowFileError(store.GetPath());
-        return false;
-    }
-    m_invoiceId = invoice.m_id;
-    CRechnungsnummernIndex::Note(invoice, true);
+    Discard();
+    if (!Prepare(mail) || Commit() != 1) return false;
     mail.m_new = 0;
     mail.m_deleted = 1;
-    GetMailStore().Save(mail);
-    if (rendered && !source.IsEmpty() && !stored.IsEmpty()) DeleteFileQuiet(source);
-    if (!source.IsEmpty() && stored.IsEmpty()) {
-        ShowMessageBoxThroughSink(FormatTextNew(kCopyFailed, (const char*)EscapeMarkup(mail.m_fileName)),
-                                  kWarning);
-    } else {
-        CMailAttachmentFile::Remove(mail.GetAttachmentPath());
-    }
     return true;
 }

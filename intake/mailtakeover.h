@@ -11,13 +11,20 @@
 //    name made safe, never overwriting another file). When that copy fails, the invoice is
 //    still inserted without a document, the attachment file is kept with the mail and the
 //    failure is reported.
-// 4. Only after the invoice is stored is the mail marked taken (new off, deleted on) and its
-//    attachment removed (unless invariant 3 kept it). A failed insert changes nothing.
+// 4. The invoices of one take-over go into the main store in one transaction: all of them or
+//    none. Reading and filling them (PDF text, rules, the e-invoice service, the payment
+//    question) and the copies into the document folder come first (Prepare), so the store's
+//    header is held only while the records are written (Commit). When the transaction fails,
+//    every copy made for it is removed again, no mail changes and the failure is reported.
+// 5. Only after the invoices are stored are their mails marked taken (new off, deleted on, saved
+//    together in the mail store) and their attachments removed (unless invariant 3 kept one).
 #pragma once
 
 #include "platform/mfc/afx.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CMyMail;
 class CZulauf;
@@ -28,18 +35,37 @@ public:
     using ConfirmPayment =
         std::function<bool(const CMyMail& mail, const CString& ruleName, const CZulauf& invoice)>;
 
-    explicit CMailTakeOver(ConfirmPayment confirm) : m_confirm(std::move(confirm)) {}
+    explicit CMailTakeOver(ConfirmPayment confirm);
 
-    // True when an invoice was made from the mail and stored.
+    CMailTakeOver(const CMailTakeOver&) = delete;
+    CMailTakeOver& operator=(const CMailTakeOver&) = delete;
+    ~CMailTakeOver();
+
+    // Makes the invoice of a recognised mail and copies its document into the document folder;
+    // the invoice waits for Commit. False when the mail gives no invoice (nothing changed).
+    bool Prepare(const CMyMail& mail);
+    // Stores every waiting invoice in one transaction and marks their mails taken (invariants 4
+    // and 5); the number stored, or -1 when the transaction failed (then none was stored and
+    // the copies are gone). The waiting list is empty afterwards.
+    int Commit();
+    // Drops the waiting invoices and removes their copies (also when the object goes).
+    void Discard();
+    // Prepare and Commit of one mail: true when an invoice was made from it and stored (the
+    // mail's flags then say it was taken).
     bool TakeOver(CMyMail& mail);
 
+    // The object ids of the invoices of the last commit, in the order they were prepared.
+    std::vector<uint32_t> m_invoiceIds;
     // The object id of the last invoice stored.
     uint32_t m_invoiceId = 0;
 
 private:
-    bool FillInvoice(CMyMail& mail, CZulauf& invoice, CString& source, CString& documentName);
+    struct Prepared;
+    bool FillInvoice(const CMyMail& mail, CZulauf& invoice, CString& source, CString& documentName);
+    void MarkTaken(const std::vector<std::unique_ptr<Prepared>>& done);
 
     ConfirmPayment m_confirm;
+    std::vector<std::unique_ptr<Prepared>> m_prepared;
 };
 
 // Copies a file into the document folder under `wanted` made safe (an ASCII file name, a free

@@ -147,6 +147,10 @@ uint32_t StoreFileErrorsShown() {
     return t_fileErrorsShown;
 }
 
+void ShowFileErrorUnlessShown(uint32_t shownBefore, const CString& path) {
+    if (t_fileErrorsShown == shownBefore) ShowFileError(path);
+}
+
 void StoreShowFileError(const CString& path) {
     DWORD code = GetLastError();
     ++t_fileErrorsShown;

@@ -51,4 +51,7 @@ using StoreFileErrorSink = void (*)(const CString& path, DWORD lastError);
 // How many failed file accesses the calling thread has reported so far, so that a caller can
 // tell whether a failed operation already told the user and report it once only.
 uint32_t StoreFileErrorsShown();
+// Shows the file-error box for path unless a store showed one since StoreFileErrorsShown gave
+// shownBefore (a failed operation is reported once).
+void ShowFileErrorUnlessShown(uint32_t shownBefore, const CString& path);
 void SetStoreFileErrorSink(StoreFileErrorSink sink);

@@ -1,6 +1,5 @@
 #include "intake/banking/bankingbooking.h"
 
-#include "core/fileerrorbox.h"
 #include "intake/banking/bankingitem2.h"
 #include "intake/banking/openinvoicetable.h"
 #include "store/storeos.h"
@@ -13,11 +12,6 @@
 namespace {
 
 constexpr int kBankTransfer = 1; // the second payment method
-
-// Tells the user about a failed save unless the store did so already.
-void ReportFailedSave(uint32_t shownBefore, const CString& path) {
-    if (StoreFileErrorsShown() == shownBefore) ShowFileError(path);
-}
 
 BOOL MarkBooked(CBankingItem2& t, DWORD transactionId, DWORD invoiceId) {
     // The record as it is now: the banking product may have changed it since it was read.
@@ -65,13 +59,13 @@ BookingResult BookTransaction(DWORD transactionId, DWORD invoiceId, OpenInvoiceT
     BookToInvoice(t, z);
     uint32_t shown = StoreFileErrorsShown();
     if (!invoices.Save(z)) {
-        ReportFailedSave(shown, invoices.GetPath());
+        ShowFileErrorUnlessShown(shown, invoices.GetPath());
         return BookingResult::kInvoiceNotSaved;
     }
     if (table) table->UpdateInvoice(z);
     shown = StoreFileErrorsShown();
     if (!MarkBooked(t, transactionId, z.m_id)) {
-        ReportFailedSave(shown, CBankingItem2::GetSourcePath());
+        ShowFileErrorUnlessShown(shown, CBankingItem2::GetSourcePath());
         return BookingResult::kTransactionNotSaved;
     }
     return BookingResult::kBooked;
@@ -115,7 +109,7 @@ AutoBookingOutcome AutoBookTransactions(const std::vector<DWORD>& transactionIds
         saved = saved && bookings.Commit();
     } // rolled back unless committed
     if (!saved) {
-        ReportFailedSave(shown, invoices.GetPath());
+        ShowFileErrorUnlessShown(shown, invoices.GetPath());
         outcome.done.clear(); // none was booked
         outcome.failed = true;
         return outcome;
@@ -126,7 +120,7 @@ AutoBookingOutcome AutoBookTransactions(const std::vector<DWORD>& transactionIds
         CBankingItem2 t;
         const uint32_t shown = StoreFileErrorsShown();
         if (!MarkBooked(t, transactionId, invoiceId)) {
-            ReportFailedSave(shown, CBankingItem2::GetSourcePath());
+            ShowFileErrorUnlessShown(shown, CBankingItem2::GetSourcePath());
             outcome.failed = true;
             return outcome;
         }
@@ -142,7 +136,7 @@ bool RestoreTransaction(DWORD transactionId) {
     t.SetErledigt(false);
     const uint32_t shown = StoreFileErrorsShown();
     if (t.Save()) return true;
-    ReportFailedSave(shown, CBankingItem2::GetSourcePath());
+    ShowFileErrorUnlessShown(shown, CBankingItem2::GetSourcePath());
     return false;
 }
 
@@ -155,7 +149,7 @@ RemoveOutcome RemoveTransactions(const std::vector<DWORD>& transactionIds) {
             outcome.done.push_back(t.GetId());
             return true;
         }
-        ReportFailedSave(shown, CBankingItem2::GetSourcePath());
+        ShowFileErrorUnlessShown(shown, CBankingItem2::GetSourcePath());
         outcome.failed = true;
         return false;
     };

@@ -24,6 +24,7 @@
 #include "platform/net/httpclient.h"
 #include "store/documentservices.h"
 #include "tests/store/countingservices.h"
+#include "tests/store/storetest.h"
 #include "store/stammdaten.h"
 #include "store/zulauf.h"
 #include "tests/app/mainframepage.h"
@@ -311,6 +312,77 @@ TEST_F(MailTest, TakeOverDecisions) {
     EXPECT_EQ(invoice.m_nummer, "471102");
     EXPECT_EQ(Bytes(invoice.GetDocumentPath().str()), Bytes(hybrid));
     EXPECT_EQ(invoice.m_dokument, "zugferd.pdf");
+}
+
+// The invoices of many mails are stored in one transaction: when it fails, no invoice is
+// stored, the documents copied for it are gone again and every mail stays new with its file.
+TEST_F(MailTest, ATakeOverOfManyMailsStoresAllOrNone) {
+    std::string user = DovecotPeer::Instance().AddUser({
+        Mail("", "Regel 1", "muster1.pdf", "application/pdf", RulePdf("R-1")),
+        Mail("", "Regel 2", "muster2.pdf", "application/pdf", RulePdf("R-2")),
+        Mail("", "Prospekt", "prospekt.pdf", "application/pdf", PlainPdf()),
+    });
+    CImapAccount account = Account(user);
+    FetchAndMerge(account, "INBOX");
+    const std::vector<uint32_t> ids = MailIds();
+    ASSERT_EQ(ids.size(), 3u);
+    auto invoices = [] {
+        int n = 0;
+        CZulauf z;
+        while (z.GetNext()) ++n;
+        return n;
+    };
+    fs::create_directories("pdf");
+    auto files = [] { return std::distance(fs::directory_iterator("pdf"), fs::directory_iterator()); };
+    const auto before = files();
+    auto documents = [&] { return files() - before; };
+    auto prepareAll = [&](CMailTakeOver& takeOver) {
+        int prepared = 0;
+        for (uint32_t id : ids) {
+            CMyMail mail;
+            Load(mail, id);
+            prepared += takeOver.Prepare(mail);
+        }
+        return prepared;
+    };
+    CMailTakeOver takeOver([](const CMyMail&, const CString&, const CZulauf&) { return false; });
+    ASSERT_EQ(prepareAll(takeOver), 2) << "the leaflet gives no invoice";
+    EXPECT_EQ(documents(), 2) << "the documents are copied before the commit";
+    {
+        GetMainStore().ReleaseFile();
+        FailingWrites failing("zulauf3.vdt-journal");
+        EXPECT_EQ(takeOver.Commit(), -1);
+        GetMainStore().ReleaseFile();
+    }
+    EXPECT_EQ(invoices(), 0);
+    EXPECT_EQ(documents(), 0);
+    EXPECT_TRUE(Shown("zulauf3.vdt"));
+    for (uint32_t id : ids) {
+        CMyMail mail;
+        Load(mail, id);
+        EXPECT_EQ(mail.m_new, 1);
+        EXPECT_EQ(mail.m_deleted, 0);
+        EXPECT_TRUE(fs::exists(mail.GetAttachmentPath().str()));
+    }
+
+    // Again without the fault: both are stored with their documents, their mails taken.
+    ASSERT_EQ(prepareAll(takeOver), 2);
+    EXPECT_EQ(takeOver.Commit(), 2);
+    ASSERT_EQ(takeOver.m_invoiceIds.size(), 2u);
+    EXPECT_EQ(invoices(), 2);
+    EXPECT_EQ(documents(), 2);
+    for (uint32_t id : takeOver.m_invoiceIds) {
+        CZulauf z;
+        ASSERT_TRUE(GetMainStore().LoadById(z, id));
+        EXPECT_TRUE(fs::exists(z.GetDocumentPath().str()));
+    }
+    for (uint32_t id : ids) {
+        CMyMail mail;
+        Load(mail, id);
+        const bool leaflet = mail.m_fileName == "prospekt.pdf";
+        EXPECT_EQ(mail.m_deleted, leaflet ? 0 : 1) << mail.m_fileName.str();
+        EXPECT_EQ(fs::exists(mail.GetAttachmentPath().str()), leaflet) << mail.m_fileName.str();
+    }
 }
 
 TEST_F(MailTest, TheMessageDialogShowsTheBodyAsTextAndRecordsItsButton) {

@@ -10,6 +10,7 @@
 #include "store/zulauf.h"
 #include "tests/core/recordingmessagebox.h"
 #include "tests/core/testclock.h"
+#include "tests/store/storetest.h"
 
 #include <gtest/gtest.h>
 
@@ -61,36 +62,6 @@ std::string Unscrambled(const std::string& file) {
     }
     return out;
 }
-
-// A store table whose writes fail for one file, as a full disk would.
-struct FailingWrites {
-    static inline void* s_victim = nullptr;
-    static inline std::string s_name;
-    static void* Open(const char* path, bool create) {
-        void* file = DefaultStoreOs().open(path, create);
-        const std::string p(path);
-        if (p.size() >= s_name.size() && p.compare(p.size() - s_name.size(), s_name.size(), s_name) == 0)
-            s_victim = file;
-        return file;
-    }
-    static bool Write(void* file, uint64_t pos, const void* data, uint32_t n) {
-        if (file == s_victim) {
-            SetLastError(ERROR_DISK_FULL);
-            return false;
-        }
-        return DefaultStoreOs().write(file, pos, data, n);
-    }
-    explicit FailingWrites(const char* name) {
-        s_name = name;
-        s_victim = nullptr;
-        m_os = DefaultStoreOs();
-        m_os.open = Open;
-        m_os.write = Write;
-        SetStoreOs(&m_os);
-    }
-    ~FailingWrites() { SetStoreOs(nullptr); }
-    StoreOs m_os;
-};
 
 } // namespace
 

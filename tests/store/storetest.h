@@ -50,6 +50,37 @@ inline const StoreOs& StoreOsRefusingWrites(DWORD error) {
     return os;
 }
 
+// A store table whose writes fail for one file (its name ends with `name`), as a full disk would;
+// in force while the object lives. A store opened before keeps its handle: release it first.
+struct FailingWrites {
+    static inline void* s_victim = nullptr;
+    static inline std::string s_name;
+    static void* Open(const char* path, bool create) {
+        void* file = DefaultStoreOs().open(path, create);
+        const std::string p(path);
+        if (p.size() >= s_name.size() && p.compare(p.size() - s_name.size(), s_name.size(), s_name) == 0)
+            s_victim = file;
+        return file;
+    }
+    static bool Write(void* file, uint64_t pos, const void* data, uint32_t n) {
+        if (file == s_victim) {
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        return DefaultStoreOs().write(file, pos, data, n);
+    }
+    explicit FailingWrites(const char* name) {
+        s_name = name;
+        s_victim = nullptr;
+        m_os = DefaultStoreOs();
+        m_os.open = Open;
+        m_os.write = Write;
+        SetStoreOs(&m_os);
+    }
+    ~FailingWrites() { SetStoreOs(nullptr); }
+    StoreOs m_os;
+};
+
 // The little-endian bytes of a block, built by hand.
 inline std::string Block(uint8_t used, uint8_t index, uint8_t count, uint8_t type, uint32_t id,
                          const std::string& payload = std::string()) {
