@@ -1,8 +1,12 @@
 // The company pages, in one run:
-//   list_vs_linear_map      the company list's sums and rows of 50,000 invoices of 2,000
-//                           companies through the hash map, against the same through three
-//                           linear key lists with a last-key cache (target >= 20x faster; the
-//                           rows must be identical: "identical" is 1);
+//   list_vs_linear_map      the company list's fill over 50,000 invoices of 2,000 companies as
+//                           the page makes it (the sums counted into one array in the
+//                           companies' order, a row table record per company and the texts of
+//                           the first screen of 40 rows; the list formats only the rows it
+//                           paints), against the sums and every row through three linear key
+//                           lists with a last-key cache, as the page made them before its list
+//                           was an owner-data list (target >= 20x faster; every row must be
+//                           identical: "identical" is 1);
 //   account_vs_iteration    filling the account of a company with 500 invoices in a store of
 //                           100,000, against reading the store alone (target <= 1.5x).
 #include "bench/benchtiming.h"
@@ -21,10 +25,12 @@
 #include "ui/theme.h"
 #include "views/firmendlg.h"
 #include "views/firmenlistedlg.h"
+#include "views/firmenrowtable.h"
 #include "views/firmensummen.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -41,6 +47,7 @@ constexpr int kListInvoices = 50000;
 constexpr int kListCompanies = 2000;
 constexpr int kStoreInvoices = 100000;
 constexpr int kAccountInvoices = 500;
+constexpr int kScreenRows = 40;
 
 using Rows = std::vector<CString>;
 
@@ -85,19 +92,34 @@ void MakeInvoices(Invoices& out, int count, int companies, uint32_t firstId) {
     }
 }
 
-// The rows as the page makes them from its hash map.
-Rows HashedRows(const Invoices& invoices, const CDateRange& period) {
-    CFirmenSummen sums;
-    for (const CZulauf& z : invoices) sums.Add(z, &period);
+// The sums of the period, counted as the page counts them.
+void CountSums(const Invoices& invoices, const CDateRange& period, CFirmenSummen& sums) {
+    const CNameIdList& names = CFirmenCache::GetNameList();
+    sums.Begin(names.m_ids.GetData(), size_t(names.m_ids.GetSize()), &period);
+    for (const CZulauf& z : invoices) sums.Add(z);
+}
+
+// The rows of the first `count` companies from the counted sums.
+Rows RowsOf(const CFirmenSummen& sums, INT_PTR count) {
     Rows rows;
     CString cells[CFirmenListeDlg::kColumnCount];
     const CNameIdList& names = CFirmenCache::GetNameList();
-    for (INT_PTR i = 0; i < names.m_ids.GetSize(); ++i) {
+    for (INT_PTR i = 0; i < std::min(count, names.m_ids.GetSize()); ++i) {
         const uint32_t id = names.m_ids[i];
-        CFirmenListeDlg::RowTexts(CFirmenCache::GetNumber(id), names.m_names[i], sums.Find(id), cells);
+        CFirmenListeDlg::RowTexts(CFirmenCache::GetNumber(id), names.m_names[i], sums.At(size_t(i)), cells);
         rows.insert(rows.end(), std::begin(cells), std::end(cells));
     }
     return rows;
+}
+
+// The page's fill: the sums, a row table record per company, the texts of the first screen.
+void PageFill(const Invoices& invoices, const CDateRange& period, CNewListCtrl4& list) {
+    CFirmenSummen sums;
+    CountSums(invoices, period, sums);
+    FirmenRowTable table(list);
+    const CNameIdList& names = CFirmenCache::GetNameList();
+    for (INT_PTR i = 0; i < names.m_ids.GetSize(); ++i) table.Add(names.m_ids[i], sums.At(size_t(i)));
+    benchmark::DoNotOptimize(RowsOf(sums, kScreenRows));
 }
 
 // The reference: three key lists searched from the front (with the last key cached), the
@@ -146,20 +168,19 @@ void BM_CompanyListAgainstLinearMap(benchmark::State& state) {
     static Invoices invoices;
     if (invoices.empty()) MakeInvoices(invoices, kListInvoices, kListCompanies, 1000);
     const CDateRange period = June();
+    CNewListCtrl4 list;
     for (auto _ : state) {
-        Rows hashed, linear;
-        const double fast = MinMs(5, [&] { hashed = HashedRows(invoices, period); });
+        Rows linear;
+        const double fast = MinMs(5, [&] { PageFill(invoices, period, list); });
         const double slow = MinMs(3, [&] { linear = LinearRows(invoices, period); });
-        state.counters["hash_ms"] = fast;
+        CFirmenSummen sums;
+        CountSums(invoices, period, sums);
+        state.counters["fill_ms"] = fast;
         state.counters["linear_ms"] = slow;
         state.counters["list_vs_linear_map"] = slow / fast;
-        state.counters["identical"] = hashed == linear ? 1 : 0;
-        // The sums alone, without the rows both ways format alike.
-        CFirmenSummen only;
-        state.counters["hash_sums_ms"] = MinMs(5, [&] {
-            only.Clear();
-            for (const CZulauf& z : invoices) only.Add(z, &period);
-        });
+        state.counters["identical"] = RowsOf(sums, kListCompanies) == linear ? 1 : 0;
+        // The sums alone, without the rows.
+        state.counters["sums_ms"] = MinMs(5, [&] { CountSums(invoices, period, sums); });
     }
 }
 BENCHMARK(BM_CompanyListAgainstLinearMap)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -126,6 +126,7 @@ void CFirmenListeDlg::InitList() {
     if (!m_list.m_hWnd) return;
     m_hSelectionList = m_list.m_hWnd;
     m_list.SetUpOnPage(this, kTotals, kGroupSymbols16, kCmdEditCompany, kCmdDeleteCompanies, kContextMenu);
+    m_list.SetRowSource(&m_rows);
     m_list.LoadColumnDefs(kFirstColumn, kColumnCount);
     CStammdaten settings;
     m_list.SetListDefinition(settings.GetListDef(kListSlot));
@@ -170,31 +171,38 @@ void CFirmenListeDlg::RowTexts(uint32_t number, const CString& name, const CFirm
 }
 
 int CFirmenListeDlg::SetCompanyRow(uint32_t id, int row) {
-    static CStringArray texts; // rows are written on the UI thread only
-    CString cells[kColumnCount];
-    RowTexts(CFirmenCache::GetNumber(id), CFirmenCache::GetName(id), m_sums.Find(id), cells);
-    texts.SetSize(kColumnCount);
-    for (int i = 0; i < kColumnCount; ++i) texts[i] = cells[i];
-    return m_list.SetRow(texts, -1, DWORD(id), row);
+    // Number and name come from the caches when the row is painted: an edited company's row
+    // only has to be drawn again.
+    if (row >= 0) {
+        const int record = m_list.GetRowRecord(row);
+        if (record < 0) return -1;
+        m_list.SetSourceRow(row, DWORD(id), record, 0);
+        return row;
+    }
+    m_list.AppendRow(DWORD(id), m_rows.Add(id, nullptr)); // a new company has no sums yet
+    m_list.EndRows();
+    return m_list.GetItemCount() - 1;
 }
 
 void CFirmenListeDlg::FillList() {
     const bool all = FirmenListeTab() == kAlle;
-    m_sums.Clear();
+    // Opening the list brings the company caches back in step with the store.
+    CFirmenCache::Load();
+    const CNameIdList& names = CFirmenCache::GetNameList();
+    CFirmenSummen sums;
+    sums.Begin(names.m_ids.GetData(), size_t(names.m_ids.GetSize()), all ? &GetListPeriod() : nullptr);
     CZulauf z;
-    while (z.GetNext()) m_sums.Add(z, all ? &GetListPeriod() : nullptr);
+    while (z.GetNext()) sums.Add(z);
     z.EndIteration();
     if (!m_list.m_hWnd) return;
     m_list.SetRedraw(FALSE);
     m_list.DeleteAllItems();
-    // Opening the list brings the company caches back in step with the store.
-    CFirmenCache::Load();
-    const CNameIdList& names = CFirmenCache::GetNameList();
     for (INT_PTR i = 0; i < names.m_ids.GetSize(); ++i) {
         const uint32_t id = names.m_ids[i];
         if (all || CFirma::Matches(CFirmenCache::GetNumber(id), names.m_names[i], FirmenSuchbegriff()))
-            SetCompanyRow(id, -1);
+            m_list.AppendRow(DWORD(id), m_rows.Add(id, sums.At(size_t(i))));
     }
+    m_list.EndRows();
     m_list.Sort();
     if (FirmenListeSelectId() != 0) {
         const int row = m_list.FindItemData(FirmenListeSelectId());

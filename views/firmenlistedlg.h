@@ -3,9 +3,10 @@
 // amounts of the list period and the balance up to its end) and "Suchen" (the companies that
 // match a term, over all dates). Invariants:
 // 1. The view, the search term and the company to select outlive the page.
-// 2. Every fill walks the invoices once into a hash map of sums (CFirmenSummen), then reads the
-//    companies once from the store into the company caches and makes a row of each one shown;
-//    a row's item data is the company's id.
+// 2. Every fill reads the companies once from the store into the company caches, walks the
+//    invoices once into their sums (CFirmenSummen) and keeps a row of each company shown in
+//    the row table (FirmenRowTable); a row's item data is the company's id. The list is an
+//    owner-data list: texts are made for the rows painted, printed or exported.
 // 3. Sums and balances are 64-bit; a sum the company has none of stays empty, a balance it has
 //    none of reads 0,00.
 // 4. Deleting removes each company with its invoices (records first, documents after); a
@@ -14,6 +15,7 @@
 #pragma once
 
 #include "frame/mainchilddlg.h"
+#include "views/firmenrowtable.h"
 #include "views/firmensummen.h"
 #include "views/newlistctrl4.h"
 
@@ -48,7 +50,7 @@ public:
                          CString (&texts)[kColumnCount]);
 
     CNewListCtrl4 m_list;
-    CFirmenSummen m_sums;
+    FirmenRowTable m_rows{m_list};
 
 protected:
     afx_msg void OnNewCompany();

@@ -2,10 +2,14 @@
 
 #include "store/zulauf.h"
 
-#include <optional>
+#include <algorithm>
 
 int64_t CFirmenSummen::OwedAmount(const CZulauf& invoice) {
-    return invoice.IsPaidWithSkonto() ? int64_t(invoice.GetBruttoOhneSkonto()) : int64_t(invoice.GetBrutto());
+    // IsPaidWithSkonto, with the gross amount worked out once.
+    const int gross = invoice.GetBrutto();
+    if (invoice.m_skonto <= 0) return gross;
+    const int owed = gross - invoice.GetSkontoBetrag();
+    return invoice.m_zahlungen.GetSum() == owed ? owed : gross;
 }
 
 CFirmenSummen::Place CFirmenSummen::PlaceOf(const CDate& date, const CDateRange& period) {
@@ -24,42 +28,71 @@ bool OrderKey(const CDate& date, int64_t& key) {
     return true;
 }
 
-// The period's bounds as order keys, so the walk over every invoice compares numbers.
-struct Bounds {
-    const CDateRange& period;
-    int64_t from = 0, to = 0;
-    bool fast = false;
-    bool hasFrom = false;
-
-    explicit Bounds(const CDateRange& p) : period(p) {
-        fast = OrderKey(p.m_from, from) && OrderKey(p.m_to, to);
-        hasFrom = p.m_from.IsSet();
-    }
-
-    CFirmenSummen::Place PlaceOf(const CDate& date) const {
-        int64_t key = 0;
-        if (!fast || !OrderKey(date, key)) return CFirmenSummen::PlaceOf(date, period);
-        if (hasFrom && key < from) return CFirmenSummen::kBefore;
-        if (date.IsEmpty()) return CFirmenSummen::kAfter; // CDateRange::Contains holds no empty date
-        return period.m_openEnd || key <= to ? CFirmenSummen::kInside : CFirmenSummen::kAfter;
-    }
-};
+// Ids spread over more than this many slots per company go to the hash map.
+constexpr uint64_t kDenseSlotsPerCompany = 8;
+constexpr uint64_t kDenseSlack = 4096;
 
 } // namespace
 
-void CFirmenSummen::Add(const CZulauf& invoice, const CDateRange* period) {
-    Sums* sums = nullptr; // made on the first amount that counts
-    const std::optional<Bounds> bounds =
-        period ? std::optional<Bounds>(std::in_place, *period) : std::nullopt;
+CFirmenSummen::Place CFirmenSummen::Bounds::PlaceOf(const CDate& date) const {
+    if (!period) return kInside;
+    int64_t key = 0;
+    if (!fast || !OrderKey(date, key)) return CFirmenSummen::PlaceOf(date, *period);
+    if (hasFrom && key < from) return kBefore;
+    if (date.IsEmpty()) return kAfter; // CDateRange::Contains holds no empty date
+    return period->m_openEnd || key <= to ? kInside : kAfter;
+}
+
+void CFirmenSummen::Begin(const uint32_t* ids, size_t count, const CDateRange* period) {
+    m_sums.assign(count, Sums{});
+    m_dense.clear();
+    m_spread.clear();
+    m_lowId = 0;
+    if (count > 0) {
+        const auto [low, high] = std::minmax_element(ids, ids + count);
+        const uint64_t span = uint64_t(*high) - *low + 1;
+        if (span <= count * kDenseSlotsPerCompany + kDenseSlack) {
+            m_lowId = *low;
+            m_dense.assign(size_t(span), 0);
+            for (size_t i = count; i-- > 0;) m_dense[ids[i] - m_lowId] = int32_t(i + 1); // the first wins
+        } else {
+            m_spread.reserve(count);
+            for (size_t i = 0; i < count; ++i) m_spread.emplace(ids[i], int32_t(i));
+        }
+    }
+    m_bounds = Bounds{};
+    m_bounds.period = period;
+    if (period) {
+        m_bounds.fast = OrderKey(period->m_from, m_bounds.from) && OrderKey(period->m_to, m_bounds.to);
+        m_bounds.hasFrom = period->m_from.IsSet();
+    }
+}
+
+int CFirmenSummen::PositionOf(uint32_t id) const {
+    if (!m_spread.empty()) {
+        const auto it = m_spread.find(id);
+        return it == m_spread.end() ? -1 : it->second;
+    }
+    const uint32_t slot = id - m_lowId; // ids below the lowest wrap beyond the table
+    return slot < m_dense.size() ? m_dense[slot] - 1 : -1;
+}
+
+void CFirmenSummen::Add(const CZulauf& invoice) {
+    // An invoice record spans several cache lines and a walk over the store meets each of them
+    // cold: asking for the amounts' and payments' lines now lets the three loads overlap.
+    __builtin_prefetch(&invoice.m_mehrereSaetze);
+    __builtin_prefetch(&invoice.m_zahlungen);
+    const int position = PositionOf(uint32_t(invoice.m_firmaId));
+    if (position < 0) return;
+    Sums& sums = m_sums[size_t(position)];
     // `sign` is the amount's direction in the balance: paid minus owed.
     auto count = [&](const CDate& date, int64_t amount, int sign, int64_t Sums::*total, bool Sums::*has) {
-        const Place place = bounds ? bounds->PlaceOf(date) : kInside;
+        const Place place = m_bounds.PlaceOf(date);
         if (place == kAfter) return;
-        if (!sums) sums = &m_sums[uint32_t(invoice.m_firmaId)];
-        sums->balance += sign * amount;
+        sums.balance += sign * amount;
         if (place != kInside) return;
-        sums->*total += amount;
-        sums->*has = true;
+        sums.*total += amount;
+        sums.*has = true;
     };
     count(invoice.GetDatum(), OwedAmount(invoice), -1, &Sums::invoices, &Sums::hasInvoices);
     for (int i = 0; i < invoice.m_zahlungen.GetCount(); ++i) {
@@ -69,6 +102,6 @@ void CFirmenSummen::Add(const CZulauf& invoice, const CDateRange* period) {
 }
 
 const CFirmenSummen::Sums* CFirmenSummen::Find(uint32_t companyId) const {
-    const auto it = m_sums.find(companyId);
-    return it == m_sums.end() ? nullptr : &it->second;
+    const int position = PositionOf(companyId);
+    return position < 0 ? nullptr : &m_sums[size_t(position)];
 }

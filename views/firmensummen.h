@@ -8,14 +8,18 @@
 //    every amount counts inside.
 // 3. A company has an invoice sum (or a payment sum) only once an invoice (a payment) was
 //    counted into it; the balance is the payments minus the owed amounts.
-// 4. Sums are 64-bit and kept in a hash map, so one walk over the store costs one lookup per
-//    invoice whatever the number of companies.
+// 4. Sums are 64-bit and kept in one array in the order of the companies given to Begin. An
+//    invoice finds its company through a table indexed by the id while the ids lie close
+//    together (a store numbers its records densely), else through a hash map: one walk over the
+//    store costs one array access per invoice whatever the number of companies. An invoice of
+//    a company not given to Begin counts nowhere; of an id given twice the first entry counts.
 #pragma once
 
 #include "core/daterange.h"
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 class CZulauf;
 
@@ -31,10 +35,14 @@ public:
         bool hasPayments = false;
     };
 
-    void Clear() { m_sums.clear(); }
-    // Counts one invoice and its payments for its company (invariant 2; no period: all dates).
-    void Add(const CZulauf& invoice, const CDateRange* period);
-    // The sums of a company; null when nothing of it was counted.
+    // Starts a count over the companies `ids` (`count` of them) against `period` (null: all
+    // dates; it must stay unchanged until the count is read).
+    void Begin(const uint32_t* ids, size_t count, const CDateRange* period);
+    // Counts one invoice and its payments for its company (invariant 2).
+    void Add(const CZulauf& invoice);
+    // The sums of the company at `position` in Begin's ids; null outside them.
+    const Sums* At(size_t position) const { return position < m_sums.size() ? &m_sums[position] : nullptr; }
+    // The sums of a company; null when it was not given to Begin.
     const Sums* Find(uint32_t companyId) const;
 
     // Invariant 1.
@@ -43,5 +51,21 @@ public:
     static Place PlaceOf(const CDate& date, const CDateRange& period);
 
 private:
-    std::unordered_map<uint32_t, Sums> m_sums;
+    // The position of a company id; -1 when it was not given to Begin.
+    int PositionOf(uint32_t id) const;
+
+    // The period's bounds as order keys, so the walk over every invoice compares numbers.
+    struct Bounds {
+        const CDateRange* period = nullptr;
+        int64_t from = 0, to = 0;
+        bool fast = false;
+        bool hasFrom = false;
+        Place PlaceOf(const CDate& date) const;
+    };
+
+    std::vector<Sums> m_sums;
+    uint32_t m_lowId = 0;
+    std::vector<int32_t> m_dense; // position + 1 of id m_lowId + i, 0 for none
+    std::unordered_map<uint32_t, int32_t> m_spread;
+    Bounds m_bounds;
 };

@@ -5,6 +5,7 @@
 #include "companypage_fixture.h"
 
 #include "tests/common/saveanswer.h"
+#include "entry/firmadlg.h"
 #include "entry/firmasuchendlg.h"
 #include "store/firmencache.h"
 #include "ui/columnwnd.h"
@@ -12,6 +13,7 @@
 #include "ui/printdocument.h"
 #include "ui/printelement.h"
 #include "views/firmenlistedlg.h"
+#include "views/firmensummen.h"
 
 #include <QImage>
 
@@ -187,6 +189,68 @@ TEST_F(FirmenListeTest, CancellingTheSearchPromptOfTheTabKeepsAllCompanies) {
     EXPECT_EQ(FirmenListeTab(), 0);
     EXPECT_EQ(tabs->GetCurSel(), 0);
     EXPECT_EQ(PageList().GetItemCount(), 1);
+}
+
+// The rows are the page's own table: a refill keeps the selected companies wherever they now
+// stand, and a company renamed in its dialog shows and sorts by its new name at once.
+TEST_F(FirmenListeTest, ARefillKeepsTheSelectionAndAnEditSortsByTheNewName) {
+    const uint32_t a = StoreCompany(1, "Alpha");
+    const uint32_t b = StoreCompany(2, "Beta");
+    StoreCompany(3, "Gamma");
+    Store({"A1", D(2, 12, 2026), {}, 30000, 0, 0, {}, 0, "", a});
+    Store({"B1", D(2, 12, 2026), {}, 10000, 0, 0, {}, 0, "", b});
+    OpenListe(0);
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (int r = 0; r < PageList().GetItemCount(); ++r)
+            out.push_back(PageList().GetItemText(r, 1).GetString());
+        return out;
+    };
+    PageList().SelectOnly(PageList().FindItemData(b));
+    PageList().SortByColumn(4); // by balance: Alpha -300, Beta -100, Gamma 0
+    EXPECT_EQ(names(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    shown->FillList(); // sorts by the name again
+    EXPECT_EQ(PageList().GetSelectedCount(), 1u);
+    EXPECT_EQ(PageList().GetItemData(PageList().GetNextItem(-1, LVNI_SELECTED)), b);
+
+    Inside([&] {
+        auto* company = OpenDialog<CFirmaDlg>();
+        ASSERT_NE(company, nullptr);
+        company->SetDlgItemText(kFirmaNameEdit, "Zeta & Co");
+        Click(company, IDOK);
+    });
+    PageCommand(32812);
+    const int row = PageList().FindItemData(b);
+    EXPECT_EQ(PageList().GetItemText(row, 1), "Zeta & Co");
+    EXPECT_EQ(PageList().GetCellText(row, 2), "100,00 EUR") << "the sums of the fill stay";
+    PageList().SortByColumn(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Alpha", "Gamma", "Zeta & Co"}));
+    EXPECT_EQ(Band(4), "<red>-400,00 EUR");
+}
+
+// The sums find their company by a table over the ids while the ids lie close together and by
+// a hash map when they spread; both count the same, and an id given twice counts once.
+TEST(FirmenSummenTest, CloseAndSpreadIdsCountAlike) {
+    CZulauf z;
+    z.m_datum.Set(2, 12, 2026);
+    z.m_betrag[0] = 500;
+    for (const std::vector<uint32_t>& ids :
+         {std::vector<uint32_t>{7, 9, 8, 9}, std::vector<uint32_t>{7, 4000000000u, 8, 4000000000u}}) {
+        CFirmenSummen sums;
+        sums.Begin(ids.data(), ids.size(), nullptr);
+        for (uint32_t id : {ids[1], ids[1], 12345u, 0u}) {
+            z.m_firmaId = int32_t(id);
+            sums.Add(z);
+        }
+        ASSERT_NE(sums.Find(ids[1]), nullptr);
+        EXPECT_EQ(sums.Find(ids[1]), sums.At(1));
+        EXPECT_EQ(sums.At(1)->invoices, 1000) << ids[1];
+        EXPECT_EQ(sums.At(1)->balance, -1000);
+        EXPECT_EQ(sums.At(3)->invoices, 0) << "the second entry of an id counts nothing";
+        EXPECT_FALSE(sums.At(0)->hasInvoices);
+        EXPECT_EQ(sums.Find(12345), nullptr);
+        EXPECT_EQ(sums.At(4), nullptr);
+    }
 }
 
 TEST_F(FirmenListeTest, PrintLayoutAndCsvFile) {
