@@ -6,7 +6,6 @@
 
 namespace {
 
-
 std::vector<uint32_t> SortedIds(const Uni::ArrayT<unsigned long>& ids) {
     std::vector<uint32_t> sorted;
     sorted.reserve(size_t(ids.GetCount()));
@@ -92,9 +91,14 @@ void XTable::MergeItems(const XJsonValue& records) {
     if (count == 0) return;
     CMutexLock lock(m_lock, kLockMs);
     if (!lock) return;
+    // A record object (it has an "id") is one record, whatever its member count; a list of
+    // records with one element is that element.
+    if (records.GetType() == JSON_OBJECT && records.Has("id")) {
+        MergeItem(records);
+        return;
+    }
     if (count == 1) {
-        // A single record may come as the object itself or as a one-element container.
-        MergeItem(records.Has("id") ? records : records.GetAt(0));
+        MergeItem(records.GetAt(0));
         return;
     }
     for (int i = 0; i < count; ++i) MergeLocked(records.GetAt(i));
@@ -102,7 +106,8 @@ void XTable::MergeItems(const XJsonValue& records) {
 
 void XTable::RemoveItems(const XJsonValue& ids) {
     Uni::ArrayT<unsigned long> list;
-    for (int i = 0; i < ids.GetCount(); ++i) list.Add(static_cast<unsigned long>(uint32_t(ids.GetAt(i).GetInt())));
+    for (int i = 0; i < ids.GetCount(); ++i)
+        list.Add(static_cast<unsigned long>(uint32_t(ids.GetAt(i).GetInt())));
     std::vector<uint32_t> sorted = SortedIds(list);
     CMutexLock lock(m_lock, kLockMs);
     if (!lock || sorted.empty()) return;
@@ -183,19 +188,51 @@ BOOL XTable::ApplyLiveOp(const XJsonValue& message) {
 
 // ---- remote (the REST client is wired in below) ----
 
-BOOL XTable::LoadLocalFile() { return FALSE; }
-BOOL XTable::Refresh(BOOL) { return FALSE; }
-BOOL XTable::Reload() { return FALSE; }
-BOOL XTable::LoadAll() { return FALSE; }
-BOOL XTable::GetItem(unsigned long, XJsonValue&, BOOL) { return FALSE; }
-BOOL XTable::Insert(XJsonValue&) { return FALSE; }
-BOOL XTable::InsertMany(XJsonValue&) { return FALSE; }
-BOOL XTable::Update(XJsonValue&) { return FALSE; }
-BOOL XTable::UpdateMany(XJsonValue&) { return FALSE; }
-BOOL XTable::UpdateChanged(XJsonValue&) { return FALSE; }
-BOOL XTable::UpdateChangedMany(XJsonValue&) { return FALSE; }
-BOOL XTable::DeleteByIds(const Uni::ArrayT<unsigned long>&) { return FALSE; }
-BOOL XTable::DeleteById(unsigned long) { return FALSE; }
-BOOL XTable::DeleteAll() { return FALSE; }
-BOOL XTable::SendWrites(XJsonValue&, bool) { return FALSE; }
-BOOL XTable::SendWrite(XJsonValue&, bool) { return FALSE; }
+BOOL XTable::LoadLocalFile() {
+    return FALSE;
+}
+BOOL XTable::Refresh(BOOL) {
+    return FALSE;
+}
+BOOL XTable::Reload() {
+    return FALSE;
+}
+BOOL XTable::LoadAll() {
+    return FALSE;
+}
+BOOL XTable::GetItem(unsigned long, XJsonValue&, BOOL) {
+    return FALSE;
+}
+BOOL XTable::Insert(XJsonValue&) {
+    return FALSE;
+}
+BOOL XTable::InsertMany(XJsonValue&) {
+    return FALSE;
+}
+BOOL XTable::Update(XJsonValue&) {
+    return FALSE;
+}
+BOOL XTable::UpdateMany(XJsonValue&) {
+    return FALSE;
+}
+BOOL XTable::UpdateChanged(XJsonValue&) {
+    return FALSE;
+}
+BOOL XTable::UpdateChangedMany(XJsonValue&) {
+    return FALSE;
+}
+BOOL XTable::DeleteByIds(const Uni::ArrayT<unsigned long>&) {
+    return FALSE;
+}
+BOOL XTable::DeleteById(unsigned long) {
+    return FALSE;
+}
+BOOL XTable::DeleteAll() {
+    return FALSE;
+}
+BOOL XTable::SendWrites(XJsonValue&, bool) {
+    return FALSE;
+}
+BOOL XTable::SendWrite(XJsonValue&, bool) {
+    return FALSE;
+}
