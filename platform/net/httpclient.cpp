@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <strings.h>
@@ -13,6 +14,13 @@ namespace {
 
 std::mutex g_limitsMutex;
 HttpLimits g_defaultLimits;
+
+// The CAs of the system's store: the bundle OpenSSL's SSL_CERT_FILE names when it is set (as the
+// mail connections take it), else libcurl's own (empty).
+std::string SystemCaFile() {
+    const char* file = std::getenv("SSL_CERT_FILE");
+    return file && *file ? file : std::string();
+}
 
 void GlobalInit() {
     static std::once_flag once;
@@ -222,7 +230,8 @@ bool HttpClient::Impl::SendOnce(const HttpLimits& limits, const HttpTarget& targ
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    if (!limits.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, limits.caFile.c_str());
+    const std::string caFile = limits.caFile.empty() ? SystemCaFile() : limits.caFile;
+    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);

@@ -50,7 +50,8 @@ struct HttpLimits {
     long totalTimeoutMs = 0;
     size_t maxAnswerBytes = size_t(100) * 1024 * 1024;
     int maxRedirects = 10;
-    // A PEM file of CAs to trust instead of the system's store; empty for the system's store.
+    // A PEM file of CAs to trust instead of the system's store; empty for the system's store
+    // (the file SSL_CERT_FILE names when that is set, as for OpenSSL's own connections).
     std::string caFile;
 };
 

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -179,6 +180,14 @@ TEST_F(MyHttpTest, CertificatesAreChecked) {
     ASSERT_TRUE(system.Open(TRUE));
     EXPECT_FALSE(system.Request(peer.HttpsUrl("/ok").c_str(), "", "GET", "", ""));
     EXPECT_EQ(DWORD(ERROR_WINHTTP_SECURE_FAILURE), system.GetLastErrorCode());
+    // The system's store is the bundle SSL_CERT_FILE names, as for OpenSSL's own connections;
+    // the host name is still checked.
+    ::setenv("SSL_CERT_FILE", peer.CaFile().c_str(), 1);
+    MyHttp named;
+    ASSERT_TRUE(named.Open(TRUE));
+    EXPECT_TRUE(named.Request(peer.HttpsUrl("/ok").c_str(), "", "GET", "", ""));
+    EXPECT_FALSE(named.Request(otherName.c_str(), "", "GET", "", ""));
+    ::unsetenv("SSL_CERT_FILE");
 }
 
 TEST_F(MyHttpTest, ConnectionFailuresCarryWinHttpCodes) {
