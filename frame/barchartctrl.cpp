@@ -7,6 +7,7 @@
 #include "ui/xfont.h"
 
 #include <algorithm>
+#include <vector>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -68,10 +69,14 @@ void BarChartCtrl::Layout(int clientWidth) {
     axis.Format("%d", m_axisMax);
     m_leftMargin = (std::max(axis.GetLength(), 3) + 2) * tm.tmAveCharWidth;
     m_bandHeight = tm.tmHeight * 3 / 2;
-    // The end of each group from the plot's left, a half bar of room after it.
+    // The end of each group from the plot's left, a half bar of room after it; the starts of the
+    // groups (from the first group's start) are where a scroll shows a group whole at the left.
     const int ave = std::max<int>(1, tm.tmAveCharWidth);
     int64_t content = m_leftMargin, wanted = 0;
+    std::vector<int64_t> starts;
+    starts.reserve(size_t(m_groups.GetCount()));
     for (int g = 0; g < m_groups.GetCount(); ++g) {
+        starts.push_back(content - m_leftMargin);
         content += m_barWidth / 2 + int64_t(m_groups.GetAt(g)->GetCount()) * m_barWidth;
         if (g == m_endGroup) wanted = content + m_barWidth / 2;
     }
@@ -81,8 +86,19 @@ void BarChartCtrl::Layout(int clientWidth) {
         return int(std::min<int64_t>((std::max<int64_t>(0, pixels - clientWidth) + ave - 1) / ave, INT_MAX));
     };
     m_scrollMax = steps(content);
-    if (m_endGroup >= 0) m_scrollPos = steps(wanted);
+    if (m_endGroup >= 0) m_scrollPos = WholeGroupStep(starts, steps(wanted), ave);
+    // Opening on a group may scroll a little past the content's end, never cut the first title.
+    m_scrollMax = std::max(m_scrollMax, m_endGroup >= 0 ? m_scrollPos : 0);
     m_scrollPos = std::min(m_scrollPos, m_scrollMax);
+}
+
+int BarChartCtrl::WholeGroupStep(const std::vector<int64_t>& starts, int least, int ave) {
+    if (least <= 0) return 0;
+    for (int64_t start : starts) {
+        const int64_t step = (start + ave - 1) / ave;
+        if (step >= least) return int(std::min<int64_t>(step, INT_MAX));
+    }
+    return least;
 }
 
 void BarChartCtrl::ShowGroupAtEnd(int group) {

@@ -8,7 +8,9 @@
 // 3. The scroll position stays within 0 .. scroll maximum (in average character widths); it
 //    moves the groups and their titles, never the axis labels or the legend. The maximum
 //    brings the last group's title wholly into view. Until the user scrolls, every layout
-//    places the group named by ShowGroupAtEnd at the right edge (or as far as it goes).
+//    brings the group named by ShowGroupAtEnd into view with a whole group at the left edge
+//    (the first step at or past the least scroll that shows it that starts a group), raising
+//    the maximum to that step where needed: no title is cut at the left.
 // 6. The axis spans at least kAxisSteps whole currency units, so an empty chart and one of a
 //    few cents have steps of at least one unit (never labels of 0 and 0,01).
 // 4. The hovered pair (group, bar) is the last mouse move's hit on the bar rectangles of the
@@ -18,6 +20,9 @@
 
 #include "frame/barchartgroup.h"
 #include "ui/hookbutton.h"
+
+#include <cstdint>
+#include <vector>
 
 constexpr UINT IDC_BARCHART = 1191;
 
@@ -68,6 +73,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    static int WholeGroupStep(const std::vector<int64_t>& starts, int least, int ave);
     void ApplyScrollBar();
     void OnMouseMove(POINT pt);
     void OnHScroll(UINT code, UINT pos);

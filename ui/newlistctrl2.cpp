@@ -272,7 +272,9 @@ void CNewListCtrl2::FinishNaturalWidths(int stretchColumn) {
 void CNewListCtrl2::AutoSizeColumns(int stretchColumn) {
     if (!m_naturalWidths) return;
     const int rows = GetItemCount();
-    // The first column's texts stand right of the row's picture.
+    // The first column's texts stand right of the row's picture; with pictures in the cells every
+    // column keeps room for one, drawn or not.
+    const bool cellPictures = (GetExtendedStyle() & LVS_EX_SUBITEMIMAGES) != 0;
     int picture = 0;
     if (CImageList* images = GetImageList(LVSIL_SMALL); images && images->GetSafeHandle()) {
         int cx = 0, cy = 0;
@@ -282,7 +284,7 @@ void CNewListCtrl2::AutoSizeColumns(int stretchColumn) {
     for (int c = 0; c < m_columnCount; ++c) {
         int width = GetStringWidth(GetColumnCaption(c)) + 20;
         for (int r = 0; r < rows; ++r)
-            width = std::max(width, GetTextWidth(r, c) + 20 + (c == 0 ? picture : 0));
+            width = std::max(width, GetTextWidth(r, c) + 20 + (c == 0 || cellPictures ? picture : 0));
         if (m_totals && c < CColumnWnd::kMaxCells)
             width = std::max(width, GetStringWidth(m_totals->m_cellText[c] + "XX"));
         m_naturalWidths[size_t(c)] = width;

@@ -142,6 +142,11 @@ TEST_F(BarChartTest, TheGroupShownAtTheEndIsInView) {
     chart.m_barWidth = 40;
     RECT client;
     chart.GetClientRect(&client);
+    chart.Recalc();
+    PaintRecorded();
+    const int unscrolled = chart.m_groups.GetAt(0)->GetAt(0)->m_rect.left;
+    TEXTMETRIC tm{};
+    GetUiFontMetrics(&tm, chart.m_fontSize);
     for (int month : {0, 5, 10, 11}) {
         chart.ShowGroupAtEnd(month);
         chart.Recalc();
@@ -152,6 +157,14 @@ TEST_F(BarChartTest, TheGroupShownAtTheEndIsInView) {
             EXPECT_GE(last.right, client.right - 3 * chart.m_barWidth)
                 << month << ": more than needed scrolled";
         if (month == 0) EXPECT_EQ(chart.m_scrollPos, 0);
+        // The first group in view starts where January does unscrolled, to within the scroll's
+        // step of one character: no title is cut at the left edge (a December showed "ebruar").
+        bool whole = false;
+        for (int g = 0; g < 12 && !whole; ++g) {
+            const int left = chart.m_groups.GetAt(g)->GetAt(0)->m_rect.left;
+            whole = left <= unscrolled && left > unscrolled - tm.tmAveCharWidth;
+        }
+        EXPECT_TRUE(whole) << month << ": a group cut at the left edge";
     }
     chart.SetWindowPos(nullptr, 0, 0, client.right - 100, client.bottom, SWP_NOMOVE | SWP_NOZORDER);
     PaintRecorded();

@@ -241,6 +241,33 @@ TEST_F(ListTest, LayoutRules) {
     }
 }
 
+TEST_F(ListTest, AutoSizedColumnsShowEveryTextWholeBesideCellPictures) {
+    // With pictures in the cells every column's label starts right of the picture room: a payment
+    // method such as "\xDC"berweisung" must not end in "..." in a list that has room to spare.
+    list.SetColumnCount(3);
+    list.SetColumn(0, "Datum", LVCFMT_LEFT, 0);
+    list.SetColumn(1, "Zahlart", LVCFMT_LEFT, 0);
+    list.SetColumn(2, "Betrag", LVCFMT_RIGHT, 0);
+    list.LoadImageList(IDB_SYMBOLS16);
+    for (bool cellPictures : {false, true}) {
+        SetFullRowSelect(&list);
+        if (!cellPictures) list.SetExtendedStyle(list.GetExtendedStyle() & ~DWORD(LVS_EX_SUBITEMIMAGES));
+        list.DeleteAllItems();
+        const int row = list.AddItem("15.12.2026", 0);
+        list.SetCellText(row, 1,
+                         "\xDC"
+                         "berweisung");
+        list.SetCellText(row, 2, "-1.300,00 EUR");
+        list.AutoSizeColumns(0); // the date column takes what is left: the others keep their own widths
+        for (int c = 1; c < 3; ++c) {
+            CRect label;
+            ASSERT_TRUE(list.GetSubItemRect(row, c, LVIR_LABEL, label));
+            EXPECT_GE(label.Width() - 12, list.GetStringWidth(list.GetCellText(row, c)))
+                << "column " << c << (cellPictures ? " with" : " without") << " cell pictures";
+        }
+    }
+}
+
 TEST_F(ListTest, ResizingLaysOutAgainUntilTheUserDragsADivider) {
     list.SetColumnCount(2);
     const int counts[2] = {2, 2};
