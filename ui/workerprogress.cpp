@@ -4,9 +4,10 @@
 #include "platform/mfc/cdialog.h"
 #include "platform/mfc/cwnd.h"
 
-bool CWorkerProgress::Start(HWND dialog, Job job) {
+bool CWorkerProgress::Start(HWND dialog, Job job, UINT doneCommand) {
     if (m_call.busy) return false;
     m_dialog = dialog;
+    m_doneCommand = doneCommand;
     m_job = std::move(job);
     m_permille = 0;
     m_cancelled = false;
@@ -20,7 +21,7 @@ int CWorkerProgress::Run(void* self, const std::atomic<bool>*) {
     int result = p->m_job(*p);
     p->m_result = result;
     p->m_finished = true;
-    ::PostMessage(p->m_dialog, WM_COMMAND, IDOK, 0);
+    ::PostMessage(p->m_dialog, WM_COMMAND, p->m_doneCommand, 0);
     return result;
 }
 

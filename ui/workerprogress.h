@@ -3,8 +3,9 @@
 // 1. The worker never sends to a window and never blocks on the user-interface thread: it
 //    stores its progress and current item here and posts WM_WORKER_PROGRESS to the dialog
 //    (at most one such message waits at a time); the dialog reads the values in Show.
-// 2. When the job returns, its result is stored first and then WM_COMMAND IDOK is posted to
-//    the dialog; IsFinished turns true only after the result is in place.
+// 2. When the job returns, its result is stored first and then WM_COMMAND IDOK (or the done
+//    command the dialog chose) is posted to the dialog; IsFinished turns true only after the
+//    result is in place.
 // 3. Cancel only raises a flag that the job polls (through Report and IsCancelled); the owner
 //    then waits for the job's IDOK, or CancelAndWait joins it. The helper's destructor waits
 //    for a running job however long it takes, so everything the job touches (declared before
@@ -31,7 +32,8 @@ public:
     CWorkerProgress& operator=(const CWorkerProgress&) = delete;
 
     // User-interface thread: starts the job for the dialog; false when no thread could start.
-    bool Start(HWND dialog, Job job);
+    // The job's end is posted as WM_COMMAND doneCommand.
+    bool Start(HWND dialog, Job job, UINT doneCommand = IDOK);
     void Cancel() { m_cancelled = true; }
     // Cancels and waits up to timeoutMs for the job's end; true when it has ended.
     bool CancelAndWait(DWORD timeoutMs = 5000);
@@ -61,6 +63,7 @@ private:
     void Notify();
 
     HWND m_dialog = nullptr;
+    UINT m_doneCommand = IDOK;
     Job m_job;
     std::atomic<int> m_permille{0};
     std::atomic<bool> m_notePending{false};
