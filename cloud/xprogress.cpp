@@ -35,9 +35,10 @@ BOOL XProgress::OnInitDialog() {
     m_target = m_hWnd;
     WorkerFunction worker = m_worker;
     void* parameter = m_parameter;
-    bool started = worker && m_progress.Start(
-                                 m_hWnd, [this, worker, parameter](CWorkerProgress&) { return worker(parameter, this); },
-                                 kProgressDone);
+    bool started =
+        worker && m_progress.Start(
+                      m_hWnd, [this, worker, parameter](CWorkerProgress&) { return worker(parameter, this); },
+                      kProgressDone);
     if (!started) EndDialog(0);
     return TRUE;
 }
@@ -79,8 +80,10 @@ void XProgress::SetBarPos(int position) {
 
 LRESULT XProgress::OnWorkerProgress(WPARAM, LPARAM) {
     m_notePending = false;
-    if (m_rangeChanged.exchange(false)) SendDlgItemMessage(kProgressBar, PBM_SETRANGE32, 0, LPARAM(int(m_count)));
-    if (m_positionChanged.exchange(false)) SendDlgItemMessage(kProgressBar, PBM_SETPOS, WPARAM(int(m_position)), 0);
+    if (m_rangeChanged.exchange(false))
+        SendDlgItemMessage(kProgressBar, PBM_SETRANGE32, 0, LPARAM(int(m_count)));
+    if (m_positionChanged.exchange(false))
+        SendDlgItemMessage(kProgressBar, PBM_SETPOS, WPARAM(int(m_position)), 0);
     if (m_textChanged.exchange(false)) {
         {
             std::lock_guard<std::mutex> hold(m_textMutex);

@@ -81,6 +81,6 @@ private:
     std::atomic<bool> m_positionChanged{false};
     std::atomic<bool> m_textChanged{false};
     std::mutex m_textMutex;
-    CString m_pendingText; // under m_textMutex
+    CString m_pendingText;      // under m_textMutex
     CWorkerProgress m_progress; // last: joined before anything the worker touches goes
 };

@@ -63,7 +63,8 @@ void XCloudBar::PlaceControls(int cx, int cy) {
         right -= r.Width() + kMargin;
     }
     if (m_text && m_text->m_hWnd)
-        m_text->SetWindowPos(nullptr, kMargin, 0, std::max(0, right - kMargin), cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        m_text->SetWindowPos(nullptr, kMargin, 0, std::max(0, right - kMargin), cy,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void XCloudBar::ShowOffline() {
@@ -130,7 +131,8 @@ int XCloudBar::ReconnectThreadProc(void* bar, const std::atomic<bool>* cancel) {
             ICloudBarLink* link = GetCloudBarLink();
             if (link && link->Probe()) {
                 self->m_available = true;
-                if (HWND target = self->m_postTarget) ::PostMessage(target, WM_COMMAND, kCloudBarAvailableCommand, 0);
+                if (HWND target = self->m_postTarget)
+                    ::PostMessage(target, WM_COMMAND, kCloudBarAvailableCommand, 0);
                 return TRUE;
             }
             next = Clock::now() + std::chrono::milliseconds(self->m_probeIntervalMs);

@@ -27,7 +27,7 @@ class CHtmlTextCtrl;
 constexpr UINT kCloudBarTemplate = 24716;
 constexpr UINT kCloudBarId = 24716;
 constexpr int kCloudBarText = -16297;
-constexpr int kCloudBarConnectButton = 2;   // the visible "Verbinden"
+constexpr int kCloudBarConnectButton = 2;    // the visible "Verbinden"
 constexpr int kCloudBarAvailableCommand = 3; // posted by the probe when the service answered
 constexpr int kCloudBarShowCommand = 4;      // posted when a worker thread asks to show the banner
 constexpr COLORREF kCloudBarOffline = 0x4646C8;
@@ -80,7 +80,7 @@ private:
     COLORREF m_backColor = kCloudBarOffline;
     std::atomic<bool> m_available{false};
     std::atomic<HWND> m_postTarget{nullptr}; // where the probe posts; null once the window goes
-    CBackgroundCall m_worker; // last: joined before the banner's data goes
+    CBackgroundCall m_worker;                // last: joined before the banner's data goes
 };
 
 // The main window's banner when its window exists, else null.
