@@ -9,6 +9,9 @@
 //    pass over the store.
 // 3. Noting an insert moves the remembered state along only when the insert took exactly the
 //    id the index expected next, so an insert of another copy in between is never skipped.
+// 4. Per invoice the index keeps its id and a 32-bit check of company and key, nothing more: an
+//    answer reads the invoices whose check matches from the store and compares company and key,
+//    so it stays exact while a pass over 100,000 invoices writes little more than a megabyte.
 #pragma once
 
 #include "platform/mfc/cstring.h"

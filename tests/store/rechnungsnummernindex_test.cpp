@@ -6,6 +6,8 @@
 #include "store/rechnungsnummernindex.h"
 #include "store/zulauf.h"
 
+#include <vector>
+
 namespace {
 
 uint32_t Insert(int32_t firma, const char* nummer) {
@@ -48,6 +50,39 @@ TEST_F(InvoiceFolder, InvoiceNumberIndexAnswersWithoutAPassPerQuestion) {
     Insert(4, "X9");
     EXPECT_TRUE(CRechnungsnummernIndex::Contains(4, "x 9"));
     EXPECT_EQ(CRechnungsnummernIndex::GetBuildCount(), builds + 2);
+}
+
+// More invoices than the smallest table has places, many of one company: every number is found
+// for its company only, a renumbered invoice only by its new number, and a deleted one no more.
+TEST_F(InvoiceFolder, InvoiceNumberIndexOverManyInvoicesAndChanges) {
+    CRechnungsnummernIndex::Invalidate();
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 1500; ++i) {
+        CString nummer;
+        nummer.Format("R %d", i);
+        ids.push_back(Insert(1 + i % 3, nummer));
+    }
+    for (int i = 0; i < 1500; i += 7) {
+        CString nummer;
+        nummer.Format("r%d", i);
+        EXPECT_TRUE(CRechnungsnummernIndex::Contains(uint32_t(1 + i % 3), nummer)) << i;
+        EXPECT_FALSE(CRechnungsnummernIndex::Contains(uint32_t(1 + (i + 1) % 3), nummer)) << i;
+    }
+    EXPECT_FALSE(CRechnungsnummernIndex::Contains(1, "R 1500"));
+    const int builds = CRechnungsnummernIndex::GetBuildCount();
+
+    CZulauf z;
+    ASSERT_TRUE(GetMainStore().LoadById(z, ids[9])); // company 1, "R 9"
+    z.m_nummer = "Neu 9";
+    ASSERT_TRUE(GetMainStore().Save(z));
+    CRechnungsnummernIndex::Note(z, false);
+    EXPECT_FALSE(CRechnungsnummernIndex::Contains(1, "R 9"));
+    EXPECT_TRUE(CRechnungsnummernIndex::Contains(1, "NEU9"));
+    ASSERT_TRUE(GetMainStore().LoadById(z, ids[12]));
+    ASSERT_TRUE(z.Delete());
+    EXPECT_FALSE(CRechnungsnummernIndex::Contains(1, "R 12"));
+    EXPECT_TRUE(CRechnungsnummernIndex::Contains(1, "R 15"));
+    EXPECT_EQ(CRechnungsnummernIndex::GetBuildCount(), builds) << "the changes were noted, not read again";
 }
 
 } // namespace
