@@ -214,12 +214,121 @@ bool CStoreJournal::Attach(const CString& recordPath) {
     if (m_file) return true;
     m_recordPath = recordPath;
     m_file = GetStoreOs().open(PathFor(recordPath), true);
+    if (m_file) JoinSession();
     return m_file != nullptr;
 }
 
 void CStoreJournal::Detach() {
-    if (m_file) GetStoreOs().close(m_file);
+    if (m_file) GetStoreOs().close(m_file); // gives back the presence byte
     m_file = nullptr;
+    m_tag = 0;
+}
+
+// Takes a presence byte under the session lock; a copy that finds no other copy present starts a
+// new session, with a tag that no entry has (invariant 9).
+bool CStoreJournal::JoinSession() {
+    const StoreOs& os = GetStoreOs();
+    m_tag = 0;
+    for (uint32_t start = StoreTickCount(); !os.lock(m_file, kSessionLockAt, 1);) {
+        if (StoreTickCount() - start >= kWaitLimitMs) return false;
+        StoreSleep(1);
+    }
+    int presence = -1;
+    for (int p = 0; p < kPresenceBytes && presence < 0; ++p)
+        if (os.lock(m_file, kPresenceAt + uint64_t(p), 1)) presence = p;
+    bool alone = presence >= 0;
+    for (int p = 0; alone && p < kPresenceBytes; ++p) {
+        if (p == presence) continue;
+        if (!os.lock(m_file, kPresenceAt + uint64_t(p), 1))
+            alone = false;
+        else
+            os.unlock(m_file, kPresenceAt + uint64_t(p), 1);
+    }
+    uint8_t dir[kSessionAt + 1] = {};
+    uint32_t got = 0;
+    bool ok = os.read(m_file, 0, dir, uint32_t(sizeof dir), &got);
+    uint8_t tag = got > kSessionAt ? dir[kSessionAt] : 0;
+    if (ok && alone) {
+        const uint8_t* states = dir + std::min<uint32_t>(got, kSlots);
+        uint8_t next = tag;
+        do next = next < 2 || next == 255 ? 2 : uint8_t(next + 1);
+        while (next == tag || std::find(static_cast<const uint8_t*>(dir), states, next) != states);
+        ok = os.write(m_file, kSessionAt, &next, 1);
+        if (ok) tag = next;
+    }
+    if (ok && presence >= 0 && tag >= 2) m_tag = tag;
+    if (!m_tag && presence >= 0) os.unlock(m_file, kPresenceAt + uint64_t(presence), 1);
+    os.unlock(m_file, kSessionLockAt, 1);
+    return m_tag != 0;
+}
+
+bool CStoreJournal::WriteRanges(int slot, const StoreJournalOp* ops, int count) {
+    uint8_t ranges[kRangeBytes] = {};
+    for (int i = 0; i < count && i < int(kRangeBytes / 8); ++i) {
+        Put32(ranges + 8 * i, ops[i].first);
+        Put32(ranges + 8 * i + 4, ops[i].count);
+    }
+    return GetStoreOs().write(m_file, kRangesAt + uint64_t(slot) * kRangeBytes, ranges, kRangeBytes);
+}
+
+// The applied entries of the session are locked, the record file synced once, then they are
+// cleared (invariants 5 and 9).
+bool CStoreJournal::Checkpoint(void* recordFile, bool syncJournal) {
+    if (!m_file) return true;
+    const StoreOs& os = GetStoreOs();
+    uint8_t dir[kSessionAt + 1] = {};
+    uint32_t got = 0;
+    if (!os.read(m_file, 0, dir, uint32_t(sizeof dir), &got)) return false;
+    const uint8_t tag = got > kSessionAt ? dir[kSessionAt] : 0;
+    if (tag < 2) return true;
+    std::vector<int> held;
+    for (int i = 0; i < kSlots && uint32_t(i) < got; ++i) {
+        if (dir[i] != tag || !os.lock(m_file, uint64_t(i), 1)) continue;
+        uint8_t state = 0;
+        uint32_t n = 0;
+        if (os.read(m_file, uint64_t(i), &state, 1, &n) && n == 1 && state == tag)
+            held.push_back(i);
+        else
+            os.unlock(m_file, uint64_t(i), 1);
+    }
+    bool ok = held.empty() || os.sync(recordFile);
+    for (int i : held) ok = ok && SetDirectory(i, 0);
+    if (ok && syncJournal && !held.empty()) ok = os.sync(m_file);
+    for (int i : held) os.unlock(m_file, uint64_t(i), 1);
+    return ok;
+}
+
+bool CStoreJournal::Settle(void* recordFile, uint32_t first, uint32_t count) {
+    StoreJournalOp op{first, count, nullptr, 0};
+    return SettleOps(recordFile, &op, 1, false);
+}
+
+// Whether any op names a block of an applied entry (then a checkpoint, with the cleared states
+// synced, so that no replay after a power cut writes over what follows); newEntry: a new entry
+// follows, which makes a checkpoint when kKeepApplied entries are applied.
+bool CStoreJournal::SettleOps(void* recordFile, const StoreJournalOp* ops, int count, bool newEntry) {
+    if (!m_file) return true;
+    uint8_t page[kRangesAt + kSlots * kRangeBytes] = {};
+    uint32_t got = 0;
+    if (!GetStoreOs().read(m_file, 0, page, uint32_t(sizeof page), &got)) return false;
+    const uint8_t tag = got > kSessionAt ? page[kSessionAt] : 0;
+    if (tag < 2) return true;
+    int applied = 0;
+    bool overlap = false;
+    for (int i = 0; i < kSlots && !overlap; ++i) {
+        if (page[i] != tag) continue;
+        ++applied;
+        const uint8_t* ranges = page + kRangesAt + size_t(i) * kRangeBytes;
+        for (uint32_t r = 0; r < kRangeBytes && !overlap; r += 8) {
+            uint32_t from = Get32(ranges + r), blocks = Get32(ranges + r + 4);
+            for (int k = 0; k < count && blocks && !overlap; ++k)
+                overlap =
+                    ops[k].first < uint64_t(from) + blocks && from < uint64_t(ops[k].first) + ops[k].count;
+        }
+    }
+    if (overlap) return Checkpoint(recordFile, true);
+    if (newEntry && applied >= kKeepApplied) Checkpoint(recordFile, false); // the entries stay when it fails
+    return true;
 }
 
 bool CStoreJournal::IsAtomic(uint32_t first, uint32_t count) {
@@ -273,8 +382,10 @@ bool CStoreJournal::Fits(void* recordFile, const StoreJournalOp* ops, int count,
 // Whether the file is in the state the entry was written against, or on its way from there to the
 // entry's result (see invariant 4).
 bool CStoreJournal::MatchesFile(void* recordFile, uint32_t moves, const uint8_t* sums,
-                                const StoreJournalOp* ops, int count, const StoreJournalTarget& target) {
-    if (moves != 0 && target.moveCount != moves && target.moveCount + 1 != moves) return false;
+                                const StoreJournalOp* ops, int count,
+                                const StoreJournalTarget& target) const {
+    const uint32_t low = std::min(moves, m_movesLow), high = std::max(moves, m_movesHigh);
+    if (moves != 0 && (uint64_t(target.moveCount) + 1 < low || target.moveCount > high)) return false;
     std::vector<uint8_t> now;
     for (int i = 0; i < count; ++i) {
         const StoreJournalOp& op = ops[i];
@@ -467,8 +578,11 @@ CStoreJournal::Result CStoreJournal::Write(void* recordFile, const StoreJournalO
     // What the blocks hold now (under the caller's locks), so that a replay knows its file.
     if (!SumPieces(recordFile, ops, count, e + kOpsOffset + uint32_t(count) * kOpBytes)) return kNotWritten;
     Put64(e + kChecksumAt, Checksum(e, headerBytes, e + kHeaderSize, dataBytes));
-    return Commit(recordFile, ops, count, options, options.durable, options.undoable ? 1 : 0, m_entry, 0,
-                  nullptr);
+    // A durable entry stays applied while this copy is present in a session (invariant 9).
+    const bool leave = options.durable && KeepsApplied();
+    if (!SettleOps(recordFile, ops, count, leave)) return kNotWritten;
+    return Commit(recordFile, ops, count, options, options.durable && !leave, leave, options.undoable ? 1 : 0,
+                  m_entry, 0, nullptr);
 }
 
 CStoreJournal::Result CStoreJournal::WriteTransaction(void* recordFile, const StoreJournalOp* ops, int count,
@@ -552,16 +666,18 @@ CStoreJournal::Result CStoreJournal::WriteTransaction(void* recordFile, const St
     for (const StoreJournalOp& op : entryOps)
         if (op.data) restSum.Add(op.data, size_t(op.count) * kBlock);
     Put64(&head[kChecksumAt], TransactionChecksum(head.data(), restSum.Value()));
-    Result result =
-        Commit(recordFile, sorted.data(), count, chosen, true, freeOps, head, kTransactionAt, &tables);
+    Result result = SettleOps(recordFile, sorted.data(), count, false)
+                        ? Commit(recordFile, sorted.data(), count, chosen, true, false, freeOps, head,
+                                 kTransactionAt, &tables)
+                        : kNotWritten;
     // A large transaction leaves the journal as small as before it.
     if (table + sumsBytes + dataBytes > (uint64_t(1) << 20)) GetStoreOs().truncate(m_file, kTransactionAt);
     return result;
 }
 
 CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournalOp* ops, int count,
-                                            const Options& options, bool syncFile, int freeOps,
-                                            const std::vector<uint8_t>& head, uint64_t restAt,
+                                            const Options& options, bool syncFile, bool leaveApplied,
+                                            int freeOps, const std::vector<uint8_t>& head, uint64_t restAt,
                                             const std::vector<uint8_t>* rest) {
     int slot = -1;
     if (!ClaimSlot(slot)) return kNotWritten;
@@ -583,6 +699,7 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
                           });
     };
     if (!os.size(recordFile, &oldLength) || (rest && !writeRest()) ||
+        (leaveApplied && !WriteRanges(slot, ops, count)) ||
         !os.write(m_file, SlotOffset(slot), head.data(), uint32_t(head.size())) || !SetDirectory(slot, 1) ||
         (options.durable && !os.sync(m_file))) {
         SetDirectory(slot, 0);
@@ -604,7 +721,8 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
         int from = freeOps + failedOp, again = -1;
         if (!Apply(recordFile, ops + from, count - from, &again)) result = kPending;
     }
-    if (result == kDone && ((syncFile && !os.sync(recordFile)) || !SetDirectory(slot, 0))) {
+    if (result == kDone &&
+        ((syncFile && !os.sync(recordFile)) || !SetDirectory(slot, leaveApplied ? m_tag : 0))) {
         result = kPending; // the blocks are written but not known to be on disk
         // An entry that undoes its blocks takes them back: the transaction did not happen (or the
         // next check finishes undoing it).
@@ -623,26 +741,44 @@ CStoreJournal::Recovery CStoreJournal::Recover(void* recordFile,
     Recovery recovery;
     if (!m_file) return recovery;
     const StoreOs& os = GetStoreOs();
-    uint8_t dir[kSlots] = {};
+    uint8_t dir[kSessionAt + 1] = {};
     uint32_t got = 0;
-    if (!os.read(m_file, 0, dir, kSlots, &got)) {
+    if (!os.read(m_file, 0, dir, uint32_t(sizeof dir), &got)) {
         recovery.failed = true;
         return recovery;
     }
-    bool described = false;
-    StoreJournalTarget target;
-    for (uint32_t i = 0; i < got; ++i) {
-        if (!dir[i] || !os.lock(m_file, i, 1)) continue;
-        uint8_t live = 0;
+    // Unresolved: written, or applied in an earlier session (invariants 3 and 9).
+    const uint8_t tag = got > kSessionAt ? dir[kSessionAt] : 0;
+    auto unresolved = [tag](uint8_t state) { return state == 1 || (state >= 2 && state != tag); };
+    std::vector<uint32_t> held;
+    for (uint32_t i = 0; i < got && i < uint32_t(kSlots); ++i) {
+        if (!unresolved(dir[i]) || !os.lock(m_file, i, 1)) continue;
+        uint8_t state = 0;
         uint32_t n = 0;
-        if (os.read(m_file, i, &live, 1, &n) && n == 1 && live) {
-            if (!described) target = describe(), described = true;
-            Replay replay = ReplaySlot(recordFile, int(i), target);
-            recovery.replayed += replay == Replay::kDone;
-            recovery.keptAside += replay == Replay::kAside;
-            recovery.failed |= replay == Replay::kFailed;
-        }
+        if (os.read(m_file, i, &state, 1, &n) && n == 1 && unresolved(state))
+            held.push_back(i);
+        else
+            os.unlock(m_file, i, 1);
+    }
+    if (held.empty()) return recovery;
+    // The move counts the entries wrote: the header may lie anywhere between them (invariant 4).
+    m_movesLow = UINT32_MAX, m_movesHigh = 0;
+    for (uint32_t i : held) {
+        uint8_t head[kOpsOffset] = {};
+        uint32_t n = 0;
+        if (!os.read(m_file, SlotOffset(int(i)), head, kOpsOffset, &n) || n < kOpsOffset) continue;
+        const uint32_t magic = Get32(head), moves = Get32(head + kMoveCountAt);
+        if ((magic != kMagic && magic != kMagicTransaction) || moves == 0) continue;
+        m_movesLow = std::min(m_movesLow, moves), m_movesHigh = std::max(m_movesHigh, moves);
+    }
+    const StoreJournalTarget target = describe();
+    for (uint32_t i : held) {
+        Replay replay = ReplaySlot(recordFile, int(i), target);
+        recovery.replayed += replay == Replay::kDone;
+        recovery.keptAside += replay == Replay::kAside;
+        recovery.failed |= replay == Replay::kFailed;
         os.unlock(m_file, i, 1);
     }
+    m_movesLow = UINT32_MAX, m_movesHigh = 0;
     return recovery;
 }

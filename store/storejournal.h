@@ -4,18 +4,22 @@
 // marked done, so a process killed at any moment leaves every record as its old or its new
 // version. The record file itself keeps its format; other copies see only finished records.
 // Invariants:
-// 1. Layout: page 0 is the directory, byte i = 1 while slot i holds a live entry. Slot i lies at
-//    4096 + i * kSlotSize: a header (magic, op count, data length, flags, checksum, the record
-//    file's id, the ops) and the data of all ops. An entry counts only with its directory byte
+// 1. Layout: page 0 is the directory: byte i is the state of slot i (0 free, 1 written, any
+//    other value applied in the session of that tag, invariant 9), byte 64 the current session's
+//    tag, bytes 65 and 128..191 lock bytes only (joining a session, the copies present), and
+//    from 1024 on 32 bytes a slot: the first block and count of each of its entry's ops. Slot i
+//    lies at 4096 + i * kSlotSize: a header (magic, op count, data length, flags, checksum, the
+//    record file's id, the ops) and the data of all ops. An entry counts only with its state
 //    set and its checksum right.
 // 2. A writer holds a lock on its directory byte from before the entry is written until its
-//    byte is back at 0, and takes no further lock of the record file meanwhile, so it always
-//    finishes. A slot whose byte is set but whose lock is free belongs to a dead writer, or to
-//    a write that could not be finished: either way it is unresolved.
+//    byte is back at 0 or applied, and takes no further lock of the record file meanwhile, so it
+//    always finishes. A slot written (1) whose lock is free belongs to a dead writer, or to a
+//    write that could not be finished: either way it is unresolved.
 // 3. Every process checks the directory right after each lock it takes on the record file and
-//    replays an unresolved entry (idempotent: the same bytes again) before it reads or writes. A
-//    live writer's entry (its slot lock held) is not waited for: it names only blocks whose locks
-//    that writer holds, so never the range just locked.
+//    replays an unresolved entry (idempotent: the same bytes again) before it reads or writes:
+//    one written, or one applied in an earlier session. A live writer's entry (its slot lock
+//    held) is not waited for: it names only blocks whose locks that writer holds, so never the
+//    range just locked. Entries applied in the current session are not replayed (invariant 9).
 //    While an entry cannot be replayed, the check fails, and with it every later read and write.
 // 4. An entry is replayed only into the file it was written against: the record file's id must
 //    be the entry's; every page piece of every block range it names must hold the bytes it held
@@ -27,8 +31,9 @@
 //    "<file>-journal-aside", dropped and reported.
 // 5. Durability: a durable entry (one that overwrites or releases a live record) is synced
 //    before the blocks it protects are written, and the record file is synced before the entry
-//    is marked done. Entries that only fill free blocks need no sync: after a power loss such a
-//    record is either whole or found torn and skipped by every reader.
+//    is marked done (at the next checkpoint, invariant 9). Entries that only fill free blocks
+//    need no sync: after a power loss such a record is either whole or found torn and skipped by
+//    every reader.
 // 6. A write that failed before it touched anything but free blocks is undone (the blocks zeroed
 //    again, the file cut back to its old length): the operation then did not happen at all.
 // 7. Writes that fit in one memory page are single system calls that a killed process finishes
@@ -42,6 +47,20 @@
 //    blocks keeps no copy of its data: its entry (synced before the blocks are written) zeroes
 //    them again, so a writer that dies before the entry is done leaves nothing of it; once the
 //    record file is synced the entry is cleared and the transaction is there whole.
+// 9. A durable entry of one operation (a move, an overwrite across pages) is not followed by a
+//    sync of the record file: once applied, its state becomes the tag of the current session
+//    ("applied, the record file's sync outstanding") and its slot lock is given back. Such an
+//    entry stays replayable until a checkpoint (the record file synced, then the state cleared)
+//    finishes it and every other applied entry; any copy may do that. A checkpoint comes before
+//    a write to blocks that an applied entry names (before its journal entry, or before a write
+//    that bypasses the journal), so no applied entry is ever overwritten: replaying one is always
+//    the same bytes again, whoever dies meanwhile and whatever is deleted later. A checkpoint
+//    also comes when kKeepApplied entries are applied, and when a copy lets go of the file.
+//    A session lasts while any copy is present (holds a presence byte); the first copy of a new
+//    one gives it a new tag, so that every entry applied before (whose writes a crash of the
+//    system may have lost) is replayed by the next check, and entries of the current session
+//    (whose writes every copy sees) are not. A copy that finds no presence byte free keeps no
+//    applied entries: it syncs the record file at once, as before.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -74,15 +93,34 @@ public:
     static constexpr int kMaxOps = 4;
     // Where a transaction's ops, sums and data lie (invariant 8).
     static constexpr uint64_t kTransactionAt = 4096 + uint64_t(kSlots) * kSlotSize;
+    // The directory page (invariants 1 and 9).
+    static constexpr uint64_t kSessionAt = 64;
+    static constexpr uint64_t kSessionLockAt = 65;
+    static constexpr uint64_t kPresenceAt = 128;
+    static constexpr int kPresenceBytes = 64;
+    static constexpr uint64_t kRangesAt = 1024;
+    static constexpr uint32_t kRangeBytes = 32;
+    // Applied entries after which the next entry of one operation makes a checkpoint first.
+    static constexpr int kKeepApplied = 16;
 
     CStoreJournal() = default;
     ~CStoreJournal();
     CStoreJournal(const CStoreJournal&) = delete;
     CStoreJournal& operator=(const CStoreJournal&) = delete;
 
-    // Opens (creating) the journal of the record file at path; false when it cannot.
+    // Opens (creating) the journal of the record file at path and joins the session of the copies
+    // present (invariant 9); false when it cannot be opened.
     bool Attach(const CString& recordPath);
     void Detach();
+    // Syncs the record file and clears every entry applied in this session (invariant 9); false
+    // when the sync failed (the entries stay, replayable). syncJournal: the cleared states are
+    // synced too.
+    bool Checkpoint(void* recordFile, bool syncJournal);
+    // Before a write of count blocks at first that bypasses the journal: a checkpoint when an
+    // applied entry names any of them (invariant 9); false when it failed (do not write then).
+    bool Settle(void* recordFile, uint32_t first, uint32_t count);
+    // Whether entries of this copy are left applied (it is present in a session).
+    bool KeepsApplied() const { return m_tag >= 2; }
     bool IsAttached() const { return m_file != nullptr; }
     static CString PathFor(const CString& recordPath) { return recordPath + "-journal"; }
     static CString AsidePathFor(const CString& recordPath) { return recordPath + "-journal-aside"; }
@@ -133,20 +171,26 @@ private:
                   const StoreJournalOp* ops, int count);
     static bool Fits(void* recordFile, const StoreJournalOp* ops, int count,
                      const StoreJournalTarget& target);
-    static bool MatchesFile(void* recordFile, uint32_t moves, const uint8_t* sums, const StoreJournalOp* ops,
-                            int count, const StoreJournalTarget& target);
+    bool MatchesFile(void* recordFile, uint32_t moves, const uint8_t* sums, const StoreJournalOp* ops,
+                     int count, const StoreJournalTarget& target) const;
+    bool JoinSession();
+    bool SettleOps(void* recordFile, const StoreJournalOp* ops, int count, bool newEntry);
+    bool WriteRanges(int slot, const StoreJournalOp* ops, int count);
     // Writes into sums the 64-bit sum of every page piece of the ops as the file holds them; live
     // (when given) learns whether any of those blocks is a record's.
     static bool SumPieces(void* recordFile, const StoreJournalOp* ops, int count, uint8_t* sums,
                           bool* live = nullptr);
     // Claims a slot, writes the entry (head at the slot, rest at restAt), applies the ops and
     // marks the entry done (invariants 2, 5, 6); the first freeOps ops fill free blocks only.
+    // leaveApplied: the record file is not synced and the entry ends applied (invariant 9).
     Result Commit(void* recordFile, const StoreJournalOp* ops, int count, const Options& options,
-                  bool syncFile, int freeOps, const std::vector<uint8_t>& head, uint64_t restAt,
-                  const std::vector<uint8_t>* rest);
+                  bool syncFile, bool leaveApplied, int freeOps, const std::vector<uint8_t>& head,
+                  uint64_t restAt, const std::vector<uint8_t>* rest);
     void KeepAside(const std::vector<uint8_t>& entry);
 
     void* m_file = nullptr;
     CString m_recordPath;
     std::vector<uint8_t> m_entry;
+    uint8_t m_tag = 0;                                 // the session's tag while this copy is present in it
+    uint32_t m_movesLow = UINT32_MAX, m_movesHigh = 0; // the move counts of the entries being replayed
 };

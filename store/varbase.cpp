@@ -62,8 +62,16 @@ CVarBase::CVarBase() : m_path("daten.vdt") {}
 CVarBase::CVarBase(const CString& path) : m_path(path) {}
 
 CVarBase::~CVarBase() {
+    CloseFile(true);
+}
+
+// Closes the handle and the journal; finished: the entries applied meanwhile are finished first
+// (storejournal.h, invariant 9), which only the file they were written to may do.
+void CVarBase::CloseFile(bool finished) {
+    if (finished && m_file && m_journal.IsAttached()) m_journal.Checkpoint(m_file, false);
     if (m_file) GetStoreOs().close(m_file);
     m_file = nullptr;
+    m_journal.Detach();
 }
 
 CVarBase& GetMainStore() {
@@ -102,11 +110,7 @@ BOOL CVarBase::Open() {
     uint32_t now = StoreTickCount();
     bool ask = m_nameCheckDue || now - m_nameCheckedAt >= kNameCheckMs;
     if (ask) m_nameCheckDue = false, m_nameCheckedAt = now;
-    if (m_file && ask && GetStoreOs().unlinked(m_file)) {
-        GetStoreOs().close(m_file);
-        m_file = nullptr;
-        m_journal.Detach();
-    }
+    if (m_file && ask && GetStoreOs().unlinked(m_file)) CloseFile(false);
     if (!m_file && !OpenFile()) return FALSE;
     m_openCount = 1;
     return TRUE;
@@ -133,9 +137,7 @@ BOOL CVarBase::OpenFile() {
     InvalidateIndex();
     if (!IsOwnFile()) return TRUE; // without a journal, writes go straight to the file
     if (CheckFileHeader()) return TRUE;
-    GetStoreOs().close(m_file);
-    m_file = nullptr;
-    m_journal.Detach();
+    CloseFile(false);
     return FALSE;
 }
 
@@ -208,9 +210,7 @@ void CVarBase::ReportFileError() {
 
 void CVarBase::ReleaseFile() {
     if (m_openCount > 0 || !m_file) return;
-    GetStoreOs().close(m_file);
-    m_file = nullptr;
-    m_journal.Detach();
+    CloseFile(true);
     InvalidateIndex();
 }
 
@@ -263,13 +263,11 @@ uint32_t CVarBase::GetMoveCount() {
 }
 
 BOOL CVarBase::DeleteFile() {
-    if (m_file) GetStoreOs().close(m_file);
-    m_file = nullptr;
+    // A journal left behind must never replay into a new file of the same name.
+    CloseFile(false);
     m_openCount = 0;
     m_headerHold = 0;
     m_fileId = 0;
-    // A journal left behind must never replay into a new file of the same name.
-    m_journal.Detach();
     for (const CString& path : {CStoreJournal::PathFor(GetPath()), GetPath()}) {
         try {
             CFile::Remove(path);
@@ -619,6 +617,9 @@ BOOL CVarBase::WriteBlocksLocked(int first, int count, const uint8_t* buffer, ui
     uint64_t oldLength = 0;
     if (!os.size(m_file, &oldLength)) return FALSE;
     if (!m_journal.IsAttached() || CStoreJournal::IsAtomic(uint32_t(first), uint32_t(count))) {
+        // Blocks that an applied journal entry names are finished first (never overwritten).
+        if (m_journal.IsAttached() && !m_journal.Settle(m_file, uint32_t(first), uint32_t(count)))
+            return FALSE;
         if (os.write(m_file, uint64_t(first) * kBlock, buffer, uint32_t(count) * kBlock)) return TRUE;
         DWORD code = GetLastError();
         UndoDirectWrite(first, count, m_before.data(), oldLength);
@@ -1247,7 +1248,8 @@ void CVarBase::RepairDamagedBlock(int block, const uint8_t* seen) {
     uint32_t got = 0;
     // Only the same damaged bytes are zeroed: another copy may have rewritten the block.
     if (GetStoreOs().read(m_file, offset, now, kBlock, &got) && got == kBlock &&
-        !std::memcmp(now, seen, kBlock)) {
+        !std::memcmp(now, seen, kBlock) &&
+        (!m_journal.IsAttached() || m_journal.Settle(m_file, uint32_t(block), 1))) {
         static const uint8_t zeros[kBlock] = {};
         if (GetStoreOs().write(m_file, offset, zeros, kBlock) && m_indexValid) SetIndexRange(block, 1, 0, 0);
     }

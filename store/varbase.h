@@ -60,9 +60,12 @@
 // entry that overwrites or releases a live record is synced before the blocks it protects are
 // written, and the file is synced before the entry is cleared; writes into free blocks are not
 // synced (a record torn by a power cut is found by the block checks of invariant 7 and left out),
-// and a write of one page of the file is taken to reach the disk whole or not at all. A
-// transaction is synced once at its end (its entry too, before its blocks, when it overwrites or
-// releases a live record), so that it is on disk whole when its commit returns.
+// and a write of one page of the file is taken to reach the disk whole or not at all. A grown
+// record's move (or another such entry of one operation) is on disk when its entry is synced: the
+// entry stays replayable until a checkpoint syncs the file and clears it (storejournal.h,
+// invariant 9), so the move costs one sync. A transaction is synced once at its end (its entry
+// too, before its blocks, when it overwrites or releases a live record), so that it is on disk
+// whole when its commit returns.
 #pragma once
 
 #include "store/freerunmap.h"
@@ -259,6 +262,7 @@ private:
     void SetIndexRange(int first, int count, uint32_t id, int type);
     void InvalidateIndex() { m_indexValid = 0; }
     BOOL OpenFile();
+    void CloseFile(bool finished);
     BOOL CheckFileHeader();
     int FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId);
     BOOL WriteBlocksLocked(int first, int count, const uint8_t* buffer, uint32_t owner);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -218,4 +219,83 @@ TEST_F(CrashTest, ATransactionEndedAtAnyWriteOrKilledIsWholeOrAbsent) {
             if (HasFailure()) return;
         }
     }
+}
+
+// A copy that dies right after a grow leaves the move applied in the journal with the record file
+// not synced. Another copy then deletes the record (it opened after the death, or was present
+// before the grow) and dies too: the next start never brings the record back. After a crash of
+// the system that lost the record file's writes, the next start replays the move.
+TEST_F(CrashTest, AnAppliedMoveIsReplayedAfterASystemCrashButNeverOverALaterDelete) {
+    struct Case {
+        const char* name;
+        bool deleterPresentBefore;
+        bool writesLost; // instead of a delete
+    };
+    const Case cases[] = {
+        {"the deleting copy opens after the death", false, false},
+        {"the deleting copy is present before the grow", true, false},
+        {"the system lost the record file's writes", false, true},
+    };
+    // One process of a copy: opens the store, says so and waits for go (when given), does its
+    // step, ends without closing anything (as a kill would).
+    int ready[2] = {-1, -1}, go[2] = {-1, -1};
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    auto copy = [&](bool wait, const std::function<bool(CVarBase&)>& step) {
+        pid_t child = fork();
+        if (child != 0) return child;
+        CVarBase store(Path().c_str());
+        store.GetNextId(); // present in the session from here on
+        char c = 0;
+        if (wait && (write(ready[1], "r", 1) != 1 || read(go[0], &c, 1) != 1)) _exit(4);
+        _exit(step(store) ? 0 : 1);
+    };
+    auto ended = [](pid_t child) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* suffix : {"", "-journal", "-journal-aside"}) std::remove((Path() + suffix).c_str());
+        std::map<int, uint32_t> ids;
+        {
+            // The record grows within the first page, so its delete bypasses the journal.
+            CVarBase store(Path().c_str());
+            ASSERT_TRUE(TransactionScript::Put(store, ids, 'r', 1, 300));
+            ASSERT_TRUE(TransactionScript::Put(store, ids, 'k', 2, 300));
+        }
+        const std::string before = m_dir.Read("zulauf3.vdt");
+        auto remove = [&](CVarBase& store) { return TransactionScript::Change(store, ids['r'], 0, -1); };
+        pid_t deleter = c.deleterPresentBefore ? copy(true, remove) : -1;
+        char joined = 0;
+        if (deleter > 0) ASSERT_EQ(read(ready[0], &joined, 1), 1);
+        ASSERT_TRUE(ended(copy(
+            false, [&](CVarBase& store) { return TransactionScript::Change(store, ids['r'], 3, 600); })));
+        const std::string journal = m_dir.Read("zulauf3.vdt-journal");
+        bool applied = false;
+        for (int i = 0; i < CStoreJournal::kSlots && size_t(i) < journal.size(); ++i)
+            applied |= uint8_t(journal[i]) >= 2;
+        EXPECT_TRUE(applied) << "the move is left applied";
+        if (c.writesLost) {
+            m_dir.Write("zulauf3.vdt", before);
+            std::map<uint32_t, RecordState> now = ReadAll(Path());
+            ASSERT_EQ(now.count(ids['r']), 1u);
+            EXPECT_EQ(now[ids['r']].length, 600);
+            EXPECT_EQ(now[ids['r']].number, 3);
+        } else {
+            if (deleter > 0) {
+                ASSERT_EQ(write(go[1], "g", 1), 1);
+                EXPECT_TRUE(ended(deleter));
+            } else {
+                EXPECT_TRUE(ended(copy(false, remove)));
+            }
+            std::map<uint32_t, RecordState> now = ReadAll(Path());
+            EXPECT_EQ(now.count(ids['r']), 0u) << "the deleted record came back";
+            ASSERT_EQ(now.count(ids['k']), 1u);
+            EXPECT_EQ(now[ids['k']].length, 300);
+        }
+        if (HasFailure()) break;
+    }
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 }

@@ -66,8 +66,9 @@ protected:
         EXPECT_TRUE(store.Insert(r, TRUE));
         return r.m_id;
     }
-    // Grows a record while the record file's sync fails (the journal's, first, passes): the
-    // move stays in the journal unresolved, as after a crash between its apply and its clean-up.
+    // Grows a record (its journal entry synced, the move applied), then lets go of the file while
+    // the record file's sync fails: the move stays in the journal, applied but not finished, as
+    // after a crash of the system before the record file was synced.
     void GrowLeavingJournal(uint32_t id, int length) {
         CVarBase store(Path().c_str());
         TestRecord r(&store);
@@ -75,7 +76,7 @@ protected:
         r.m_text = Pattern(r.m_number, length);
         Failing::syncsLeft = 2;
         SetStoreOs(Failing::Table());
-        EXPECT_FALSE(store.Save(r));
+        EXPECT_TRUE(store.Save(r));
         store.ReleaseFile();
         SetStoreOs(nullptr);
         Failing::syncsLeft = 0;

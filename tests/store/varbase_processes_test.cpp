@@ -80,6 +80,9 @@ struct ReplayHook {
     static inline std::string path;
     static inline uint32_t moving = 0;
     static bool Lock(void* f, uint64_t pos, uint64_t n) {
+        // The journal's session and presence bytes (held while a copy is open) do not count.
+        if (n == 1 && pos >= CStoreJournal::kSessionAt && pos < CStoreJournal::kHeaderSize)
+            return DefaultStoreOs().lock(f, pos, n);
         if (countdown > 0 && held == 0 && --countdown == 0) {
             fired = true;
             pid_t child = fork();
@@ -103,6 +106,8 @@ struct ReplayHook {
         return ok;
     }
     static bool Unlock(void* f, uint64_t pos, uint64_t n) {
+        if (n == 1 && pos >= CStoreJournal::kSessionAt && pos < CStoreJournal::kHeaderSize)
+            return DefaultStoreOs().unlock(f, pos, n);
         bool ok = DefaultStoreOs().unlock(f, pos, n);
         held -= ok;
         return ok;
