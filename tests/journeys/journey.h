@@ -101,6 +101,14 @@ inline StoredBook ReadBook(const std::string& home) {
     return book;
 }
 
+// The stored invoice with this number; a failure of the test when there is none.
+inline const StoredInvoice* FindInvoice(const StoredBook& book, const std::string& number) {
+    auto it = book.invoices.find(number);
+    if (it != book.invoices.end()) return &it->second;
+    ADD_FAILURE() << number << " was not stored";
+    return nullptr;
+}
+
 // An invoice written straight into the store for the journeys that start from a book of
 // invoices: dated some days before today, gross at the normal rate (19 %), due 30 days after
 // today, a discount (hundredths of a percent) that lasts some days from today.
@@ -196,6 +204,14 @@ protected:
         EXPECT_FALSE(dialog.empty()) << what << " did not open";
         ::usleep(300000);
         return dialog;
+    }
+    // Waits for a message over the main window, takes its picture and answers it with Enter.
+    bool Answer(const char* what, const std::string& picture) {
+        const std::string box = Dialog(what);
+        if (box.empty()) return false;
+        Picture(picture);
+        Keys({"Return"});
+        return Closed(box);
     }
     // Waits until `dialog` has closed and `next` (the main window when empty) has the keys.
     bool Closed(const std::string& dialog, const std::string& next = std::string(), int ms = 10000) {
