@@ -1,7 +1,9 @@
 // The online data service's reply parser over a 10 MB reply of rows against a plain scan of
 // the same bytes in the same run (a loop that finds every line and every tab-separated field
 // without keeping them); target at most 3 times. A reply of "names" and "data" lines (the
-// service's compact form) is reported beside it.
+// service's compact form) is reported beside it. The parser takes the reply over as the client
+// hands it on after the request (its rows keep their values inside it), so each run gets a
+// reply of its own, made before the clock starts as the HTTP layer makes it.
 #include "bench/benchtiming.h"
 #include "cloud/sqlonlineclient.h"
 #include "cloud/sqlrowset.h"
@@ -63,11 +65,14 @@ void Measure(benchmark::State& state, const std::string& text, int expectRows) {
     CSqlOnlineClient client;
     for (auto _ : state) {
         int rows = 0;
-        const double ours = bench::MinMs(5, [&] {
-            CSqlRowSet set(0);
-            client.ParseReply(reply, set);
-            rows = set.GetCount();
-        });
+        CString handed;
+        const double ours = bench::MinMs(
+            5, [&] { handed = reply; },
+            [&] {
+                CSqlRowSet set(0);
+                client.ParseReply(std::move(handed), set);
+                rows = set.GetCount();
+            });
         size_t fields = 0;
         const double reference = bench::MinMs(5, [&] { fields = PlainScan(text); });
         if (rows < expectRows || fields == 0) state.SkipWithError("the reply was not read whole");

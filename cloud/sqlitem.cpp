@@ -1,107 +1,332 @@
 #include "cloud/sqlitem.h"
 
-#include "core/texthelpers.h"
+#include "cloud/sqltextstore.h"
+#include "core/cunescape.h"
 #include "store/vararchive.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+size_t UnescapeSqlValueTo(std::string_view text, char* out) {
+    // One pass over the value (values are short: a byte loop beats searching first).
+    const size_t length = DecodeCEscapes(text, out);
+    // "&#61;" back to "=", left to right over the decoded text, in place (it only shrinks).
+    const char* amp = static_cast<const char*>(std::memchr(out, '&', length));
+    if (!amp) return length;
+    size_t write = size_t(amp - out);
+    for (size_t read = write; read < length;) {
+        if (length - read >= 5 && std::memcmp(out + read, "&#61;", 5) == 0) {
+            out[write++] = '=';
+            read += 5;
+        } else {
+            out[write++] = out[read++];
+        }
+    }
+    return write;
+}
 
 CString UnescapeSqlValue(std::string_view text) {
-    CString raw(text);
-    if (text.find('\\') != std::string_view::npos) raw = UnescapeCString(raw);
-    if (raw.Find("&#61;") >= 0) raw.Replace("&#61;", "=");
-    return raw;
+    std::string out(text.size(), '\0');
+    out.resize(UnescapeSqlValueTo(text, out.data()));
+    return CString(std::move(out));
 }
 
 namespace {
-bool NameBefore(const CSqlItem::Column& column, std::string_view name) {
-    return column.first.view() < name;
+
+// The arrival indexes of the columns to keep, in name order; of equal names the last one read
+// stays.
+std::vector<uint32_t> OrderKeepingLast(const std::string_view* names, size_t count) {
+    std::vector<uint32_t> order(count);
+    for (uint32_t i = 0; i < count; ++i) order[i] = i;
+    // Rows have a handful of columns: an insertion sort, stable and without a buffer.
+    for (size_t i = 1; i < count; ++i) {
+        for (size_t j = i; j > 0 && names[order[j]] < names[order[j - 1]]; --j)
+            std::swap(order[j], order[j - 1]);
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 1 < count && names[order[i + 1]] == names[order[i]]) continue;
+        order[kept++] = order[i];
+    }
+    order.resize(kept);
+    return order;
 }
+
+// The bytes an item line's scan stops at: 1 the tab between parts, 2 a colon (of ":="), 3 a
+// byte that starts an escape ("\" or "&").
+constexpr std::array<unsigned char, 256> kLineBytes = [] {
+    std::array<unsigned char, 256> table{};
+    table[size_t('\t')] = 1;
+    table[size_t(':')] = 2;
+    table[size_t('\\')] = 3;
+    table[size_t('&')] = 3;
+    return table;
+}();
+
 } // namespace
 
+// Columns of one line in the order they arrive: on the stack for the usual few, else on the heap.
+class CSqlItem::Arrived {
+public:
+    Entry& Add(std::string_view name) {
+        if (m_count == m_capacity) Grow();
+        new (m_names + m_count) std::string_view(name);
+        return *new (m_entries + m_count++) Entry();
+    }
+    size_t Count() const { return m_count; }
+    const std::string_view* Names() const { return m_names; }
+    const Entry* Entries() const { return m_entries; }
+
+private:
+    static constexpr size_t kOnStack = 24;
+    void Grow() {
+        std::vector<std::string_view> names(m_names, m_names + m_count);
+        names.resize(m_capacity * 2);
+        std::vector<Entry> entries(m_entries, m_entries + m_count);
+        entries.resize(m_capacity * 2);
+        m_heapNames.swap(names);
+        m_heapEntries.swap(entries);
+        m_names = m_heapNames.data();
+        m_entries = m_heapEntries.data();
+        m_capacity *= 2;
+    }
+    // Raw room: only what Add writes is read.
+    alignas(std::string_view) unsigned char m_stackNames[kOnStack * sizeof(std::string_view)];
+    alignas(Entry) unsigned char m_stackEntries[kOnStack * sizeof(Entry)];
+    std::vector<std::string_view> m_heapNames;
+    std::vector<Entry> m_heapEntries;
+    std::string_view* m_names = reinterpret_cast<std::string_view*>(m_stackNames);
+    Entry* m_entries = reinterpret_cast<Entry*>(m_stackEntries);
+    size_t m_count = 0;
+    size_t m_capacity = kOnStack;
+};
+
+CSqlItem::CSqlItem() = default;
+
+CSqlItem::CSqlItem(std::shared_ptr<CSqlTextStore> store) : m_store(std::move(store)) {}
+
+CSqlItem::~CSqlItem() = default;
+
+CSqlTextStore& CSqlItem::Store() {
+    if (!m_store) m_store = std::make_shared<CSqlTextStore>();
+    return *m_store;
+}
+
 void CSqlItem::Clear() {
-    m_columns.clear();
+    m_count = 0;
+}
+
+void CSqlItem::MakeOwnArrays(size_t count) {
+    if (m_ownNames && count <= m_capacity) return;
+    const size_t capacity = std::max<size_t>({count, size_t(m_capacity) * 2, 4});
+    CSqlTextStore& store = Store();
+    auto* names = store.Allocate<std::string_view>(capacity);
+    auto* values = store.Allocate<Entry>(capacity);
+    std::copy(m_names, m_names + m_count, names);
+    std::copy(m_values, m_values + m_count, values);
+    m_names = names;
+    m_values = values;
+    m_capacity = uint32_t(capacity);
+    m_ownNames = true;
 }
 
 void CSqlItem::Copy(const CSqlItem& other) {
+    if (&other == this) return;
     Clear();
-    m_columns.reserve(other.m_columns.size());
-    for (const auto& [name, entry] : other.m_columns) m_columns.emplace_back(name, Entry{entry.value});
+    MakeOwnArrays(other.m_count);
+    CSqlTextStore& store = Store();
+    for (uint32_t i = 0; i < other.m_count; ++i) {
+        const std::string_view value = store.Add(other.m_values[i].Value());
+        const_cast<std::string_view*>(m_names)[i] = store.Intern(other.m_names[i]);
+        m_values[i] = Entry{value.data(), uint32_t(value.size()), kNotParsed};
+    }
+    m_count = other.m_count;
 }
 
 CSqlItem::Entry& CSqlItem::Slot(std::string_view name) {
-    auto it = std::lower_bound(m_columns.begin(), m_columns.end(), name, NameBefore);
-    if (it != m_columns.end() && it->first.view() == name) return it->second;
-    return m_columns.emplace(it, CString(name), Entry())->second;
+    const std::string_view* end = m_names + m_count;
+    const std::string_view* it = std::lower_bound(m_names, end, name);
+    const size_t at = size_t(it - m_names);
+    if (it != end && *it == name) return m_values[at];
+    const std::string_view stored = Store().Intern(name);
+    MakeOwnArrays(size_t(m_count) + 1);
+    auto* names = const_cast<std::string_view*>(m_names);
+    std::copy_backward(names + at, names + m_count, names + m_count + 1);
+    std::copy_backward(m_values + at, m_values + m_count, m_values + m_count + 1);
+    ++m_count;
+    names[at] = stored;
+    m_values[at] = Entry();
+    return m_values[at];
 }
 
 const CSqlItem::Entry* CSqlItem::Find(std::string_view name) const {
-    auto it = std::lower_bound(m_columns.begin(), m_columns.end(), name, NameBefore);
-    return it != m_columns.end() && it->first.view() == name ? &it->second : nullptr;
+    const std::string_view* end = m_names + m_count;
+    const std::string_view* it = std::lower_bound(m_names, end, name);
+    return it != end && *it == name ? &m_values[it - m_names] : nullptr;
+}
+
+void CSqlItem::PutRaw(Entry& entry, std::string_view escaped, bool inPlace, int escapes) {
+    entry.number = kNotParsed;
+    if (!inPlace) {
+        CSqlTextStore& store = Store();
+        char* at = store.Reserve(escaped.size());
+        const std::string_view value = store.Commit(at, UnescapeSqlValueTo(escaped, at));
+        entry.text = value.data();
+        entry.length = uint32_t(value.size());
+        return;
+    }
+    // The bytes lie in the kept reply and belong to this column alone: unescaped where they are.
+    char* at = const_cast<char*>(escaped.data());
+    size_t length = escaped.size();
+    if (escapes < 0) escapes = std::memchr(at, '\\', length) || std::memchr(at, '&', length);
+    if (escapes) length = UnescapeSqlValueTo(escaped, at);
+    entry.text = at;
+    entry.length = uint32_t(length);
+}
+
+void CSqlItem::Put(Entry& entry, std::string_view text) {
+    entry.number = kNotParsed;
+    if (text.size() <= entry.length && entry.text) {
+        // The column's own bytes (invariant 3): overwritten, so that rewriting does not grow the store.
+        char* at = const_cast<char*>(entry.text);
+        if (!text.empty()) std::memmove(at, text.data(), text.size());
+        entry.length = uint32_t(text.size());
+        return;
+    }
+    const std::string_view stored = Store().Add(text);
+    entry.text = stored.data();
+    entry.length = uint32_t(stored.size());
+}
+
+void CSqlItem::TakeInOrder(const Arrived& arrived) {
+    CSqlTextStore& store = Store();
+    const CSqlTextStore::Order* order = store.KnownOrder(arrived.Names(), arrived.Count());
+    if (!order)
+        order = &store.RememberOrder(arrived.Names(), arrived.Count(),
+                                     OrderKeepingLast(arrived.Names(), arrived.Count()));
+    const size_t count = order->take.size();
+    m_values = store.Allocate<Entry>(count ? count : 1);
+    for (size_t i = 0; i < count; ++i) m_values[i] = arrived.Entries()[order->take[i]];
+    m_names = order->names;
+    m_count = uint32_t(count);
+    m_capacity = uint32_t(count);
+    m_ownNames = false;
 }
 
 bool CSqlItem::ParseLine(std::string_view text) {
     Clear();
-    m_columns.reserve(size_t(std::count(text.begin(), text.end(), '\t')) + 1);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t tab = text.find('\t', start);
-        if (tab == std::string_view::npos) tab = text.size();
-        std::string_view part = text.substr(start, tab - start);
-        start = tab + 1;
-        size_t mark = part.find(":=");
-        std::string_view name = part.substr(0, mark);
-        std::string_view value;
-        if (mark != std::string_view::npos) {
-            value = part.substr(mark + 2);
-            size_t next = value.find(":=");
-            if (next != std::string_view::npos) value = value.substr(0, next);
+    CSqlTextStore& store = Store();
+    const bool inPlace = store.IsKept(text);
+    Arrived arrived;
+    // Each tab-separated part is name:=value; a second ":=" in a part ends its value. One pass
+    // over the part finds its marks and whether its value holds escapes (parts are short).
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (;;) {
+        const char* q = p;
+        const char* mark = nullptr;
+        for (; q < end; ++q) {
+            const unsigned char kind = kLineBytes[static_cast<unsigned char>(*q)];
+            if (kind == 1) break;
+            if (kind == 2 && q + 1 < end && q[1] == '=') {
+                mark = q;
+                break;
+            }
         }
-        if (name.empty()) continue;
-        Entry& entry = Slot(name);
-        entry.value = UnescapeSqlValue(value);
-        entry.number = kNotParsed;
+        const std::string_view name(p, size_t((mark ? mark : q) - p));
+        std::string_view value;
+        int escapes = 0;
+        if (mark) {
+            const char* valueEnd = nullptr;
+            for (q = mark + 2; q < end; ++q) {
+                const unsigned char kind = kLineBytes[static_cast<unsigned char>(*q)];
+                if (!kind) continue;
+                if (kind == 1) break;
+                if (kind == 3) {
+                    escapes = 1;
+                } else if (q + 1 < end && q[1] == '=') {
+                    valueEnd = q;
+                    break;
+                }
+            }
+            value = std::string_view(mark + 2, size_t((valueEnd ? valueEnd : q) - (mark + 2)));
+            if (valueEnd) {
+                // The rest of the part after a second mark is not read.
+                q = static_cast<const char*>(std::memchr(valueEnd, '\t', size_t(end - valueEnd)));
+                if (!q) q = end;
+            }
+        }
+        if (!name.empty()) PutRaw(arrived.Add(store.Intern(name)), value, inPlace, escapes);
+        if (q >= end) break;
+        p = q + 1;
     }
-    return !m_columns.empty();
+    TakeInOrder(arrived);
+    return m_count > 0;
 }
 
 bool CSqlItem::ParseFields(const CStringArray& names, std::string_view text) {
+    std::vector<std::string_view> stored;
+    stored.reserve(size_t(names.GetSize()));
+    for (int i = 0; i < names.GetSize(); ++i) stored.push_back(Store().Intern(names[i].view()));
+    return ParseFields(stored, text);
+}
+
+bool CSqlItem::ParseFields(const std::vector<std::string_view>& storeNames, std::string_view text) {
     Clear();
     if (text.empty()) return false;
+    const bool inPlace = Store().IsKept(text);
+    Arrived arrived;
     size_t start = 0;
-    m_columns.reserve(size_t(names.GetSize()));
-    for (int i = 0; i < names.GetSize() && start <= text.size(); ++i) {
+    for (size_t i = 0; i < storeNames.size() && start <= text.size(); ++i) {
         size_t tab = text.find('\t', start);
         if (tab == std::string_view::npos) tab = text.size();
-        Entry& entry = Slot(names[i].view());
-        entry.value = UnescapeSqlValue(text.substr(start, tab - start));
-        entry.number = kNotParsed;
+        PutRaw(arrived.Add(storeNames[i]), text.substr(start, tab - start), inPlace, -1);
         start = tab + 1;
     }
-    return !m_columns.empty();
+    TakeInOrder(arrived);
+    return m_count > 0;
 }
 
 void CSqlItem::SetValue(const CString& name, const CString& text) {
-    Entry& entry = Slot(name.view());
-    entry.value = text;
-    entry.number = kNotParsed;
+    Put(Slot(name.view()), text.view());
 }
 
 CString CSqlItem::GetValue(const CString& name) const {
     const Entry* entry = Find(name.view());
-    return entry ? entry->value : CString();
+    return entry ? CString(entry->Value()) : CString();
 }
 
 int CSqlItem::GetInt(const CString& name) const {
     const Entry* entry = Find(name.view());
     if (!entry) return 0;
-    if (entry->number == kNotParsed) entry->number = int(std::strtol(entry->value.GetString(), nullptr, 10));
+    if (entry->number == kNotParsed) {
+        // strtol wants a terminated text; the stored value has none.
+        char shortText[64];
+        const std::string_view value = entry->Value();
+        if (value.size() < sizeof shortText) {
+            if (!value.empty()) std::memcpy(shortText, value.data(), value.size());
+            shortText[value.size()] = '\0';
+            entry->number = int(std::strtol(shortText, nullptr, 10));
+        } else {
+            entry->number = int(std::strtol(std::string(value).c_str(), nullptr, 10));
+        }
+    }
     return entry->number;
+}
+
+int CSqlItem::GetId() const {
+    static const CString id("id");
+    return GetInt(id);
 }
 
 void CSqlItem::GetNames(CStringArray& names) const {
     names.RemoveAll();
-    for (const auto& column : m_columns) names.Add(column.first);
+    for (uint32_t i = 0; i < m_count; ++i) names.Add(CString(m_names[i]));
 }
 
 void CSqlItem::Serialize(const CStringArray& names, CVarArchive& archive) {
@@ -110,13 +335,20 @@ void CSqlItem::Serialize(const CStringArray& names, CVarArchive& archive) {
         for (int i = 0; i < names.GetSize(); ++i) {
             CString value;
             archive.SerializeString(value);
-            Slot(names[i].view()).value = value;
+            Put(Slot(names[i].view()), value.view());
         }
         return;
     }
+    CString value;
     if (names.GetSize() == GetCount()) {
-        for (auto& column : m_columns) archive.SerializeString(column.second.value);
+        for (uint32_t i = 0; i < m_count; ++i) {
+            value = CString(m_values[i].Value());
+            archive.SerializeString(value);
+        }
         return;
     }
-    for (int i = 0; i < names.GetSize(); ++i) archive.SerializeString(Slot(names[i].view()).value);
+    for (int i = 0; i < names.GetSize(); ++i) {
+        value = CString(Slot(names[i].view()).Value());
+        archive.SerializeString(value);
+    }
 }

@@ -1,33 +1,75 @@
 // CSqlItem: one row of the online data service, a map from column name to value text.
 // Invariants:
-// 1. Columns are ordered byte-wise by name (case-sensitive); a name occurs once. They lie in
-//    one sorted array (a row has few columns; one allocation per row, not one per column).
-// 2. Every write of a value resets its cached integer to kNotParsed; an integer is parsed at
+// 1. Columns are ordered byte-wise by name (case-sensitive); a name occurs once. The names lie
+//    in one sorted array, the values in a second one of the same order.
+// 2. Both arrays, the names and the values lie in the item's text store, which the rows of one
+//    reply share: parsing a row allocates nothing on the heap but the item itself. Rows that
+//    name the same columns share one name array; an item copies it before it adds a column.
+// 3. A value stays valid until the next write to the same column or the item's Clear; GetValue
+//    hands out a copy. A value's bytes belong to its column alone, so a shorter new value is
+//    written over the old one.
+// 4. Every write of a value resets its cached integer to kNotParsed; an integer is parsed at
 //    most once per write.
-// 3. Values arrive escaped ("\t", "\n", "\x41", ... and "&#61;" for "="); ParseLine and
+// 5. Values arrive escaped ("\t", "\n", "\x41", ... and "&#61;" for "="); ParseLine and
 //    ParseFields store them unescaped.
 #pragma once
 
 #include "platform/mfc/afx.h"
 
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+class CSqlTextStore;
 class CVarArchive;
 
 class CSqlItem {
 public:
     static constexpr int kNotParsed = -3;
     struct Entry {
-        CString value;
+        const char* text = nullptr;
+        uint32_t length = 0;
         mutable int number = kNotParsed;
+        std::string_view Value() const { return std::string_view(text, length); }
     };
-    using Column = std::pair<CString, Entry>;
-    using Columns = std::vector<Column>;
+    // The columns in name order, for reading: (name, entry) pairs.
+    class Columns {
+    public:
+        class Iterator {
+        public:
+            Iterator(const std::string_view* name, const Entry* entry) : m_name(name), m_entry(entry) {}
+            std::pair<std::string_view, const Entry&> operator*() const { return {*m_name, *m_entry}; }
+            Iterator& operator++() {
+                ++m_name;
+                ++m_entry;
+                return *this;
+            }
+            bool operator!=(const Iterator& other) const { return m_name != other.m_name; }
+            bool operator==(const Iterator& other) const { return m_name == other.m_name; }
 
-    CSqlItem() = default;
-    virtual ~CSqlItem() = default;
+        private:
+            const std::string_view* m_name;
+            const Entry* m_entry;
+        };
+        Columns(const std::string_view* names, const Entry* entries, size_t count)
+            : m_names(names), m_entries(entries), m_count(count) {}
+        Iterator begin() const { return Iterator(m_names, m_entries); }
+        Iterator end() const { return Iterator(m_names + m_count, m_entries + m_count); }
+        size_t size() const { return m_count; }
+        bool empty() const { return m_count == 0; }
+
+    private:
+        const std::string_view* m_names;
+        const Entry* m_entries;
+        size_t m_count;
+    };
+
+    CSqlItem();
+    // An item whose texts go into `store` (shared with the other rows of a reply).
+    explicit CSqlItem(std::shared_ptr<CSqlTextStore> store);
+    virtual ~CSqlItem();
     CSqlItem(const CSqlItem&) = delete;
     CSqlItem& operator=(const CSqlItem&) = delete;
 
@@ -38,6 +80,9 @@ public:
     // A "data" line: tab-separated values for the names in order (surplus values are dropped).
     // True when a column was read.
     bool ParseFields(const CStringArray& names, std::string_view text);
+    // The same for names that are already the store's own (CSqlTextStore::Intern): the row set
+    // makes them once per "names" line.
+    bool ParseFields(const std::vector<std::string_view>& storeNames, std::string_view text);
     void SetValue(const CString& name, const CString& text);
     // The value of a column; empty when it is missing.
     CString GetValue(const CString& name) const;
@@ -46,21 +91,38 @@ public:
     const Entry* Find(std::string_view name) const;
     // A column as a number (decimal with optional sign, parsed once); 0 when missing.
     int GetInt(const CString& name) const;
-    int GetId() const { return GetInt("id"); }
-    int GetCount() const { return int(m_columns.size()); }
+    int GetId() const;
+    int GetCount() const { return int(m_count); }
     void GetNames(CStringArray& names) const;
-    const Columns& GetColumns() const { return m_columns; }
+    Columns GetColumns() const { return Columns(m_names, m_values, m_count); }
     // Loading reads one text per name; storing writes the item's values in map order when the
     // list has as many names as the item has columns, else the listed columns in list order
     // (a missing one is added empty).
     void Serialize(const CStringArray& names, CVarArchive& archive);
 
 private:
+    class Arrived; // a line's columns in the order they arrive
+    CSqlTextStore& Store();
+    // Stores `escaped` unescaped: in place when it lies in the kept reply, else copied.
+    // `escapes`: 1 it may hold escapes, 0 it holds none, -1 not known yet.
+    void PutRaw(Entry& entry, std::string_view escaped, bool inPlace, int escapes);
+    void Put(Entry& entry, std::string_view text);
+    // Takes the arrived columns in name order, the last of equal names.
+    void TakeInOrder(const Arrived& arrived);
     // The entry of a column, added empty where it belongs in the order when missing.
     Entry& Slot(std::string_view name);
+    // Own arrays (not shared with other rows) with room for `count` columns.
+    void MakeOwnArrays(size_t count);
 
-    Columns m_columns;
+    std::shared_ptr<CSqlTextStore> m_store;
+    const std::string_view* m_names = nullptr; // in the store; shared unless m_ownNames
+    Entry* m_values = nullptr;                 // in the store, this item's own
+    uint32_t m_count = 0;
+    uint32_t m_capacity = 0; // of both arrays while m_ownNames, else of the values only
+    bool m_ownNames = false;
 };
 
 // The service's value escaping undone: backslash escapes, then "&#61;" back to "=".
 CString UnescapeSqlValue(std::string_view text);
+// The same into `out`, which has room for text.size() bytes; returns the bytes written.
+size_t UnescapeSqlValueTo(std::string_view text, char* out);

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -249,7 +250,7 @@ bool CSqlOnlineClient::Execute(const CString& address, const CString& body, CSql
                               (const char*)(cmd >= 0 ? text.Mid(cmd + 5) : text), (const char*)reply);
                 SqlProtocolLog(MaskPassword(isRetry ? "RETRY: " + entry : entry));
             }
-            const int code = ParseReply(reply, rows);
+            const int code = ParseReply(std::move(reply), rows);
             if ((code == 0 || code == 10) && !isRetry && !isInsert) return Execute(address, body, rows, true);
             g_cachesWritten = false;
             if (code > 1 && code != 8 && code != 10 && !m_quiet && code != g_lastCode) {
@@ -308,11 +309,12 @@ bool CSqlOnlineClient::Login(const CString& user, const CString& passwordHash, C
     return false;
 }
 
-int CSqlOnlineClient::ParseReply(const CString& reply, CSqlRowSet& rows) {
+int CSqlOnlineClient::ParseReply(CString reply, CSqlRowSet& rows) {
     m_resultCode = 0;
     m_errorText.Empty();
     rows.Empty();
-    const std::string_view whole(reply.GetString(), size_t(reply.GetLength()));
+    // The rows' values stay in the reply itself instead of one heap block each.
+    const std::string_view whole = rows.KeepText(std::move(reply));
     std::string_view rest = whole;
     std::string_view fileData;
     bool hasFileData = false;

@@ -33,7 +33,7 @@ public:
     void Reset();
     bool Execute(const CString& address, const CString& body, CSqlRowSet& rows, bool isRetry);
     bool Login(const CString& user, const CString& passwordHash, CSqlItem& account);
-    int ParseReply(const CString& reply, CSqlRowSet& rows);
+    int ParseReply(CString reply, CSqlRowSet& rows);
     CString GetErrorText(bool plain) const;
     void ShowError();
     int LogHttpError(MyHttp& http);

@@ -1,12 +1,12 @@
 #include "cloud/sqlrowset.h"
 
+#include "cloud/sqltextstore.h"
+
 #include <new>
 
-CSqlRowSet::CSqlRowSet(int idIndex) : m_idIndex(idIndex) {}
+CSqlRowSet::CSqlRowSet(int idIndex) : m_idIndex(idIndex), m_store(std::make_shared<CSqlTextStore>()) {}
 
-CSqlRowSet::~CSqlRowSet() {
-    Empty();
-}
+CSqlRowSet::~CSqlRowSet() = default;
 
 int CSqlRowSet::AddRow(CSqlItem* item) {
     std::unique_ptr<CSqlItem> owned(item);
@@ -29,9 +29,13 @@ int CSqlRowSet::AddRow(CSqlItem* item) {
     }
 }
 
+std::string_view CSqlRowSet::KeepText(CString&& text) {
+    return m_store->Keep(std::move(text));
+}
+
 int CSqlRowSet::AddLine(std::string_view text) {
     try {
-        auto item = std::make_unique<CSqlItem>();
+        auto item = std::make_unique<CSqlItem>(m_store);
         item->ParseLine(text);
         return AddRow(item.release());
     } catch (const std::bad_alloc&) {
@@ -39,10 +43,23 @@ int CSqlRowSet::AddLine(std::string_view text) {
     }
 }
 
+void CSqlRowSet::PrepareFieldNames(const CStringArray& names) {
+    bool same = m_fieldNames.size() == size_t(names.GetSize());
+    for (int i = 0; same && i < names.GetSize(); ++i) same = m_fieldNames[size_t(i)] == names[i].view();
+    if (same) return;
+    m_fieldNames.clear();
+    m_fieldViews.clear();
+    for (int i = 0; i < names.GetSize(); ++i) {
+        m_fieldNames.emplace_back(names[i].view());
+        m_fieldViews.push_back(m_store->Intern(names[i].view()));
+    }
+}
+
 int CSqlRowSet::AddFields(const CStringArray& names, std::string_view text) {
     try {
-        auto item = std::make_unique<CSqlItem>();
-        item->ParseFields(names, text);
+        auto item = std::make_unique<CSqlItem>(m_store);
+        PrepareFieldNames(names);
+        item->ParseFields(m_fieldViews, text);
         return AddRow(item.release());
     } catch (const std::bad_alloc&) {
         return -1;
@@ -54,6 +71,9 @@ void CSqlRowSet::Empty() {
     m_rowOfId.clear();
     m_serverTime.Clear();
     m_rows.RemoveAll();
+    m_store = std::make_shared<CSqlTextStore>();
+    m_fieldNames.clear();
+    m_fieldViews.clear();
 }
 
 CSqlItem* CSqlRowSet::GetRow(int index) const {

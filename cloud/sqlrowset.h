@@ -5,6 +5,8 @@
 //    with an id already present replaces the old row in place; the ids list holds each row's
 //    id in row order.
 // 3. Without the index, rows are appended in the order they arrive.
+// 4. The rows the set parses keep their texts in the set's one text store; Empty starts a new
+//    store (rows copied elsewhere keep their own).
 #pragma once
 
 #include "cloud/sqlitem.h"
@@ -12,8 +14,13 @@
 #include "core/mydwordarray.h"
 #include "core/uniarray.h"
 
+#include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+class CSqlTextStore;
 
 class CSqlRowSet {
 public:
@@ -24,6 +31,9 @@ public:
 
     // Takes ownership of the item; returns its index (-1 when memory runs out).
     int AddRow(CSqlItem* item);
+    // Takes over a reply's text for the rows parsed from it: lines of it given to AddLine and
+    // AddFields become rows whose values are views into it (see CSqlTextStore::Keep).
+    std::string_view KeepText(CString&& text);
     int AddLine(std::string_view text);
     int AddFields(const CStringArray& names, std::string_view text);
     // Ids, server time and rows cleared.
@@ -38,7 +48,14 @@ public:
     CDateTime m_serverTime;
 
 private:
+    // Makes the store's names of a "names" list when it differs from the last one.
+    void PrepareFieldNames(const CStringArray& names);
+
     int m_idIndex;
+    std::shared_ptr<CSqlTextStore> m_store;
+    // The last "names" list: as given, and as the store's names.
+    std::vector<std::string> m_fieldNames;
+    std::vector<std::string_view> m_fieldViews;
     CMyDWordArray m_ids;
     Uni::BasicClassArrayT<CSqlItem> m_rows;
     std::unordered_map<int, int> m_rowOfId;

@@ -1,5 +1,6 @@
 #include "core/texthelpers.h"
 
+#include "core/cunescape.h"
 #include "core/stringtokenizer.h"
 #include "core/themeswitches.h"
 #include "platform/sys/codepage.h"
@@ -67,67 +68,9 @@ CString EscapeCString(const CString& text) {
     return CString(std::move(out));
 }
 
-namespace {
-
-// The value of the leading digits of `s` in `base` (as strtol reads them, without sign).
-int DigitsValue(std::string_view s, int base) {
-    int value = 0;
-    for (char c : s) {
-        int d = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : 99;
-        if (d >= base) break;
-        value = value * base + d;
-    }
-    return value;
-}
-
-} // namespace
-
 CString UnescapeCString(const CString& text) {
-    std::string_view s = text.view();
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\') {
-            out += s[i];
-            continue;
-        }
-        if (i + 1 >= s.size()) {
-            out += '\\';
-            break;
-        }
-        char c = s[++i];
-        switch (c) {
-        case '"':
-        case '\'':
-        case '\\':
-            out += c;
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'x':
-            if (i + 2 < s.size()) {
-                out += char(DigitsValue(s.substr(i + 1, 2), 16));
-                i += 2;
-            }
-            break;
-        default:
-            if (c >= '0' && c <= '9' && i + 2 < s.size()) {
-                out += char(DigitsValue(s.substr(i, 3), 8));
-                i += 2;
-            }
-            // Any other escape is dropped together with its character.
-        }
-    }
+    std::string out(text.view().size(), '\0');
+    out.resize(DecodeCEscapes(text.view(), out.data()));
     return CString(std::move(out));
 }
 

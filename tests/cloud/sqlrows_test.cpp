@@ -11,12 +11,14 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 
 namespace {
 std::string Columns(const CSqlItem& item) {
     std::string text;
-    for (const auto& [name, entry] : item.GetColumns()) text += name.str() + "=" + entry.value.str() + ";";
+    for (const auto& [name, entry] : item.GetColumns())
+        text += std::string(name) + "=" + std::string(entry.Value()) + ";";
     return text;
 }
 std::string ReadBytes(const std::string& path) {
@@ -57,6 +59,56 @@ TEST(SqlItem, ItemAndDataLines) {
     EXPECT_TRUE(item.ParseFields(names, "5"));
     EXPECT_EQ("id=5;", Columns(item));
     EXPECT_FALSE(item.ParseFields(names, ""));
+}
+
+// Rows parsed inside a reply the set has taken over are unescaped where they lie; they must
+// read exactly as rows parsed from a text of their own, also where escapes and marks meet.
+TEST(SqlRowSet, RowsInsideAKeptReplyReadAsRowsOfTheirOwn) {
+    const char* const lines[] = {
+        "id:=1\tname:=M\\xfcller\tnote:=a&#61;b", "x:=\\x26#61;\ty:=\\\tz:=ende\\",
+        "a:=1:=2\tb:=\\:=c\td:=&#61&#61;;",       "dup:=1\tdup:=22\tdup:=3\t:=leer\tnurname",
+        "k:=\\x4\tl:=\\07\tm:=\\q\tn:=\\12x",     "",
+    };
+    for (const char* line : lines) {
+        CSqlItem own;
+        own.ParseLine(line);
+        CSqlRowSet set(0);
+        const std::string_view kept = set.KeepText(CString(std::string("vorne\n") + line + "\nhinten"));
+        set.AddLine(kept.substr(6, std::strlen(line)));
+        ASSERT_EQ(set.GetCount(), 1) << line;
+        EXPECT_EQ(Columns(*set.GetRow(0)), Columns(own)) << line;
+        // The text around the row is untouched.
+        EXPECT_EQ(kept.substr(0, 6), "vorne\n") << line;
+        EXPECT_EQ(kept.substr(kept.size() - 7), "\nhinten") << line;
+    }
+    CStringArray names;
+    for (const char* name : {"id", "name", "id"}) names.Add(name);
+    CSqlItem own;
+    own.ParseFields(names, "7\tM\\xfcller\t8");
+    CSqlRowSet set(0);
+    const std::string_view kept = set.KeepText(CString("7\tM\\xfcller\t8"));
+    set.AddFields(names, kept);
+    EXPECT_EQ(Columns(*set.GetRow(0)), Columns(own));
+    EXPECT_EQ(Columns(own), "id=8;name=M\xfcller;");
+}
+
+// A shorter value is written over the old one; a longer one and a new column go elsewhere, and
+// rows that share their names keep theirs.
+TEST(SqlItem, WritesToOneRowLeaveTheOthersAlone) {
+    CSqlRowSet set(0);
+    const std::string_view kept = set.KeepText(CString("a:=lang\tb:=1\na:=x\tb:=2"));
+    set.AddLine(kept.substr(0, 12));
+    set.AddLine(kept.substr(13));
+    CSqlItem* first = set.GetRow(0);
+    first->SetValue("a", "k");
+    first->SetValue("b", "viel laenger");
+    first->SetValue("c", "neu");
+    EXPECT_EQ(Columns(*first), "a=k;b=viel laenger;c=neu;");
+    EXPECT_EQ(Columns(*set.GetRow(1)), "a=x;b=2;");
+    CSqlItem copy;
+    copy.Copy(*first);
+    set.Empty();
+    EXPECT_EQ(Columns(copy), "a=k;b=viel laenger;c=neu;");
 }
 
 TEST(SqlItem, IdIsParsedOnceAndAgainAfterEachWrite) {

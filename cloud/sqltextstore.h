@@ -1,0 +1,76 @@
+// CSqlTextStore: the storage of the online rows' names and values. A reply of the online data
+// service holds many thousand rows of a few short values; one store per row set keeps their
+// texts in large blocks instead of one heap block per value. Invariants:
+// 1. Texts never move: a view handed out stays valid while the store lives (the rows that
+//    point into it share it).
+// 2. Stored texts are not NUL-terminated; readers use their length.
+// 3. A name is stored once per store (Intern); values are stored each time.
+// 4. A text too large for a quarter of a block gets a block of its own, so that a large value
+//    wastes no room.
+// 5. The store is not thread-safe: it belongs to the thread that fills its rows.
+#pragma once
+
+#include "platform/mfc/afx.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class CSqlTextStore {
+public:
+    static constexpr size_t kBlockSize = 256 * 1024;
+
+    CSqlTextStore() = default;
+    ~CSqlTextStore();
+    CSqlTextStore(const CSqlTextStore&) = delete;
+    CSqlTextStore& operator=(const CSqlTextStore&) = delete;
+
+    // Room for up to `size` bytes; Commit keeps the first `used` of them (at most `size`).
+    char* Reserve(size_t size);
+    std::string_view Commit(char* at, size_t used);
+    // A copy of `text` in the store.
+    std::string_view Add(std::string_view text);
+    // Takes over a whole reply, for rows that parse inside it: their values are views into it,
+    // unescaped in place (the result is never longer than the escaped text).
+    std::string_view Keep(CString&& text);
+    // Whether `text` lies inside the kept reply, so that a row may unescape it in place.
+    bool IsKept(std::string_view text) const {
+        return m_keptFirst && text.data() >= m_keptFirst && text.data() + text.size() <= m_keptEnd;
+    }
+    // The order of a row's columns by name: rows of one reply name their columns alike, so the
+    // order found for one row serves the next one with the same names (the store's interned
+    // names, compared by address): which arrived columns to take, in name order, and the names
+    // so taken as one array that the rows share.
+    struct Order {
+        std::vector<uint32_t> take;
+        const std::string_view* names = nullptr;
+    };
+    // Null when `names` differs from the last row's.
+    const Order* KnownOrder(const std::string_view* names, size_t count) const;
+    const Order& RememberOrder(const std::string_view* names, size_t count, std::vector<uint32_t> take);
+    // Uninitialised room for `count` objects of a trivially copyable type.
+    template <class T> T* Allocate(size_t count) {
+        return static_cast<T*>(AllocateAligned(count * sizeof(T), alignof(T)));
+    }
+    // The store's one copy of a name.
+    std::string_view Intern(std::string_view name);
+
+private:
+    void* AllocateAligned(size_t size, size_t align);
+
+    std::vector<std::unique_ptr<char[]>> m_blocks;    // kBlockSize each, handed back to a pool
+    std::vector<std::unique_ptr<char[]>> m_ownBlocks; // for single large texts
+    char* m_free = nullptr;                           // the unused rest of the current block
+    size_t m_left = 0;
+    std::vector<std::unique_ptr<CString>> m_kept; // never moved: their bytes are viewed
+    const char* m_keptFirst = nullptr;
+    const char* m_keptEnd = nullptr;
+    std::vector<const char*> m_orderNames;
+    Order m_order;
+    std::vector<std::string_view> m_names;
+    std::unordered_map<std::string_view, size_t> m_nameIndex;
+    size_t m_nextName = 0; // rows name their columns in the same order: the likely next name
+};
