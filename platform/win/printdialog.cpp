@@ -33,7 +33,10 @@ PrintDialogAnswer ShowDialog(const PrintDialogRequest& r) {
     QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
     options.setFlag(QAbstractPrintDialog::PrintSelection, !(r.flags & PD_NOSELECTION));
     options.setFlag(QAbstractPrintDialog::PrintPageRange, !(r.flags & PD_NOPAGENUMS));
-    options.setFlag(QAbstractPrintDialog::PrintToFile, !(r.flags & PD_HIDEPRINTTOFILE));
+    // The PDF-file printer is one of the printers, as a PDF printer is in Windows' list;
+    // PD_HIDEPRINTTOFILE hides Windows' "print to file" box, which this dialog does not have.
+    // Without it a computer with no printer set up would offer none at all.
+    options.setFlag(QAbstractPrintDialog::PrintToFile, true);
     options.setFlag(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOptions(options);
     if (!(r.flags & PD_NOPAGENUMS)) {

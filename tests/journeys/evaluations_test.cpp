@@ -1,7 +1,8 @@
 // The month's evaluations as the user reaches them from the side bar: the invoice journal per
 // VAT rate, saved as a CSV file and laid out in the print preview, written from there as a PDF
-// ("Pdf erstellen") that poppler reads back; then the statistics and the sums report. The book
-// of the month is written with the store classes beforehand, dated today.
+// ("Pdf erstellen") and printed on the PDF-file printer, both read back by poppler; then the
+// statistics and the sums report. The book of the month is written with the store classes
+// beforehand, dated today.
 #include "journey.h"
 
 #include <QImage>
@@ -18,6 +19,7 @@ constexpr journey::Point kOutputMenu{1860, 34};    // the printer symbol in the 
 constexpr journey::Point kPrintList{1832, 63};     // its "Liste drucken"
 constexpr journey::Point kCsvFile{1824, 89};       // its "CSV-Datei"
 constexpr journey::Point kMakePdf{90, 34};         // "Pdf erstellen" on the print preview
+constexpr journey::Point kPrint{166, 34};          // its "Drucken"
 
 const std::vector<std::string> kCompanies = {"Elektro Wagner OHG", "Druckerei Sommer KG", "Spedition Hansen"};
 const std::vector<journey::SeededInvoice> kInvoices = {
@@ -81,6 +83,18 @@ TEST_F(Evaluations, JournalAsCsvAndPdfStatisticsAndSums) {
     ClickAt(kMakePdf);
     SaveAs(pdf, "pdf");
 
+    // Printed from the preview on the PDF-file printer, the printer a desktop without printers
+    // offers; its output file is typed into the print dialog.
+    const std::string printed = m_dir / "printed.pdf";
+    ClickAt(kPrint);
+    const std::string printDialog = Dialog("the print dialog");
+    Keys({"alt+d", "ctrl+a"}); // "Ausgabe&datei"
+    Type(printed);
+    Picture("journey-evaluations-print.png");
+    Keys({"Return"});
+    EXPECT_TRUE(Closed(printDialog)) << "the print dialog stayed open";
+    for (int i = 0; i < 50 && !std::filesystem::exists(printed); ++i) ::usleep(100000);
+
     ClickAt(kSideStatistics);
     ::usleep(2000000);
     Picture("journey-evaluations-statistics.png");
@@ -100,6 +114,11 @@ TEST_F(Evaluations, JournalAsCsvAndPdfStatisticsAndSums) {
         EXPECT_NE(pdfText.find(expected), std::string::npos) << expected << " not in the PDF:\n" << pdfText;
     }
     EXPECT_NE(pdfText.find("1188,00"), std::string::npos) << pdfText;
+    // The printed file has the preview's page.
+    const std::string printedText = Tool({"/usr/bin/pdftotext", "-layout", printed, "-"});
+    for (const char* expected : {"Alle Rechnungen", "EW-77", "DS-1001", "SH-2026-12", "1188,00"})
+        EXPECT_NE(printedText.find(expected), std::string::npos) << expected << " not printed:\n"
+                                                                 << printedText;
 }
 
 } // namespace
