@@ -18,6 +18,7 @@
 
 #include "platform/win/uithread.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -131,6 +132,17 @@ void CUniApp::ReportFirstPaint() {
 
 BOOL CUniApp::OnIdle(LONG lCount) {
     ReportFirstPaint();
+    // Diagnostics for the journey benchmark: each time the program has done its work and
+    // painted, a line with the time (the system's monotonic clock, milliseconds).
+    static const bool idleReport = [] {
+        const char* report = std::getenv("ZULAUF_IDLE_REPORT");
+        return report && *report == '1';
+    }();
+    if (idleReport && lCount == 0 && m_bPaintReported) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("idle %lld\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+        std::fflush(stdout);
+    }
     auto* frame = dynamic_cast<CNewFrame*>(m_pMainWnd);
     if (frame && frame->m_hWnd && frame->m_pChildFrame && frame->m_pChildFrame->m_hWnd)
         frame->m_pChildFrame->OnIdle();
