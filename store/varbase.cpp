@@ -3,10 +3,12 @@
 #include "core/datetime.h"
 #include "core/stringarrayhelpers.h"
 #include "core/texthelpers.h"
+#include "platform/sys/largebuffer.h"
 #include "store/storeos.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <random>
 
 namespace {
@@ -460,11 +462,21 @@ BOOL CVarBase::ReadRange(int first, int count, std::vector<uint8_t>& into) {
 
 // ---- transactions --------------------------------------------------------------------------
 
+void CVarBase::Pending::ReleaseChunk::operator()(uint8_t* chunk) const {
+    platform::ReleaseLargeBuffer(chunk);
+}
+
+// The copies lie in large chunks taken as they fill: a batch of many records first touches each
+// of its pages once, and with huge pages only one in 512 of them costs a page fault.
 void CVarBase::PendBlocks(int first, int count, const uint8_t* buffer) {
     for (int i = 0; i < count; ++i) {
         auto [it, added] = m_tx.at.emplace(uint32_t(first + i), m_tx.copies);
-        if (added && m_tx.copies++ % Pending::kChunkBlocks == 0)
-            m_tx.chunks.emplace_back(new uint8_t[size_t(Pending::kChunkBlocks) * kBlock]);
+        if (added && m_tx.copies++ % Pending::kChunkBlocks == 0) {
+            auto* chunk =
+                static_cast<uint8_t*>(platform::TakeLargeBuffer(size_t(Pending::kChunkBlocks) * kBlock));
+            if (!chunk) throw std::bad_alloc();
+            m_tx.chunks.emplace_back(chunk);
+        }
         uint8_t* to = m_tx.Copy(it->second);
         if (buffer)
             std::memcpy(to, buffer + size_t(i) * kBlock, kBlock);
@@ -715,8 +727,12 @@ void CVarBase::SetIndexRange(int first, int count, uint32_t id, int type) {
     size_t end = size_t(first) + size_t(count);
     if (end > m_blockIds.size()) {
         size_t old = m_blockIds.size();
-        m_blockIds.reserve((end + kIndexGrowth - 1) / kIndexGrowth * kIndexGrowth);
-        m_blockTypes.reserve(m_blockIds.capacity());
+        // Grown by half at a time: a file growing by many records is not copied over and over.
+        if (end > m_blockIds.capacity()) {
+            size_t want = std::max(end, m_blockIds.capacity() + m_blockIds.capacity() / 2);
+            m_blockIds.reserve((want + kIndexGrowth - 1) / kIndexGrowth * kIndexGrowth);
+            m_blockTypes.reserve(m_blockIds.capacity());
+        }
         m_blockIds.resize(end, 0);
         m_blockTypes.resize(end, 0);
         if (end > old && old < size_t(first)) m_freeRuns.SetRange(uint32_t(old), uint32_t(first - old), true);

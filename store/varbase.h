@@ -290,10 +290,13 @@ private:
 
     // The writes of a transaction waiting for its commit (invariant 11).
     struct Pending {
-        static constexpr uint32_t kChunkBlocks = 4096;
+        static constexpr uint32_t kChunkBlocks = 8192; // 2 MB: one huge page where there are some
+        struct ReleaseChunk {
+            void operator()(uint8_t* chunk) const;
+        };
         int depth = 0;
-        std::unordered_map<uint32_t, uint32_t> at;      // block -> the number of its copy
-        std::vector<std::unique_ptr<uint8_t[]>> chunks; // the copies, kChunkBlocks to a chunk
+        std::unordered_map<uint32_t, uint32_t> at;                  // block -> the number of its copy
+        std::vector<std::unique_ptr<uint8_t, ReleaseChunk>> chunks; // the copies, kChunkBlocks to a chunk
         uint32_t copies = 0;
         uint8_t* Copy(uint32_t n) const {
             return chunks[n / kChunkBlocks].get() + size_t(n % kChunkBlocks) * kBlock;
