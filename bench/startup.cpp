@@ -1,7 +1,8 @@
 // Start-up of the program: from process start to the first painted main window on a data
 // folder of 100,000 invoices and 5,000 companies, against a minimal Qt Widgets program that
 // opens one window (this benchmark itself, started with --reference-window), both measured in
-// the same run. Reports the ratio and the program's resident memory after start-up.
+// the same run. Reports the ratio and the program's resident memory after start-up, also as a
+// ratio to the reference's (rss_ratio).
 #include "tests/app/datafolder.h"
 #include "tests/app/spawnprogram.h"
 #include "platform/sys/exitsocket.h"
@@ -113,6 +114,7 @@ void BM_ProgramStartToFirstPaint(benchmark::State& state) {
     state.counters["ratio"] = program / reference;
     state.counters["program_rss_kb"] = double(rss);
     state.counters["reference_rss_kb"] = double(refRss);
+    state.counters["rss_ratio"] = refRss > 0 ? double(rss) / double(refRss) : 0;
 }
 BENCHMARK(BM_ProgramStartToFirstPaint)->Iterations(5)->Unit(benchmark::kMillisecond);
 

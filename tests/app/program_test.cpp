@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <signal.h>
 #include <string>
@@ -91,6 +92,12 @@ void ShowMainWindowAndEnd(const std::vector<std::string>& display, const std::st
     Child child = Start({ProgramPath()}, dir.path(), env);
     ASSERT_GT(child.pid, 0);
     ASSERT_TRUE(child.WaitFor("painted\n", 60000)) << child.output;
+    // The libraries of mail reading and scanning load on their first use, not at the start (the
+    // HTTP library does too, but a fresh folder's start runs the update check in the background).
+    std::ifstream maps("/proc/" + std::to_string(child.pid) + "/maps");
+    const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    for (const char* library : {"libgmime-3.0.so", "libsane.so"})
+        EXPECT_EQ(mapped.find(library), std::string::npos) << library << " was loaded at the start";
     QImage shown(QString::fromStdString(picture));
     EXPECT_EQ(MissingInPicture(shown), "") << "not in " << picture;
     std::string sockets = run + "/zulauf3";
