@@ -7,6 +7,12 @@
 
 #include <cstdarg>
 
+// The two variadic entry points start their lists after an enum (CURLoption, CURLINFO), as libcurl
+// declares them; both are int-sized, so va_start is sound there (clang warns all the same).
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 namespace {
 platform::LazyLibrary g_curl("libcurl.so.4");
 } // namespace
