@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -108,12 +109,44 @@ private:
 
 CSqlItem::CSqlItem() = default;
 
-CSqlItem::CSqlItem(std::shared_ptr<CSqlTextStore> store) : m_store(std::move(store)) {}
+CSqlItem::CSqlItem(CSqlTextStore* store) : m_store(store) {}
 
 CSqlItem::~CSqlItem() = default;
 
+namespace {
+// In front of every item made by new: where it came from.
+constexpr size_t kItemHeader = 16;
+constexpr unsigned char kFromHeap = 1, kFromStore = 2;
+} // namespace
+
+void* CSqlItem::operator new(size_t size) {
+    auto* block = static_cast<unsigned char*>(::operator new(size + kItemHeader));
+    block[0] = kFromHeap;
+    return block + kItemHeader;
+}
+
+void* CSqlItem::operator new(size_t size, CSqlTextStore& store) {
+    auto* block = reinterpret_cast<unsigned char*>(store.Allocate<std::max_align_t>(
+        (size + kItemHeader + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)));
+    block[0] = kFromStore;
+    return block + kItemHeader;
+}
+
+void CSqlItem::operator delete(void* item) {
+    if (!item) return;
+    unsigned char* block = static_cast<unsigned char*>(item) - kItemHeader;
+    if (block[0] == kFromHeap) ::operator delete(block);
+}
+
+void CSqlItem::operator delete(void*, CSqlTextStore&) {
+    // A row whose constructor threw: its room goes with the store.
+}
+
 CSqlTextStore& CSqlItem::Store() {
-    if (!m_store) m_store = std::make_shared<CSqlTextStore>();
+    if (!m_store) {
+        m_ownStore = std::make_shared<CSqlTextStore>();
+        m_store = m_ownStore.get();
+    }
     return *m_store;
 }
 
@@ -170,23 +203,22 @@ const CSqlItem::Entry* CSqlItem::Find(std::string_view name) const {
     return it != end && *it == name ? &m_values[it - m_names] : nullptr;
 }
 
-void CSqlItem::PutRaw(Entry& entry, std::string_view escaped, bool inPlace, int escapes) {
+void CSqlItem::PutRaw(Entry& entry, std::string_view escaped, bool kept, int escapes) {
     entry.number = kNotParsed;
-    if (!inPlace) {
-        CSqlTextStore& store = Store();
-        char* at = store.Reserve(escaped.size());
-        const std::string_view value = store.Commit(at, UnescapeSqlValueTo(escaped, at));
-        entry.text = value.data();
-        entry.length = uint32_t(value.size());
+    if (kept && escapes < 0)
+        escapes = std::memchr(escaped.data(), '\\', escaped.size()) ||
+                  std::memchr(escaped.data(), '&', escaped.size());
+    if (kept && !escapes) {
+        // The bytes lie in the kept reply as they are meant: the value is a view of them.
+        entry.text = escaped.data();
+        entry.length = uint32_t(escaped.size());
         return;
     }
-    // The bytes lie in the kept reply and belong to this column alone: unescaped where they are.
-    char* at = const_cast<char*>(escaped.data());
-    size_t length = escaped.size();
-    if (escapes < 0) escapes = std::memchr(at, '\\', length) || std::memchr(at, '&', length);
-    if (escapes) length = UnescapeSqlValueTo(escaped, at);
-    entry.text = at;
-    entry.length = uint32_t(length);
+    CSqlTextStore& store = Store();
+    char* at = store.Reserve(escaped.size());
+    const std::string_view value = store.Commit(at, UnescapeSqlValueTo(escaped, at));
+    entry.text = value.data();
+    entry.length = uint32_t(value.size());
 }
 
 void CSqlItem::Put(Entry& entry, std::string_view text) {
@@ -221,7 +253,7 @@ void CSqlItem::TakeInOrder(const Arrived& arrived) {
 bool CSqlItem::ParseLine(std::string_view text) {
     Clear();
     CSqlTextStore& store = Store();
-    const bool inPlace = store.IsKept(text);
+    const bool kept = store.IsKept(text);
     Arrived arrived;
     // Each tab-separated part is name:=value; a second ":=" in a part ends its value. One pass
     // over the part finds its marks and whether its value holds escapes (parts are short).
@@ -261,7 +293,7 @@ bool CSqlItem::ParseLine(std::string_view text) {
                 if (!q) q = end;
             }
         }
-        if (!name.empty()) PutRaw(arrived.Add(store.Intern(name)), value, inPlace, escapes);
+        if (!name.empty()) PutRaw(arrived.Add(store.Intern(name)), value, kept, escapes);
         if (q >= end) break;
         p = q + 1;
     }
@@ -279,13 +311,13 @@ bool CSqlItem::ParseFields(const CStringArray& names, std::string_view text) {
 bool CSqlItem::ParseFields(const std::vector<std::string_view>& storeNames, std::string_view text) {
     Clear();
     if (text.empty()) return false;
-    const bool inPlace = Store().IsKept(text);
+    const bool kept = Store().IsKept(text);
     Arrived arrived;
     size_t start = 0;
     for (size_t i = 0; i < storeNames.size() && start <= text.size(); ++i) {
         size_t tab = text.find('\t', start);
         if (tab == std::string_view::npos) tab = text.size();
-        PutRaw(arrived.Add(storeNames[i]), text.substr(start, tab - start), inPlace, -1);
+        PutRaw(arrived.Add(storeNames[i]), text.substr(start, tab - start), kept, -1);
         start = tab + 1;
     }
     TakeInOrder(arrived);

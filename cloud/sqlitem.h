@@ -67,9 +67,17 @@ public:
     };
 
     CSqlItem();
-    // An item whose texts go into `store` (shared with the other rows of a reply).
-    explicit CSqlItem(std::shared_ptr<CSqlTextStore> store);
+    // A row that lives in `store` itself (made with new (store) CSqlItem(&store)); whoever
+    // owns the store deletes such rows before the store goes.
+    explicit CSqlItem(CSqlTextStore* store);
     virtual ~CSqlItem();
+
+    // Items come from the heap or from a store: a reply's rows need no heap block each.
+    // Deleting an item in a store only ends it; its room goes with the store.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, CSqlTextStore& store);
+    static void operator delete(void* item);
+    static void operator delete(void* item, CSqlTextStore& store);
     CSqlItem(const CSqlItem&) = delete;
     CSqlItem& operator=(const CSqlItem&) = delete;
 
@@ -103,9 +111,10 @@ public:
 private:
     class Arrived; // a line's columns in the order they arrive
     CSqlTextStore& Store();
-    // Stores `escaped` unescaped: in place when it lies in the kept reply, else copied.
+    // Stores `escaped` unescaped: a view where it lies in the kept reply and holds no escapes,
+    // else a copy in the store.
     // `escapes`: 1 it may hold escapes, 0 it holds none, -1 not known yet.
-    void PutRaw(Entry& entry, std::string_view escaped, bool inPlace, int escapes);
+    void PutRaw(Entry& entry, std::string_view escaped, bool kept, int escapes);
     void Put(Entry& entry, std::string_view text);
     // Takes the arrived columns in name order, the last of equal names.
     void TakeInOrder(const Arrived& arrived);
@@ -114,7 +123,8 @@ private:
     // Own arrays (not shared with other rows) with room for `count` columns.
     void MakeOwnArrays(size_t count);
 
-    std::shared_ptr<CSqlTextStore> m_store;
+    std::shared_ptr<CSqlTextStore> m_ownStore; // made on first use by an item of its own
+    CSqlTextStore* m_store = nullptr;
     const std::string_view* m_names = nullptr; // in the store; shared unless m_ownNames
     Entry* m_values = nullptr;                 // in the store, this item's own
     uint32_t m_count = 0;

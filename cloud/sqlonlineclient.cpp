@@ -13,10 +13,20 @@
 #include "platform/win/winuser.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
+
+namespace {
+// Where `needle` first occurs in a whole reply (megabytes of text in which the needle's first
+// letter is frequent): a skipping search instead of stopping at every such letter.
+size_t FindText(std::string_view text, std::string_view needle) {
+    const void* found = ::memmem(text.data(), text.size(), needle.data(), needle.size());
+    return found ? size_t(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
+}
+} // namespace
 
 namespace {
 
@@ -318,12 +328,18 @@ int CSqlOnlineClient::ParseReply(CString reply, CSqlRowSet& rows) {
     std::string_view rest = whole;
     std::string_view fileData;
     bool hasFileData = false;
-    if (size_t at = whole.find("filedata=="); at != std::string_view::npos) {
+    if (size_t at = FindText(whole, "filedata=="); at != std::string_view::npos) {
         fileData = whole.substr(at + 10);
         rest = whole.substr(0, at);
         hasFileData = true;
     }
-    const bool withNames = whole.find("names") != std::string_view::npos;
+    // Whether "names" stands anywhere in the reply; only "data" and "names" lines ask, so a reply
+    // of item lines is not searched for it (parsing leaves the reply as it came).
+    int withNamesKnown = -1;
+    auto withNames = [&] {
+        if (withNamesKnown < 0) withNamesKnown = FindText(whole, "names") != std::string_view::npos;
+        return withNamesKnown == 1;
+    };
     CStringArray names;
     bool hasResult = false;
     int result = 0;
@@ -337,9 +353,9 @@ int CSqlOnlineClient::ParseReply(CString reply, CSqlRowSet& rows) {
         if (mark == std::string_view::npos || mark == 0) continue;
         const std::string_view key = line.substr(0, mark);
         const std::string_view value = line.substr(mark + 2);
-        if (withNames && key == "data") {
+        if (key == "data" && withNames()) {
             rows.AddFields(names, value);
-        } else if (withNames && key == "names") {
+        } else if (key == "names" && withNames()) {
             names.RemoveAll();
             size_t from = 0;
             for (;;) {

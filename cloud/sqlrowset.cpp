@@ -35,7 +35,7 @@ std::string_view CSqlRowSet::KeepText(CString&& text) {
 
 int CSqlRowSet::AddLine(std::string_view text) {
     try {
-        auto item = std::make_unique<CSqlItem>(m_store);
+        std::unique_ptr<CSqlItem> item(new (*m_store) CSqlItem(m_store.get()));
         item->ParseLine(text);
         return AddRow(item.release());
     } catch (const std::bad_alloc&) {
@@ -57,7 +57,7 @@ void CSqlRowSet::PrepareFieldNames(const CStringArray& names) {
 
 int CSqlRowSet::AddFields(const CStringArray& names, std::string_view text) {
     try {
-        auto item = std::make_unique<CSqlItem>(m_store);
+        std::unique_ptr<CSqlItem> item(new (*m_store) CSqlItem(m_store.get()));
         PrepareFieldNames(names);
         item->ParseFields(m_fieldViews, text);
         return AddRow(item.release());

@@ -5,8 +5,9 @@
 //    with an id already present replaces the old row in place; the ids list holds each row's
 //    id in row order.
 // 3. Without the index, rows are appended in the order they arrive.
-// 4. The rows the set parses keep their texts in the set's one text store; Empty starts a new
-//    store (rows copied elsewhere keep their own).
+// 4. The rows the set parses live with their texts in the set's one text store, which outlives
+//    them: the rows go first, then the store. Empty starts a new store (rows copied elsewhere
+//    keep their own).
 #pragma once
 
 #include "cloud/sqlitem.h"

@@ -3,7 +3,8 @@
 // texts in large blocks instead of one heap block per value. Invariants:
 // 1. Texts never move: a view handed out stays valid while the store lives (the rows that
 //    point into it share it).
-// 2. Stored texts are not NUL-terminated; readers use their length.
+// 2. Stored texts are not NUL-terminated; readers use their length. Only the owner of a text
+//    writes to it (a row over its own value).
 // 3. A name is stored once per store (Intern); values are stored each time.
 // 4. A text too large for a quarter of a block gets a block of its own, so that a large value
 //    wastes no room.
@@ -33,10 +34,10 @@ public:
     std::string_view Commit(char* at, size_t used);
     // A copy of `text` in the store.
     std::string_view Add(std::string_view text);
-    // Takes over a whole reply, for rows that parse inside it: their values are views into it,
-    // unescaped in place (the result is never longer than the escaped text).
+    // Takes over a whole reply, for rows that parse inside it: their values without escapes are
+    // views into it; parsing never changes it (the reply is still searched while its rows come).
     std::string_view Keep(CString&& text);
-    // Whether `text` lies inside the kept reply, so that a row may unescape it in place.
+    // Whether `text` lies inside the kept reply, so that a row may view it where it lies.
     bool IsKept(std::string_view text) const {
         return m_keptFirst && text.data() >= m_keptFirst && text.data() + text.size() <= m_keptEnd;
     }
