@@ -106,12 +106,7 @@ const CSqlTextStore::Order& CSqlTextStore::RememberOrder(const std::string_view*
     return m_order;
 }
 
-std::string_view CSqlTextStore::Intern(std::string_view name) {
-    if (m_nextName < m_names.size() && m_names[m_nextName] == name) {
-        std::string_view known = m_names[m_nextName++];
-        if (m_nextName == m_names.size()) m_nextName = 0; // the next row starts with the first name
-        return known;
-    }
+std::string_view CSqlTextStore::InternSlow(std::string_view name) {
     if (auto found = m_nameIndex.find(name); found != m_nameIndex.end()) {
         m_nextName = found->second + 1 == m_names.size() ? 0 : found->second + 1;
         return m_names[found->second];

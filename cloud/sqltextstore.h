@@ -54,13 +54,38 @@ public:
     const Order& RememberOrder(const std::string_view* names, size_t count, std::vector<uint32_t> take);
     // Uninitialised room for `count` objects of a trivially copyable type.
     template <class T> T* Allocate(size_t count) {
-        return static_cast<T*>(AllocateAligned(count * sizeof(T), alignof(T)));
+        const size_t size = count * sizeof(T);
+        // The usual case inline: the current block has aligned room.
+        const size_t skip = (alignof(T) - reinterpret_cast<uintptr_t>(m_free) % alignof(T)) % alignof(T);
+        if (m_free && skip + size <= m_left) {
+            char* at = m_free + skip;
+            m_free = at + size;
+            m_left -= skip + size;
+            return reinterpret_cast<T*>(at);
+        }
+        return static_cast<T*>(AllocateAligned(size, alignof(T)));
     }
     // The store's one copy of a name.
-    std::string_view Intern(std::string_view name);
+    std::string_view Intern(std::string_view name) {
+        // Rows name their columns in the same order: the name after the last one is likely.
+        if (m_nextName < m_names.size() && SameText(m_names[m_nextName], name)) {
+            const std::string_view known = m_names[m_nextName];
+            if (++m_nextName == m_names.size()) m_nextName = 0;
+            return known;
+        }
+        return InternSlow(name);
+    }
 
 private:
     void* AllocateAligned(size_t size, size_t align);
+    std::string_view InternSlow(std::string_view name);
+    // Short names compare faster byte by byte than through a library call.
+    static bool SameText(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
 
     std::vector<std::unique_ptr<char[]>> m_blocks;    // kBlockSize each, handed back to a pool
     std::vector<std::unique_ptr<char[]>> m_ownBlocks; // for single large texts
