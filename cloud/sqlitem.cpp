@@ -115,7 +115,8 @@ CSqlItem::~CSqlItem() = default;
 
 namespace {
 // In front of every item made by new: where it came from.
-constexpr size_t kItemHeader = 16;
+constexpr size_t kItemHeader = alignof(CSqlItem);
+static_assert(kItemHeader >= 1 && alignof(CSqlItem) <= alignof(std::uint64_t));
 constexpr unsigned char kFromHeap = 1, kFromStore = 2;
 } // namespace
 
@@ -126,8 +127,8 @@ void* CSqlItem::operator new(size_t size) {
 }
 
 void* CSqlItem::operator new(size_t size, CSqlTextStore& store) {
-    auto* block = reinterpret_cast<unsigned char*>(store.Allocate<std::max_align_t>(
-        (size + kItemHeader + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t)));
+    auto* block = reinterpret_cast<unsigned char*>(store.Allocate<std::uint64_t>(
+        (size + kItemHeader + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t)));
     block[0] = kFromStore;
     return block + kItemHeader;
 }
@@ -144,7 +145,7 @@ void CSqlItem::operator delete(void*, CSqlTextStore&) {
 
 CSqlTextStore& CSqlItem::Store() {
     if (!m_store) {
-        m_ownStore = std::make_shared<CSqlTextStore>();
+        m_ownStore = std::make_unique<CSqlTextStore>();
         m_store = m_ownStore.get();
     }
     return *m_store;

@@ -123,7 +123,7 @@ private:
     // Own arrays (not shared with other rows) with room for `count` columns.
     void MakeOwnArrays(size_t count);
 
-    std::shared_ptr<CSqlTextStore> m_ownStore; // made on first use by an item of its own
+    std::unique_ptr<CSqlTextStore> m_ownStore; // made on first use by an item of its own
     CSqlTextStore* m_store = nullptr;
     const std::string_view* m_names = nullptr; // in the store; shared unless m_ownNames
     Entry* m_values = nullptr;                 // in the store, this item's own
