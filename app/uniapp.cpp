@@ -1,5 +1,7 @@
 #include "app/uniapp.h"
+#include "app/cloudbarpreview.h"
 #include "cloud/cloudaccount.h"
+#include "cloud/cloudtransferstate.h"
 #include "cloud/sqlonlineclient.h"
 
 #include "core/date.h"
@@ -132,6 +134,7 @@ void CUniApp::ReportFirstPaint() {
 
 BOOL CUniApp::OnIdle(LONG lCount) {
     ReportFirstPaint();
+    ShowCloudBarPreviewForTest(m_pMainWnd, m_bPaintReported);
     // Diagnostics for the journey benchmark: each time the program has done its work and
     // painted, a line with the time (the system's monotonic clock, milliseconds).
     static const bool idleReport = [] {
@@ -151,6 +154,9 @@ BOOL CUniApp::OnIdle(LONG lCount) {
 
 int CUniApp::ExitInstance() {
     m_exitSocket.Close();
+    // Transfers that may still run are asked to stop; nothing starts one in this program, so
+    // the wait ends at once.
+    InitCloudTransferState()->WaitIdle();
     // Writes nothing while the account is not in use, which in this program it never is.
     GetCloudAccount().SaveFilesCache();
     if (m_gdiplusToken) {

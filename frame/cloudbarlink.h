@@ -1,8 +1,9 @@
 // What the cloud banner needs of the cloud drive, which lives in a layer above the frame. The
 // cloud drive registers its link at start-up; without one the banner never finds the service
 // and its button connects nothing. Invariants:
-// 1. Connect and IsOnline run on the user-interface thread; Probe runs on the banner's worker
-//    thread and must not touch a window or the drive's own client (it works on a copy).
+// 1. Connect, IsOnline and PrepareProbe run on the user-interface thread; Probe runs on the
+//    banner's worker thread and must not touch a window or the drive's own client: it works on
+//    what PrepareProbe took before the worker started.
 // 2. Probe never asks the user anything: its failures are silent.
 #pragma once
 
@@ -16,6 +17,8 @@ public:
     virtual BOOL Connect() = 0;
     // The drive's client holds a login token.
     virtual bool IsOnline() = 0;
+    // Before the probe starts: takes what the probes need of the drive's client.
+    virtual void PrepareProbe() {}
     // One health check of the service with a copy of the drive's client; true when it answered.
     virtual bool Probe() = 0;
 };

@@ -89,6 +89,7 @@ void XCloudBar::RelayoutFrame() {
 void XCloudBar::StartReconnectThread() {
     m_available = false;
     if (m_worker.busy) return;
+    if (ICloudBarLink* link = GetCloudBarLink()) link->PrepareProbe();
     m_worker.Start(ReconnectThreadProc, this); // a thread that cannot start leaves the worker idle
 }
 
