@@ -16,3 +16,11 @@ int ShowMessageBoxThroughSink(const CString& markup, UINT style, UINT autoCloseS
     std::fprintf(stderr, "%s\n", markup.GetString());
     return 1;
 }
+
+int ShowQuestionBoxThroughSink(const CString& markup, const CString& captions, UINT style,
+                               UINT autoCloseSeconds) {
+    if (IMessageBoxSink* sink = g_sink.load())
+        return sink->ShowQuestionBox(markup, captions, style, autoCloseSeconds);
+    std::fprintf(stderr, "%s\n", markup.GetString());
+    return 1;
+}

@@ -15,9 +15,19 @@ public:
     // Shows a markup text with a MessageBox style word (buttons and icon) and an auto-close
     // time in seconds (0 = none); returns the id of the button pressed (IDOK = 1 ...).
     virtual int ShowMessageBox(const CString& markup, UINT style, UINT autoCloseSeconds) = 0;
+    // The same with own button captions, up to three separated by "|" (an empty part keeps the
+    // standard caption); a sink without own captions shows the standard ones.
+    virtual int ShowQuestionBox(const CString& markup, const CString& captions, UINT style,
+                                UINT autoCloseSeconds) {
+        (void)captions;
+        return ShowMessageBox(markup, style, autoCloseSeconds);
+    }
 };
 
 // Registers the sink (null removes it); returns the previous one.
 IMessageBoxSink* SetMessageBoxSink(IMessageBoxSink* sink);
 // Shows the box through the registered sink.
 int ShowMessageBoxThroughSink(const CString& markup, UINT style, UINT autoCloseSeconds = 0);
+// Shows a box with own button captions through the registered sink.
+int ShowQuestionBoxThroughSink(const CString& markup, const CString& captions, UINT style,
+                               UINT autoCloseSeconds = 0);

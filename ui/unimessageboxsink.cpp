@@ -20,6 +20,11 @@ int CUniMessageBoxSink::ShowMessageBox(const CString& markup, UINT style, UINT a
     return HtmlMessageBox(markup, style, int(autoCloseSeconds));
 }
 
+int CUniMessageBoxSink::ShowQuestionBox(const CString& markup, const CString& captions, UINT style,
+                                        UINT autoCloseSeconds) {
+    return HtmlQuestionBox(markup, captions, style, int(autoCloseSeconds));
+}
+
 int CUniMessageBoxSink::ShowHtmlMessageFromJson(const XJsonValue& request) {
     return ::ShowHtmlMessageFromJson(request);
 }

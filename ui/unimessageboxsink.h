@@ -21,5 +21,7 @@ public:
     void Unregister();
 
     int ShowMessageBox(const CString& markup, UINT style, UINT autoCloseSeconds) override;
+    int ShowQuestionBox(const CString& markup, const CString& captions, UINT style,
+                        UINT autoCloseSeconds) override;
     int ShowHtmlMessageFromJson(const XJsonValue& request) override;
 };

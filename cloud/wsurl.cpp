@@ -1,0 +1,5 @@
+#include "cloud/wsurl.h"
+
+void WsUrl::Parse(const CString& url) {
+    host = url;
+}
