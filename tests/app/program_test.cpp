@@ -109,6 +109,11 @@ void ShowMainWindowAndEnd(const std::vector<std::string>& display, const std::st
     std::ifstream ini(dir / "daten/data.ini");
     std::string settings((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
     EXPECT_NE(settings.find("ChildID=1"), std::string::npos) << settings;
+    // The cloud drive stays off through start and exit: no account keys, no table caches.
+    for (const char* key : {"clouduser", "cloudpw", "usecloud", "clouddrive"})
+        EXPECT_EQ(settings.find(key), std::string::npos) << key;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "daten"))
+        EXPECT_NE(entry.path().extension(), ".cache") << entry.path();
 }
 
 TEST(Program, StartsOnADataFolderShowsTheMainWindowAndEndsOnItsOwnId) {
