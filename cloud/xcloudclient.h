@@ -94,6 +94,8 @@ public:
     CString m_errorText;
 
 private:
+    // Set while the login exchange runs: its body is not logged.
+    bool m_hideRequestBody = false;
     bool StoreItemAnswer(const char* method, const CString& table, XJsonValue& items);
 };
 

@@ -10,7 +10,8 @@
 
 #include <cstdint>
 
-// The live-update service's address (wss, certificate checked); tests point it elsewhere.
+// The live-update service's address (wss, certificate checked); tests point it elsewhere, and
+// an empty address starts no channel.
 CString GetLiveServiceAddress();
 void SetLiveServiceAddress(const CString& address);
 

@@ -45,7 +45,8 @@ WebSocketConnection::~WebSocketConnection() {
     }
 }
 
-bool WebSocketConnection::Open(const WebSocketTarget& target, int timeoutMs) {
+bool WebSocketConnection::Open(const WebSocketTarget& target, int timeoutMs,
+                               const std::atomic<bool>* cancel) {
     Impl& d = *m_impl;
     d.socket = std::make_unique<QWebSocket>();
     d.inbox.clear();
@@ -89,7 +90,7 @@ bool WebSocketConnection::Open(const WebSocketTarget& target, int timeoutMs) {
         return false;
     }
     socket->open(url);
-    d.PumpUntil(timeoutMs, [&d] { return d.connected || d.failed; });
+    d.PumpUntil(timeoutMs, [&d, cancel] { return d.connected || d.failed || (cancel && cancel->load()); });
     if (!d.connected) {
         if (d.error.empty()) d.error = "handshake timed out";
         socket->abort();

@@ -8,6 +8,7 @@
 //    is handed out only whole (all its frames read).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -27,8 +28,9 @@ public:
     WebSocketConnection(const WebSocketConnection&) = delete;
     WebSocketConnection& operator=(const WebSocketConnection&) = delete;
 
-    // Connects and runs the upgrade handshake; true once the server accepted it (101).
-    bool Open(const WebSocketTarget& target, int timeoutMs);
+    // Connects and runs the upgrade handshake; true once the server accepted it (101). A
+    // raised cancel flag ends the wait early (false).
+    bool Open(const WebSocketTarget& target, int timeoutMs, const std::atomic<bool>* cancel = nullptr);
     bool IsConnected() const;
     // The reason of the last failure, as a text for the log.
     std::string LastError() const;
