@@ -3,6 +3,7 @@
 #include "app/backupzip.h"
 #include "app/programpresence.h"
 #include "app/restoreinfodlg.h"
+#include "cloud/xcloudstore.h"
 #include "core/markupescape.h"
 #include "core/translationtable.h"
 #include "frame/newframe.h"
@@ -89,6 +90,9 @@ bool RunRestoreCommand(CWnd* page) {
                        0x30);
         return false;
     }
+    // With the cloud drive in use the restored data goes up into the cloud before the restart;
+    // the restart happens whatever the transfer's outcome.
+    if (IsCloudEnabled()) GetCloudStore().EnableService(AfxGetMainWnd());
     HtmlMessageBoxId(IDS_RESTORE_DONE, 0x40);
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, ID_APP_EXIT_RESTART, 0);
     return true;

@@ -3,12 +3,14 @@
 #include "cloud/cloudaccount.h"
 #include "cloud/cloudtransferstate.h"
 #include "cloud/sqlonlineclient.h"
+#include "cloud/xcloudstore.h"
 
 #include "core/date.h"
 #include "core/languagefiles.h"
 #include "core/programfolders.h"
 #include "core/translationtable.h"
 #include "core/unilibsettings.h"
+#include "frame/cloudlivemessage.h"
 #include "frame/newframe.h"
 #include "frame/productinfo.h"
 #include "platform/gdiplus/gdiplus.h"
@@ -86,6 +88,10 @@ BOOL CUniApp::StartUp() {
     StartExitListener();
     // The client stays logged out: nothing in the program switches the service on.
     InitSqlOnlineClient();
+    // The cloud drive's process-wide parts; the drive itself stays off.
+    InitCloudApiBaseAddress();
+    CloudMissingFiles();
+    SetCloudLiveMessageTaker(&TakeCloudLiveMessage);
     UniLibSettings& lib = GetUniLibSettings();
     if (s_silentUpdate && lib.m_autoUpdateService && !lib.m_updaterProgram.IsEmpty() && SilentUpdateDue() &&
         s_silentUpdate(lib.m_updaterProgram, m_pMainWnd)) {
@@ -132,6 +138,24 @@ void CUniApp::ReportFirstPaint() {
     }
 }
 
+// The desktop tests reach the cloud option page through this switch: nothing in the program
+// opens it while the cloud drive stays off. The line says what the store took over (never the
+// password).
+static void OpenCloudOptionsForTest(CWnd* main, bool painted) {
+    static bool done = false;
+    if (done || !painted) return;
+    done = true;
+    const char* flag = std::getenv("ZULAUF_TEST_CLOUD_OPTIONS");
+    if (!flag || *flag != '1') return;
+    std::fputs("cloud options\n", stdout);
+    std::fflush(stdout);
+    XCloudStore& store = GetCloudStore();
+    const BOOL changed = store.EditSettings(main);
+    std::printf("cloud options: changed=%d enabled=%d user=%s\n", changed, int(store.m_enabled),
+                (const char*)store.m_user);
+    std::fflush(stdout);
+}
+
 BOOL CUniApp::OnIdle(LONG lCount) {
     ReportFirstPaint();
     ShowCloudBarPreviewForTest(m_pMainWnd, m_bPaintReported);
@@ -146,6 +170,7 @@ BOOL CUniApp::OnIdle(LONG lCount) {
         std::printf("idle %lld\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
         std::fflush(stdout);
     }
+    OpenCloudOptionsForTest(m_pMainWnd, m_bPaintReported);
     auto* frame = dynamic_cast<CNewFrame*>(m_pMainWnd);
     if (frame && frame->m_hWnd && frame->m_pChildFrame && frame->m_pChildFrame->m_hWnd)
         frame->m_pChildFrame->OnIdle();
@@ -157,6 +182,7 @@ int CUniApp::ExitInstance() {
     // Transfers that may still run are asked to stop; nothing starts one in this program, so
     // the wait ends at once.
     InitCloudTransferState()->WaitIdle();
+    SetCloudLiveMessageTaker(nullptr);
     // Writes nothing while the account is not in use, which in this program it never is.
     GetCloudAccount().SaveFilesCache();
     if (m_gdiplusToken) {

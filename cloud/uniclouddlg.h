@@ -5,7 +5,8 @@
 // 2. Every failed check keeps the dialog open with the input unchanged; a missing user or
 //    password puts the focus on the empty field.
 // 3. A user text with a colon after its first character splits at the first colon into user
-//    and password (pasting "user:password" fills both fields).
+//    and password (pasting "user:password" fills both fields); the focus then goes to the
+//    password, so that typing "user:password" fills both as well.
 // 4. The two edits and "Prüfen" are enabled exactly while the check box is set.
 #pragma once
 
@@ -23,6 +24,7 @@ constexpr int kUniCloudAbout = -16210;
 constexpr UINT kCloudTextMissingLogin = 29141;
 constexpr UINT kCloudTextWrongLogin = 29143;
 constexpr UINT kCloudTextCheckPassed = 29146;
+constexpr UINT kCloudTextNoConnection = 29226;
 
 class CUniCloudDlg : public CNewDialog {
 public:

@@ -1,5 +1,6 @@
 #include "frame/newframe.h"
 
+#include "frame/cloudlivemessage.h"
 #include "frame/newdialogbar.h"
 #include "frame/uniinfodlg.h"
 
@@ -53,6 +54,18 @@ const UINT kStatusPanes[] = {ID_SEPARATOR, ID_ONLINE_PANE, 59137, 59138, 59139};
 } // namespace
 
 void (*CNewFrame::s_pfnDeleteObject)(XJsonValue*) = &XJsonValue::Delete;
+
+namespace {
+CloudLiveMessageTaker g_cloudLiveMessageTaker = nullptr;
+}
+
+void SetCloudLiveMessageTaker(CloudLiveMessageTaker taker) {
+    g_cloudLiveMessageTaker = taker;
+}
+
+CloudLiveMessageTaker GetCloudLiveMessageTaker() {
+    return g_cloudLiveMessageTaker;
+}
 
 CNewFrame::CNewFrame() = default;
 
@@ -316,9 +329,9 @@ LRESULT CNewFrame::OnDeliverObject(WPARAM wParam, LPARAM lParam) {
         XJsonValue* value;
         ~Owner() { s_pfnDeleteObject(value); }
     } owner{reinterpret_cast<XJsonValue*>(lParam)};
-    // The cloud store of live messages (53355) is never connected in this program, so live
-    // data, like every other code but the message box, goes to the page.
     if (wParam == kDeliverMessageBox) return ShowHtmlMessageFromJson(*owner.value);
+    // A live message updates the cloud's tables first; the page sees it too.
+    if (wParam == kDeliverPosted && g_cloudLiveMessageTaker) g_cloudLiveMessageTaker(*owner.value);
     return ForwardToPage(int(wParam), owner.value);
 }
 
