@@ -187,6 +187,9 @@ int XCloudStore::UploadAllWorker(void* parameter, XProgress* dialog) {
     }
     if (Cancelled(dialog)) return FALSE;
     const CString folder = RemoteFilesFolder();
+    // Without the program's name the folder would be the drive's root, with every program's
+    // files in it: nothing is deleted or sent then.
+    if (folder.IsEmpty()) return TRUE;
     store->m_client.DeleteFile(folder);
     DirectoryArray files;
     files.Fill(GetCloudFilesPath("*.*"));
@@ -238,6 +241,7 @@ int XCloudStore::DownloadAllWorker(void* parameter, XProgress* dialog) {
 
     CStringArray names;
     const CString folder = RemoteFilesFolder();
+    if (folder.IsEmpty()) return TRUE;
     store->m_client.ListFiles(folder, names);
     if (dialog) dialog->SetPos(int(names.GetSize()));
     for (int i = 0; i < int(names.GetSize()) && !Cancelled(dialog); ++i) {

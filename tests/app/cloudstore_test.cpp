@@ -13,6 +13,9 @@
 #include "platform/mfc/winappprofile.h"
 #include "platform/win/window.h"
 #include "store/invoicefixture.h"
+#include "cloud/cloudtransferstate.h"
+#include "core/unilibsettings.h"
+#include "tests/peers/cloudrestpeer.h"
 #include "tests/peers/httptestpeer.h"
 #include "tests/ui/dialog_fixture.h"
 
@@ -21,6 +24,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -74,15 +78,24 @@ std::string TextOf(CDialog* dlg, int id) {
     return text.str();
 }
 
-// Drives the option page from inside its modal loop; it is ended by force after a while.
+// Drives the option page from inside its modal loop once it has opened (it may open after a
+// message box); a page left open is ended by force after a while.
 void DriveCloudDialog(std::function<void(CUniCloudDlg*)> steps) {
-    QTimer::singleShot(0, [steps] {
+    auto* poll = new QTimer;
+    auto started = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, steps, started] {
+        CUniCloudDlg* dlg = OpenCloudDialog();
+        if (!dlg && ++*started < 100) return;
+        poll->stop();
+        poll->deleteLater();
+        if (!dlg) return;
         PumpEvents();
-        if (CUniCloudDlg* dlg = OpenCloudDialog()) steps(dlg);
+        steps(dlg);
+        QTimer::singleShot(3000, [] {
+            if (CUniCloudDlg* open = OpenCloudDialog()) open->EndDialog(IDABORT);
+        });
     });
-    QTimer::singleShot(5000, [] {
-        if (CUniCloudDlg* dlg = OpenCloudDialog()) dlg->EndDialog(IDABORT);
-    });
+    poll->start(50);
 }
 
 class CloudStoreTest : public DialogFixture {
@@ -193,8 +206,9 @@ TEST_F(CloudStoreTest, ConnectReactsToTheLoginsOutcome) {
          FALSE,
          false,
          false,
-         {"Clouddrive Fehler 500</red>", "den Fehler 500 zur\xFC"
-                                         "ckgemeldet.<br><br>&lt;b>kaputt"}},
+         // One box: the status in both places, then the service's text as text.
+         {"Fehler 500</red></h1><br><br>Das Clouddrive hat den Fehler 500 zur\xFC"
+          "ckgemeldet.<br><br>&lt;b>kaputt"}},
         {"no connection, cancel",
          true,
          {},
@@ -239,7 +253,8 @@ TEST_F(CloudStoreTest, ConnectReactsToTheLoginsOutcome) {
 // A wrong login shows its message and opens the option page; the user types the right
 // password there, the page checks it and the connect logs in with it.
 TEST_F(CloudStoreTest, AWrongLoginLetsTheUserCorrectThePassword) {
-    m_logins = {{401, R"({"error":"denied"})"}, RightLogin()};
+    // The login is sent twice before it counts as failed (one repeat).
+    m_logins = {{401, R"({"error":"denied"})"}, {401, R"({"error":"denied"})"}, RightLogin()};
     BoxRecorder boxes;
     DriveCloudDialog([](CUniCloudDlg* dlg) {
         EXPECT_EQ("anna", TextOf(dlg, kUniCloudUser));
@@ -267,7 +282,7 @@ TEST_F(CloudStoreTest, AWrongLoginWithTheOptionPageCancelledEndsTheConnect) {
     BoxRecorder boxes;
     DriveCloudDialog([](CUniCloudDlg* dlg) { Click(dlg, IDCANCEL); });
     EXPECT_FALSE(GetCloudStore().Connect());
-    EXPECT_EQ(1u, Requests("/drive/login"));
+    EXPECT_EQ(2u, Requests("/drive/login"));
     EXPECT_EQ(1u, boxes.texts.size());
 }
 
@@ -395,4 +410,34 @@ TEST_F(CloudStoreTest, OptionPageSplitsChecksAndStaysOpenOnFailures) {
         EXPECT_NE(std::string::npos, boxes.texts[3].find("Pr\xFC"
                                                          "fung erfolgreich"));
     }
+}
+
+// Switching on with no record class deletes the program's remote files folder and sends every
+// local file; switching off fetches only the remote files that are missing here.
+TEST_F(CloudStoreTest, SwitchingOnAndOffWithNoRecordClassMovesTheFiles) {
+    testpeer::CloudRestPeer service;
+    ASSERT_TRUE(SetCloudApiBaseAddress(CString(service.BaseUrl().c_str())));
+    CString& program = GetUniLibSettings().m_programName;
+    const CString savedProgram = program;
+    program = "zulauf";
+    XCloudStore& store = GetCloudStore();
+    ASSERT_TRUE(store.m_client.Login(testpeer::CloudRestPeer::kUser, testpeer::CloudRestPeer::kPassword));
+    std::filesystem::create_directories(GetCloudFilesPath("").str());
+    for (const char* name : {"a.pdf", "b.txt"})
+        std::ofstream(GetCloudFilesPath(name).str()) << "lokal " << name;
+    service.PutFile("zulauf", "alt.pdf", "alt");
+
+    EXPECT_TRUE(store.EnableService(&mainWnd));
+    std::map<std::string, std::string> remote = service.Files("zulauf");
+    EXPECT_EQ(2u, remote.size());
+    EXPECT_EQ("lokal a.pdf", remote["a.pdf"]);
+    EXPECT_EQ(0u, remote.count("alt.pdf"));
+    EXPECT_EQ("lokal a.pdf", FileText(GetCloudFilesPath("a.pdf").str()));
+
+    service.PutFile("zulauf", "a.pdf", "entfernt");
+    service.PutFile("zulauf", "c.pdf", "neu");
+    EXPECT_TRUE(store.DisableService(&mainWnd));
+    EXPECT_EQ("lokal a.pdf", FileText(GetCloudFilesPath("a.pdf").str())); // left alone
+    EXPECT_EQ("neu", FileText(GetCloudFilesPath("c.pdf").str()));
+    program = savedProgram;
 }
