@@ -92,7 +92,7 @@ protected:
 
 private:
     // The next cached item into this record; FALSE (cursor back to -1) at the end.
-    BOOL StepCached();
+    BOOL StepCached(XJsonValue& item);
     void PrepareWrite();
 };
 

@@ -1,6 +1,11 @@
 #include "cloud/xtable.h"
 
+#include "cloud/xcloudclient.h"
+#include "core/bytearray.h"
 #include "core/numbertext.h"
+#include "core/programfolders.h"
+#include "core/texthelpers.h"
+#include "platform/win/winuser.h"
 
 #include <algorithm>
 
@@ -12,6 +17,22 @@ std::vector<uint32_t> SortedIds(const Uni::ArrayT<unsigned long>& ids) {
     for (unsigned long id : ids) sorted.push_back(uint32_t(id));
     std::sort(sorted.begin(), sorted.end());
     return sorted;
+}
+
+// Sets a member, replacing the last one of that name or adding it.
+void SetMember(XJsonValue& object, const char* name, const char* text) {
+    if (object.Has(name)) {
+        XJsonValue& member = object.Get(name);
+        member = XJsonValue(text);
+        member.SetName(name);
+    } else {
+        object.AddString(name, text);
+    }
+}
+
+// Whether the tick counter has reached due (also across its wrap after 49 days).
+bool TickReached(DWORD due) {
+    return due == 0 || int32_t(GetTickCount() - due) >= 0;
 }
 
 } // namespace
@@ -186,53 +207,207 @@ BOOL XTable::ApplyLiveOp(const XJsonValue& message) {
     return FALSE;
 }
 
-// ---- remote (the REST client is wired in below) ----
+// ---- local cache file ----
 
 BOOL XTable::LoadLocalFile() {
-    return FALSE;
+    ClearItems();
+    m_changed = false;
+    m_active = true;
+    m_lastNow.Clear();
+    const CString fileName = m_name + ".bson";
+    const CString path = GetDataFilePath(fileName);
+    ByteArray bytes;
+    {
+        CFile file;
+        if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return TRUE;
+        try {
+            if (!bytes.ReadFile(file)) return TRUE;
+        } catch (CFileException* error) {
+            error->Delete();
+            return TRUE;
+        }
+    }
+    if (bytes.GetCount() == 0) return TRUE;
+    XJsonValue document;
+    const BYTE* cursor = bytes.GetData();
+    if (!document.ReadBinary(cursor, cursor + bytes.GetCount()) || document.GetType() != JSON_OBJECT) {
+        DeleteFileQuiet(path);
+        GetCloudClient().Log("-- " + fileName + " deleted / invalid json format");
+        return FALSE;
+    }
+    m_lastNow.Parse(document.Get("time").ToString());
+    const XJsonValue& items = document.Get("items");
+    CMutexLock lock(m_lock, kLockMs);
+    if (lock && items.GetType() == JSON_OBJECT) {
+        m_items = items;
+        m_items.SetName("");
+        RebuildIndexLocked();
+    }
+    return TRUE;
 }
-BOOL XTable::Refresh(BOOL) {
-    return FALSE;
+
+// ---- refresh ----
+
+BOOL XTable::Refresh(BOOL force) {
+    if (!m_active) return FALSE;
+    XCloudClient& client = GetCloudClient();
+    if (client.IsOffline()) return TRUE;
+    if (!force && !TickReached(m_nextRefresh)) return TRUE;
+    XJsonValue json;
+    json.MakeContainer(JSON_OBJECT);
+    if (!m_lastNow.IsEmpty() && GetItemCount() > 0) {
+        XJsonValue since;
+        since.AddString("gte", m_lastNow.Format());
+        XJsonValue stamp;
+        stamp.AddMember("stamp", std::move(since));
+        json.AddMember("q", std::move(stamp));
+    }
+    if (!client.QueryItems(m_name, json, m_pageSize, "")) return FALSE;
+    m_lastNow.Parse(json.Get("now").ToString());
+    MergeItems(json.Get("items"));
+    if (GetItemCount() != json.Get("rows").GetInt()) Reload();
+    m_nextRefresh = GetTickCount() + DWORD(m_refreshInterval);
+    return TRUE;
 }
+
 BOOL XTable::Reload() {
-    return FALSE;
+    if (!m_active) return FALSE;
+    XCloudClient& client = GetCloudClient();
+    if (client.IsOffline()) return TRUE;
+    XJsonValue json;
+    if (!client.QueryItems(m_name, json, 0, "id")) return FALSE;
+    const XJsonValue& listed = json.Get("items");
+    Uni::ArrayT<unsigned long> ids;
+    for (int i = 0; i < listed.GetCount(); ++i) ids.Add(RecordId(listed.GetAt(i)));
+    KeepOnly(ids);
+    if (GetItemCount() == listed.GetCount()) return TRUE;
+    return LoadAll();
 }
+
 BOOL XTable::LoadAll() {
-    return FALSE;
+    if (!m_active) return FALSE;
+    XCloudClient& client = GetCloudClient();
+    if (client.IsOffline()) return TRUE;
+    XJsonValue json;
+    if (!client.QueryItems(m_name, json, m_pageSize, "")) return FALSE;
+    m_lastNow.Parse(json.Get("now").ToString());
+    ClearItems();
+    MergeItems(json.Get("items"));
+    return TRUE;
 }
-BOOL XTable::GetItem(unsigned long, XJsonValue&, BOOL) {
-    return FALSE;
+
+// ---- remote reads and writes ----
+
+BOOL XTable::GetItem(unsigned long id, XJsonValue& out, BOOL cache) {
+    XCloudClient& client = GetCloudClient();
+    if ((cache || client.IsOffline()) && FindCachedItem(id, out)) return TRUE;
+    if (client.IsOffline()) return FALSE;
+    XJsonValue answer;
+    if (!client.GetItem(m_name, id, answer)) return FALSE;
+    MergeItem(answer);
+    out = answer;
+    return TRUE;
 }
-BOOL XTable::Insert(XJsonValue&) {
-    return FALSE;
+
+BOOL XTable::SendWrites(XJsonValue& records, bool update) {
+    XCloudClient& client = GetCloudClient();
+    if (client.IsOffline()) return FALSE;
+    const int sent = records.GetCount();
+    for (int i = 0; i < sent; ++i) SetMember(records.GetAt(i), "stamp", "now()");
+    const bool ok = update ? client.UpdateItem(m_name, records) : client.InsertItem(m_name, records);
+    if (!ok || records.GetCount() < sent) return FALSE;
+    MergeItems(records);
+    return TRUE;
 }
-BOOL XTable::InsertMany(XJsonValue&) {
-    return FALSE;
+
+BOOL XTable::SendWrite(XJsonValue& record, bool update) {
+    XJsonValue one;
+    one.MakeContainer(JSON_ARRAY);
+    one.Append(record);
+    if (!SendWrites(one, update) || one.GetCount() < 1) return FALSE;
+    record = one.GetAt(0);
+    return TRUE;
 }
-BOOL XTable::Update(XJsonValue&) {
-    return FALSE;
+
+BOOL XTable::Insert(XJsonValue& record) {
+    return SendWrite(record, false);
 }
-BOOL XTable::UpdateMany(XJsonValue&) {
-    return FALSE;
+
+BOOL XTable::InsertMany(XJsonValue& records) {
+    return SendWrites(records, false);
 }
-BOOL XTable::UpdateChanged(XJsonValue&) {
-    return FALSE;
+
+BOOL XTable::Update(XJsonValue& record) {
+    return SendWrite(record, true);
 }
-BOOL XTable::UpdateChangedMany(XJsonValue&) {
-    return FALSE;
+
+BOOL XTable::UpdateMany(XJsonValue& records) {
+    return SendWrites(records, true);
 }
-BOOL XTable::DeleteByIds(const Uni::ArrayT<unsigned long>&) {
-    return FALSE;
+
+BOOL XTable::UpdateChangedMany(XJsonValue& records) {
+    XCloudClient& client = GetCloudClient();
+    if (client.IsOffline()) return FALSE;
+    XJsonValue send;
+    send.MakeContainer(JSON_ARRAY);
+    {
+        CMutexLock lock(m_lock, kLockMs);
+        if (!lock) return FALSE;
+        for (int i = 0; i < records.GetCount(); ++i) {
+            XJsonValue copy = records.GetAt(i);
+            SetMember(copy, "stamp", "now()");
+            int at = FindLocked(RecordId(copy));
+            if (at >= 0) {
+                // Only what differs from the cached copy goes out, with the id and the stamp.
+                Uni::StringArray same;
+                copy.CollectEqualMembers(m_items.GetAt(at), same);
+                Uni::StringArray unchanged;
+                for (const CString& name : same)
+                    if (name != "id" && name != "stamp") unchanged.Add(name);
+                copy.RemoveMembers(unchanged);
+            }
+            send.Append(std::move(copy));
+        }
+    }
+    const int given = records.GetCount();
+    if (!client.UpdateItem(m_name, send) || send.GetCount() < given) return FALSE;
+    for (int i = 0; i < given; ++i) records.GetAt(i).MergeFrom(send.GetAt(i));
+    MergeItems(records);
+    return TRUE;
 }
-BOOL XTable::DeleteById(unsigned long) {
-    return FALSE;
+
+BOOL XTable::UpdateChanged(XJsonValue& record) {
+    if (GetCloudClient().IsOffline()) return FALSE;
+    XJsonValue one;
+    one.MakeContainer(JSON_ARRAY);
+    one.Append(record);
+    if (!UpdateChangedMany(one)) return FALSE;
+    record = one.GetAt(0);
+    return TRUE;
 }
+
+BOOL XTable::DeleteByIds(const Uni::ArrayT<unsigned long>& ids) {
+    XCloudClient& client = GetCloudClient();
+    if (client.IsOffline()) return FALSE;
+    XJsonValue list;
+    list.MakeContainer(JSON_ARRAY);
+    for (unsigned long id : ids) list.AppendInt(int(uint32_t(id)));
+    if (!client.DeleteItems(m_name, list)) return FALSE;
+    RemoveItems(list);
+    return TRUE;
+}
+
+BOOL XTable::DeleteById(unsigned long id) {
+    if (GetCloudClient().IsOffline()) return FALSE;
+    Uni::ArrayT<unsigned long> ids;
+    ids.Add(id);
+    return DeleteByIds(ids);
+}
+
 BOOL XTable::DeleteAll() {
-    return FALSE;
-}
-BOOL XTable::SendWrites(XJsonValue&, bool) {
-    return FALSE;
-}
-BOOL XTable::SendWrite(XJsonValue&, bool) {
-    return FALSE;
+    XCloudClient& client = GetCloudClient();
+    if (client.IsOffline()) return FALSE;
+    if (!client.DeleteItem(m_name)) return FALSE;
+    ClearItems();
+    return TRUE;
 }

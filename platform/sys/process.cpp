@@ -70,3 +70,11 @@ std::string platform::ExecutablePath() {
     ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
     return n > 0 ? std::string(buf.data(), size_t(n)) : std::string();
 }
+
+namespace platform {
+
+ProcessId CurrentProcessId() {
+    return ProcessId(getpid());
+}
+
+} // namespace platform

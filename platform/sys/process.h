@@ -25,6 +25,8 @@ int WaitForProcess(ProcessId id, int timeoutMs, int* exitCode);
 // The absolute path of this program's executable as the file system names it; empty when it
 // cannot be read.
 std::string ExecutablePath();
+// The id of this program's own process.
+ProcessId CurrentProcessId();
 // Gives up a process that may still run; it is reaped in the background when it ends.
 void ReleaseProcess(ProcessId id);
 
