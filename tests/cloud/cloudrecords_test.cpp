@@ -4,10 +4,16 @@
 // reloads and loads whole as the counts demand; the cache file and the connect-time status.
 #include "cloud/cloudnote.h"
 #include "cloud/xcloudstore.h"
+#include "cloud/xlivesocket.h"
 #include "core/filehelpers.h"
+#include "core/jsonhandover.h"
 #include "core/messageboxsink.h"
+#include "core/windowsink.h"
 #include "peers/cloudrestpeer.h"
+#include "peers/livetestpeer.h"
 #include "store/invoicefixture.h"
+
+#include <QCoreApplication>
 
 #include <fstream>
 
@@ -61,8 +67,43 @@ XJsonValue Json(const char* text) {
     return value;
 }
 
+// A main window that keeps the live messages posted to it, for the test thread to hand over as
+// the frame does.
+class LiveMessageWindow : public IWindowSink {
+public:
+    bool HasMainWindow() override { return true; }
+    bool PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override {
+        std::unique_ptr<XJsonValue> value(reinterpret_cast<XJsonValue*>(lParam));
+        std::lock_guard<std::mutex> lock(mutex);
+        if (message == WM_DELIVEROBJECT && wParam == kDeliverPosted) posted.push_back(*value);
+        return true;
+    }
+    bool SendToMainWindow(UINT, WPARAM, LPARAM, LRESULT*) override { return false; }
+    bool IsWindow(HANDLE) override { return false; }
+    bool PostToWindow(HANDLE, UINT, WPARAM, LPARAM) override { return false; }
+    // Hands every message posted so far to the tables; how many there were.
+    size_t Deliver() {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const XJsonValue& value : posted) TakeCloudLiveMessage(value);
+        size_t count = posted.size();
+        posted.clear();
+        return count;
+    }
+    std::mutex mutex;
+    std::vector<XJsonValue> posted;
+};
+
 class CloudNotes : public InvoiceFolder {
 protected:
+    static void SetUpTestSuite() {
+        // The live channel's socket serves its events on its own thread under an application object.
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "test_cloud";
+            static char* argv[] = {name, nullptr};
+            new QCoreApplication(argc, argv);
+        }
+    }
     static CloudRestPeer& Rest() {
         static CloudRestPeer peer;
         return peer;
@@ -330,4 +371,37 @@ TEST_F(CloudNotes, CacheFileAndConnectTimeStatus) {
         }
         EXPECT_EQ(c.items ? "2026-12-15 11:00:00" : "0000-00-00 00:00:00", table.m_lastNow.Format().str());
     }
+}
+
+TEST_F(CloudNotes, LiveChangesOfOtherInstallationsReachTheCache) {
+    testpeer::LiveTestPeer live;
+    SetLiveServiceAddress(live.Url().c_str());
+    auto window = std::make_shared<LiveMessageWindow>();
+    SetWindowSink(window);
+    Rest().PutItem("notizen", 5, QJsonObject{{"text", "vom Server"}, {"betrag", 7}});
+    ASSERT_TRUE(ConnectWithStatus(R"({"rows":1})"));
+    const XLiveSocket& socket = GetCloudClient().m_socket;
+    ASSERT_TRUE(testpeer::LiveTestPeer::WaitFor([&] { return socket.IsConnected(); }, 5000));
+    EXPECT_EQ("5:vom Server ", Walk([](CloudNote& n) { return n.GetNext(); }));
+
+    auto announce = [&](const char* channel, const std::string& from, const char* text) {
+        live.SendToAll(std::string(R"({"channelName":)") + channel + R"(,"data":{"from":")" + from +
+                       R"(","class":"notizen","op":"update","items":[{"id":5,"text":")" + text +
+                       R"(","betrag":3}]}})");
+    };
+    announce("8", "andere.1", "anderes Laufwerk");
+    announce("7", GetClientInstanceId().str(), "eigene");
+    announce("7", "andere.1", "live");
+    size_t delivered = 0;
+    ASSERT_TRUE(testpeer::LiveTestPeer::WaitFor([&] { return (delivered += window->Deliver()) > 0; }, 5000));
+    EXPECT_EQ(1u, delivered + window->Deliver());
+
+    // While the channel is connected a load by id answers from the cache, without a request.
+    const size_t before = Rest().RequestCount();
+    CloudNote note;
+    ASSERT_TRUE(note.LoadById(5));
+    EXPECT_EQ("live", note.m_text.str());
+    EXPECT_EQ(before, Rest().RequestCount());
+    GetCloudStore().Stop();
+    SetWindowSink(nullptr);
 }
