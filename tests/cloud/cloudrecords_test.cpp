@@ -405,3 +405,32 @@ TEST_F(CloudNotes, LiveChangesOfOtherInstallationsReachTheCache) {
     GetCloudStore().Stop();
     SetWindowSink(nullptr);
 }
+
+TEST_F(CloudNotes, TransfersMoveTheRecordsBothWaysAndKeepTheCloudIds) {
+    XCloudStore& store = GetCloudStore();
+    store.m_enabled = false;
+    for (const char* text : {"eins", "zwei", "drei"}) {
+        CloudNote note;
+        note.m_text = text;
+        ASSERT_TRUE(note.Insert());
+    }
+    store.m_enabled = true;
+    ASSERT_TRUE(ConnectWithStatus(R"({"rows":0})"));
+    Rest().PutItem("notizen", 900, QJsonObject{{"text", "alt"}});
+
+    CloudNote transfer;
+    EXPECT_TRUE(transfer.DeleteAllRemote());
+    EXPECT_TRUE(Rest().Items("notizen").empty());
+    EXPECT_TRUE(transfer.UploadTable(nullptr));
+    const auto uploaded = Rest().Items("notizen");
+    ASSERT_EQ(3u, uploaded.size());
+    std::string remote;
+    for (const auto& [id, item] : uploaded)
+        remote += std::to_string(id) + ":" + item.value("text").toString().toStdString() + " ";
+
+    EXPECT_TRUE(transfer.DeleteAllLocal());
+    EXPECT_FALSE(FileExists(CloudNote::Store().GetPath()));
+    EXPECT_TRUE(transfer.DownloadTable(nullptr));
+    store.m_enabled = false;
+    EXPECT_EQ(remote, Walk([](CloudNote& n) { return n.GetNext(); }));
+}
