@@ -3,6 +3,7 @@
 // goes offline and back; the queues flush at their batch sizes; the table cache refreshes,
 // reloads and loads whole as the counts demand; the cache file and the connect-time status.
 #include "cloud/cloudnote.h"
+#include "cloud/jsontext.h"
 #include "cloud/xcloudstore.h"
 #include "cloud/xlivesocket.h"
 #include "core/filehelpers.h"
@@ -59,12 +60,6 @@ void AppendBinary(std::string& out, const XJsonValue& value) {
     default:
         break;
     }
-}
-
-XJsonValue Json(const char* text) {
-    XJsonValue value;
-    EXPECT_TRUE(value.Parse(text)) << text;
-    return value;
 }
 
 // A main window that keeps the live messages posted to it, for the test thread to hand over as

@@ -1,6 +1,7 @@
 // The cloud-synchronised record with the cloud off: its JSON form, column schema, unique ids and
 // filters, and every record operation on its own record file.
 #include "cloud/cloudnote.h"
+#include "cloud/jsontext.h"
 #include "cloud/xtable.h"
 #include "core/filehelpers.h"
 #include "store/invoicefixture.h"
@@ -8,11 +9,6 @@
 #include <set>
 
 namespace {
-XJsonValue Json(const char* text) {
-    XJsonValue value;
-    EXPECT_TRUE(value.Parse(text)) << text;
-    return value;
-}
 
 class LocalNotes : public InvoiceFolder {
 protected:

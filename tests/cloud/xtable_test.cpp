@@ -1,6 +1,7 @@
 // The table cache: merges into an empty and a filled cache keep one item per id in the order of
 // first appearance, removals, pruning, live changes, and reads while a worker changes the items.
 #include "cloud/xtablearray.h"
+#include "cloud/jsontext.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@
 #include <thread>
 
 namespace {
-XJsonValue Json(const char* text) {
-    XJsonValue value;
-    EXPECT_TRUE(value.Parse(text)) << text;
-    return value;
-}
 // "name:v" of every cached item in order; the name must agree with the item's id.
 std::string Items(XTable& table) {
     std::string text;
