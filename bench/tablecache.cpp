@@ -1,7 +1,8 @@
 // Merging a 1,000-item answer page into a table cache of 100,000 items against the merge that
 // collects the cached ids and searches them linearly for every record, in the same run; the
-// page replaces 500 cached items spread over the cache and adds 500. Target at least 20 times;
-// both must leave the same items in the same order.
+// page replaces 500 cached items spread over the cache and adds 500. Both take the page's
+// records over (as a refresh does with its answer), so the figure compares the searches.
+// Target at least 20 times; both must leave the same items in the same order.
 #include "bench/benchtiming.h"
 #include "cloud/xtable.h"
 
@@ -43,12 +44,12 @@ XJsonValue Page() {
 }
 
 // The merge with the cached ids collected first and searched from the start for every record.
-void LinearMerge(XJsonValue& items, const XJsonValue& page) {
+void LinearMerge(XJsonValue& items, XJsonValue&& page) {
     std::vector<int> ids;
     ids.reserve(size_t(items.GetCount()));
     for (int i = 0; i < items.GetCount(); ++i) ids.push_back(items.GetAt(i).Get("id").GetInt());
     for (int r = 0; r < page.GetCount(); ++r) {
-        const XJsonValue& record = page.GetAt(r);
+        XJsonValue& record = page.GetAt(r);
         int id = record.Get("id").GetInt();
         int at = -1;
         for (size_t k = 0; k < ids.size(); ++k)
@@ -59,10 +60,11 @@ void LinearMerge(XJsonValue& items, const XJsonValue& page) {
         if (at >= 0) {
             XJsonValue& item = items.GetAt(at);
             CString name = item.GetName();
-            item = record;
+            item = std::move(record);
             item.SetName(name);
         } else {
-            items.AddMember(record.Get("id").ToString(), record);
+            CString name = record.Get("id").ToString();
+            items.AddMember(name, std::move(record));
         }
     }
 }
@@ -83,16 +85,23 @@ void BM_Merge1000Into100000(benchmark::State& state) {
         linearStart.AddMember(cached.GetAt(i).Get("id").ToString(), cached.GetAt(i));
     for (auto _ : state) {
         std::unique_ptr<XTable> table;
+        XJsonValue answer;
         const double ours = bench::MinMs(
             5,
             [&] {
                 table = std::make_unique<XTable>();
                 table->MergeItems(cached);
+                answer = page;
             },
-            [&] { table->MergeItems(page); });
+            [&] { table->MergeItems(std::move(answer)); });
         XJsonValue linear;
         const double reference = bench::MinMs(
-            5, [&] { linear = linearStart; }, [&] { LinearMerge(linear, page); });
+            5,
+            [&] {
+                linear = linearStart;
+                answer = page;
+            },
+            [&] { LinearMerge(linear, std::move(answer)); });
 
         XJsonValue ourItems;
         ourItems.MakeContainer(JSON_OBJECT);

@@ -85,16 +85,17 @@ int XTable::FindLocked(uint32_t id) {
     return found == m_index.end() ? -1 : found->second;
 }
 
-void XTable::MergeLocked(const XJsonValue& record) {
+void XTable::MergeLocked(XJsonValue&& record) {
     uint32_t id = RecordId(record);
     int at = FindLocked(id);
     if (at >= 0) {
         XJsonValue& item = m_items.GetAt(at);
         CString name = item.GetName();
-        item = record;
+        item = std::move(record);
         item.SetName(name);
     } else {
-        XJsonValue& added = m_items.AddMember(record.Get("id").ToString(), record);
+        CString name = record.Get("id").ToString();
+        XJsonValue& added = m_items.AddMember(name, std::move(record));
         if (added.GetType() != JSON_INVALID) m_index.emplace(id, m_items.GetCount() - 1);
     }
     m_changed = true;
@@ -104,10 +105,15 @@ void XTable::MergeItem(const XJsonValue& record) {
     if (record.GetCount() == 0) return;
     CMutexLock lock(m_lock, kLockMs);
     if (!lock) return;
-    MergeLocked(record);
+    MergeLocked(XJsonValue(record));
 }
 
 void XTable::MergeItems(const XJsonValue& records) {
+    if (records.GetCount() == 0) return;
+    MergeItems(XJsonValue(records));
+}
+
+void XTable::MergeItems(XJsonValue&& records) {
     int count = records.GetCount();
     if (count == 0) return;
     CMutexLock lock(m_lock, kLockMs);
@@ -115,14 +121,13 @@ void XTable::MergeItems(const XJsonValue& records) {
     // A record object (it has an "id") is one record, whatever its member count; a list of
     // records with one element is that element.
     if (records.GetType() == JSON_OBJECT && records.Has("id")) {
-        MergeItem(records);
+        MergeLocked(std::move(records));
         return;
     }
-    if (count == 1) {
-        MergeItem(records.GetAt(0));
-        return;
+    for (int i = 0; i < count; ++i) {
+        XJsonValue& record = records.GetAt(i);
+        if (record.GetCount() > 0) MergeLocked(std::move(record));
     }
-    for (int i = 0; i < count; ++i) MergeLocked(records.GetAt(i));
 }
 
 void XTable::RemoveItems(const XJsonValue& ids) {
@@ -264,7 +269,7 @@ BOOL XTable::Refresh(BOOL force) {
     }
     if (!client.QueryItems(m_name, json, m_pageSize, "")) return FALSE;
     m_lastNow.Parse(json.Get("now").ToString());
-    MergeItems(json.Get("items"));
+    MergeItems(std::move(json.Get("items")));
     if (GetItemCount() != json.Get("rows").GetInt()) Reload();
     m_nextRefresh = GetTickCount() + DWORD(m_refreshInterval);
     return TRUE;
@@ -292,7 +297,7 @@ BOOL XTable::LoadAll() {
     if (!client.QueryItems(m_name, json, m_pageSize, "")) return FALSE;
     m_lastNow.Parse(json.Get("now").ToString());
     ClearItems();
-    MergeItems(json.Get("items"));
+    MergeItems(std::move(json.Get("items")));
     return TRUE;
 }
 

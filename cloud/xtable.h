@@ -42,6 +42,9 @@ public:
     // Cache changes.
     void MergeItem(const XJsonValue& record);
     void MergeItems(const XJsonValue& records);
+    // The same, taking the records over instead of copying them (an answer that is not needed
+    // afterwards).
+    void MergeItems(XJsonValue&& records);
     void RemoveItems(const XJsonValue& ids);
     void KeepOnly(Uni::ArrayT<unsigned long> ids);
     void ClearItems();
@@ -85,7 +88,7 @@ public:
 
 private:
     // Called with the lock held.
-    void MergeLocked(const XJsonValue& record);
+    void MergeLocked(XJsonValue&& record);
     int FindLocked(uint32_t id);
     void RebuildIndexLocked();
     BOOL SendWrites(XJsonValue& records, bool update);
