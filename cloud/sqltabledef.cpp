@@ -1,5 +1,7 @@
 #include "cloud/sqltabledef.h"
 
+#include "cloud/filetimestamp.h"
+
 #include "core/programfolders.h"
 #include "core/texthelpers.h"
 #include "platform/sys/clock.h"
@@ -138,18 +140,7 @@ bool CSqlTableDef::SaveCache() {
     const std::string bytes = BuildCacheBytes();
     if (bytes.empty()) return true; // rows of different shapes: nothing is written
     if (!platform::WriteWholeFile(path.str(), bytes)) return false;
-    if (!m_cacheTime.IsEmpty()) {
-        struct tm when {};
-        when.tm_year = m_cacheTime.m_year - 1900;
-        when.tm_mon = m_cacheTime.m_month - 1;
-        when.tm_mday = m_cacheTime.m_day;
-        when.tm_hour = m_cacheTime.m_hour;
-        when.tm_min = m_cacheTime.m_minute;
-        when.tm_sec = m_cacheTime.m_second;
-        when.tm_isdst = -1;
-        time_t stamp = 0;
-        if (platform::FromLocalTime(when, stamp)) platform::SetFileModifiedTime(path.str(), stamp);
-    }
+    if (!m_cacheTime.IsEmpty()) SetFileTimeFromStamp(path, m_cacheTime);
     return true;
 }
 

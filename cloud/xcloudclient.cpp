@@ -2,6 +2,7 @@
 
 #include "cloud/cloudaccount.h"
 #include "cloud/cloudlogmask.h"
+#include "cloud/filetimestamp.h"
 #include "cloud/urlencode.h"
 #include "cloud/xcloudstore.h"
 #include "core/amounttext.h"
@@ -101,7 +102,6 @@ XCloudClient::~XCloudClient() {
 
 int XCloudClient::Request(const CString& url, const char* method, XJsonValue& json, bool retryOnce,
                           bool handleErrors) {
-    const CString header = m_token.IsEmpty() ? CString() : "apikey:" + m_token;
     m_errorText.Empty();
     // Only the https service is spoken to, with its certificate checked (invariant 1).
     if (!StartsWithNoCase(url, "https://") || (!m_http.m_session && !m_http.Open(TRUE))) {
@@ -113,25 +113,30 @@ int XCloudClient::Request(const CString& url, const char* method, XJsonValue& js
     CString lines = FormatNew(">> %s %s", method, (const char*)url);
     if (hasBody && !m_hideRequestBody) lines += "\n   " + json.ToJson();
 
-    m_status = kNoAnswer;
+    // The loop keeps its own status: a new login inside HandleError (408) changes m_status.
+    int status = kNoAnswer;
+    m_status = status;
     int attempts = 0;
     bool retry = true;
-    while (m_status != 200 && retry) {
+    while (status != 200 && retry) {
         retry = attempts == 0 && retryOnce;
         Log(lines);
-        const bool transported = m_http.Request(url, hasBody ? body.GetString() : nullptr, method,
-                                                "application/json", header) != FALSE;
-        m_status = int(m_http.GetStatus());
+        // Taken for each attempt: a new login in between brings a new token.
+        const CString header = m_token.IsEmpty() ? CString() : "apikey:" + m_token;
+        const bool transported =
+            m_http.Request(url, hasBody ? body.GetString() : nullptr, method, "application/json", header) != FALSE;
+        status = int(m_http.GetStatus());
         const CString answer = m_http.GetResponseText();
-        Log(FormatNew("<< %d (%lums) %s\n", m_status, static_cast<unsigned long>(m_http.GetElapsed()),
+        Log(FormatNew("<< %d (%lums) %s\n", status, static_cast<unsigned long>(m_http.GetElapsed()),
                       (const char*)answer));
         const DWORD transportError = m_http.GetLastErrorCode();
-        if (m_status == kNoAnswer &&
+        if (status == kNoAnswer &&
             (transportError == ERROR_WINHTTP_TIMEOUT || transportError == ERROR_WINHTTP_CANNOT_CONNECT))
-            m_status = kNoConnection;
+            status = kNoConnection;
+        m_status = status;
         json.Clear();
         if (!answer.IsEmpty() && !json.ParseUtf8(answer)) json.Clear();
-        if (m_status != 200) {
+        if (status != 200) {
             const XJsonValue& error = json.Get("error");
             m_errorText = error.GetType() == JSON_INVALID ? CString() : error.ToString();
             if (handleErrors) retry = HandleError(attempts);
@@ -139,7 +144,8 @@ int XCloudClient::Request(const CString& url, const char* method, XJsonValue& js
         }
         if (transported) break;
     }
-    return m_status;
+    m_status = status;
+    return status;
 }
 
 bool XCloudClient::HandleError(int attempts) {
@@ -476,21 +482,6 @@ bool IsCloudFileKnownMissing(const CString& key) {
     for (int i = list.GetCount() - 1; i >= 0; --i)
         if (list.GetAt(i) == key) return true;
     return false;
-}
-
-bool SetFileTimeFromStamp(const CString& path, const CDateTime& stamp) {
-    if (!FileExists(path)) return false;
-    std::tm local{};
-    local.tm_year = stamp.m_year - 1900;
-    local.tm_mon = stamp.m_month - 1;
-    local.tm_mday = stamp.m_day;
-    local.tm_hour = stamp.m_hour;
-    local.tm_min = stamp.m_minute;
-    local.tm_sec = stamp.m_second;
-    local.tm_isdst = -1;
-    const time_t when = std::mktime(&local);
-    if (when == time_t(-1)) return false;
-    return platform::SetFileModifiedTime(path.str(), when);
 }
 
 bool IsSafeCloudFileName(const CString& name) {

@@ -17,6 +17,7 @@
 //    first failure.
 #pragma once
 
+#include "cloud/filetimestamp.h"
 #include "cloud/xlivesocket.h"
 #include "core/date.h"
 #include "core/myhttp.h"
@@ -103,8 +104,6 @@ private:
 XCloudClient& GetCloudClient();
 // Whether "folder/encoded name" is on the cloud store's list of files the service answered 404.
 bool IsCloudFileKnownMissing(const CString& key);
-// Sets a file's modification time to the date-time read as local time; false when the file is missing.
-bool SetFileTimeFromStamp(const CString& path, const CDateTime& stamp);
 // True for a name that may become a file inside the cloud files folder (invariant 5).
 bool IsSafeCloudFileName(const CString& name);
 // The local path of a service-chosen name inside the cloud files folder, empty when the name is

@@ -244,6 +244,8 @@ TEST_F(CloudClient, RetriesAndStatusBoxes) {
         {"500, user goes offline", {{500, "{}"}}, {7}, false, 1, 500, 1, 51, true},
         {"500 silent", {{500, "{}"}}, {}, true, 1, 500, 0, 0, false},
         {"429 storage full", {{429, "{}"}}, {2}, false, 1, 429, 1, 49, false},
+        // 408: a new login, then the request again with the new token.
+        {"408 logs in again", {{408, "{}"}}, {}, false, 3, 200, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
