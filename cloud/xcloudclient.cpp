@@ -2,6 +2,7 @@
 
 #include "cloud/cloudaccount.h"
 #include "cloud/cloudlogmask.h"
+#include "cloud/cloudtransferstate.h"
 #include "cloud/filetimestamp.h"
 #include "cloud/urlencode.h"
 #include "cloud/xcloudstore.h"
@@ -85,10 +86,6 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
     }
 }
 
-// The cloud drive's local files folder ("files" in the base folder).
-CString FilesFolder() {
-    return GetBasePath("files");
-}
 
 } // namespace
 
@@ -285,7 +282,7 @@ CString XCloudClient::UploadFile(const CString& folder, const CString& localPath
         Log("-- Unsafe file name in the answer: no local copy");
         return stored;
     }
-    platform::CreateFolders(FilesFolder().str());
+    platform::CreateFolders(GetCloudFilesPath("").str());
     if (CopyFileBytes(localPath, copy) && json.Has("stamp")) {
         CDateTime stamp;
         if (stamp.ParseFixed(json.Get("stamp").ToString())) SetFileTimeFromStamp(copy, stamp);
@@ -495,9 +492,9 @@ bool IsSafeCloudFileName(const CString& name) {
 
 CString CloudFilePathForName(const CString& name) {
     if (!IsSafeCloudFileName(name)) return CString();
-    const std::string folder = platform::ResolvePathCase(platform::NormalizePath(FilesFolder().str()));
+    const std::string folder = platform::ResolvePathCase(platform::NormalizePath(GetCloudFilesPath("").str()));
     const std::string path =
-        platform::ResolvePathCase(platform::NormalizePath((FilesFolder() + "/" + name).str()));
+        platform::ResolvePathCase(platform::NormalizePath((GetCloudFilesPath(name)).str()));
     // The resolved path must still be one component directly inside the files folder.
     if (path.size() <= folder.size() + 1 || path.compare(0, folder.size(), folder) != 0 ||
         path[folder.size()] != '/')

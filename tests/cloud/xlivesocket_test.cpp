@@ -4,40 +4,15 @@
 #include "cloud/wsurl.h"
 #include "cloud/xcloudstore.h"
 #include "cloud/xlivesocket.h"
-#include "core/jsonhandover.h"
 #include "core/programfolders.h"
-#include "core/windowsink.h"
-#include "core/xjsonvalue.h"
 #include "peers/livetestpeer.h"
 #include "store/invoicefixture.h"
-
-#include <QCoreApplication>
 
 #include <fstream>
 
 namespace {
 using testpeer::LiveTestPeer;
-
-// A main window that keeps what is posted to it.
-class RecordingMainWindow : public IWindowSink {
-public:
-    bool HasMainWindow() override { return true; }
-    bool PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override {
-        std::unique_ptr<XJsonValue> value(reinterpret_cast<XJsonValue*>(lParam));
-        std::lock_guard<std::mutex> lock(mutex);
-        if (message == WM_DELIVEROBJECT && wParam == kDeliverPosted) posted.push_back(value->ToJson().str());
-        return true;
-    }
-    bool SendToMainWindow(UINT, WPARAM, LPARAM, LRESULT*) override { return false; }
-    bool IsWindow(HANDLE) override { return false; }
-    bool PostToWindow(HANDLE, UINT, WPARAM, LPARAM) override { return false; }
-    std::vector<std::string> Posted() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return posted;
-    }
-    std::mutex mutex;
-    std::vector<std::string> posted;
-};
+using testpeer::RecordingMainWindow;
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -46,15 +21,7 @@ std::string ReadAll(const std::string& path) {
 
 class LiveChannel : public InvoiceFolder {
 protected:
-    static void SetUpTestSuite() {
-        // The socket's thread serves its own events; Qt wants an application object for that.
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_cloud";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { testpeer::EnsureCoreApplication(); }
     void SetUp() override {
         InvoiceFolder::SetUp();
         m_trust.emplace();

@@ -6,7 +6,12 @@
 // Link with Qt6::WebSockets and Qt6::Network.
 #pragma once
 
+#include "core/jsonhandover.h"
+#include "core/windowsink.h"
+#include "core/xjsonvalue.h"
 #include "peers/httptestpeer.h"
+
+#include <QCoreApplication>
 
 #include <QEventLoop>
 #include <QFile>
@@ -20,6 +25,39 @@
 #include <functional>
 
 namespace testpeer {
+
+// The channel's thread serves its own events; Qt wants an application object for that. Call it
+// on the test's main thread.
+inline void EnsureCoreApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "zulauf-test";
+    static char* argv[] = {name, nullptr};
+    new QCoreApplication(argc, argv);
+}
+
+// A main window that keeps the JSON texts posted to it (message 0x33, wParam 53355).
+class RecordingMainWindow : public IWindowSink {
+public:
+    bool HasMainWindow() override { return true; }
+    bool PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) override {
+        std::unique_ptr<XJsonValue> value(reinterpret_cast<XJsonValue*>(lParam));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (message == WM_DELIVEROBJECT && wParam == kDeliverPosted) m_posted.push_back(value->ToJson().str());
+        return true;
+    }
+    bool SendToMainWindow(UINT, WPARAM, LPARAM, LRESULT*) override { return false; }
+    bool IsWindow(HANDLE) override { return false; }
+    bool PostToWindow(HANDLE, UINT, WPARAM, LPARAM) override { return false; }
+    std::vector<std::string> Posted() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_posted;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_posted;
+};
 
 class LiveTestPeer {
 public:
