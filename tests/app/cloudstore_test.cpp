@@ -102,6 +102,7 @@ class CloudStoreTest : public DialogFixture {
 protected:
     void SetUp() override {
         DialogFixture::SetUp();
+        m_startFolder = std::filesystem::current_path();
         ASSERT_TRUE(PrepareInvoiceFolder(m_dir));
         ::setenv("ZULAUF_REGISTRY_FILE", (m_dir / "registry.ini").c_str(), 1);
         m_trust.emplace();
@@ -140,6 +141,7 @@ protected:
         m_trust.reset();
         ::unsetenv("ZULAUF_REGISTRY_FILE");
         GetMainStore().Close();
+        std::filesystem::current_path(m_startFolder); // the folder goes with the test
         DialogFixture::TearDown();
     }
     static HttpTestPeer& Peer() { return HttpTestPeer::Instance(); }
@@ -157,6 +159,7 @@ protected:
         return n;
     }
 
+    std::filesystem::path m_startFolder;
     TempDir m_dir;
     std::optional<testpeer::TrustedPeerLimits> m_trust;
     CString m_savedAddress;

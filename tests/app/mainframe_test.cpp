@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 #include "core/jsonhandover.h"
 #include "core/xjsonvalue.h"
+#include "frame/cloudlivemessage.h"
 #include "platform/mfc/cwinapp.h"
 #include "platform/win/uithread.h"
 #include "tests/resources/testresource.h"
@@ -142,6 +143,11 @@ TEST_F(MainFrameTest, ObjectsFromAWorkerReachThePageAndAreDeletedForEveryCode) {
         sink->push_back(v);
         XJsonValue::Delete(v);
     };
+    // The cloud drive's taker sees live data (53355) only, before the page does.
+    static std::vector<std::string>* taken;
+    std::vector<std::string> takenTexts;
+    taken = &takenTexts;
+    SetCloudLiveMessageTaker([](const XJsonValue& v) { taken->push_back(v.Get("text").ToString().str()); });
     XJsonValue value;
     value.AddString("text", "Hallo");
     std::thread worker([&] {
@@ -153,6 +159,8 @@ TEST_F(MainFrameTest, ObjectsFromAWorkerReachThePageAndAreDeletedForEveryCode) {
     Pump();
     EXPECT_EQ(frame->codes, (std::vector<int>{53355, 53400}));
     EXPECT_EQ(deleted.size(), 2u);
+    EXPECT_EQ(takenTexts, (std::vector<std::string>{"Hallo"}));
+    SetCloudLiveMessageTaker(nullptr);
     // The message box code: shown on the user-interface thread, answered, deleted.
     XJsonValue box;
     box.AddString("html", "<h1>Test</h1>");
