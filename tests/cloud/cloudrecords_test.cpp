@@ -429,3 +429,31 @@ TEST_F(CloudNotes, TransfersMoveTheRecordsBothWaysAndKeepTheCloudIds) {
     store.m_enabled = false;
     EXPECT_EQ(remote, Walk([](CloudNote& n) { return n.GetNext(); }));
 }
+
+// Switching off puts the cloud's records in place of the local ones only when every table came
+// down: a table that did not come down leaves the local record file as it was.
+TEST_F(CloudNotes, SwitchingOffReplacesTheLocalRecordsOnlyAfterACompleteDownload) {
+    XCloudStore& store = GetCloudStore();
+    store.m_enabled = false;
+    for (const char* text : {"lokal1", "lokal2"}) {
+        CloudNote note;
+        note.m_text = text;
+        ASSERT_TRUE(note.Insert());
+    }
+    const std::string local = Walk([](CloudNote& n) { return n.GetNext(); });
+    store.m_enabled = true;
+    ASSERT_TRUE(ConnectWithStatus(R"({"rows":0})"));
+    Rest().PutItem("notizen", 41, QJsonObject{{"text", "wolke"}});
+
+    // With the cloud switched off under it, the table cannot come down.
+    store.m_enabled = false;
+    EXPECT_TRUE(XCloudStore::DownloadAllWorker(&store, nullptr));
+    EXPECT_EQ(local, Walk([](CloudNote& n) { return n.GetNext(); }));
+    EXPECT_FALSE(FileExists(CloudNote::Store().GetPath() + ".download"));
+
+    store.m_enabled = true;
+    EXPECT_TRUE(XCloudStore::DownloadAllWorker(&store, nullptr));
+    store.m_enabled = false;
+    EXPECT_EQ("41:wolke ", Walk([](CloudNote& n) { return n.GetNext(); }));
+    EXPECT_EQ(GetDataFilePath("notizen.vdt").str(), CloudNote::Store().GetPath().str());
+}
