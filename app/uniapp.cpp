@@ -1,6 +1,7 @@
 #include "app/uniapp.h"
 #include "app/cloudbarpreview.h"
 #include "cloud/cloudaccount.h"
+#include "cloud/cloudbarservice.h"
 #include "cloud/cloudtransferstate.h"
 #include "cloud/sqlonlineclient.h"
 #include "cloud/xcloudstore.h"
@@ -92,6 +93,7 @@ BOOL CUniApp::StartUp() {
     InitCloudApiBaseAddress();
     CloudMissingFiles();
     SetCloudLiveMessageTaker(&TakeCloudLiveMessage);
+    RegisterCloudBarService(true);
     UniLibSettings& lib = GetUniLibSettings();
     if (s_silentUpdate && lib.m_autoUpdateService && !lib.m_updaterProgram.IsEmpty() && SilentUpdateDue() &&
         s_silentUpdate(lib.m_updaterProgram, m_pMainWnd)) {
@@ -179,6 +181,7 @@ BOOL CUniApp::OnIdle(LONG lCount) {
 
 int CUniApp::ExitInstance() {
     m_exitSocket.Close();
+    RegisterCloudBarService(false);
     // Transfers that may still run are asked to stop; nothing starts one in this program, so
     // the wait ends at once.
     InitCloudTransferState()->WaitIdle();
