@@ -59,6 +59,22 @@ std::vector<unsigned long> Numbers(const std::string& line) {
 
 class Desktop : public DesktopSession {
 protected:
+    // Starts the program in `home` and waits until its main window has painted; returns that
+    // window (active then), or an empty text with the reason as a test failure.
+    std::string StartToMainWindow(const std::string& home, Child& program) {
+        program = StartProgram(home);
+        if (program.pid <= 0) {
+            ADD_FAILURE() << "the program did not start";
+            return {};
+        }
+        if (!program.WaitFor("painted\n", 60000)) {
+            ADD_FAILURE() << program.output;
+            return {};
+        }
+        ::usleep(800000);
+        return ActiveWindow();
+    }
+
     // A dialog of the main window for the window manager, kept above it by a click on it.
     void ExpectOwnedDialog(const std::string& box, const std::string& main, const char* what) {
         std::string transient = Property(box, "WM_TRANSIENT_FOR");
@@ -168,11 +184,8 @@ TEST_F(Desktop, ManualByF1ContentsAndNotes) {
     constexpr int kContentsFirstRowY = 191, kContentsRowHeight = 27, kNotesTabX = 374, kTabsY = 190;
     std::string home = m_dir / "home";
     ASSERT_TRUE(MakeInvoiceDataFolder(home, 60, 12));
-    Child program = StartProgram(home);
-    ASSERT_GT(program.pid, 0);
-    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
-    ::usleep(800000);
-    ASSERT_FALSE(ActiveWindow().empty());
+    Child program;
+    ASSERT_FALSE(StartToMainWindow(home, program).empty());
     Picture("desktop-manual-list.png");
     Tool({kXdotool, "mousemove", "700", "192", "click", "1"});
     Keys({"Return"});
@@ -252,11 +265,8 @@ TEST_F(Desktop, DataSafetyTilesOpenTheirDialogs) {
         for (char& c : bytes) c = char('a' + ((seed = seed * 1103515245 + 12345) >> 16) % 16); // deflated
         for (int i = 0; i < 300; ++i) std::ofstream(home + "/pdf/doc" + std::to_string(i) + ".pdf") << bytes;
     }
-    Child program = StartProgram(home);
-    ASSERT_GT(program.pid, 0);
-    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
-    ::usleep(800000);
-    const std::string main = ActiveWindow();
+    Child program;
+    const std::string main = StartToMainWindow(home, program);
     ASSERT_FALSE(main.empty());
     Picture("desktop-options.png");
     auto click = [&](const TileLink& tile) {
@@ -403,11 +413,8 @@ TEST_F(Desktop, InvoiceListByKeysAndClicks) {
     ASSERT_TRUE(MakeInvoiceDataFolder(home, 1000, 50));
     const std::string store = home + "/daten/zulauf3.vdt";
     const std::map<std::string, std::string> before = StoredInvoices(store);
-    Child program = StartProgram(home);
-    ASSERT_GT(program.pid, 0);
-    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
-    ::usleep(800000);
-    const std::string main = ActiveWindow();
+    Child program;
+    const std::string main = StartToMainWindow(home, program);
     ASSERT_FALSE(main.empty());
 
     Tool({kXdotool, "mousemove", "700", "169", "click", "1"}); // the "Firma" header
@@ -475,11 +482,8 @@ TEST_F(Desktop, HundredThousandInvoicesScrolledToTheEnd) {
         GetMainStore().Close();
     }
     const size_t stored = StoredInvoices(store).size();
-    Child program = StartProgram(home);
-    ASSERT_GT(program.pid, 0);
-    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
-    ::usleep(800000);
-    const std::string main = ActiveWindow();
+    Child program;
+    const std::string main = StartToMainWindow(home, program);
     ASSERT_FALSE(main.empty());
     Tool({kXdotool, "mousemove", "700", "192", "click", "1"}); // a row: the list has the keys
     Keys({"End"});
@@ -506,11 +510,8 @@ TEST_F(Desktop, MainWindowKeysNewInvoiceAndPanes) {
     std::string home = m_dir / "home";
     ASSERT_TRUE(MakeInvoiceDataFolder(home, 40, 8));
     const std::string store = home + "/daten/zulauf3.vdt";
-    Child program = StartProgram(home);
-    ASSERT_GT(program.pid, 0);
-    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
-    ::usleep(800000);
-    const std::string main = ActiveWindow();
+    Child program;
+    const std::string main = StartToMainWindow(home, program);
     ASSERT_FALSE(main.empty());
     Tool({kXdotool, "mousemove", "700", "192", "click", "1"}); // a row: the list has the keys
 
@@ -713,11 +714,8 @@ TEST_F(Desktop, BankTransactionBookedThroughTheDetailsDialog) {
     uint32_t invoiceId = 0, transactionId = 0;
     MakeBankingDataFolder(home, invoiceId, transactionId);
     ASSERT_NE(invoiceId, 0u);
-    Child program = StartProgram(home);
-    ASSERT_GT(program.pid, 0);
-    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
-    ::usleep(800000);
-    const std::string main = ActiveWindow();
+    Child program;
+    const std::string main = StartToMainWindow(home, program);
     ASSERT_FALSE(main.empty());
 
     Keys({"Tab"});
@@ -1005,11 +1003,8 @@ protected:
         const std::string home = m_dir / "home";
         ASSERT_TRUE(MakeInvoiceDataFolder(home, 40, 8));
         WriteLanguageSetting(m_dir / "registry.ini", 0);
-        Child program = StartProgram(home);
-        ASSERT_GT(program.pid, 0);
-        ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
-        ::usleep(800000);
-        const std::string main = ActiveWindow();
+        Child program;
+        const std::string main = StartToMainWindow(home, program);
         ASSERT_FALSE(main.empty());
 
         Tool({kXdotool, "mousemove", std::to_string(kSettingsEntryX), std::to_string(kSettingsEntryY),
