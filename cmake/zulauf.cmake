@@ -30,7 +30,7 @@ endfunction()
 
 # One test binary per folder below tests/; every .cpp in it is part of the binary.
 function(zulauf_test name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;LABEL" "DEPS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -41,9 +41,12 @@ function(zulauf_test name)
   # property would be split by the test discovery, so they are compiled in).
   target_link_libraries(${name} PRIVATE zulauf_testenv ${ARG_DEPS} GTest::gtest GTest::gmock
                                         GTest::gtest_main)
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${ARG_LABEL}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -21,7 +21,7 @@ TEST_F(CloudDesktop, OptionPageByKeys) {
     Child program = StartProgram(home, {"ZULAUF_TEST_CLOUD_OPTIONS=1"});
     ASSERT_GT(program.pid, 0);
     ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
-    const std::string main = ActiveWindow();
+    const std::string main = WaitForActiveOtherThan(""); // the window manager may activate it late
     ASSERT_TRUE(program.WaitFor("cloud options\n", 20000)) << program.output;
     ASSERT_FALSE(WaitForActiveOtherThan(main).empty()) << "the option page did not open";
     ::usleep(800000);

@@ -72,7 +72,7 @@ protected:
             return {};
         }
         ::usleep(800000);
-        return ActiveWindow();
+        return WaitForActiveOtherThan(""); // the window manager may activate it late
     }
 
     // A dialog of the main window for the window manager, kept above it by a click on it.
@@ -359,21 +359,24 @@ TEST_F(Desktop, MnemonicsFromTheKeyboard) {
     ASSERT_TRUE(host.WaitFor("ready\n", 30000)) << host.output;
     const std::string dialog = WaitForActiveOtherThan("");
     ASSERT_FALSE(dialog.empty());
+    // The host reports the focus on a 50 ms timer: the next key waits for it, or a quick next
+    // key would move the focus on before it was seen.
     const struct {
         const char* key;
         const char* answer;
+        const char* focus;
     } cases[] = {
-        {"alt+n", "focus 2021\n"},              // "&Name:" -> the edit after it
-        {"alt+b", "checked 2022 1\n"},          // "&Bezahlt"
-        {"alt+a", "checked 2023 1\n"},          // "B&ar"
-        {"alt+udiaeresis", "checked 2024 1\n"}, // "&\xDCberweisung"
-        {"alt+s", "clicked 2025\n"},            // "&Speichern"
+        {"alt+n", "focus 2021\n", nullptr},              // "&Name:" -> the edit after it
+        {"alt+b", "checked 2022 1\n", "focus 2022\n"},   // "&Bezahlt" takes the focus too
+        {"alt+a", "checked 2023 1\n", nullptr},          // "B&ar"
+        {"alt+udiaeresis", "checked 2024 1\n", nullptr}, // "&\xDCberweisung"
+        {"alt+s", "clicked 2025\n", nullptr},            // "&Speichern"
     };
     for (const auto& c : cases) {
         Tool({kXdotool, "key", "--window", dialog, c.key});
         EXPECT_TRUE(host.WaitFor(c.answer, 5000)) << c.key << ":\n" << host.output;
+        if (c.focus) EXPECT_TRUE(host.WaitFor(c.focus, 5000)) << c.key << " took no focus:\n" << host.output;
     }
-    EXPECT_NE(host.output.find("focus 2022\n"), std::string::npos) << "the check box took the focus";
     Picture("desktop-mnemonics.png");
     Keys({"Escape"});
     EXPECT_TRUE(host.WaitFor("ended 2\n", 5000)) << host.output;
@@ -573,7 +576,7 @@ TEST_F(Desktop, ANewUsersInvoiceWithADiscount) {
     ASSERT_GT(program.pid, 0);
     ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
     ::usleep(800000);
-    const std::string main = ActiveWindow();
+    const std::string main = WaitForActiveOtherThan(""); // the window manager may activate it late
     ASSERT_FALSE(main.empty());
 
     Tool({kXdotool, "mousemove", "61", "34", "click", "1"}); // "Neu"
@@ -768,7 +771,7 @@ TEST_F(Desktop, ScanFromTheInvoiceList) {
     ASSERT_GT(program.pid, 0);
     ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
     ::usleep(800000);
-    const std::string main = ActiveWindow();
+    const std::string main = WaitForActiveOtherThan(""); // the window manager may activate it late
     ASSERT_FALSE(main.empty());
     Picture("desktop-scan-list.png");
 
@@ -873,7 +876,7 @@ TEST_F(Desktop, MailInboxAgainstARealImapServer) {
     ASSERT_GT(program.pid, 0);
     ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
     ::usleep(800000);
-    const std::string main = ActiveWindow();
+    const std::string main = WaitForActiveOtherThan(""); // the window manager may activate it late
     ASSERT_FALSE(main.empty());
     Picture("desktop-mail-options.png");
 

@@ -83,7 +83,7 @@ TEST_F(FirstStart, LanguageFromTheLocaleSettingsAndAStartPassword) {
     Keys({"Return"});
     ASSERT_TRUE(m_program.WaitFor("painted\n", 60000)) << m_program.output;
     ::usleep(800000);
-    m_main = ActiveWindow();
+    m_main = WaitForActiveOtherThan(""); // the window manager may activate it late
     Picture("journey-first-after-password.png");
     ClickAt(kSideOpen);
     ::usleep(1000000);

@@ -190,7 +190,7 @@ protected:
         ASSERT_GT(m_program.pid, 0);
         ASSERT_TRUE(m_program.WaitFor("painted\n", 60000)) << m_program.output;
         ::usleep(800000);
-        m_main = ActiveWindow();
+        m_main = WaitForActiveOtherThan(""); // the window manager may activate it late
         ASSERT_FALSE(m_main.empty());
     }
     void Close() {

@@ -127,7 +127,7 @@ TEST_F(Safety, BackupDeleteRestoreAndASecondCopy) {
     ASSERT_GT(second.pid, 0);
     ASSERT_TRUE(second.WaitFor("painted\n", 60000)) << second.output;
     ::usleep(800000);
-    m_main = ActiveWindow();
+    m_main = WaitForActiveOtherThan(""); // the window manager may activate it late
     ASSERT_NE(m_main, first) << "the second copy has no window of its own";
     ClickAt(kSideOpen);
     ::usleep(800000);
