@@ -161,15 +161,20 @@ TEST_F(ProcessWatchTest, OnlyAnAbsolutePathToAnExecutableFileStarts) {
 }
 
 TEST_F(ProcessWatchTest, DestroyingTheWatchStopsTheWatcher) {
+    // A child that runs far longer than the destruction may take, also on a loaded machine.
+    const std::string slow = dir / "bank; touch pwned/slow prog.sh";
+    std::ofstream(slow) << "#!/bin/sh\nsleep 2\nexit 3\n";
+    std::filesystem::permissions(slow, std::filesystem::perms::owner_all);
     auto start = std::chrono::steady_clock::now();
     {
         CProcessWatch watch;
         watch.window = sink->live;
         watch.command = 1;
-        ASSERT_TRUE(RunProgramWatched(program.c_str(), (dir.path() + "/").c_str(), &watch));
+        ASSERT_TRUE(RunProgramWatched(slow.c_str(), (dir.path() + "/").c_str(), &watch));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500))
+        << "waited for the child";
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(2500)); // the child has ended
     EXPECT_TRUE(sink->Taken().empty());
 }
 
