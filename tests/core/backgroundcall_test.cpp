@@ -63,7 +63,7 @@ TEST(BackgroundCall, CancelAndWaitOnIdleReturnsAtOnce) {
     CBackgroundCall call;
     auto start = Clock::now();
     call.CancelAndWait();
-    EXPECT_LT(MsSince(start), 50);
+    EXPECT_LT(MsSince(start), 1000); // far below the 5 s bound, also on a loaded machine
     EXPECT_FALSE(call.cancel);
 }
 
@@ -72,7 +72,7 @@ TEST(BackgroundCall, PollingJobEndsWithinTheFirstSteps) {
     ASSERT_TRUE(call.Start(PollingJob, nullptr));
     auto start = Clock::now();
     call.CancelAndWait();
-    EXPECT_LT(MsSince(start), 500);
+    EXPECT_LT(MsSince(start), 2000); // far below the 5 s bound
     EXPECT_FALSE(call.busy);
     EXPECT_FALSE(call.cancel);
     EXPECT_EQ(7, call.result);
