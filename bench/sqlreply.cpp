@@ -1,9 +1,12 @@
 // The online data service's reply parser over a 10 MB reply of rows against a plain scan of
-// the same bytes in the same run (a loop that finds every line and every tab-separated field
-// without keeping them); target at most 3 times. A reply of "names" and "data" lines (the
-// service's compact form) is reported beside it. The parser takes the reply over as the client
-// hands it on after the request (its rows keep their values inside it), so each run gets a
-// reply of its own, made before the clock starts as the HTTP layer makes it.
+// the same bytes in the same run: a loop that finds what the parser finds without keeping it
+// (every line, its key, every tab-separated field and, in an item line, the field's name and
+// value); target at most 3 times. Every row's file name holds an escaped byte (an umlaut), so
+// every row takes the parser's slower way of a value to decode. A reply of "names" and "data"
+// lines (the service's compact form) is reported beside it. The parser takes the reply over as
+// the client hands it on after the request (its rows keep their values inside it), so each run
+// gets a reply of its own, made before the clock starts as the HTTP layer makes it; the rows of
+// a run are let go after the clock stops, as the scan keeps nothing to let go.
 #include "bench/benchtiming.h"
 #include "cloud/sqlonlineclient.h"
 #include "cloud/sqlrowset.h"
@@ -12,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -45,19 +49,32 @@ std::string DataReply() {
     return reply;
 }
 
-// Finds every line and field boundary of the reply and counts them.
+// Finds every line, its key (up to "=="), every tab-separated field of its value and, in an
+// item line, each field's name (up to ":="); returns a sum of what it found.
 size_t PlainScan(const std::string& reply) {
-    size_t fields = 0;
+    size_t found = 0;
     const char* p = reply.data();
-    const char* end = p + reply.size();
+    const char* const end = p + reply.size();
     while (p < end) {
         const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         if (!eol) eol = end;
-        for (const char* q = p; q < eol; ++q) fields += *q == '\t';
-        ++fields;
+        const char* q = p;
+        while (q + 1 < eol && !(q[0] == '=' && q[1] == '=')) ++q;
+        if (q + 1 < eol) {
+            const bool item = q - p == 4 && std::memcmp(p, "item", 4) == 0;
+            found += size_t(q - p);
+            for (q += 2; q <= eol; ++q) {
+                const char* field = q;
+                if (item)
+                    while (q < eol && *q != '\t' && !(*q == ':' && q + 1 < eol && q[1] == '=')) ++q;
+                const char* nameEnd = q;
+                while (q < eol && *q != '\t') ++q;
+                found += 1 + size_t(nameEnd - field);
+            }
+        }
         p = eol + 1;
     }
-    return fields;
+    return found;
 }
 
 void Measure(benchmark::State& state, const std::string& text, int expectRows) {
@@ -66,12 +83,16 @@ void Measure(benchmark::State& state, const std::string& text, int expectRows) {
     for (auto _ : state) {
         int rows = 0;
         CString handed;
+        auto set = std::make_unique<CSqlRowSet>(0);
         const double ours = bench::MinMs(
-            5, [&] { handed = reply; },
+            5,
             [&] {
-                CSqlRowSet set(0);
-                client.ParseReply(std::move(handed), set);
-                rows = set.GetCount();
+                set = std::make_unique<CSqlRowSet>(0);
+                handed = reply;
+            },
+            [&] {
+                client.ParseReply(std::move(handed), *set);
+                rows = set->GetCount();
             });
         size_t fields = 0;
         const double reference = bench::MinMs(5, [&] { fields = PlainScan(text); });

@@ -1,5 +1,6 @@
 #include "cloud/sqlitem.h"
 
+#include "cloud/sqllinemarks.h"
 #include "cloud/sqltextstore.h"
 #include "core/cunescape.h"
 #include "store/vararchive.h"
@@ -57,17 +58,6 @@ std::vector<uint32_t> OrderKeepingLast(const std::string_view* names, size_t cou
     order.resize(kept);
     return order;
 }
-
-// The bytes an item line's scan stops at: 1 the tab between parts, 2 a colon (of ":="), 3 a
-// byte that starts an escape ("\" or "&").
-constexpr std::array<unsigned char, 256> kLineBytes = [] {
-    std::array<unsigned char, 256> table{};
-    table[size_t('\t')] = 1;
-    table[size_t(':')] = 2;
-    table[size_t('\\')] = 3;
-    table[size_t('&')] = 3;
-    return table;
-}();
 
 } // namespace
 
@@ -238,68 +228,121 @@ void CSqlItem::Put(Entry& entry, std::string_view text) {
 
 void CSqlItem::TakeInOrder(const Arrived& arrived) {
     CSqlTextStore& store = Store();
-    const CSqlTextStore::Order* order = store.KnownOrder(arrived.Names(), arrived.Count());
-    if (!order)
-        order = &store.RememberOrder(arrived.Names(), arrived.Count(),
-                                     OrderKeepingLast(arrived.Names(), arrived.Count()));
-    const size_t count = order->take.size();
-    m_values = store.Allocate<Entry>(count ? count : 1);
-    for (size_t i = 0; i < count; ++i) m_values[i] = arrived.Entries()[order->take[i]];
-    m_names = order->names;
-    m_count = uint32_t(count);
-    m_capacity = uint32_t(count);
+    const CSqlTextStore::Order& order = store.RememberOrder(
+        arrived.Names(), arrived.Count(), OrderKeepingLast(arrived.Names(), arrived.Count()));
+    m_values = order.columns ? store.Allocate<Entry>(order.columns) : nullptr;
+    for (size_t k = 0; k < arrived.Count(); ++k)
+        if (order.slot[k] >= 0) m_values[order.slot[k]] = arrived.Entries()[k];
+    m_names = order.names;
+    m_count = order.columns;
+    m_capacity = order.columns;
     m_ownNames = false;
 }
 
-bool CSqlItem::ParseLine(std::string_view text) {
-    Clear();
+namespace {
+bool SameName(std::string_view known, std::string_view name) {
+    if (known.size() != name.size()) return false;
+    if (known.data() == name.data()) return true;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (known[i] != name[i]) return false;
+    return true;
+}
+} // namespace
+
+template <class Scan> void CSqlItem::TakeParts(bool kept, const Scan& scan) {
     CSqlTextStore& store = Store();
-    const bool kept = store.IsKept(text);
-    Arrived arrived;
-    // Each tab-separated part is name:=value; a second ":=" in a part ends its value. One pass
-    // over the part finds its marks and whether its value holds escapes (parts are short).
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    for (;;) {
-        const char* q = p;
-        const char* mark = nullptr;
-        for (; q < end; ++q) {
-            const unsigned char kind = kLineBytes[static_cast<unsigned char>(*q)];
-            if (kind == 1) break;
-            if (kind == 2 && q + 1 < end && q[1] == '=') {
-                mark = q;
-                break;
-            }
+    if (const CSqlTextStore::Order* order = store.LastOrder()) {
+        // Named like the last row: each value goes straight to its column.
+        const CSqlTextStore::Mark mark = store.GetMark();
+        Entry* values = order->columns ? store.Allocate<Entry>(order->columns) : nullptr;
+        const size_t expected = order->arrived.size();
+        size_t k = 0;
+        const bool through = scan([&](std::string_view name, std::string_view value, int escapes) {
+            if (k == expected || !SameName(order->arrived[k], name)) return false;
+            const int32_t slot = order->slot[k++];
+            if (slot >= 0) PutRaw(values[slot], value, kept, escapes);
+            return true;
+        });
+        if (through && k == expected) {
+            m_values = values;
+            m_names = order->names;
+            m_count = order->columns;
+            m_capacity = order->columns;
+            m_ownNames = false;
+            return;
         }
-        const std::string_view name(p, size_t((mark ? mark : q) - p));
-        std::string_view value;
+        store.Rollback(mark);
+    }
+    Arrived arrived;
+    scan([&](std::string_view name, std::string_view value, int escapes) {
+        PutRaw(arrived.Add(store.Intern(name)), value, kept, escapes);
+        return true;
+    });
+    TakeInOrder(arrived);
+}
+
+bool CSqlItem::ParseLine(std::string_view text) {
+    ParseItemLine<false>(text);
+    return m_count > 0;
+}
+
+size_t CSqlItem::ParseFirstLine(std::string_view text) {
+    return ParseItemLine<true>(text);
+}
+
+template <bool kToLineFeed> size_t CSqlItem::ParseItemLine(std::string_view text) {
+    Clear();
+    const bool kept = Store().IsKept(text);
+    size_t length = text.size();
+    // Each tab-separated part is name:=value; a second ":=" in a part ends its value. One pass
+    // over the line's marks finds the parts and whether their values hold escapes.
+    TakeParts(kept, [text, &length](const auto& put) {
+        const char* end = text.data() + text.size();
+        CSqlLineMarks<kToLineFeed> marks(text.data(), end);
+        const char* part = text.data();
+        std::string_view name;
+        const char* value = nullptr; // after the part's ":=", null before it
         int escapes = 0;
-        if (mark) {
-            const char* valueEnd = nullptr;
-            for (q = mark + 2; q < end; ++q) {
-                const unsigned char kind = kLineBytes[static_cast<unsigned char>(*q)];
-                if (!kind) continue;
-                if (kind == 1) break;
-                if (kind == 3) {
-                    escapes = 1;
-                } else if (q + 1 < end && q[1] == '=') {
-                    valueEnd = q;
-                    break;
+        bool skipping = false; // after a second ":=": the rest of the part is not read
+        for (;;) {
+            const char* mark = marks.Next();
+            if (kToLineFeed && mark && *mark == '\n') {
+                end = mark;
+                mark = nullptr;
+            }
+            if (!mark || *mark == '\t') {
+                const char* stop = mark ? mark : end;
+                if (skipping) {
+                } else if (value) {
+                    if (!name.empty() && !put(name, std::string_view(value, size_t(stop - value)), escapes))
+                        return false;
+                } else if (stop > part && !put(std::string_view(part, size_t(stop - part)), {}, 0)) {
+                    return false;
+                }
+                if (!mark) {
+                    length = size_t(end - text.data());
+                    return true;
+                }
+                part = mark + 1;
+                value = nullptr;
+                escapes = 0;
+                skipping = false;
+            } else if (skipping) {
+            } else if (*mark != ':') {
+                if (value) escapes = 1;
+            } else if (mark + 1 < end && mark[1] == '=') {
+                if (!value) {
+                    name = std::string_view(part, size_t(mark - part));
+                    value = mark + 2;
+                } else {
+                    if (!name.empty() && !put(name, std::string_view(value, size_t(mark - value)), escapes))
+                        return false;
+                    skipping = true;
                 }
             }
-            value = std::string_view(mark + 2, size_t((valueEnd ? valueEnd : q) - (mark + 2)));
-            if (valueEnd) {
-                // The rest of the part after a second mark is not read.
-                q = static_cast<const char*>(std::memchr(valueEnd, '\t', size_t(end - valueEnd)));
-                if (!q) q = end;
-            }
         }
-        if (!name.empty()) PutRaw(arrived.Add(store.Intern(name)), value, kept, escapes);
-        if (q >= end) break;
-        p = q + 1;
-    }
-    TakeInOrder(arrived);
-    return m_count > 0;
+    });
+    return length;
 }
 
 bool CSqlItem::ParseFields(const CStringArray& names, std::string_view text) {
@@ -312,16 +355,16 @@ bool CSqlItem::ParseFields(const CStringArray& names, std::string_view text) {
 bool CSqlItem::ParseFields(const std::vector<std::string_view>& storeNames, std::string_view text) {
     Clear();
     if (text.empty()) return false;
-    const bool kept = Store().IsKept(text);
-    Arrived arrived;
-    size_t start = 0;
-    for (size_t i = 0; i < storeNames.size() && start <= text.size(); ++i) {
-        size_t tab = text.find('\t', start);
-        if (tab == std::string_view::npos) tab = text.size();
-        PutRaw(arrived.Add(storeNames[i]), text.substr(start, tab - start), kept, -1);
-        start = tab + 1;
-    }
-    TakeInOrder(arrived);
+    TakeParts(Store().IsKept(text), [&](const auto& put) {
+        size_t start = 0;
+        for (size_t i = 0; i < storeNames.size() && start <= text.size(); ++i) {
+            size_t tab = text.find('\t', start);
+            if (tab == std::string_view::npos) tab = text.size();
+            if (!put(storeNames[i], text.substr(start, tab - start), -1)) return false;
+            start = tab + 1;
+        }
+        return true;
+    });
     return m_count > 0;
 }
 

@@ -85,6 +85,9 @@ public:
     void Copy(const CSqlItem& other);
     // An "item" line: tab-separated name:=value pairs. True when a column was read.
     bool ParseLine(std::string_view text);
+    // The same for the first line of `text` (up to its first line feed); returns the line's
+    // length without the line feed.
+    size_t ParseFirstLine(std::string_view text);
     // A "data" line: tab-separated values for the names in order (surplus values are dropped).
     // True when a column was read.
     bool ParseFields(const CStringArray& names, std::string_view text);
@@ -116,6 +119,12 @@ private:
     // `escapes`: 1 it may hold escapes, 0 it holds none, -1 not known yet.
     void PutRaw(Entry& entry, std::string_view escaped, bool kept, int escapes);
     void Put(Entry& entry, std::string_view text);
+    // Takes the columns of a line: `scan` calls its argument (name, escaped value, escapes as
+    // for PutRaw) for each named part in order and stops when it returns false. Rows named like
+    // the store's last row put each value straight into its column; others sort their names.
+    template <class Scan> void TakeParts(bool kept, const Scan& scan);
+    // An item line: the whole text, or with kToLineFeed its first line; returns its length.
+    template <bool kToLineFeed> size_t ParseItemLine(std::string_view text);
     // Takes the arrived columns in name order, the last of equal names.
     void TakeInOrder(const Arrived& arrived);
     // The entry of a column, added empty where it belongs in the order when missing.

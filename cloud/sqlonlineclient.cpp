@@ -345,14 +345,29 @@ int CSqlOnlineClient::ParseReply(CString reply, CSqlRowSet& rows) {
     int result = 0;
     size_t start = 0;
     while (start < rest.size()) {
-        size_t end = rest.find('\n', start);
+        // The key ends at the line's first "==" (keys are short: a byte loop finds it, or the
+        // line's end when there is none).
+        size_t mark = start;
+        while (mark < rest.size() && rest[mark] != '\n' &&
+               !(rest[mark] == '=' && mark + 1 < rest.size() && rest[mark + 1] == '='))
+            ++mark;
+        if (mark == rest.size() || rest[mark] == '\n') {
+            start = mark + 1;
+            continue;
+        }
+        const std::string_view key = rest.substr(start, mark - start);
+        if (!key.empty() && EqualsNoCase(key, "item")) {
+            // The row's scan finds the line's end itself.
+            size_t length = 0;
+            rows.AddFirstLine(rest.substr(mark + 2), length);
+            start = mark + 2 + length + 1;
+            continue;
+        }
+        size_t end = rest.find('\n', mark + 2);
         if (end == std::string_view::npos) end = rest.size();
-        const std::string_view line = rest.substr(start, end - start);
         start = end + 1;
-        const size_t mark = line.find("==");
-        if (mark == std::string_view::npos || mark == 0) continue;
-        const std::string_view key = line.substr(0, mark);
-        const std::string_view value = line.substr(mark + 2);
+        if (key.empty()) continue;
+        const std::string_view value = rest.substr(mark + 2, end - (mark + 2));
         if (key == "data" && withNames()) {
             rows.AddFields(names, value);
         } else if (key == "names" && withNames()) {
@@ -365,8 +380,6 @@ int CSqlOnlineClient::ParseReply(CString reply, CSqlRowSet& rows) {
                 if (comma == std::string_view::npos) break;
                 from = comma + 1;
             }
-        } else if (EqualsNoCase(key, "item")) {
-            rows.AddLine(value);
         } else if (EqualsNoCase(key, "result")) {
             hasResult = true;
             result = int(std::strtol(std::string(value).c_str(), nullptr, 10));

@@ -43,6 +43,20 @@ int CSqlRowSet::AddLine(std::string_view text) {
     }
 }
 
+int CSqlRowSet::AddFirstLine(std::string_view text, size_t& length) {
+    length = text.size();
+    try {
+        std::unique_ptr<CSqlItem> item(new (*m_store) CSqlItem(m_store.get()));
+        length = item->ParseFirstLine(text);
+        return AddRow(item.release());
+    } catch (const std::bad_alloc&) {
+        // The line's length, for the reader to go on after it.
+        const size_t lineFeed = text.find('\n');
+        length = lineFeed == std::string_view::npos ? text.size() : lineFeed;
+        return -1;
+    }
+}
+
 void CSqlRowSet::PrepareFieldNames(const CStringArray& names) {
     bool same = m_fieldNames.size() == size_t(names.GetSize());
     for (int i = 0; same && i < names.GetSize(); ++i) same = m_fieldNames[size_t(i)] == names[i].view();

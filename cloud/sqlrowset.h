@@ -36,6 +36,9 @@ public:
     // AddFields become rows whose values are views into it (see CSqlTextStore::Keep).
     std::string_view KeepText(CString&& text);
     int AddLine(std::string_view text);
+    // A row from the first line of `text` (up to its first line feed); `length` gets the line's
+    // length without the line feed.
+    int AddFirstLine(std::string_view text, size_t& length);
     int AddFields(const CStringArray& names, std::string_view text);
     // Ids, server time and rows cleared.
     void Empty();

@@ -88,21 +88,17 @@ std::string_view CSqlTextStore::Keep(CString&& text) {
     return std::string_view(at, size);
 }
 
-const CSqlTextStore::Order* CSqlTextStore::KnownOrder(const std::string_view* names, size_t count) const {
-    if (count != m_orderNames.size() || !m_order.names) return nullptr;
-    for (size_t i = 0; i < count; ++i)
-        if (names[i].data() != m_orderNames[i]) return nullptr;
-    return &m_order;
-}
-
 const CSqlTextStore::Order& CSqlTextStore::RememberOrder(const std::string_view* names, size_t count,
-                                                         std::vector<uint32_t> take) {
+                                                         const std::vector<uint32_t>& take) {
     std::string_view* sorted = Allocate<std::string_view>(take.size() ? take.size() : 1);
-    for (size_t i = 0; i < take.size(); ++i) sorted[i] = names[take[i]];
-    m_orderNames.resize(count);
-    for (size_t i = 0; i < count; ++i) m_orderNames[i] = names[i].data();
-    m_order.take = std::move(take);
+    m_order.arrived.assign(names, names + count);
+    m_order.slot.assign(count, -1);
+    for (size_t i = 0; i < take.size(); ++i) {
+        sorted[i] = names[take[i]];
+        m_order.slot[take[i]] = int32_t(i);
+    }
     m_order.names = sorted;
+    m_order.columns = uint32_t(take.size());
     return m_order;
 }
 

@@ -2,7 +2,7 @@
 // service holds many thousand rows of a few short values; one store per row set keeps their
 // texts in large blocks instead of one heap block per value. Invariants:
 // 1. Texts never move: a view handed out stays valid while the store lives (the rows that
-//    point into it share it).
+//    point into it share it), except room given back by Rollback, which its taker drops.
 // 2. Stored texts are not NUL-terminated; readers use their length. Only the owner of a text
 //    writes to it (a row over its own value).
 // 3. A name is stored once per store (Intern); values are stored each time.
@@ -42,16 +42,32 @@ public:
         return m_keptFirst && text.data() >= m_keptFirst && text.data() + text.size() <= m_keptEnd;
     }
     // The order of a row's columns by name: rows of one reply name their columns alike, so the
-    // order found for one row serves the next one with the same names (the store's interned
-    // names, compared by address): which arrived columns to take, in name order, and the names
-    // so taken as one array that the rows share.
+    // order found for one row serves the next one with the same names: the names as they
+    // arrived (the store's own), where each goes among the columns (-1 when a later equal name
+    // takes its place), and the columns' names in name order as one array that the rows share.
     struct Order {
-        std::vector<uint32_t> take;
+        std::vector<std::string_view> arrived;
+        std::vector<int32_t> slot;
         const std::string_view* names = nullptr;
+        uint32_t columns = 0;
     };
-    // Null when `names` differs from the last row's.
-    const Order* KnownOrder(const std::string_view* names, size_t count) const;
-    const Order& RememberOrder(const std::string_view* names, size_t count, std::vector<uint32_t> take);
+    // The last row's order; null before the first row.
+    const Order* LastOrder() const { return m_order.names ? &m_order : nullptr; }
+    // `take`: the arrival indexes of the columns, in name order.
+    const Order& RememberOrder(const std::string_view* names, size_t count,
+                               const std::vector<uint32_t>& take);
+    // A point to go back to: room taken after it is given back, unless a new block was begun.
+    struct Mark {
+        char* free;
+        size_t left;
+        size_t blocks;
+    };
+    Mark GetMark() const { return Mark{m_free, m_left, m_blocks.size()}; }
+    void Rollback(const Mark& mark) {
+        if (mark.blocks != m_blocks.size()) return;
+        m_free = mark.free;
+        m_left = mark.left;
+    }
     // Uninitialised room for `count` objects of a trivially copyable type.
     template <class T> T* Allocate(size_t count) {
         const size_t size = count * sizeof(T);
@@ -94,7 +110,6 @@ private:
     std::vector<std::unique_ptr<CString>> m_kept; // never moved: their bytes are viewed
     const char* m_keptFirst = nullptr;
     const char* m_keptEnd = nullptr;
-    std::vector<const char*> m_orderNames;
     Order m_order;
     std::vector<std::string_view> m_names;
     std::unordered_map<std::string_view, size_t> m_nameIndex;

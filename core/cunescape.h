@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 // The value of the leading digits of `s` in `base` (as strtol reads them, without sign).
@@ -30,11 +31,15 @@ inline int CEscapeDigitsValue(std::string_view s, int base) {
 // Decodes `s` into `out`, which has room for s.size() bytes; returns the bytes written.
 inline size_t DecodeCEscapes(std::string_view s, char* out) {
     char* at = out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\') {
-            *at++ = s[i];
-            continue;
-        }
+    size_t i = 0;
+    while (i < s.size()) {
+        // The run up to the next backslash stands as it is.
+        const void* found = std::memchr(s.data() + i, '\\', s.size() - i);
+        const size_t stop = found ? size_t(static_cast<const char*>(found) - s.data()) : s.size();
+        std::memmove(at, s.data() + i, stop - i);
+        at += stop - i;
+        if (!found) break;
+        i = stop;
         if (i + 1 >= s.size()) {
             *at++ = '\\';
             break;
@@ -67,6 +72,7 @@ inline size_t DecodeCEscapes(std::string_view s, char* out) {
                 i += 2;
             }
         }
+        ++i;
     }
     return size_t(at - out);
 }

@@ -1,5 +1,7 @@
 // The online rows and table definitions: the row grammar, the id index, the percent-encoding,
 // the registry's built-in table, and the cache file written, read back and damaged.
+#include "cloud/sqllinemarks.h"
+#include "cloud/sqlonlineclient.h"
 #include "cloud/sqlrowset.h"
 #include "cloud/sqltableregistry.h"
 #include "cloud/urlencode.h"
@@ -13,6 +15,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace {
 std::string Columns(const CSqlItem& item) {
@@ -90,6 +93,78 @@ TEST(SqlRowSet, RowsInsideAKeptReplyReadAsRowsOfTheirOwn) {
     set.AddFields(names, kept);
     EXPECT_EQ(Columns(*set.GetRow(0)), Columns(own));
     EXPECT_EQ(Columns(own), "id=8;name=M\xfcller;");
+}
+
+// Rows named like the row before take a shorter way through the parser than rows of new names;
+// both must read as the line parsed alone, whatever changes from one row to the next.
+TEST(SqlRowSet, RowsOfOneReplyReadAsLinesParsedAlone) {
+    const char* const lines[] = {
+        "id:=1\tname:=a\tsize:=3",
+        "id:=2\tname:=b\tsize:=4",
+        "id:=3\tname:=M\\xfcller &#61; Co\tsize:=5",
+        "id:=4\tnamf:=c\tsize:=6",           // one byte of a name differs
+        "id:=5\tname:=d",                    // a part fewer
+        "id:=6\tname:=e\tsize:=7\textra:=x", // a part more
+        "name:=f\tid:=7\tsize:=8",           // the same names in another order
+        "id:=8\tid:=9\tname:=g",             // a name twice: the last one stays
+        "id:=10\tid:=11\tname:=h",
+        "id:=12\t:=leer\tname:=i\tnurname", // an empty name, a name without a value
+        "id:=13\t:=leer\tname:=j\tnurname",
+        "id:=14\tname:=k:=l\\x41\tsize:=\\", // a second mark, a lone backslash
+        "",
+        "id:=15\tname:=m\tsize:=9",
+    };
+    std::string reply = "result==1\n";
+    for (const char* line : lines) reply += std::string("item==") + line + "\n";
+    reply.pop_back(); // the last line without a line feed
+    CSqlOnlineClient client;
+    CSqlRowSet rows(0);
+    ASSERT_EQ(1, client.ParseReply(CString(reply), rows));
+    ASSERT_EQ(int(std::size(lines)), rows.GetCount());
+    for (int i = 0; i < rows.GetCount(); ++i) {
+        CSqlItem own;
+        own.ParseLine(lines[i]);
+        EXPECT_EQ(Columns(*rows.GetRow(i)), Columns(own)) << lines[i];
+    }
+    // "data" lines under a "names" line that changes.
+    const std::string data = "names==id,name\ndata==1\tx\ndata==2\\x41\ty\ndata==3\nnames==name,id,id\n"
+                             "data==z\t4\t5\ndata==w\t6\t7\nnames==id,name\ndata==8\tv\tzuviel\nresult==1";
+    ASSERT_EQ(1, client.ParseReply(CString(data), rows));
+    const char* const expected[] = {"id=1;name=x;", "id=2A;name=y;", "id=3;",
+                                    "id=5;name=z;", "id=7;name=w;",  "id=8;name=v;"};
+    ASSERT_EQ(int(std::size(expected)), rows.GetCount());
+    for (int i = 0; i < rows.GetCount(); ++i) EXPECT_EQ(Columns(*rows.GetRow(i)), expected[i]) << i;
+}
+
+// The parser's mark finder: every mark of the line once and in order, none beyond its end, and
+// the vector compares agree with the plain ones for every byte.
+TEST(SqlLineMarks, FindsEveryMarkInsideTheLineOnly) {
+    for (int b = 0; b < 256; ++b) {
+        char block[CSqlLineMarks<true>::kWidth];
+        std::memset(block, b, sizeof block);
+        block[b % sizeof block] = '\t';
+        EXPECT_EQ(CSqlLineMarks<true>::MarkBits(block), CSqlLineMarks<true>::MarkBitsPlain(block)) << b;
+        EXPECT_EQ(CSqlLineMarks<false>::MarkBits(block), CSqlLineMarks<false>::MarkBitsPlain(block)) << b;
+    }
+    // 37 bytes: marks at both ends, on both sides of a 16-byte border and in the short tail; a
+    // mark right behind the line is not the line's.
+    const std::string text = ":abcdefghijklmn&\\\nopqrstuvwxyzABCDEFG\t:";
+    const size_t length = text.size() - 1;
+    for (const bool lineFeed : {false, true}) {
+        std::vector<size_t> found, wanted;
+        for (size_t i = 0; i < length; ++i)
+            if (text[i] == '\t' || text[i] == ':' || text[i] == '\\' || text[i] == '&' ||
+                (lineFeed && text[i] == '\n'))
+                wanted.push_back(i);
+        if (lineFeed) {
+            CSqlLineMarks<true> marks(text.data(), text.data() + length);
+            while (const char* mark = marks.Next()) found.push_back(size_t(mark - text.data()));
+        } else {
+            CSqlLineMarks<false> marks(text.data(), text.data() + length);
+            while (const char* mark = marks.Next()) found.push_back(size_t(mark - text.data()));
+        }
+        EXPECT_EQ(found, wanted) << lineFeed;
+    }
 }
 
 // A shorter value is written over the old one; a longer one and a new column go elsewhere, and
