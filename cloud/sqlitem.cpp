@@ -6,7 +6,6 @@
 #include "store/vararchive.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
