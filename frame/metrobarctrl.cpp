@@ -149,14 +149,21 @@ void CMetroBarCtrl::SetItemData(UINT command, UINT menuId) {
     ItemRef(command).m_menu = menuId;
 }
 
+// The idle pass sets every item's state each time the program goes idle: only a change paints,
+// and with the next paint of the window rather than at once (invariant 8).
 void CMetroBarCtrl::EnableItem(UINT command, bool enable) {
-    ItemRef(command).m_enabled = enable ? 1 : 0;
-    Repaint();
+    SetItemState(command, &CMetroItem::m_enabled, enable);
 }
 
 void CMetroBarCtrl::CheckItem(UINT command, bool check) {
-    ItemRef(command).m_checked = check ? 1 : 0;
-    Repaint();
+    SetItemState(command, &CMetroItem::m_checked, check);
+}
+
+void CMetroBarCtrl::SetItemState(UINT command, int CMetroItem::*state, bool on) {
+    CMetroItem* item = ItemOf(command);
+    if (!item || item->*state == (on ? 1 : 0)) return;
+    item->*state = on ? 1 : 0;
+    if (m_hWnd) Invalidate(FALSE);
 }
 
 void CMetroBarCtrl::SetItemText(UINT command, const CString& text) {

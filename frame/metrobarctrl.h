@@ -13,6 +13,8 @@
 // 6. The minimum text height of the bar height is measured once per process.
 // 7. The icon lists are built at the first paint after the strip or the colours were set: a bar
 //    that is never shown never builds them.
+// 8. Enabling or checking an item to the state it has changes nothing and paints nothing; a
+//    changed state is painted with the row's next paint (hover and press paint at once).
 #pragma once
 
 #include "frame/metroitem.h"
@@ -121,6 +123,8 @@ private:
     void Repaint();
     void PostItemCommand(UINT command);
     CMetroItem& ItemRef(UINT command);
+    // Sets one state member of a command's item; paints only a change (invariant 8).
+    void SetItemState(UINT command, int CMetroItem::*state, bool on);
     void OnMouseMove(POINT pt);
     void OnLButtonDown(POINT pt);
     void OnLButtonUp(POINT pt);

@@ -1,6 +1,7 @@
 #include "store/firma.h"
 
 #include "store/firmencache.h"
+#include "store/rechnungsnummernindex.h"
 #include "core/fileerrorbox.h"
 #include "store/varbase.h"
 
@@ -60,9 +61,11 @@ bool CFirma::Store() {
         if (isNew) m_id = 0;
         return false;
     }
-    if (isNew)
+    if (isNew) {
         CFirmenCache::AddCompany(m_id, m_name, uint32_t(m_nummer));
-    else
+        // The invoice dialog asks the number index right after making a company.
+        CRechnungsnummernIndex::NoteOtherInsert(m_id);
+    } else
         CFirmenCache::UpdateCompany(m_id, m_name, uint32_t(m_nummer));
     return true;
 }

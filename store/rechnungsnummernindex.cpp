@@ -143,6 +143,19 @@ void Rebuild(Index& index, const StoreState& state) {
     ++index.builds;
 }
 
+// Moves the remembered state along after a write of this process (invariant 3): an insert must
+// have taken exactly the id the index expected next, any other write must have taken none.
+void Follow(Index& index, bool inserted, uint32_t id) {
+    const StoreState state = CurrentState();
+    const uint32_t expected = inserted ? id + 1 : index.state.nextId;
+    if ((inserted && index.state.nextId != id) || state.nextId != expected ||
+        state.path != index.state.path) {
+        index.valid = false;
+        return;
+    }
+    index.state = state;
+}
+
 } // namespace
 
 CString CRechnungsnummernIndex::Key(const char* nummer) {
@@ -162,14 +175,12 @@ void CRechnungsnummernIndex::Note(const CZulauf& invoice, bool inserted) {
     Index& index = TheIndex();
     if (!index.valid) return;
     index.Put(invoice.m_id, uint32_t(invoice.m_firmaId), invoice.m_nummer);
-    const StoreState state = CurrentState();
-    const uint32_t expected = inserted ? invoice.m_id + 1 : index.state.nextId;
-    if ((inserted && index.state.nextId != invoice.m_id) || state.nextId != expected ||
-        state.path != index.state.path) {
-        index.valid = false;
-        return;
-    }
-    index.state = state;
+    if (index.valid) Follow(index, inserted, invoice.m_id);
+}
+
+void CRechnungsnummernIndex::NoteOtherInsert(uint32_t id) {
+    Index& index = TheIndex();
+    if (index.valid) Follow(index, true, id);
 }
 
 void CRechnungsnummernIndex::Forget(uint32_t id) {

@@ -162,26 +162,40 @@ int InvoiceRowTable::GetRowTexts(int record, CStringArray& texts) {
 bool InvoiceRowTable::GetSortNumber(int record, int column, long long& number) {
     const int id = IdOf(column);
     if (record < 0 || size_t(record) >= m_records.size() || id < 0) return false;
-    const Record& r = m_records[size_t(record)];
     if (id == m_plan.dateId || id == m_plan.dueId || id == m_plan.discountUntilId) {
         const int k = id == m_plan.dateId ? 0 : id == m_plan.dueId ? 1 : 2;
         return DateKey(m_dates[k][size_t(record)], number); // an empty cell reads 0
     }
     if (!IsAmountId(id)) return false;
     CZulauf z;
-    Restore(record, z);
-    int cents = 0;
-    number = ListAmount(z, r.slot, id, cents) ? cents : 0;
+    number = AmountKey(size_t(record), id, z);
     return true;
+}
+
+long long InvoiceRowTable::AmountKey(size_t record, int id, CZulauf& scratch) const {
+    Restore(int(record), scratch);
+    int cents = 0;
+    return ListAmount(scratch, m_records[record].slot, id, cents) ? cents : 0; // an empty cell reads 0
 }
 
 bool InvoiceRowTable::GetSortNumbers(int column, const int* records, size_t count, long long* numbers) {
     const int id = IdOf(column);
-    if (id < 0 || !(id == m_plan.dateId || id == m_plan.dueId || id == m_plan.discountUntilId)) return false;
-    const std::vector<uint32_t>& dates = m_dates[id == m_plan.dateId ? 0 : id == m_plan.dueId ? 1 : 2];
+    if (id < 0) return false;
+    if (id == m_plan.dateId || id == m_plan.dueId || id == m_plan.discountUntilId) {
+        const std::vector<uint32_t>& dates = m_dates[id == m_plan.dateId ? 0 : id == m_plan.dueId ? 1 : 2];
+        for (size_t i = 0; i < count; ++i) {
+            const size_t record = size_t(records[i]);
+            if (record >= dates.size() || !DateKey(dates[record], numbers[i])) return false;
+        }
+        return true;
+    }
+    if (!IsAmountId(id)) return false;
+    // One invoice restored in turn for every row: a sort of 100,000 rows makes no invoice per row.
+    CZulauf scratch;
     for (size_t i = 0; i < count; ++i) {
         const size_t record = size_t(records[i]);
-        if (record >= dates.size() || !DateKey(dates[record], numbers[i])) return false;
+        if (record >= m_records.size()) return false;
+        numbers[i] = AmountKey(record, id, scratch);
     }
     return true;
 }

@@ -90,6 +90,8 @@ private:
     // The key of a date column from its packed date; false when the shown day is not the stored.
     static bool DateKey(uint32_t packed, long long& number);
     void AddSums(const CZulauf& invoice, int slot, int sign);
+    // The sort key of amount column `id` of a record, restored into `scratch`.
+    long long AmountKey(size_t record, int id, CZulauf& scratch) const;
     // Keeps a text in the pool; its offset (chunk << 16 | start).
     uint32_t Pool(const CString& text);
     const char* Pooled(uint32_t offset) const { return m_pool[offset >> 16].data() + (offset & 0xFFFF); }

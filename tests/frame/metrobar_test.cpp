@@ -200,6 +200,29 @@ TEST_F(MetroRowTest, ClicksPostOnlyForPressAndReleaseOnTheSameEnabledItem) {
     EXPECT_EQ(sink.commands, std::vector<WPARAM>{IDS_TEST_JOURNAL});
 }
 
+// The idle pass sets every state each time: only a change asks for a paint, and the paint
+// waits for the window's next one.
+TEST_F(MetroRowTest, StatesPaintOnlyWhenTheyChange) {
+    row.SetItems(Array({IDS_TEST_JOURNAL, IDS_TEST_PRINT}), Array({}), Array({}));
+    const struct {
+        bool enable;
+        bool check;
+        bool paints;
+    } cases[] = {
+        {true, false, false}, // the states it has
+        {false, false, true}, {false, false, false}, {false, true, true},
+        {false, true, false}, {true, false, true},
+    };
+    for (const auto& c : cases) {
+        row.ValidateRect(nullptr);
+        row.EnableItem(IDS_TEST_PRINT, c.enable);
+        row.CheckItem(IDS_TEST_PRINT, c.check);
+        EXPECT_EQ(::GetUpdateRect(row.m_hWnd, nullptr, FALSE) != FALSE, c.paints) << c.enable << c.check;
+        EXPECT_EQ(row.GetItems().GetAt(1)->m_enabled, int(c.enable));
+        EXPECT_EQ(row.GetItems().GetAt(1)->m_checked, int(c.check));
+    }
+}
+
 TEST_F(MetroRowTest, ChangedTextReLaysTheRowOut) {
     row.SetItems(Array({IDS_TEST_PRINT, IDS_TEST_JOURNAL}), Array({}), Array({}));
     const int before = row.GetItems().GetAt(1)->m_rect.left;

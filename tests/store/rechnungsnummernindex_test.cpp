@@ -1,8 +1,10 @@
 // The invoice-number index behind the duplicate question: blanks and letter case ignored, one
-// pass over the store for many answers, the process's own inserts and deletes noted without a
-// new pass, and an insert it did not note (another program copy) seen at the next answer.
+// pass over the store for many answers, the process's own inserts and deletes (and the companies
+// it makes) noted without a new pass, and an insert it did not note (another program copy) seen
+// at the next answer.
 #include "invoicefixture.h"
 
+#include "store/firma.h"
 #include "store/rechnungsnummernindex.h"
 #include "store/zulauf.h"
 
@@ -46,10 +48,24 @@ TEST_F(InvoiceFolder, InvoiceNumberIndexAnswersWithoutAPassPerQuestion) {
     EXPECT_FALSE(CRechnungsnummernIndex::Contains(3, "n1"));
     EXPECT_EQ(CRechnungsnummernIndex::GetBuildCount(), builds + 1);
 
-    // An insert nobody noted (another program copy) is found by the next answer.
+    // A company this process makes (from the invoice dialog) costs the next answer no pass.
+    CFirma firma;
+    firma.m_name = "Neu GmbH";
+    ASSERT_TRUE(firma.Store());
+    EXPECT_TRUE(CRechnungsnummernIndex::Contains(2, "a - 7"));
+    EXPECT_EQ(CRechnungsnummernIndex::GetBuildCount(), builds + 1);
+
+    // An insert nobody noted (another program copy) is found by the next answer, also when it
+    // came before a company of this process.
     Insert(4, "X9");
     EXPECT_TRUE(CRechnungsnummernIndex::Contains(4, "x 9"));
     EXPECT_EQ(CRechnungsnummernIndex::GetBuildCount(), builds + 2);
+    Insert(5, "Y1");
+    CFirma later;
+    later.m_name = "Danach GmbH";
+    ASSERT_TRUE(later.Store());
+    EXPECT_TRUE(CRechnungsnummernIndex::Contains(5, "y1"));
+    EXPECT_EQ(CRechnungsnummernIndex::GetBuildCount(), builds + 3);
 }
 
 // More invoices than the smallest table has places, many of one company: every number is found
