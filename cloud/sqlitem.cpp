@@ -6,6 +6,7 @@
 #include "store/vararchive.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
@@ -239,16 +240,26 @@ void CSqlItem::TakeInOrder(const Arrived& arrived) {
 }
 
 namespace {
-bool SameName(std::string_view known, std::string_view name) {
+// Whether a name of the store (kNamePadding readable bytes behind it) is `name`, whose bytes up
+// to `readable` may be read: short names are compared as one word.
+bool SameName(std::string_view known, std::string_view name, const char* readable) {
     if (known.size() != name.size()) return false;
     if (known.data() == name.data()) return true;
-    for (size_t i = 0; i < name.size(); ++i)
-        if (known[i] != name[i]) return false;
-    return true;
+    if constexpr (std::endian::native == std::endian::little) {
+        static_assert(CSqlTextStore::kNamePadding == sizeof(uint64_t));
+        if (name.size() <= sizeof(uint64_t) && readable && readable - name.data() >= 8) {
+            uint64_t a = 0, b = 0;
+            std::memcpy(&a, known.data(), sizeof a);
+            std::memcpy(&b, name.data(), sizeof b);
+            const uint64_t used = name.size() == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * name.size())) - 1;
+            return ((a ^ b) & used) == 0;
+        }
+    }
+    return std::memcmp(known.data(), name.data(), name.size()) == 0;
 }
 } // namespace
 
-template <class Scan> void CSqlItem::TakeParts(bool kept, const Scan& scan) {
+template <class Scan> void CSqlItem::TakeParts(bool kept, const char* readable, const Scan& scan) {
     CSqlTextStore& store = Store();
     if (const CSqlTextStore::Order* order = store.LastOrder()) {
         // Named like the last row: each value goes straight to its column.
@@ -257,7 +268,7 @@ template <class Scan> void CSqlItem::TakeParts(bool kept, const Scan& scan) {
         const size_t expected = order->arrived.size();
         size_t k = 0;
         const bool through = scan([&](std::string_view name, std::string_view value, int escapes) {
-            if (k == expected || !SameName(order->arrived[k], name)) return false;
+            if (k == expected || !SameName(order->arrived[k], name, readable)) return false;
             const int32_t slot = order->slot[k++];
             if (slot >= 0) PutRaw(values[slot], value, kept, escapes);
             return true;
@@ -295,7 +306,7 @@ template <bool kToLineFeed> size_t CSqlItem::ParseItemLine(std::string_view text
     size_t length = text.size();
     // Each tab-separated part is name:=value; a second ":=" in a part ends its value. One pass
     // over the line's marks finds the parts and whether their values hold escapes.
-    TakeParts(kept, [text, &length](const auto& put) {
+    TakeParts(kept, text.data() + text.size(), [text, &length](const auto& put) {
         const char* end = text.data() + text.size();
         CSqlLineMarks<kToLineFeed> marks(text.data(), end);
         const char* part = text.data();
@@ -354,7 +365,7 @@ bool CSqlItem::ParseFields(const CStringArray& names, std::string_view text) {
 bool CSqlItem::ParseFields(const std::vector<std::string_view>& storeNames, std::string_view text) {
     Clear();
     if (text.empty()) return false;
-    TakeParts(Store().IsKept(text), [&](const auto& put) {
+    TakeParts(Store().IsKept(text), nullptr, [&](const auto& put) {
         size_t start = 0;
         for (size_t i = 0; i < storeNames.size() && start <= text.size(); ++i) {
             size_t tab = text.find('\t', start);

@@ -120,9 +120,10 @@ private:
     void PutRaw(Entry& entry, std::string_view escaped, bool kept, int escapes);
     void Put(Entry& entry, std::string_view text);
     // Takes the columns of a line: `scan` calls its argument (name, escaped value, escapes as
-    // for PutRaw) for each named part in order and stops when it returns false. Rows named like
-    // the store's last row put each value straight into its column; others sort their names.
-    template <class Scan> void TakeParts(bool kept, const Scan& scan);
+    // for PutRaw) for each named part in order and stops when it returns false; the names' bytes
+    // may be read up to `readable` (null: they are the store's). Rows named like the store's
+    // last row put each value straight into its column; others sort their names.
+    template <class Scan> void TakeParts(bool kept, const char* readable, const Scan& scan);
     // An item line: the whole text, or with kToLineFeed its first line; returns its length.
     template <bool kToLineFeed> size_t ParseItemLine(std::string_view text);
     // Takes the arrived columns in name order, the last of equal names.

@@ -4,6 +4,7 @@
 #include "cloud/sqlrowset.h"
 #include "core/markupescape.h"
 #include "core/datetime.h"
+#include "core/findtext.h"
 #include "core/messageboxsink.h"
 #include "core/programfolders.h"
 #include "core/texthelpers.h"
@@ -18,15 +19,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-
-namespace {
-// Where `needle` first occurs in a whole reply (megabytes of text in which the needle's first
-// letter is frequent): a skipping search instead of stopping at every such letter.
-size_t FindText(std::string_view text, std::string_view needle) {
-    const void* found = ::memmem(text.data(), text.size(), needle.data(), needle.size());
-    return found ? size_t(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
-}
-} // namespace
 
 namespace {
 
@@ -356,7 +348,8 @@ int CSqlOnlineClient::ParseReply(CString reply, CSqlRowSet& rows) {
             continue;
         }
         const std::string_view key = rest.substr(start, mark - start);
-        if (!key.empty() && EqualsNoCase(key, "item")) {
+        // Rows are the reply's bulk: their key in its usual spelling is met first.
+        if (key == "item" || EqualsNoCase(key, "item")) {
             // The row's scan finds the line's end itself.
             size_t length = 0;
             rows.AddFirstLine(rest.substr(mark + 2), length);

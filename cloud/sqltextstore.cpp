@@ -107,7 +107,11 @@ std::string_view CSqlTextStore::InternSlow(std::string_view name) {
         m_nextName = found->second + 1 == m_names.size() ? 0 : found->second + 1;
         return m_names[found->second];
     }
-    std::string_view stored = Add(name);
+    // Zero bytes behind the name, so that a reader may take its first kNamePadding bytes at once.
+    char* at = Reserve(name.size() + kNamePadding);
+    if (!name.empty()) std::memcpy(at, name.data(), name.size());
+    std::memset(at + name.size(), 0, kNamePadding);
+    const std::string_view stored(Commit(at, name.size() + kNamePadding).data(), name.size());
     m_nameIndex.emplace(stored, m_names.size());
     m_names.push_back(stored);
     m_nextName = 0;

@@ -5,7 +5,8 @@
 //    point into it share it), except room given back by Rollback, which its taker drops.
 // 2. Stored texts are not NUL-terminated; readers use their length. Only the owner of a text
 //    writes to it (a row over its own value).
-// 3. A name is stored once per store (Intern); values are stored each time.
+// 3. A name is stored once per store (Intern), with kNamePadding readable bytes behind it;
+//    values are stored each time.
 // 4. A text too large for a quarter of a block gets a block of its own, so that a large value
 //    wastes no room.
 // 5. The store is not thread-safe: it belongs to the thread that fills its rows.
@@ -23,6 +24,7 @@
 class CSqlTextStore {
 public:
     static constexpr size_t kBlockSize = 256 * 1024;
+    static constexpr size_t kNamePadding = 8;
 
     CSqlTextStore() = default;
     ~CSqlTextStore();
