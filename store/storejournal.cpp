@@ -300,7 +300,9 @@ bool CStoreJournal::Checkpoint(void* recordFile, bool syncJournal) {
 
 bool CStoreJournal::Settle(void* recordFile, uint32_t first, uint32_t count) {
     StoreJournalOp op{first, count, nullptr, 0};
-    return SettleOps(recordFile, &op, 1, false);
+    const bool ok = SettleOps(recordFile, &op, 1, false);
+    m_statesSeen = false; // no entry follows
+    return ok;
 }
 
 // Whether any op names a block of an applied entry (then a checkpoint, with the cleared states
@@ -311,6 +313,9 @@ bool CStoreJournal::SettleOps(void* recordFile, const StoreJournalOp* ops, int c
     uint8_t page[kRangesAt + kSlots * kRangeBytes] = {};
     uint32_t got = 0;
     if (!GetStoreOs().read(m_file, 0, page, uint32_t(sizeof page), &got)) return false;
+    // The states serve the slot claim of an entry that follows as a first guess.
+    std::memcpy(m_states, page, kSlots);
+    m_statesSeen = true;
     const uint8_t tag = got > kSessionAt ? page[kSessionAt] : 0;
     if (tag < 2) return true;
     int applied = 0;
@@ -326,6 +331,7 @@ bool CStoreJournal::SettleOps(void* recordFile, const StoreJournalOp* ops, int c
                     ops[k].first < uint64_t(from) + blocks && from < uint64_t(ops[k].first) + ops[k].count;
         }
     }
+    if (overlap || (newEntry && applied >= kKeepApplied)) m_statesSeen = false; // they change now
     if (overlap) return Checkpoint(recordFile, true);
     if (newEntry && applied >= kKeepApplied) Checkpoint(recordFile, false); // the entries stay when it fails
     return true;
@@ -536,11 +542,21 @@ bool CStoreJournal::ClaimSlot(int& slot) {
     const StoreOs& os = GetStoreOs();
     uint32_t start = StoreTickCount();
     for (;;) {
+        // The states in one read: only a slot that was free is tried, and its state read again
+        // under its lock (another writer may have taken it meanwhile).
+        uint8_t states[kSlots] = {};
+        uint32_t seen = 0;
+        const bool guess = m_statesSeen; // read a moment ago by SettleOps
+        m_statesSeen = false;
+        if (guess)
+            std::memcpy(states, m_states, kSlots);
+        else if (!os.read(m_file, 0, states, kSlots, &seen))
+            return false;
         for (int i = 0; i < kSlots; ++i) {
-            if (!os.lock(m_file, uint64_t(i), 1)) continue;
+            if (states[i] || !os.lock(m_file, uint64_t(i), 1)) continue;
             uint8_t live = 0;
             uint32_t got = 0;
-            if (os.read(m_file, uint64_t(i), &live, 1, &got) && got == 1 && live) {
+            if (!os.read(m_file, uint64_t(i), &live, 1, &got) || (got == 1 && live)) {
                 // An unresolved entry: it is replayed by whoever checks next, not overwritten.
                 os.unlock(m_file, uint64_t(i), 1);
                 continue;
@@ -548,6 +564,7 @@ bool CStoreJournal::ClaimSlot(int& slot) {
             slot = i;
             return true;
         }
+        if (guess) continue; // the states as they are now, at once
         if (StoreTickCount() - start >= kWaitLimitMs) return false;
         StoreSleep(1);
     }

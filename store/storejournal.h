@@ -191,6 +191,8 @@ private:
     void* m_file = nullptr;
     CString m_recordPath;
     std::vector<uint8_t> m_entry;
+    uint8_t m_states[kSlots] = {}; // the slot states SettleOps read last (ClaimSlot's first guess)
+    bool m_statesSeen = false;
     uint8_t m_tag = 0;                                 // the session's tag while this copy is present in it
     uint32_t m_movesLow = UINT32_MAX, m_movesHigh = 0; // the move counts of the entries being replayed
 };

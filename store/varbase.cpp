@@ -224,7 +224,11 @@ uint64_t CVarBase::FileLength() {
     uint64_t size = 0;
     // In a transaction no other copy makes the file longer: the header is held.
     if (InTransaction()) return m_tx.length;
-    if (m_file && m_openCount > 0) return GetStoreOs().size(m_file, &size) ? size : 0;
+    if (m_file && m_openCount > 0) {
+        if (!GetStoreOs().size(m_file, &size)) return 0;
+        if (m_headerHold > 0) m_heldLength = size;
+        return size;
+    }
     CFileStatus status;
     return CFile::GetStatus(GetPath(), status) ? status.m_size : 0;
 }
@@ -318,6 +322,7 @@ BOOL CVarBase::CheckJournal() {
     if (r.replayed || r.keptAside) {
         ++m_replays;
         InvalidateIndex();
+        m_heldLength = kUnknownLength; // a replay may have made the file longer
     }
     if (r.keptAside) {
         CString line;
@@ -394,6 +399,7 @@ BOOL CVarBase::AcquireHeader(uint8_t* header) {
     }
     std::memcpy(m_header, header, kBlock);
     m_headerHold = 1;
+    m_heldLength = kUnknownLength;
     return TRUE;
 }
 
@@ -446,9 +452,11 @@ BOOL CVarBase::ReadBlocks(int first, int count, uint8_t* buffer) {
     return got > 0 || start < m_tx.length;
 }
 
-BOOL CVarBase::ReadRange(int first, int count, std::vector<uint8_t>& into) {
+BOOL CVarBase::ReadRange(int first, int count, std::vector<uint8_t>& into, uint32_t* bytesRead) {
     into.assign(size_t(count) * kBlock, 0);
-    uint32_t got = 0;
+    uint32_t dummy = 0;
+    uint32_t& got = bytesRead ? *bytesRead : dummy;
+    got = 0;
     const uint64_t start = uint64_t(first) * kBlock;
     if (InTransaction()) {
         if (start < m_tx.fileLength &&
@@ -457,7 +465,12 @@ BOOL CVarBase::ReadRange(int first, int count, std::vector<uint8_t>& into) {
         OverlayPending(first, count, into.data());
         return TRUE;
     }
+    if (IsPastHeldEnd(first)) return TRUE; // nothing there yet
     return GetStoreOs().read(m_file, start, into.data(), uint32_t(into.size()), &got);
+}
+
+bool CVarBase::IsPastHeldEnd(int first) const {
+    return m_headerHold > 0 && m_heldLength != kUnknownLength && uint64_t(first) * kBlock >= m_heldLength;
 }
 
 // ---- transactions --------------------------------------------------------------------------
@@ -584,6 +597,7 @@ BOOL CVarBase::WritePending(Pending& tx) {
         return FALSE;
     }
     CStoreJournal::Result result = CStoreJournal::kDone;
+    m_heldLength = kUnknownLength;
     if (m_journal.IsAttached()) {
         CStoreJournal::Options options;
         options.fileId = m_fileId;
@@ -609,14 +623,17 @@ BOOL CVarBase::WritePending(Pending& tx) {
     return m_lastWritePending;
 }
 
-// A failed direct write leaves the range as it was: its old bytes back, the file at its old length.
-BOOL CVarBase::UndoDirectWrite(int first, int count, const uint8_t* before, uint64_t oldLength) {
+// A failed direct write leaves the range as it was: its old bytes back (held, the bytes of the range
+// that the file held), and a file that the write made longer cut back to its old end. A range that
+// lay within the file made it no longer: the file is never cut then, since another copy may have
+// appended a record meanwhile (only a write beyond the end holds the header, which appends need).
+BOOL CVarBase::UndoDirectWrite(int first, int count, const uint8_t* before, uint32_t held) {
     const StoreOs& os = GetStoreOs();
-    uint64_t start = uint64_t(first) * kBlock, end = start + uint64_t(count) * kBlock;
-    bool ok =
-        start >= oldLength || os.write(m_file, start, before, uint32_t(std::min(end, oldLength) - start));
+    const uint64_t start = uint64_t(first) * kBlock;
+    bool ok = held == 0 || os.write(m_file, start, before, held);
+    if (uint64_t(held) == uint64_t(count) * kBlock) return ok;
     uint64_t size = 0;
-    if (os.size(m_file, &size) && size > oldLength) ok = os.truncate(m_file, oldLength) && ok;
+    if (os.size(m_file, &size) && size > start + held) ok = os.truncate(m_file, start + held) && ok;
     return ok;
 }
 
@@ -626,15 +643,16 @@ BOOL CVarBase::WriteBlocksLocked(int first, int count, const uint8_t* buffer, ui
         return TRUE;
     }
     const StoreOs& os = GetStoreOs();
-    uint64_t oldLength = 0;
-    if (!os.size(m_file, &oldLength)) return FALSE;
+    // Blocks past the file's end are named by no applied journal entry (its blocks were written).
+    const bool pastEnd = IsPastHeldEnd(first);
+    m_heldLength = kUnknownLength; // the file may grow from here on
     if (!m_journal.IsAttached() || CStoreJournal::IsAtomic(uint32_t(first), uint32_t(count))) {
         // Blocks that an applied journal entry names are finished first (never overwritten).
-        if (m_journal.IsAttached() && !m_journal.Settle(m_file, uint32_t(first), uint32_t(count)))
+        if (m_journal.IsAttached() && !pastEnd && !m_journal.Settle(m_file, uint32_t(first), uint32_t(count)))
             return FALSE;
         if (os.write(m_file, uint64_t(first) * kBlock, buffer, uint32_t(count) * kBlock)) return TRUE;
         DWORD code = GetLastError();
-        UndoDirectWrite(first, count, m_before.data(), oldLength);
+        UndoDirectWrite(first, count, m_before.data(), m_beforeHeld);
         SetLastError(code);
         return FALSE;
     }
@@ -689,7 +707,7 @@ BOOL CVarBase::WriteRaw(int first, int count, uint8_t* buffer, uint32_t checkId)
         Put32(buffer + 8, m_lastStamp);
     }
     // What the range holds now: checked against the check id, and put back if the write fails.
-    if (!ReadRange(first, count, m_before)) {
+    if (!ReadRange(first, count, m_before, &m_beforeHeld)) {
         ReportFileError();
         return FALSE;
     }
@@ -1096,6 +1114,7 @@ CStoreJournal::Result CVarBase::MoveRecord(CVarData& record, CVarArchive& ar, in
         if (!WriteHeaderBlock(header)) return CStoreJournal::kNotWritten;
     }
     if (!m_writeMutex.try_lock_for(std::chrono::milliseconds(2000))) return CStoreJournal::kNotWritten;
+    m_heldLength = kUnknownLength;
     CStoreJournal::Result result =
         WriteMove(blocks, first, a, s, n, record.m_id, Get32(header + kHeaderMoves));
     m_writeMutex.unlock();

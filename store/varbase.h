@@ -266,8 +266,9 @@ private:
     BOOL CheckFileHeader();
     int FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId);
     BOOL WriteBlocksLocked(int first, int count, const uint8_t* buffer, uint32_t owner);
-    BOOL UndoDirectWrite(int first, int count, const uint8_t* before, uint64_t oldLength);
-    BOOL ReadRange(int first, int count, std::vector<uint8_t>& into);
+    BOOL UndoDirectWrite(int first, int count, const uint8_t* before, uint32_t held);
+    // Reads count blocks (zeros past the file's end); bytesRead: the bytes the file held.
+    BOOL ReadRange(int first, int count, std::vector<uint8_t>& into, uint32_t* bytesRead = nullptr);
     BOOL CheckIds(const std::vector<uint8_t>& blocks, uint32_t checkId, uint32_t logId);
     BOOL WriteHeaderBlock(const uint8_t* header);
     BOOL LockWithRetry(uint64_t offset, uint64_t length);
@@ -320,6 +321,12 @@ private:
     uint32_t m_lastStamp = 0;
     std::vector<uint8_t> m_scratch;
     std::vector<uint8_t> m_before;
+    // The file's length as this object last saw it while holding the header, until its next write
+    // or replay: no other copy makes the file longer meanwhile (appends and moves need the header).
+    static constexpr uint64_t kUnknownLength = UINT64_MAX;
+    uint64_t m_heldLength = kUnknownLength;
+    bool IsPastHeldEnd(int first) const;
+    uint32_t m_beforeHeld = 0; // the bytes of m_before that the file held (the rest lay past its end)
     int m_openCount = 0;
     void* m_file = nullptr;
     bool m_readOnly = false;

@@ -291,6 +291,41 @@ TEST_F(VarBaseTest, FailuresKeepIdsAndReportTheFile) {
     EXPECT_EQ(RecordedFileErrors().back(), m_dir / "fehlt/zulauf3.vdt");
 }
 
+// A save in place whose write fails puts the record's old bytes back and never cuts the file: a
+// record that another copy appended meanwhile stays.
+TEST_F(VarBaseTest, AFailedSaveInPlaceKeepsAnotherCopysNewRecord) {
+    CVarBase mine(Path().c_str()), other(Path().c_str());
+    uint32_t id = Insert(mine, 100, 1);
+    TestRecord r(&mine);
+    ASSERT_TRUE(mine.LoadById(r, id));
+    static CVarBase* appender;
+    static uint32_t appended;
+    static StoreOs failing;
+    appender = &other, appended = 0;
+    failing = DefaultStoreOs();
+    failing.write = [](void* f, uint64_t pos, const void* buf, uint32_t n) {
+        if (pos != 256 || appended) return DefaultStoreOs().write(f, pos, buf, n);
+        TestRecord o(appender); // the other copy appends while this write runs, then the disk fails
+        o.m_number = 2;
+        appended = appender->Insert(o, TRUE) ? o.m_id : UINT32_MAX;
+        DefaultStoreOs().write(f, pos, buf, n / 2);
+        SetLastError(ERROR_DISK_FULL);
+        return false;
+    };
+    SetStoreOs(&failing);
+    r.m_number = 5;
+    EXPECT_FALSE(mine.Save(r));
+    SetStoreOs(nullptr);
+    ASSERT_NE(appended, 0u);
+    ASSERT_NE(appended, UINT32_MAX);
+    CVarBase fresh(Path().c_str());
+    TestRecord a(&fresh), b(&fresh);
+    ASSERT_TRUE(fresh.LoadById(a, id));
+    EXPECT_EQ(a.m_number, 1);
+    ASSERT_TRUE(fresh.LoadById(b, appended));
+    EXPECT_EQ(b.m_number, 2);
+}
+
 TEST_F(VarBaseTest, RebuildNextIdAndDeleteFile) {
     m_dir.Write("zulauf3.vdt", Header(2) + Block(1, 0, 1, 21, 77, Payload(1, "a")));
     CVarBase store(Path().c_str());
