@@ -1,12 +1,14 @@
 // What the engine does through qpdf: the object walk of the e-invoice search, the list of
-// embedded files and embedding a file. Invariants:
+// embedded files and embedding a file. The PDF module (pdfmodule.h) does the work in
+// module/qpdfobjects.cpp; the program's calls here reach it through qpdfcalls.cpp. Invariants:
 // 1. Stream data is decoded through a capped sink: a stream stops at 64 MiB, and all streams of
 //    one document together at 256 MiB (the walk then ends).
-// 4. This file is compiled as C++17: the qpdf headers of this system do not compile as C++20
-//    under clang, so it uses nothing of the program's own headers.
 // 2. Images, fonts and other streams that cannot hold an XML file are never decoded; a stream
 //    whose first bytes are not the start of an XML text is dropped after those bytes.
-// 3. Every qpdf failure is a result (empty, false), never an exception to the caller.
+// 3. Every qpdf failure is a result (empty, false), never an exception to the caller; so is a
+//    PDF module that cannot be loaded.
+// 4. The module's qpdf files are compiled as C++17 (the qpdf headers of this system do not
+//    compile as C++20 under clang), so this header uses nothing of the program's own headers.
 #pragma once
 
 #include <cstdint>

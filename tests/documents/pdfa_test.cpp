@@ -99,10 +99,11 @@ TEST(PdfAOutput, AnInvoiceXmlMakesAPdfA3File) {
 // Everything this output draws, in one file that qpdf and poppler accept and that has the
 // structure a PDF/A checker reads: embedded subset fonts (regular, bold), a web link, a QR
 // symbol whose modules are where libqrencode puts them, rounded corners, a dotted line and
-// the pages of another PDF behind the page drawn so far.
+// the pages of another PDF (named by a program path) behind the page drawn so far.
 TEST(PdfAOutput, FontsLinksCodesCornersDotsAndAppendedPages) {
     TempDir dir;
-    const std::string other = dir / "anhang.pdf";
+    // A program path (1252) with a name that is not plain ASCII on disk.
+    const std::string other = dir / "anhang f\xFCr M\xFCller.pdf";
     {
         CDynaPdfWriter appendix;
         appendix.CreateDocument();

@@ -7,10 +7,12 @@
 #include "pdfmaker.h"
 #include "platform/mfc/cdc.h"
 #include "platform/pdf/pdfengine.h"
+#include "platform/pdf/pdfmoduleloader.h"
 #include "platform/win/gdi/dc.h"
 #include "tests/common/tempdir.h"
 
 #include <QImage>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -251,6 +253,37 @@ TEST_F(PdfFiles, TheNullEngineOpensNothing) {
     pdf::SetEngine(previous);
     // Back to the real engine: the next call works without anything else to do.
     EXPECT_TRUE(PdfReadAllText(path.c_str(), r));
+}
+
+// The PDF module is looked for beside the program, then in the installed place beside the
+// program's folder, then in the build tree; the first file found wins.
+TEST(PdfModuleFile, BesideTheProgramThenInstalledThenBuilt) {
+    TempDir dir;
+    const std::string bin = dir / "bin/", beside = bin + "libzulauf3-pdf.so",
+                      installed = bin + "../lib/zulauf3/libzulauf3-pdf.so";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(dir / "lib/zulauf3");
+    const std::string built = pdf::FindPdfModule(dir / "nowhere/");
+    ASSERT_TRUE(std::filesystem::is_regular_file(built)) << "the build tree's module: " << built;
+    EXPECT_NE(built.find(std::string("/app/") + pdf::kPdfModuleFile), std::string::npos) << built;
+
+    struct Case {
+        bool beside, installed;
+        std::string found;
+    } cases[] = {
+        {false, false, built}, {false, true, installed}, {true, true, beside}, {true, false, beside}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(beside);
+        std::filesystem::remove(installed);
+        if (c.beside) dir.Write("bin/libzulauf3-pdf.so", "");
+        if (c.installed) dir.Write("lib/zulauf3/libzulauf3-pdf.so", "");
+        EXPECT_EQ(pdf::FindPdfModule(bin), c.found) << c.beside << c.installed;
+    }
+    // A folder holding a directory of the module's name does not count.
+    std::filesystem::remove(beside);
+    std::filesystem::create_directories(beside);
+    std::filesystem::remove(installed);
+    EXPECT_EQ(pdf::FindPdfModule(bin), built);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
+#include "platform/pdf/module/moduleparts.h"
 #include "platform/pdf/qpdfobjects.h"
-
 #include "platform/pdf/xmlroot.h"
-#include "platform/sys/wholefilewrite.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
@@ -18,17 +17,17 @@ namespace {
 struct StopDecoding {};
 struct WriteFailed {};
 
-// Hands the written PDF to a whole-file write; a failed write stops the writer.
-class WholeFileSink : public Pipeline {
+// Hands the written PDF to the program's sink; a failed write stops the writer.
+class SinkPipeline : public Pipeline {
 public:
-    explicit WholeFileSink(platform::WholeFileWrite& file) : Pipeline("whole file", nullptr), m_file(file) {}
+    explicit SinkPipeline(ByteSink& out) : Pipeline("sink", nullptr), m_out(out) {}
     void write(unsigned char const* data, size_t len) override {
-        if (!m_file.Write(data, len)) throw WriteFailed();
+        if (!m_out.Write(data, len)) throw WriteFailed();
     }
     void finish() override {}
 
 private:
-    platform::WholeFileWrite& m_file;
+    ByteSink& m_out;
 };
 
 // Collects decoded bytes up to a limit; with probing on, gives up as soon as the first bytes
@@ -164,10 +163,8 @@ std::vector<QpdfEmbeddedFile> QpdfEmbeddedFiles(const Source& source) {
     return files;
 }
 
-bool QpdfEmbedFileAndSave(const std::string& fsPdfPath, const std::string& fsFilePath,
-                          const std::string& titleUtf8) {
-    platform::WholeFileWrite file;
-    if (!file.Begin(fsPdfPath)) return false;
+bool QpdfWriteWithEmbeddedFile(const std::string& fsPdfPath, const std::string& fsFilePath,
+                               const std::string& titleUtf8, ByteSink& out) {
     try {
         QPDF q;
         q.setSuppressWarnings(true);
@@ -175,14 +172,14 @@ bool QpdfEmbedFileAndSave(const std::string& fsPdfPath, const std::string& fsFil
         QPDFEmbeddedFileDocumentHelper helper(q);
         QPDFFileSpecObjectHelper spec = QPDFFileSpecObjectHelper::createFileSpec(q, titleUtf8, fsFilePath);
         helper.replaceEmbeddedFile(titleUtf8, spec);
-        WholeFileSink sink(file);
+        SinkPipeline sink(out);
         QPDFWriter writer(q);
         writer.setOutputPipeline(&sink);
         writer.write();
     } catch (...) {
         return false;
     }
-    return file.Commit();
+    return true;
 }
 
 } // namespace pdf
