@@ -365,13 +365,23 @@ bool CSqlItem::ParseFields(const CStringArray& names, std::string_view text) {
 bool CSqlItem::ParseFields(const std::vector<std::string_view>& storeNames, std::string_view text) {
     Clear();
     if (text.empty()) return false;
+    // One pass over the line's marks finds the values and whether they hold escapes.
     TakeParts(Store().IsKept(text), nullptr, [&](const auto& put) {
-        size_t start = 0;
-        for (size_t i = 0; i < storeNames.size() && start <= text.size(); ++i) {
-            size_t tab = text.find('\t', start);
-            if (tab == std::string_view::npos) tab = text.size();
-            if (!put(storeNames[i], text.substr(start, tab - start), -1)) return false;
-            start = tab + 1;
+        const char* const end = text.data() + text.size();
+        CSqlLineMarks<false> marks(text.data(), end);
+        const char* value = text.data();
+        int escapes = 0;
+        for (size_t i = 0; i < storeNames.size();) {
+            const char* mark = marks.Next();
+            if (mark && *mark != '\t') {
+                if (*mark != ':') escapes = 1;
+                continue;
+            }
+            const char* stop = mark ? mark : end;
+            if (!put(storeNames[i++], std::string_view(value, size_t(stop - value)), escapes)) return false;
+            if (!mark) break;
+            value = mark + 1;
+            escapes = 0;
         }
         return true;
     });

@@ -127,11 +127,12 @@ TEST(SqlRowSet, RowsOfOneReplyReadAsLinesParsedAlone) {
         EXPECT_EQ(Columns(*rows.GetRow(i)), Columns(own)) << lines[i];
     }
     // "data" lines under a "names" line that changes.
-    const std::string data = "names==id,name\ndata==1\tx\ndata==2\\x41\ty\ndata==3\nnames==name,id,id\n"
-                             "data==z\t4\t5\ndata==w\t6\t7\nnames==id,name\ndata==8\tv\tzuviel\nresult==1";
+    const std::string data =
+        "names==id,name\ndata==1\tx\ndata==2\\x41\ty\ndata==3\nnames==name,id,id\n"
+        "data==z\t4\t5\ndata==w&#61;\t6\t7\nnames==id,name\ndata==8\tv\tzuviel\nresult==1";
     ASSERT_EQ(1, client.ParseReply(CString(data), rows));
     const char* const expected[] = {"id=1;name=x;", "id=2A;name=y;", "id=3;",
-                                    "id=5;name=z;", "id=7;name=w;",  "id=8;name=v;"};
+                                    "id=5;name=z;", "id=7;name=w=;", "id=8;name=v;"};
     ASSERT_EQ(int(std::size(expected)), rows.GetCount());
     for (int i = 0; i < rows.GetCount(); ++i) EXPECT_EQ(Columns(*rows.GetRow(i)), expected[i]) << i;
 }
