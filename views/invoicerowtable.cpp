@@ -173,9 +173,19 @@ bool InvoiceRowTable::GetSortNumber(int record, int column, long long& number) {
 }
 
 long long InvoiceRowTable::AmountKey(size_t record, int id, CZulauf& scratch) const {
-    Restore(int(record), scratch);
+    // Only what the amounts are made of (invariant 5); the payments as one payment of their sum,
+    // kept in place from row to row.
+    const Record& r = m_records[record];
+    scratch.m_skonto = r.discount;
+    scratch.m_mehrereSaetze = r.multi;
+    for (int i = 0; i < 3; ++i) scratch.m_betrag[i] = r.amounts[i], scratch.m_mwstSatz[i] = r.rates[i];
+    if (scratch.m_zahlungen.GetCount() != 1) {
+        scratch.m_zahlungen.RemoveAll();
+        scratch.m_zahlungen.Add(CZahlung());
+    }
+    scratch.m_zahlungen.GetAt(0).m_betrag = r.paid;
     int cents = 0;
-    return ListAmount(scratch, m_records[record].slot, id, cents) ? cents : 0; // an empty cell reads 0
+    return ListAmount(scratch, r.slot, id, cents) ? cents : 0; // an empty cell reads 0
 }
 
 bool InvoiceRowTable::GetSortNumbers(int column, const int* records, size_t count, long long* numbers) {

@@ -15,6 +15,8 @@
 // 4. Sort numbers and texts are the keys the list would read from the cells; a date whose shown
 //    (effective) day is not its stored one and every column without a direct key go through the
 //    cell text.
+// 5. ListAmount reads nothing of the invoice but its amounts, rates, multi-rate flag, discount and
+//    the sum of its payments: a sort takes its amount keys from those fields alone.
 #pragma once
 
 #include "core/date.h"
@@ -90,7 +92,7 @@ private:
     // The key of a date column from its packed date; false when the shown day is not the stored.
     static bool DateKey(uint32_t packed, long long& number);
     void AddSums(const CZulauf& invoice, int slot, int sign);
-    // The sort key of amount column `id` of a record, restored into `scratch`.
+    // The sort key of amount column `id` of a record, its amount fields put into `scratch`.
     long long AmountKey(size_t record, int id, CZulauf& scratch) const;
     // Keeps a text in the pool; its offset (chunk << 16 | start).
     uint32_t Pool(const CString& text);

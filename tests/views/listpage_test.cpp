@@ -6,8 +6,11 @@
 #include "entry/rechnungdlg.h"
 #include "store/firmencache.h"
 #include "ui/columnwnd.h"
+#include "ui/listsortkey.h"
 
 #include <QImage>
+
+#include <algorithm>
 
 namespace {
 
@@ -268,6 +271,26 @@ TEST_F(FilledListPageTest, ASortAfterAnEditUsesTheNewValues) {
     EXPECT_EQ(Rows().back(), "A2");
     int position = -1;
     EXPECT_EQ(Rows()[size_t(List().GetNextSelected(&position))], "A2") << "the selection moved with its row";
+}
+
+// Every amount column sorts by the amount its cells show (net, VAT, gross, discount, paid and
+// the open rest), whatever the list takes its keys from.
+TEST_F(FilledListPageTest, AmountColumnsSortByWhatTheyShow) {
+    ASSERT_TRUE(CStammdaten().SetListDef(2, "1,6,7,8,9,10,11,12,13,17,18,19,20|"));
+    Open(1);
+    for (int id : {6, 7, 8, 9, 10, 11, 12, 13, 17, 18, 19, 20}) {
+        const int column = List().GetColumnPosition(id);
+        ASSERT_GE(column, 0) << id;
+        List().SortByColumn(column);
+        const int kind = List().GetSortKind(column);
+        std::vector<long long> keys;
+        for (int row = 0; row < List().GetItemCount(); ++row)
+            keys.push_back(MakeListSortKey(kind, List().GetItemText(row, column)).number);
+        if (kind == kListSortAmountDesc)
+            EXPECT_TRUE(std::is_sorted(keys.rbegin(), keys.rend())) << id;
+        else
+            EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << id;
+    }
 }
 
 TEST_F(FilledListPageTest, PicturesOfTheThreeModes) {
