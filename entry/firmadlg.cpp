@@ -3,6 +3,7 @@
 #include "core/translationtable.h"
 #include "platform/mfc/ddx.h"
 #include "store/firma.h"
+#include "store/firmencache.h"
 #include "ui/htmlmessagebox.h"
 
 #include <climits>
@@ -20,6 +21,17 @@ struct OtherCompanies {
 
 OtherCompanies ReadOtherCompanies(uint32_t ownId) {
     OtherCompanies others;
+    // The caches hold every company while no other program copy changed the store: thousands of
+    // companies are then not read again for one OK.
+    if (CFirmenCache::HoldsTheStore()) {
+        const IntKeyMap& numbers = CFirmenCache::GetNumberMap();
+        for (int i = 0; i < numbers.GetCount(); ++i)
+            if (numbers.GetIdAt(i) != ownId) others.numbers.insert(int(numbers.GetNumberAt(i)));
+        const CNameIdList& names = CFirmenCache::GetNameList();
+        for (int i = 0; i < int(names.m_names.GetSize()); ++i)
+            if (names.GetIdAt(i) != ownId) others.names.push_back(names.m_names[i]);
+        return others;
+    }
     CFirma firma;
     while (firma.GetNext()) {
         if (firma.m_id == ownId) continue;

@@ -1,7 +1,7 @@
 #include "store/firma.h"
 
 #include "store/firmencache.h"
-#include "store/rechnungsnummernindex.h"
+#include "store/storestatewatch.h"
 #include "core/fileerrorbox.h"
 #include "store/varbase.h"
 
@@ -50,6 +50,7 @@ uint32_t CFirma::FindOrCreate(const char* name) {
     firma.m_nummer = int32_t(CFirmenCache::NextFreeNumber());
     if (!GetMainStore().Insert(firma, TRUE)) return 0;
     CFirmenCache::AddCompany(firma.m_id, firma.m_name, uint32_t(firma.m_nummer));
+    CStoreStateWatch::NoteOwnWrite(true, firma.m_id);
     return firma.m_id;
 }
 
@@ -61,11 +62,11 @@ bool CFirma::Store() {
         if (isNew) m_id = 0;
         return false;
     }
-    if (isNew) {
+    if (isNew)
         CFirmenCache::AddCompany(m_id, m_name, uint32_t(m_nummer));
-        // The invoice dialog asks the number index right after making a company.
-        CRechnungsnummernIndex::NoteOtherInsert(m_id);
-    } else
+    else
         CFirmenCache::UpdateCompany(m_id, m_name, uint32_t(m_nummer));
+    // The caches now hold the change; the next question to them reads no store again.
+    CStoreStateWatch::NoteOwnWrite(isNew, m_id);
     return true;
 }

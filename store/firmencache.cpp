@@ -1,6 +1,7 @@
 #include "store/firmencache.h"
 
 #include "store/firma.h"
+#include "store/storestatewatch.h"
 
 #include <algorithm>
 
@@ -32,6 +33,12 @@ NameCache& Names() {
 IntKeyMap& Numbers() {
     static IntKeyMap map;
     return map;
+}
+
+// The store as the caches were filled from it, followed over this process's writes (invariant 4).
+CStoreStateWatch& Watch() {
+    static CStoreStateWatch watch;
+    return watch;
 }
 } // namespace
 
@@ -87,6 +94,7 @@ const IntKeyMap& CFirmenCache::GetNumberMap() {
 }
 
 void CFirmenCache::Clear() {
+    Watch().Drop();
     Names().list.m_names.RemoveAll();
     Names().list.m_ids.RemoveAll();
     Names().Reindex();
@@ -95,6 +103,7 @@ void CFirmenCache::Clear() {
 
 void CFirmenCache::Load() {
     Clear();
+    Watch().Take();
     CFirma firma;
     while (firma.GetNext()) AddCompany(firma.m_id, firma.m_name, uint32_t(firma.m_nummer));
 }
@@ -174,6 +183,10 @@ void CFirmenCache::RemoveCompany(uint32_t id) {
         names.Reindex();
     }
     Numbers().RemoveId(id);
+}
+
+bool CFirmenCache::HoldsTheStore() {
+    return Watch().InStep();
 }
 
 uint32_t CFirmenCache::NextFreeNumber() {

@@ -9,6 +9,9 @@
 //    which keep vectors and indexes together.
 // 3. The caches are filled once from the store and then changed only by the operations that
 //    insert, rename or delete a company.
+// 4. Load takes a store watch (CStoreStateWatch) that the company writes of this process keep in
+//    step; while it is, the caches hold every company of the store and a check against all
+//    companies need not read the store. Clear drops it.
 #pragma once
 
 #include "core/nameidlist.h"
@@ -68,6 +71,8 @@ public:
     static void AddCompany(uint32_t id, const char* name, uint32_t number);
     static void UpdateCompany(uint32_t id, const char* name, uint32_t number);
     static void RemoveCompany(uint32_t id);
+    // Whether the caches hold every company of the main store as it is now (invariant 4).
+    static bool HoldsTheStore();
     // One more than the highest cached number, 1 for an empty cache.
     static uint32_t NextFreeNumber();
     // Makes GetName and GetNumber walk the vectors (the reference of the benchmarks).

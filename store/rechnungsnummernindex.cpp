@@ -1,5 +1,6 @@
 #include "store/rechnungsnummernindex.h"
 
+#include "store/storestatewatch.h"
 #include "store/varbase.h"
 #include "store/zulauf.h"
 #include "platform/sys/codepage.h"
@@ -9,15 +10,6 @@
 #include <vector>
 
 namespace {
-
-struct StoreState {
-    CString path;
-    uint32_t nextId = 0;
-    int blocks = 0;
-    bool operator==(const StoreState& o) const {
-        return path == o.path && nextId == o.nextId && blocks == o.blocks;
-    }
-};
 
 // The FNV-1a sum of the company id's four bytes and the key; its high half is the check kept
 // per invoice, which also chooses the place in the table.
@@ -64,7 +56,7 @@ bool StoredMatches(uint32_t id, uint32_t firmaId, const CString& key) {
 // over 100,000 invoices, so building it costs little more than reading them.
 struct Index {
     bool valid = false;
-    StoreState state;
+    CStoreStateWatch watch;        // the store as the entries were made (invariant 2)
     std::vector<uint64_t> entries; // check << 32 | id; id 0: removed
     std::vector<uint32_t> table;   // entry position + 1 at the sum's place, linear probing; 0: free
     int builds = 0;
@@ -120,40 +112,18 @@ Index& TheIndex() {
     return index;
 }
 
-StoreState CurrentState() {
-    CVarBase& store = GetMainStore();
-    StoreState s;
-    s.path = store.GetPath();
-    s.nextId = store.GetNextId();
-    s.blocks = store.GetBlockCount();
-    return s;
-}
-
-void Rebuild(Index& index, const StoreState& state) {
+void Rebuild(Index& index) {
+    index.watch.Take();
     index.entries.clear();
     // Every invoice takes a block at least: room for every one at once, so the pass never
     // copies the table (pages reserved and not used cost nothing).
-    index.entries.reserve(size_t(std::max(state.blocks, 0)));
+    index.entries.reserve(size_t(std::max(GetMainStore().GetBlockCount(), 0)));
     CZulauf z;
     while (z.GetNext())
         index.entries.push_back(Index::Entry(SumOfNumber(uint32_t(z.m_firmaId), z.m_nummer), z.m_id));
     index.Reindex();
-    index.state = state;
     index.valid = true;
     ++index.builds;
-}
-
-// Moves the remembered state along after a write of this process (invariant 3): an insert must
-// have taken exactly the id the index expected next, any other write must have taken none.
-void Follow(Index& index, bool inserted, uint32_t id) {
-    const StoreState state = CurrentState();
-    const uint32_t expected = inserted ? id + 1 : index.state.nextId;
-    if ((inserted && index.state.nextId != id) || state.nextId != expected ||
-        state.path != index.state.path) {
-        index.valid = false;
-        return;
-    }
-    index.state = state;
 }
 
 } // namespace
@@ -166,21 +136,14 @@ CString CRechnungsnummernIndex::Key(const char* nummer) {
 
 bool CRechnungsnummernIndex::Contains(uint32_t firmaId, const char* nummer) {
     Index& index = TheIndex();
-    const StoreState state = CurrentState();
-    if (!index.valid || !(index.state == state)) Rebuild(index, state);
+    if (!index.valid || !index.watch.InStep()) Rebuild(index);
     return index.Contains(firmaId, Key(nummer));
 }
 
 void CRechnungsnummernIndex::Note(const CZulauf& invoice, bool inserted) {
     Index& index = TheIndex();
-    if (!index.valid) return;
-    index.Put(invoice.m_id, uint32_t(invoice.m_firmaId), invoice.m_nummer);
-    if (index.valid) Follow(index, inserted, invoice.m_id);
-}
-
-void CRechnungsnummernIndex::NoteOtherInsert(uint32_t id) {
-    Index& index = TheIndex();
-    if (index.valid) Follow(index, true, id);
+    if (index.valid) index.Put(invoice.m_id, uint32_t(invoice.m_firmaId), invoice.m_nummer);
+    CStoreStateWatch::NoteOwnWrite(inserted, invoice.m_id);
 }
 
 void CRechnungsnummernIndex::Forget(uint32_t id) {

@@ -91,6 +91,45 @@ TEST_F(EntryTest, CompanyDialogKeepsNumbersUniqueAndAsksForKnownNames) {
     }
 }
 
+// The checks read the company caches while they hold every company of the store (this
+// process's own companies keep them so), and the store itself once another program copy wrote.
+TEST_F(EntryTest, CompanyDialogChecksTheCachesOnlyWhileTheyHoldTheStore) {
+    StoreCompany(5, "Alpha");
+    CFirmenCache::Load();
+    auto ok = [&](int number, const char* name) {
+        boxes.clear();
+        answers.assign({IDCANCEL});
+        CFirmaDlg dlg(&mainWnd);
+        dlg.m_nNummer = number;
+        dlg.m_strName = name;
+        Inside([&] {
+            dlg.SendMessage(WM_COMMAND, IDOK, 0);
+            PumpEvents();
+            if (::IsWindow(dlg.m_hWnd)) dlg.EndDialog(IDCANCEL);
+        });
+        dlg.DoModal();
+        return boxes.size() == 1 ? boxes[0] : std::string();
+    };
+    CFirma own;
+    own.m_nummer = 6;
+    own.m_name = "Beta";
+    ASSERT_TRUE(own.Store());
+    EXPECT_TRUE(CFirmenCache::HoldsTheStore());
+    EXPECT_NE(ok(6, "Gamma").find("Nummer bereits vergeben"), std::string::npos);
+    EXPECT_NE(ok(9, "bETA").find("Firma schon vorhanden?"), std::string::npos);
+    CFirmenCache::AddCompany(4711, "Nur im Speicher", 8); // known to the caches alone
+    EXPECT_NE(ok(8, "Zeta").find("Nummer bereits vergeben"), std::string::npos) << "the caches answered";
+
+    CFirma other; // another program copy's company: in the store alone
+    other.m_nummer = 7;
+    other.m_name = "Delta";
+    ASSERT_TRUE(GetMainStore().Insert(other, TRUE));
+    EXPECT_FALSE(CFirmenCache::HoldsTheStore());
+    EXPECT_NE(ok(7, "Epsilon").find("Nummer bereits vergeben"), std::string::npos);
+    EXPECT_NE(ok(9, "delta").find("Firma schon vorhanden?"), std::string::npos);
+    EXPECT_EQ(ok(8, "Zeta"), "") << "the store answered";
+}
+
 TEST_F(EntryTest, ChooserSearchesNumbersAndNamesAndReturnsTheChosenCompany) {
     StoreCompany(12, "Schreibwaren Meier");
     const uint32_t mueller = StoreCompany(3, "M\xFCller Papier");

@@ -238,7 +238,7 @@ TEST_F(FilledListPageTest, ARefillKeepsTheSelection) {
     Open(1);
     Select({RowOf("A3"), RowOf("A5")});
     List().SortByColumn(List().GetColumnPosition(13)); // by gross: the rows move
-    page->FillList(); // sorts by the stored column again: the rows move back
+    page->FillList();                                  // sorts by the stored column again: the rows move back
     std::set<std::string> selected;
     int position = -1;
     for (int row = List().GetNextSelected(&position); row >= 0; row = List().GetNextSelected(&position))
