@@ -294,22 +294,31 @@ bool CStoreJournal::Checkpoint(void* recordFile, bool syncJournal) {
     bool ok = held.empty() || os.sync(recordFile);
     for (int i : held) ok = ok && SetDirectory(i, 0);
     if (ok && syncJournal && !held.empty()) ok = os.sync(m_file);
+    if (ok && !held.empty()) m_clearsUnsynced = !syncJournal;
     for (int i : held) os.unlock(m_file, uint64_t(i), 1);
     return ok;
 }
 
 bool CStoreJournal::Settle(void* recordFile, uint32_t first, uint32_t count) {
     StoreJournalOp op{first, count, nullptr, 0};
-    const bool ok = SettleOps(recordFile, &op, 1, false);
+    const bool ok = SettleOps(recordFile, &op, 1, false, false);
     m_statesSeen = false; // no entry follows
     return ok;
 }
 
 // Whether any op names a block of an applied entry (then a checkpoint, with the cleared states
-// synced, so that no replay after a power cut writes over what follows); newEntry: a new entry
-// follows, which makes a checkpoint when kKeepApplied entries are applied.
-bool CStoreJournal::SettleOps(void* recordFile, const StoreJournalOp* ops, int count, bool newEntry) {
+// synced, so that no replay after a power cut writes over what follows: by a sync of their own, or
+// by the sync of the entry that follows before its blocks are written, when syncedEntry); newEntry:
+// an entry of one operation follows, which makes a checkpoint when kKeepApplied entries are applied.
+bool CStoreJournal::SettleOps(void* recordFile, const StoreJournalOp* ops, int count, bool newEntry,
+                              bool syncedEntry) {
     if (!m_file) return true;
+    // States this copy cleared without a sync reach the disk before a write that no synced entry
+    // precedes.
+    if (m_clearsUnsynced && !syncedEntry) {
+        if (!GetStoreOs().sync(m_file)) return false;
+        m_clearsUnsynced = false;
+    }
     uint8_t page[kRangesAt + kSlots * kRangeBytes] = {};
     uint32_t got = 0;
     if (!GetStoreOs().read(m_file, 0, page, uint32_t(sizeof page), &got)) return false;
@@ -332,7 +341,7 @@ bool CStoreJournal::SettleOps(void* recordFile, const StoreJournalOp* ops, int c
         }
     }
     if (overlap || (newEntry && applied >= kKeepApplied)) m_statesSeen = false; // they change now
-    if (overlap) return Checkpoint(recordFile, true);
+    if (overlap) return Checkpoint(recordFile, !syncedEntry);
     if (newEntry && applied >= kKeepApplied) Checkpoint(recordFile, false); // the entries stay when it fails
     return true;
 }
@@ -538,9 +547,10 @@ CStoreJournal::Replay CStoreJournal::ReplayTransaction(void* recordFile, int slo
     return Finish(recordFile, slot, entry, own, ops.data(), int(count));
 }
 
-bool CStoreJournal::ClaimSlot(int& slot) {
+bool CStoreJournal::ClaimSlot(void* recordFile, int& slot) {
     const StoreOs& os = GetStoreOs();
     uint32_t start = StoreTickCount();
+    bool settled = false;
     for (;;) {
         // The states in one read: only a slot that was free is tried, and its state read again
         // under its lock (another writer may have taken it meanwhile).
@@ -565,6 +575,11 @@ bool CStoreJournal::ClaimSlot(int& slot) {
             return true;
         }
         if (guess) continue; // the states as they are now, at once
+        // Every slot taken, some by entries applied in this session: a checkpoint frees them.
+        if (!settled && KeepsApplied() && std::find(states, states + kSlots, m_tag) != states + kSlots) {
+            settled = true;
+            if (Checkpoint(recordFile, false)) continue;
+        }
         if (StoreTickCount() - start >= kWaitLimitMs) return false;
         StoreSleep(1);
     }
@@ -597,7 +612,7 @@ CStoreJournal::Result CStoreJournal::Write(void* recordFile, const StoreJournalO
     Put64(e + kChecksumAt, Checksum(e, headerBytes, e + kHeaderSize, dataBytes));
     // A durable entry stays applied while this copy is present in a session (invariant 9).
     const bool leave = options.durable && KeepsApplied();
-    if (!SettleOps(recordFile, ops, count, leave)) return kNotWritten;
+    if (!SettleOps(recordFile, ops, count, leave, options.durable)) return kNotWritten;
     return Commit(recordFile, ops, count, options, options.durable && !leave, leave, options.undoable ? 1 : 0,
                   m_entry, 0, nullptr);
 }
@@ -683,7 +698,7 @@ CStoreJournal::Result CStoreJournal::WriteTransaction(void* recordFile, const St
     for (const StoreJournalOp& op : entryOps)
         if (op.data) restSum.Add(op.data, size_t(op.count) * kBlock);
     Put64(&head[kChecksumAt], TransactionChecksum(head.data(), restSum.Value()));
-    Result result = SettleOps(recordFile, sorted.data(), count, false)
+    Result result = SettleOps(recordFile, sorted.data(), count, false, true)
                         ? Commit(recordFile, sorted.data(), count, chosen, true, false, freeOps, head,
                                  kTransactionAt, &tables)
                         : kNotWritten;
@@ -697,7 +712,7 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
                                             int freeOps, const std::vector<uint8_t>& head, uint64_t restAt,
                                             const std::vector<uint8_t>* rest) {
     int slot = -1;
-    if (!ClaimSlot(slot)) return kNotWritten;
+    if (!ClaimSlot(recordFile, slot)) return kNotWritten;
     const StoreOs& os = GetStoreOs();
     uint64_t oldLength = 0;
     // The entry is on disk before the blocks it protects (synced when it overwrites live data).
@@ -723,6 +738,7 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
         ReleaseSlot(slot);
         return kNotWritten;
     }
+    if (options.durable) m_clearsUnsynced = false;
     int failedOp = -1;
     Result result = kDone;
     // The ops that fill free blocks first, apart from the rest: a failure among them is undone

@@ -55,7 +55,8 @@
 //    a write to blocks that an applied entry names (before its journal entry, or before a write
 //    that bypasses the journal), so no applied entry is ever overwritten: replaying one is always
 //    the same bytes again, whoever dies meanwhile and whatever is deleted later. A checkpoint
-//    also comes when kKeepApplied entries are applied, and when a copy lets go of the file.
+//    also comes when kKeepApplied entries are applied, when a writer finds every slot taken and
+//    some of them by applied entries, and when a copy lets go of the file.
 //    A session lasts while any copy is present (holds a presence byte); the first copy of a new
 //    one gives it a new tag, so that every entry applied before (whose writes a crash of the
 //    system may have lost) is replayed by the next check, and entries of the current session
@@ -100,8 +101,10 @@ public:
     static constexpr int kPresenceBytes = 64;
     static constexpr uint64_t kRangesAt = 1024;
     static constexpr uint32_t kRangeBytes = 32;
-    // Applied entries after which the next entry of one operation makes a checkpoint first.
-    static constexpr int kKeepApplied = 16;
+    // Applied entries after which the next entry of one operation makes a checkpoint first (each
+    // checkpoint syncs the record file: the fewer, the cheaper a move; the slots left over serve
+    // the writers of other copies meanwhile).
+    static constexpr int kKeepApplied = 28;
 
     CStoreJournal() = default;
     ~CStoreJournal();
@@ -158,7 +161,9 @@ public:
     Recovery Recover(void* recordFile, const std::function<StoreJournalTarget()>& describe);
 
 private:
-    bool ClaimSlot(int& slot);
+    // Takes a free slot's lock (waiting up to kWaitLimitMs; a checkpoint when entries applied in
+    // this session fill every slot).
+    bool ClaimSlot(void* recordFile, int& slot);
     void ReleaseSlot(int slot);
     bool SetDirectory(int slot, uint8_t value);
     static bool Apply(void* recordFile, const StoreJournalOp* ops, int count, int* failedOp);
@@ -174,7 +179,7 @@ private:
     bool MatchesFile(void* recordFile, uint32_t moves, const uint8_t* sums, const StoreJournalOp* ops,
                      int count, const StoreJournalTarget& target) const;
     bool JoinSession();
-    bool SettleOps(void* recordFile, const StoreJournalOp* ops, int count, bool newEntry);
+    bool SettleOps(void* recordFile, const StoreJournalOp* ops, int count, bool newEntry, bool syncedEntry);
     bool WriteRanges(int slot, const StoreJournalOp* ops, int count);
     // Writes into sums the 64-bit sum of every page piece of the ops as the file holds them; live
     // (when given) learns whether any of those blocks is a record's.
@@ -193,6 +198,7 @@ private:
     std::vector<uint8_t> m_entry;
     uint8_t m_states[kSlots] = {}; // the slot states SettleOps read last (ClaimSlot's first guess)
     bool m_statesSeen = false;
-    uint8_t m_tag = 0;                                 // the session's tag while this copy is present in it
+    bool m_clearsUnsynced = false; // a checkpoint of this copy cleared states that no sync has covered yet
+    uint8_t m_tag = 0;             // the session's tag while this copy is present in it
     uint32_t m_movesLow = UINT32_MAX, m_movesHigh = 0; // the move counts of the entries being replayed
 };

@@ -163,6 +163,42 @@ TEST_F(FileCases, AnUnresolvedMoveOfThisFileIsFinished) {
     EXPECT_TRUE(m_dir.Read("zulauf3.vdt-journal-aside").empty());
 }
 
+// Moves leave their entries applied; when they and other copies' writes in progress take every
+// slot of the journal, the next move makes room by a checkpoint instead of waiting for a slot.
+TEST_F(FileCases, AWriterFindingEverySlotTakenMakesRoomByACheckpoint) {
+    CVarBase store(Path().c_str());
+    std::vector<uint32_t> ids;
+    // Every other record grows, so that no move finds room in blocks that an earlier one freed.
+    for (int i = 0; i < 44; ++i) ids.push_back(Put(store, i, 300));
+    auto grow = [&](uint32_t id) {
+        TestRecord r(&store);
+        if (!store.LoadById(r, id)) return false;
+        r.m_text = Pattern(r.m_number, 900);
+        return bool(store.Save(r));
+    };
+    const int applied = 20;
+    for (int i = 0; i < applied; ++i) ASSERT_TRUE(grow(ids[size_t(2 * i)]));
+    const std::string journal = m_dir.Read("zulauf3.vdt-journal");
+    for (int i = 0; i < applied; ++i) ASSERT_GE(uint8_t(journal[size_t(i)]), 2) << "slot " << i;
+    // Writers of another copy hold the other slots while they write their entries.
+    const StoreOs& os = DefaultStoreOs();
+    void* other = os.open((Path() + "-journal").c_str(), false);
+    ASSERT_NE(other, nullptr);
+    const uint8_t written = 1;
+    for (int i = applied; i < CStoreJournal::kSlots; ++i) {
+        ASSERT_TRUE(os.lock(other, uint64_t(i), 1));
+        ASSERT_TRUE(os.write(other, uint64_t(i), &written, 1));
+    }
+    EXPECT_TRUE(grow(ids[2 * applied]));
+    // Their entries were never written whole: once they let go, nothing of them is replayed.
+    os.close(other);
+    EXPECT_TRUE(grow(ids[2 * applied + 2]));
+    std::map<uint32_t, RecordState> now = ReadAll(Path());
+    ASSERT_EQ(now.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(now[ids[i]].length, i % 2 || i > 2 * applied + 2 ? 300 : 900);
+}
+
 TEST_F(FileCases, ACraftedJournalEntryNeverWritesOutsideTheFile) {
     uint64_t fileId = 0;
     {
