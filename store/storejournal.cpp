@@ -122,12 +122,14 @@ uint32_t PieceCount(const StoreJournalOp* ops, int count) {
     return pieces;
 }
 
-// What the record file holds where an op writes (zeros past its end); got: the bytes read.
+// What the record file holds where an op writes (zeros past its end, not read when the caller
+// knows the file's length); got: the bytes read.
 bool ReadOpBlocks(void* recordFile, const StoreJournalOp& op, std::vector<uint8_t>& into,
-                  uint32_t* got = nullptr) {
+                  uint32_t* got = nullptr, uint64_t knownLength = CStoreJournal::kUnknownLength) {
     into.resize(size_t(op.count) * kBlock);
     uint32_t read = 0;
-    if (!GetStoreOs().read(recordFile, uint64_t(op.first) * kBlock, into.data(), uint32_t(into.size()),
+    if (uint64_t(op.first) * kBlock < knownLength &&
+        !GetStoreOs().read(recordFile, uint64_t(op.first) * kBlock, into.data(), uint32_t(into.size()),
                            &read))
         return false;
     std::memset(into.data() + read, 0, into.size() - read);
@@ -427,12 +429,10 @@ bool CStoreJournal::MatchesFile(void* recordFile, uint32_t moves, const uint8_t*
 }
 
 bool CStoreJournal::SumPieces(void* recordFile, const StoreJournalOp* ops, int count, uint8_t* sums,
-                              bool* live) {
+                              uint64_t knownLength) {
     std::vector<uint8_t> now;
     for (int i = 0; i < count; ++i) {
-        if (!ReadOpBlocks(recordFile, ops[i], now)) return false;
-        if (live)
-            for (uint32_t b = 0; b < ops[i].count && !*live; ++b) *live = now[size_t(b) * kBlock] != 0;
+        if (!ReadOpBlocks(recordFile, ops[i], now, nullptr, knownLength)) return false;
         ForEachPiece(ops[i], [&](uint32_t at, uint32_t blocks) {
             Put64(sums, PieceSum(&now[size_t(at) * kBlock], size_t(blocks) * kBlock));
             sums += kSumBytes;
@@ -608,7 +608,8 @@ CStoreJournal::Result CStoreJournal::Write(void* recordFile, const StoreJournalO
     Put32(e + kMoveCountAt, options.moveCount);
     PutOpTable(e + kOpsOffset, ops, count, e + kHeaderSize);
     // What the blocks hold now (under the caller's locks), so that a replay knows its file.
-    if (!SumPieces(recordFile, ops, count, e + kOpsOffset + uint32_t(count) * kOpBytes)) return kNotWritten;
+    if (!SumPieces(recordFile, ops, count, e + kOpsOffset + uint32_t(count) * kOpBytes, options.fileLength))
+        return kNotWritten;
     Put64(e + kChecksumAt, Checksum(e, headerBytes, e + kHeaderSize, dataBytes));
     // A durable entry stays applied while this copy is present in a session (invariant 9).
     const bool leave = options.durable && KeepsApplied();
@@ -714,7 +715,7 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
     int slot = -1;
     if (!ClaimSlot(recordFile, slot)) return kNotWritten;
     const StoreOs& os = GetStoreOs();
-    uint64_t oldLength = 0;
+    uint64_t oldLength = options.fileLength;
     // The entry is on disk before the blocks it protects (synced when it overwrites live data).
     // A transaction's data follow its tables (only ops that carry data).
     auto writeRest = [&] {
@@ -730,7 +731,7 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
                               return ok;
                           });
     };
-    if (!os.size(recordFile, &oldLength) || (rest && !writeRest()) ||
+    if ((oldLength == kUnknownLength && !os.size(recordFile, &oldLength)) || (rest && !writeRest()) ||
         (leaveApplied && !WriteRanges(slot, ops, count)) ||
         !os.write(m_file, SlotOffset(slot), head.data(), uint32_t(head.size())) || !SetDirectory(slot, 1) ||
         (options.durable && !os.sync(m_file))) {

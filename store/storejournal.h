@@ -92,6 +92,7 @@ public:
     static constexpr uint32_t kDataSize = 256 * 256;
     static constexpr uint32_t kSlotSize = kHeaderSize + kDataSize;
     static constexpr int kMaxOps = 4;
+    static constexpr uint64_t kUnknownLength = UINT64_MAX;
     // Where a transaction's ops, sums and data lie (invariant 8).
     static constexpr uint64_t kTransactionAt = 4096 + uint64_t(kSlots) * kSlotSize;
     // The directory page (invariants 1 and 9).
@@ -143,6 +144,9 @@ public:
         bool undoable = false;  // the first op fills free blocks only (see invariant 6)
         uint32_t moveCount = 0; // a move: the header's move count it wrote (0: no move)
         bool undo = false;      // a transaction of free blocks only: its entry zeroes them again
+        // The record file's length, when the caller knows it under the locks it holds (nothing past
+        // it is read, and no size is asked for).
+        uint64_t fileLength = kUnknownLength;
     };
     // Writes ops through the journal into the record file (a handle of the store's table).
     Result Write(void* recordFile, const StoreJournalOp* ops, int count, const Options& options);
@@ -181,10 +185,10 @@ private:
     bool JoinSession();
     bool SettleOps(void* recordFile, const StoreJournalOp* ops, int count, bool newEntry, bool syncedEntry);
     bool WriteRanges(int slot, const StoreJournalOp* ops, int count);
-    // Writes into sums the 64-bit sum of every page piece of the ops as the file holds them; live
-    // (when given) learns whether any of those blocks is a record's.
+    // Writes into sums the 64-bit sum of every page piece of the ops as the file holds them (what
+    // lies past knownLength, the file's length when the caller knows it, is zeros without a read).
     static bool SumPieces(void* recordFile, const StoreJournalOp* ops, int count, uint8_t* sums,
-                          bool* live = nullptr);
+                          uint64_t knownLength);
     // Claims a slot, writes the entry (head at the slot, rest at restAt), applies the ops and
     // marks the entry done (invariants 2, 5, 6); the first freeOps ops fill free blocks only.
     // leaveApplied: the record file is not synced and the entry ends applied (invariant 9).

@@ -645,6 +645,7 @@ BOOL CVarBase::WriteBlocksLocked(int first, int count, const uint8_t* buffer, ui
     const StoreOs& os = GetStoreOs();
     // Blocks past the file's end are named by no applied journal entry (its blocks were written).
     const bool pastEnd = IsPastHeldEnd(first);
+    const uint64_t length = m_headerHold > 0 ? m_heldLength : kUnknownLength;
     m_heldLength = kUnknownLength; // the file may grow from here on
     if (!m_journal.IsAttached() || CStoreJournal::IsAtomic(uint32_t(first), uint32_t(count))) {
         // Blocks that an applied journal entry names are finished first (never overwritten).
@@ -664,6 +665,7 @@ BOOL CVarBase::WriteBlocksLocked(int first, int count, const uint8_t* buffer, ui
     options.fileId = m_fileId;
     options.durable = live;
     options.undoable = !live;
+    options.fileLength = length;
     CStoreJournal::Result result = m_journal.Write(m_file, &op, 1, options);
     if (result == CStoreJournal::kPending) {
         InvalidateIndex();
@@ -1114,9 +1116,10 @@ CStoreJournal::Result CVarBase::MoveRecord(CVarData& record, CVarArchive& ar, in
         if (!WriteHeaderBlock(header)) return CStoreJournal::kNotWritten;
     }
     if (!m_writeMutex.try_lock_for(std::chrono::milliseconds(2000))) return CStoreJournal::kNotWritten;
+    const uint64_t length = m_heldLength;
     m_heldLength = kUnknownLength;
     CStoreJournal::Result result =
-        WriteMove(blocks, first, a, s, n, record.m_id, Get32(header + kHeaderMoves));
+        WriteMove(blocks, first, a, s, n, record.m_id, Get32(header + kHeaderMoves), length);
     m_writeMutex.unlock();
     if (result == CStoreJournal::kPending) InvalidateIndex();
     return result;
@@ -1125,7 +1128,7 @@ CStoreJournal::Result CVarBase::MoveRecord(CVarData& record, CVarArchive& ar, in
 // The new copy first, then the old blocks that it does not cover: a full disk stops the move
 // before the old copy is touched.
 CStoreJournal::Result CVarBase::WriteMove(std::vector<uint8_t>& blocks, int first, int a, int s, int n,
-                                          uint32_t id, uint32_t moveCount) {
+                                          uint32_t id, uint32_t moveCount, uint64_t length) {
     StoreJournalOp ops[3] = {{uint32_t(s), uint32_t(n), blocks.data(), id}};
     int count = 1;
     std::pair<int, int> pieces[2] = {{first, std::min(first + a, s)}, {std::max(first, s + n), first + a}};
@@ -1143,6 +1146,7 @@ CStoreJournal::Result CVarBase::WriteMove(std::vector<uint8_t>& blocks, int firs
         options.durable = true;
         options.undoable = !overlap;
         options.moveCount = IsOwnFile() ? moveCount : 0;
+        options.fileLength = length;
         return m_journal.Write(m_file, ops, count, options);
     }
     // Without a journal (another program's file): the same order, straight to the file.

@@ -274,8 +274,9 @@ private:
     BOOL LockWithRetry(uint64_t offset, uint64_t length);
     BOOL SaveGrown(CVarData& record, CVarArchive& ar, int n);
     CStoreJournal::Result MoveRecord(CVarData& record, CVarArchive& ar, int n, int s, uint8_t* header);
+    // length: the file's length seen under the header (kUnknownLength: not known).
     CStoreJournal::Result WriteMove(std::vector<uint8_t>& blocks, int first, int a, int s, int n, uint32_t id,
-                                    uint32_t moveCount);
+                                    uint32_t moveCount, uint64_t length);
     void LogMoveFailure(const CVarData& record, int a, CStoreJournal::Result result);
     BOOL TakeObjectId(CVarData& record, uint8_t* header);
     BOOL RefuseOversized(uint32_t id, int n);
@@ -323,7 +324,7 @@ private:
     std::vector<uint8_t> m_before;
     // The file's length as this object last saw it while holding the header, until its next write
     // or replay: no other copy makes the file longer meanwhile (appends and moves need the header).
-    static constexpr uint64_t kUnknownLength = UINT64_MAX;
+    static constexpr uint64_t kUnknownLength = CStoreJournal::kUnknownLength;
     uint64_t m_heldLength = kUnknownLength;
     bool IsPastHeldEnd(int first) const;
     uint32_t m_beforeHeld = 0; // the bytes of m_before that the file held (the rest lay past its end)
