@@ -1056,8 +1056,9 @@ TEST_F(LanguageDesktop, Spanish) {
 
 // An installation into a folder of its own as `cmake --install` makes it: the program in bin/,
 // the language files and the update notes of every language in share/zulauf3/, the PDF module
-// in lib/zulauf3/, a valid desktop entry and the icons; the installed program, started as the desktop entry starts it with the
-// first language file's language, finds that file (its window title is translated).
+// in lib/zulauf3/, a valid desktop entry and the icons; the installed program, started as the
+// desktop entry starts it with the first language file's language, finds that file (its window
+// title is translated) and, for the manual, its own PDF module.
 TEST_F(Desktop, InstalledProgramFindsItsLanguageFiles) {
     const std::string prefix = m_dir / "prefix";
     const std::string log = RunTool({ZULAUF_CMAKE, "--install", BuildFolder(), "--prefix", prefix}, {});
@@ -1115,5 +1116,19 @@ TEST_F(Desktop, InstalledProgramFindsItsLanguageFiles) {
     EXPECT_NE(title, "Rechnungszulaufsbuch") << "the file does not translate the title";
     EXPECT_NE(Property(main, "_NET_WM_ICON").find("(CARDINAL)"), std::string::npos) << "no window icon";
     EXPECT_TRUE(std::filesystem::exists(user + "/.local/share/zulauf3/daten")) << "not in the data folder";
+
+    // The manual (F1) is the installed program's first PDF: it loads the installed PDF module.
+    const std::string installed = std::filesystem::canonical(module).string();
+    std::string mapped;
+    Keys({"F1"});
+    for (int waited = 0; waited < 10000 && mapped.find(installed) == std::string::npos; waited += 200) {
+        ::usleep(200000);
+        std::ifstream maps("/proc/" + std::to_string(program.pid) + "/maps");
+        mapped.assign(std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>());
+    }
+    Picture("desktop-installed-manual.png");
+    EXPECT_NE(mapped.find(installed), std::string::npos) << "the installed module was not loaded";
+    EXPECT_EQ(mapped.find(BuildFolder() + "/app/" + pdf::kPdfModuleFile), std::string::npos)
+        << "the build's module was loaded";
     EndProgram(program);
 }

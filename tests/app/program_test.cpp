@@ -97,8 +97,9 @@ void ShowMainWindowAndEnd(const std::vector<std::string>& display, const std::st
     // background).
     std::ifstream maps("/proc/" + std::to_string(child.pid) + "/maps");
     const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-    for (const char* library : {"libgmime-3.0.so", "libsane.so", "libzulauf3-pdf.so", "libpoppler", "libqpdf.so",
-                                "libharfbuzz-subset.so", "libqrencode.so", "libnss3.so", "libopenjp2.so"})
+    for (const char* library :
+         {"libgmime-3.0.so", "libsane.so", "libzulauf3-pdf.so", "libpoppler", "libqpdf.so",
+          "libharfbuzz-subset.so", "libqrencode.so", "libnss3.so", "libopenjp2.so"})
         EXPECT_EQ(mapped.find(library), std::string::npos) << library << " was loaded at the start";
     QImage shown(QString::fromStdString(picture));
     EXPECT_EQ(MissingInPicture(shown), "") << "not in " << picture;
