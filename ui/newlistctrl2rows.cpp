@@ -7,10 +7,12 @@
 #include "ui/listsortkey.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <numeric>
 #include <unordered_set>
+#include <vector>
 
 void CNewListCtrl2::SetRowSource(ListRowSource* source) {
     if (m_source == source) return;
@@ -136,17 +138,43 @@ template <class Compare> void MergeSortPositions(std::vector<int>& order, Compar
     }
 }
 
-// Sorts `order` by the numbers of the number kinds' keys, compared in place: ties by position,
-// reversed for the descending kinds while ties are stable (what ListSortColumn::Compare gives).
+// Sorts `order` (the positions 0..n-1 in turn) by the numbers of the number kinds' keys: ties by
+// position, reversed for the descending kinds while ties are stable (what ListSortColumn::Compare
+// gives). A stable radix sort by the bytes in which the keys differ: a header click on 100,000
+// rows reads each key a few times instead of comparing it some thirty times.
 void SortByNumbers(const std::vector<long long>& numbers, int kind, bool stableTies,
                    std::vector<int>& order) {
-    const long long* key = numbers.data();
-    if (kind == kListSortAmountDesc || kind == kListSortDateDesc || kind == kListSortTimeDesc)
-        std::stable_sort(order.begin(), order.end(), [key, stableTies](int a, int b) {
-            return key[a] > key[b] || (stableTies && key[a] == key[b] && a > b);
-        });
-    else
-        std::stable_sort(order.begin(), order.end(), [key](int a, int b) { return key[a] < key[b]; });
+    const size_t n = order.size();
+    if (n < 2) return;
+    const bool descending =
+        kind == kListSortAmountDesc || kind == kListSortDateDesc || kind == kListSortTimeDesc;
+    // Keys as unsigned numbers in the wanted order: the sign bit flipped puts the negative ones
+    // first, the complement turns a descending order into an ascending one. Equal keys keep the
+    // order they come in: the positions backwards where ties are reversed.
+    struct Keyed {
+        uint64_t key;
+        int position;
+    };
+    static std::vector<Keyed> from, to;
+    from.resize(n);
+    to.resize(n);
+    const bool backwards = descending && stableTies;
+    uint64_t differ = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int position = order[backwards ? n - 1 - i : i];
+        const uint64_t key = uint64_t(numbers[size_t(position)]) ^ (uint64_t(1) << 63);
+        from[i] = Keyed{descending ? ~key : key, position};
+        differ |= from[i].key ^ from[0].key;
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differ >> shift) & 0xFF) == 0) continue; // every key has the same byte here
+        size_t start[257] = {};
+        for (const Keyed& k : from) ++start[((k.key >> shift) & 0xFF) + 1];
+        for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
+        for (const Keyed& k : from) to[start[(k.key >> shift) & 0xFF]++] = k;
+        from.swap(to);
+    }
+    for (size_t i = 0; i < n; ++i) order[i] = from[i].position;
 }
 
 void SortByKeys(const ListSortColumn& keys, int kind, std::vector<int>& order) {

@@ -1,6 +1,7 @@
 // The report list: sort kinds on real cell texts, the column layout, the selection messages,
 // keys posted as commands, sums and the totals band.
 #include "ui/columnwnd.h"
+#include "ui/listrowsource.h"
 #include "ui/listsortkey.h"
 #include "platform/win/menu.h"
 #include "ui/metromenu.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <climits>
+#include <cstdlib>
+#include <random>
 #include <functional>
 #include <string>
 #include <vector>
@@ -124,6 +127,61 @@ TEST_F(ListTest, SortDetails) {
     EXPECT_EQ(CompareListSortKeys(9, dateOnly, full, 0, 1, true), 0);
     EXPECT_EQ(CompareListSortKeys(9, full, dateOnly, 0, 1, true), 0);
     EXPECT_FALSE(list.SortByColumn(2));
+}
+
+// Rows whose page gives the sort numbers sort exactly as the same rows do by their cell texts:
+// ascending and descending, ties kept or reversed, negative amounts and many equal ones.
+class NumberSource : public ListRowSource {
+public:
+    std::vector<long long> cents;
+    static CString Text(long long v) {
+        CString t;
+        t.Format("%s%lld,%02lld", v < 0 ? "-" : "", std::llabs(v) / 100, std::llabs(v) % 100);
+        return t;
+    }
+    int GetRowTexts(int record, CStringArray& texts) override {
+        texts.SetSize(2);
+        texts[0].Format("r%d", record);
+        texts[1] = Text(cents[size_t(record)]);
+        return -1;
+    }
+    bool GetSortNumbers(int column, const int* records, size_t count, long long* numbers) override {
+        if (column != 1) return false;
+        for (size_t i = 0; i < count; ++i) numbers[i] = cents[size_t(records[i])];
+        return true;
+    }
+};
+
+TEST_F(ListTest, SourceNumbersSortAsTheCellTexts) {
+    NumberSource source;
+    std::mt19937 rng(11);
+    for (int i = 0; i < 700; ++i)
+        source.cents.push_back((long long)(rng() % 40) * 25 - 300 + (i % 97 == 0 ? 4000000000000LL : 0));
+    CNewListCtrl2 sourced;
+    ASSERT_TRUE(sourced.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 1801));
+    sourced.SetColumnCount(2);
+    list.SetColumnCount(2);
+    sourced.SetRowSource(&source);
+    for (int i = 0; i < int(source.cents.size()); ++i) {
+        sourced.AppendRow(DWORD(i), i, 0);
+        CString name;
+        name.Format("r%d", i);
+        list.SetCellText(list.AddItem(name), 1, NumberSource::Text(source.cents[size_t(i)]));
+    }
+    sourced.EndRows();
+    for (int kind : {kListSortAmount, kListSortAmountDesc})
+        for (int stable : {0, 1}) {
+            for (CNewListCtrl2* l : {&list, &sourced}) {
+                l->SetColumn(1, "Betrag", LVCFMT_RIGHT, kind);
+                l->m_stableTies = stable;
+                l->SortByColumn(0);
+                l->SortByColumn(1);
+            }
+            for (int row = 0; row < list.GetItemCount(); ++row)
+                ASSERT_EQ(sourced.GetItemText(row, 0), list.GetItemText(row, 0))
+                    << "kind " << kind << ", stable ties " << stable << ", row " << row;
+        }
+    sourced.DestroyWindow();
 }
 
 // The column of keys a header click sorts with compares every pair as the keys do, also where
