@@ -52,8 +52,4 @@ const PdfModuleCalls* PdfModule() {
     return calls;
 }
 
-bool IsPdfModuleLoaded() {
-    return ModuleLibrary().IsLoaded();
-}
-
 } // namespace pdf

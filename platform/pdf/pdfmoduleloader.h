@@ -17,8 +17,6 @@ namespace pdf {
 
 // The module's table; null when it cannot be loaded (see 2).
 const PdfModuleCalls* PdfModule();
-// Whether the module is loaded (tests: it is not before the first PDF call).
-bool IsPdfModuleLoaded();
 // The module file the program in exeFolder (file-system path ending in '/') opens, as in 1; when
 // none of the places holds the file, the installed place.
 std::string FindPdfModule(const std::string& exeFolder);
