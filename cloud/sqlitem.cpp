@@ -201,8 +201,7 @@ void CSqlItem::PutRaw(Entry& entry, std::string_view escaped, bool kept, int esc
                   std::memchr(escaped.data(), '&', escaped.size());
     if (kept && !escapes) {
         // The bytes lie in the kept reply as they are meant: the value is a view of them.
-        entry.text = escaped.data();
-        entry.length = uint32_t(escaped.size());
+        entry = ViewEntry(escaped);
         return;
     }
     CSqlTextStore& store = Store();
@@ -242,7 +241,8 @@ void CSqlItem::TakeInOrder(const Arrived& arrived) {
 namespace {
 // Whether a name of the store (kNamePadding readable bytes behind it) is `name`, whose bytes up
 // to `readable` may be read: short names are compared as one word.
-bool SameName(std::string_view known, std::string_view name, const char* readable) {
+[[gnu::always_inline]] inline bool SameName(std::string_view known, std::string_view name,
+                                            const char* readable) {
     if (known.size() != name.size()) return false;
     if (known.data() == name.data()) return true;
     if constexpr (std::endian::native == std::endian::little) {
@@ -270,7 +270,12 @@ template <class Scan> void CSqlItem::TakeParts(bool kept, const char* readable, 
         const bool through = scan([&](std::string_view name, std::string_view value, int escapes) {
             if (k == expected || !SameName(order->arrived[k], name, readable)) return false;
             const int32_t slot = order->slot[k++];
-            if (slot >= 0) PutRaw(values[slot], value, kept, escapes);
+            if (slot < 0) return true;
+            // Most values are views of the kept reply: made here without a call.
+            if (kept && escapes == 0)
+                values[slot] = ViewEntry(value);
+            else
+                PutRaw(values[slot], value, kept, escapes);
             return true;
         });
         if (through && k == expected) {

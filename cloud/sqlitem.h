@@ -118,6 +118,10 @@ private:
     // else a copy in the store.
     // `escapes`: 1 it may hold escapes, 0 it holds none, -1 not known yet.
     void PutRaw(Entry& entry, std::string_view escaped, bool kept, int escapes);
+    // The entry of a value that is a view of bytes kept elsewhere.
+    static Entry ViewEntry(std::string_view text) {
+        return Entry{text.data(), uint32_t(text.size()), kNotParsed};
+    }
     void Put(Entry& entry, std::string_view text);
     // Takes the columns of a line: `scan` calls its argument (name, escaped value, escapes as
     // for PutRaw) for each named part in order and stops when it returns false; the names' bytes
