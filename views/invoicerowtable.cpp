@@ -124,6 +124,10 @@ void InvoiceRowTable::Replace(int record, const CZulauf& invoice, int slot) {
     m_records[size_t(record)] = Make(invoice, slot);
     SetDates(size_t(record), invoice);
     AddSums(invoice, slot, +1);
+    CZulauf scratch;
+    for (int id = 0; id < kMaxIds; ++id)
+        if (size_t(record) < m_amountKeys[id].size())
+            m_amountKeys[id][size_t(record)] = AmountKey(size_t(record), id, scratch);
 }
 
 void InvoiceRowTable::Restore(int record, CZulauf& z) const {
@@ -199,13 +203,16 @@ bool InvoiceRowTable::GetSortNumbers(int column, const int* records, size_t coun
         }
         return true;
     }
-    if (!IsAmountId(id)) return false;
-    // One invoice restored in turn for every row: a sort of 100,000 rows makes no invoice per row.
+    if (!IsAmountId(id) || id >= kMaxIds) return false;
+    // The keys of the records not yet asked for, in the order of the records (invariant 6).
+    std::vector<long long>& keys = m_amountKeys[id];
     CZulauf scratch;
+    for (size_t record = keys.size(); record < m_records.size(); ++record)
+        keys.push_back(AmountKey(record, id, scratch));
     for (size_t i = 0; i < count; ++i) {
         const size_t record = size_t(records[i]);
-        if (record >= m_records.size()) return false;
-        numbers[i] = AmountKey(record, id, scratch);
+        if (record >= keys.size()) return false;
+        numbers[i] = keys[record];
     }
     return true;
 }
@@ -242,6 +249,7 @@ void InvoiceRowTable::RowRemoved(int record) {
 
 void InvoiceRowTable::RowsCleared() {
     m_records.clear();
+    for (std::vector<long long>& keys : m_amountKeys) keys.clear();
     for (std::vector<uint32_t>& dates : m_dates) dates.clear();
     m_pool.clear();
     std::memset(m_sums, 0, sizeof m_sums);

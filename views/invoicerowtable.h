@@ -17,6 +17,9 @@
 //    cell text.
 // 5. ListAmount reads nothing of the invoice but its amounts, rates, multi-rate flag, discount and
 //    the sum of its payments: a sort takes its amount keys from those fields alone.
+// 6. m_amountKeys[id] holds the sort keys of amount column id for the records from the first on,
+//    made at the first sort by that column that needs them; Replace renews a record's keys and
+//    RowsCleared empties them, so a key always is that of the record as it stands.
 #pragma once
 
 #include "core/date.h"
@@ -112,5 +115,6 @@ private:
     int m_keyColumn = -1;
     int m_keyId = -1;
     long long m_sums[kMaxIds] = {};
+    std::vector<long long> m_amountKeys[kMaxIds];
     CStringArray m_byId;
 };

@@ -254,6 +254,7 @@ TEST_F(FilledListPageTest, ARefillKeepsTheSelection) {
 // An edited invoice shows its new texts at once and sorts by its new values; the totals follow.
 TEST_F(FilledListPageTest, ASortAfterAnEditUsesTheNewValues) {
     Open(1);
+    List().SortByColumn(List().GetColumnPosition(13)); // the gross keys are taken before the edit
     const int row = RowOf("A2");
     Select({row});
     CZulauf z;
