@@ -94,11 +94,15 @@ bool InvoiceRowTable::DateKey(uint32_t packed, long long& number) {
     return true;
 }
 
-void InvoiceRowTable::AddSums(const CZulauf& z, int slot, int sign) {
+void InvoiceRowTable::AddSums(const CZulauf& z, int slot, int sign, bool keepKeys) {
+    const size_t record = m_records.size() - 1;
     int cents = 0;
     for (uint32_t mask = m_sumMask; mask != 0; mask &= mask - 1) {
         const int id = __builtin_ctz(mask);
-        if (ListAmount(z, slot, id, cents)) m_sums[id] += sign * (long long)cents;
+        const bool shown = ListAmount(z, slot, id, cents);
+        if (shown) m_sums[id] += sign * (long long)cents;
+        // The new last record's sort key comes with its sum (invariant 6).
+        if (keepKeys && m_amountKeys[id].size() == record) m_amountKeys[id].push_back(shown ? cents : 0);
     }
 }
 
@@ -112,7 +116,7 @@ int InvoiceRowTable::Add(const CZulauf& invoice, int slot) {
     }
     m_records.push_back(Make(invoice, slot));
     SetDates(m_records.size() - 1, invoice);
-    AddSums(invoice, slot, +1);
+    AddSums(invoice, slot, +1, true);
     return int(m_records.size()) - 1;
 }
 

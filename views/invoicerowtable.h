@@ -17,9 +17,10 @@
 //    cell text.
 // 5. ListAmount reads nothing of the invoice but its amounts, rates, multi-rate flag, discount and
 //    the sum of its payments: a sort takes its amount keys from those fields alone.
-// 6. m_amountKeys[id] holds the sort keys of amount column id for the records from the first on,
-//    made at the first sort by that column that needs them; Replace renews a record's keys and
-//    RowsCleared empties them, so a key always is that of the record as it stands.
+// 6. m_amountKeys[id] holds the sort keys of amount column id for the records from the first on:
+//    made with the sums as records are added for the summed columns, else at the first sort by
+//    that column that needs them; Replace renews a record's keys and RowsCleared empties them, so
+//    a key always is that of the record as it stands.
 #pragma once
 
 #include "core/date.h"
@@ -94,7 +95,8 @@ private:
     void SetDates(size_t record, const CZulauf& invoice);
     // The key of a date column from its packed date; false when the shown day is not the stored.
     static bool DateKey(uint32_t packed, long long& number);
-    void AddSums(const CZulauf& invoice, int slot, int sign);
+    // With keepKeys (a record just added last) the record's keys of the summed columns too.
+    void AddSums(const CZulauf& invoice, int slot, int sign, bool keepKeys = false);
     // The sort key of amount column `id` of a record, its amount fields put into `scratch`.
     long long AmountKey(size_t record, int id, CZulauf& scratch) const;
     // Keeps a text in the pool; its offset (chunk << 16 | start).
