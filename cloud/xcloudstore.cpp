@@ -159,20 +159,19 @@ BOOL XCloudStore::SaveSettings() {
 }
 
 BOOL XCloudStore::EnableService(CWnd* parent) {
-    m_client.m_socket.SetPaused(true);
-    m_client.m_socket.Log("-- Service disabled");
-    XProgress dialog(parent);
-    const int result = dialog.Run(&XCloudStore::UploadAllWorker, this, LoadText(kTextTransferTitle));
-    m_client.m_socket.SetPaused(false);
-    m_client.m_socket.Log("-- Service enabled");
-    return result == IDOK ? TRUE : FALSE;
+    return RunTransfer(parent, &XCloudStore::UploadAllWorker);
 }
 
 BOOL XCloudStore::DisableService(CWnd* parent) {
+    return RunTransfer(parent, &XCloudStore::DownloadAllWorker);
+}
+
+// The live channel is paused while the records move, so no change message meets half a move.
+BOOL XCloudStore::RunTransfer(CWnd* parent, int (*worker)(void* store, XProgress* dialog)) {
     m_client.m_socket.SetPaused(true);
     m_client.m_socket.Log("-- Service disabled");
     XProgress dialog(parent);
-    const int result = dialog.Run(&XCloudStore::DownloadAllWorker, this, LoadText(kTextTransferTitle));
+    const int result = dialog.Run(worker, this, LoadText(kTextTransferTitle));
     m_client.m_socket.SetPaused(false);
     m_client.m_socket.Log("-- Service enabled");
     return result == IDOK ? TRUE : FALSE;

@@ -49,6 +49,8 @@ public:
     BOOL DisableService(CWnd* parent);
     static int UploadAllWorker(void* store, XProgress* dialog);
     static int DownloadAllWorker(void* store, XProgress* dialog);
+    // Runs `worker` in the progress dialog with the live channel paused.
+    BOOL RunTransfer(CWnd* parent, int (*worker)(void* store, XProgress* dialog));
 
     XTableArray m_tables;
     XCloudClient m_client{this};
