@@ -76,10 +76,6 @@ int MethodSymbol(int method) {
     return method >= 0 && method < CGruppen::kMax ? GetZahlarten().GetSymbol(method) : -1;
 }
 
-void PostToMainWindow(UINT command) {
-    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) main->PostMessage(WM_COMMAND, command, 0);
-}
-
 } // namespace
 
 int& FirmenKontoTab() {

@@ -88,7 +88,9 @@ TEST(ReportCtrl, LayoutCases) {
         const Laid l = LayOut(c, k.rows, k.available);
         ASSERT_EQ(l.columns.size(), k.columns.size()) << k.name;
         for (size_t i = 0; i < k.columns.size(); ++i)
-            if (k.columns[i] >= 0) EXPECT_EQ(l.columns[i], k.columns[i] * cw) << k.name << " column " << i;
+            if (k.columns[i] >= 0) {
+                EXPECT_EQ(l.columns[i], k.columns[i] * cw) << k.name << " column " << i;
+            }
     }
     // A right-aligned column gets two characters more.
     CReportCtrl right;
@@ -185,12 +187,14 @@ TEST(ReportCtrl, PrintSizesAndPages) {
                 EXPECT_EQ(e->m_fontSize, k.size / 10) << k.name;
                 EXPECT_GE(e->m_rect.left, 100);
             }
-            if (e->m_kind != kPrintPageBreak && e->m_kind != kPrintNone)
+            if (e->m_kind != kPrintPageBreak && e->m_kind != kPrintNone) {
                 EXPECT_LE(e->m_rect.bottom, 2970 - 100) << k.name;
+            }
             // (Sixteen columns of ten characters are wider than the page even at 7 pt: the
             // columns keep their minimums and the last ones run past the margin.)
-            if ((e->m_kind == kPrintFramedFilledRect || e->m_kind == kPrintText) && k.size == 100)
+            if ((e->m_kind == kPrintFramedFilledRect || e->m_kind == kPrintText) && k.size == 100) {
                 EXPECT_LE(e->m_rect.right, 2100 - 100) << k.name << " runs past the right margin";
+            }
         }
         EXPECT_GT(texts, 0) << k.name;
         if (k.rows == 200) {

@@ -100,7 +100,9 @@ TEST_F(DocumentTest, AnalysedDocumentsFillTheFieldsByTheirRoad) {
             EXPECT_EQ(number, c.nummer);
             const std::string pending = *c.pending ? c.pending : c.file;
             EXPECT_EQ(std::string(GetFileNamePart(dlg->PendingSource)), pending);
-            if (!*c.pending) EXPECT_EQ(std::string(dlg->PendingSource), path);
+            if (!*c.pending) {
+                EXPECT_EQ(std::string(dlg->PendingSource), path);
+            }
             EXPECT_EQ(std::string(dlg->XmlText), c.xmlText);
             EXPECT_EQ(dlg->RegelId, c.regelId);
             EXPECT_NE(std::string(dlg->RecognitionText()).find(c.recognition), std::string::npos)
