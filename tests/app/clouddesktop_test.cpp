@@ -21,11 +21,12 @@ TEST_F(CloudDesktop, OptionPageByKeys) {
     Child program = StartProgram(home, {"ZULAUF_TEST_CLOUD_OPTIONS=1"});
     ASSERT_GT(program.pid, 0);
     ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
-    const std::string main = WaitForActiveOtherThan(""); // the window manager may activate it late
     ASSERT_TRUE(program.WaitFor("cloud options\n", 20000)) << program.output;
-    ASSERT_FALSE(WaitForActiveOtherThan(main).empty()) << "the option page did not open";
+    // The page opens right after the first paint, so the window manager may activate it before
+    // the main window was ever active: it is known by its title.
+    const std::string page = WaitForActiveTitled("Clouddrive");
+    ASSERT_FALSE(page.empty()) << "the option page did not open";
     ::usleep(800000);
-    const std::string page = ActiveWindow();
     Picture("desktop-cloud-options.png");
 
     Keys({"space"}); // the check box has the focus first

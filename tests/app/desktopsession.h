@@ -79,6 +79,15 @@ protected:
         }
         return std::string();
     }
+    // Waits until the active window's title contains `part`; returns it ("" after `ms`).
+    std::string WaitForActiveTitled(const std::string& part, int ms = 10000) {
+        for (int i = 0; i < ms / 100; ++i) {
+            std::string w = ActiveWindow();
+            if (!w.empty() && Tool({kXdotool, "getwindowname", w}).find(part) != std::string::npos) return w;
+            ::usleep(100000);
+        }
+        return std::string();
+    }
     std::string Property(const std::string& window, const char* name) {
         return Tool({kXprop, "-id", window, name});
     }
