@@ -1,15 +1,20 @@
 #include "views/firmensummen.h"
 
+#include "store/vatrules.h"
 #include "store/zulauf.h"
 
 #include <algorithm>
 
 int64_t CFirmenSummen::OwedAmount(const CZulauf& invoice) {
+    return OwedAmount(invoice, invoice.m_skonto > 0 ? invoice.m_zahlungen.GetSum() : 0);
+}
+
+int64_t CFirmenSummen::OwedAmount(const CZulauf& invoice, int32_t paid) {
     // IsPaidWithSkonto, with the gross amount worked out once.
     const int gross = invoice.GetBrutto();
     if (invoice.m_skonto <= 0) return gross;
-    const int owed = gross - invoice.GetSkontoBetrag();
-    return invoice.m_zahlungen.GetSum() == owed ? owed : gross;
+    const int owed = gross - SkontoOfGross(gross, invoice.m_skonto); // GetSkontoBetrag
+    return paid == owed ? owed : gross;
 }
 
 CFirmenSummen::Place CFirmenSummen::PlaceOf(const CDate& date, const CDateRange& period) {
@@ -21,8 +26,9 @@ namespace {
 
 // A date as one number in the order of CDate::Compare (year, month, then the effective day);
 // false for a month or day outside 0..255, which only the full comparison orders.
-bool OrderKey(const CDate& date, int64_t& key) {
-    const int month = date.GetMonth(), day = date.GetDay();
+inline bool OrderKey(const CDate& date, int64_t& key) {
+    // A stored day below 29 is its own effective day (CDate invariant 2).
+    const int month = date.m_month, day = date.m_day < 29 ? date.m_day : date.GetDay();
     if (month < 0 || month > 255 || day < 0 || day > 255) return false;
     key = int64_t(date.GetYear()) * 65536 + month * 256 + day;
     return true;
@@ -34,13 +40,15 @@ constexpr uint64_t kDenseSlack = 4096;
 
 } // namespace
 
-CFirmenSummen::Place CFirmenSummen::Bounds::PlaceOf(const CDate& date) const {
+inline CFirmenSummen::Place CFirmenSummen::Bounds::PlaceOf(const CDate& date) const {
     if (!period) return kInside;
     int64_t key = 0;
     if (!fast || !OrderKey(date, key)) return CFirmenSummen::PlaceOf(date, *period);
-    if (hasFrom && key < from) return kBefore;
-    if (date.IsEmpty()) return kAfter; // CDateRange::Contains holds no empty date
-    return period->m_openEnd || key <= to ? kInside : kAfter;
+    // Worked out without branches: the dates of a walk fall before, inside and after the
+    // period in no order a processor could guess. CDateRange::Contains holds no empty date.
+    const bool before = hasFrom & (key < from);
+    const bool inside = !before & (date.m_day > 0) & (openEnd | (key <= to));
+    return Place(int(!inside) - 2 * int(before));
 }
 
 void CFirmenSummen::Begin(const uint32_t* ids, size_t count, const CDateRange* period) {
@@ -65,14 +73,17 @@ void CFirmenSummen::Begin(const uint32_t* ids, size_t count, const CDateRange* p
     if (period) {
         m_bounds.fast = OrderKey(period->m_from, m_bounds.from) && OrderKey(period->m_to, m_bounds.to);
         m_bounds.hasFrom = period->m_from.IsSet();
+        m_bounds.openEnd = period->m_openEnd != 0;
     }
 }
 
-int CFirmenSummen::PositionOf(uint32_t id) const {
-    if (!m_spread.empty()) {
-        const auto it = m_spread.find(id);
-        return it == m_spread.end() ? -1 : it->second;
-    }
+int CFirmenSummen::SpreadPositionOf(uint32_t id) const {
+    const auto it = m_spread.find(id);
+    return it == m_spread.end() ? -1 : it->second;
+}
+
+inline int CFirmenSummen::PositionOf(uint32_t id) const {
+    if (!m_spread.empty()) return SpreadPositionOf(id);
     const uint32_t slot = id - m_lowId; // ids below the lowest wrap beyond the table
     return slot < m_dense.size() ? m_dense[slot] - 1 : -1;
 }
@@ -85,20 +96,25 @@ void CFirmenSummen::Add(const CZulauf& invoice) {
     const int position = PositionOf(uint32_t(invoice.m_firmaId));
     if (position < 0) return;
     Sums& sums = m_sums[size_t(position)];
+    // The sums grow by masked amounts rather than in branches (see Bounds::PlaceOf).
     // `sign` is the amount's direction in the balance: paid minus owed.
-    auto count = [&](const CDate& date, int64_t amount, int sign, int64_t Sums::*total, bool Sums::*has) {
-        const Place place = m_bounds.PlaceOf(date);
-        if (place == kAfter) return;
-        sums.balance += sign * amount;
-        if (place != kInside) return;
-        sums.*total += amount;
-        sums.*has = true;
+    auto count = [&sums](Place place, int64_t amount, int sign, int64_t Sums::*total, bool Sums::*has) {
+        const int64_t counted = -int64_t(place != kAfter), inside = -int64_t(place == kInside);
+        sums.balance += (sign * amount) & counted;
+        sums.*total += amount & inside;
+        sums.*has |= place == kInside;
     };
-    count(invoice.GetDatum(), OwedAmount(invoice), -1, &Sums::invoices, &Sums::hasInvoices);
+    // The payments first: their sum (CZahlungArray::GetSum, wrapping alike) tells the Skonto.
+    uint32_t paid = 0;
     for (int i = 0; i < invoice.m_zahlungen.GetCount(); ++i) {
         const CZahlung& p = invoice.m_zahlungen.GetAt(i);
-        count(p.m_datum, p.m_betrag, 1, &Sums::payments, &Sums::hasPayments);
+        paid += uint32_t(p.m_betrag);
+        count(m_bounds.PlaceOf(p.m_datum), p.m_betrag, 1, &Sums::payments, &Sums::hasPayments);
     }
+    // The amount is worked out even for an invoice after the period: cheaper than a branch
+    // the processor cannot guess.
+    const int64_t owed = OwedAmount(invoice, int32_t(paid));
+    count(m_bounds.PlaceOf(invoice.m_datum), owed, -1, &Sums::invoices, &Sums::hasInvoices);
 }
 
 const CFirmenSummen::Sums* CFirmenSummen::Find(uint32_t companyId) const {

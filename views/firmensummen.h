@@ -51,8 +51,11 @@ public:
     static Place PlaceOf(const CDate& date, const CDateRange& period);
 
 private:
+    // Invariant 1 with the sum of the payments (CZahlungArray::GetSum) known.
+    static int64_t OwedAmount(const CZulauf& invoice, int32_t paid);
     // The position of a company id; -1 when it was not given to Begin.
     int PositionOf(uint32_t id) const;
+    int SpreadPositionOf(uint32_t id) const;
 
     // The period's bounds as order keys, so the walk over every invoice compares numbers.
     struct Bounds {
@@ -60,6 +63,7 @@ private:
         int64_t from = 0, to = 0;
         bool fast = false;
         bool hasFrom = false;
+        bool openEnd = false;
         Place PlaceOf(const CDate& date) const;
     };
 

@@ -253,6 +253,55 @@ TEST(FirmenSummenTest, CloseAndSpreadIdsCountAlike) {
     }
 }
 
+// The count places each invoice and payment date by number keys: every date lands where the
+// full date comparison puts it, also stored days beyond the month's end, empty dates and the
+// bounds of closed, open-ended and start-less periods.
+TEST(FirmenSummenTest, DatesCountWhereTheFullComparisonPlacesThem) {
+    auto date = [](int day, int month, int year) {
+        CDate d;
+        d.SetChecked(day, month, year);
+        return d;
+    };
+    auto range = [](CDate from, CDate to, int openEnd) {
+        CDateRange r;
+        r.m_from = from, r.m_to = to, r.m_openEnd = openEnd;
+        return r;
+    };
+    const CDateRange periods[] = {
+        range(date(1, 12, 2026), date(31, 12, 2026), 0), range(date(1, 12, 2026), CDate(), 1),
+        range(CDate(), date(30, 11, 2026), 0),           range(date(31, 11, 2026), date(31, 2, 2027), 0),
+        range(date(29, 2, 2024), date(29, 2, 2024), 0),
+    };
+    const CDate dates[] = {CDate(),           date(30, 11, 2026), date(31, 11, 2026), date(32, 11, 2026),
+                           date(1, 12, 2026), date(31, 12, 2026), date(1, 1, 2027),   date(28, 2, 2027),
+                           date(31, 2, 2027), date(1, 3, 2027),   date(29, 2, 2024),  date(31, 2, 2024)};
+    for (const CDateRange& period : periods) {
+        for (const CDate& d : dates) {
+            CZulauf z;
+            z.m_firmaId = 1;
+            z.m_datum = d;
+            z.m_betrag[0] = 1000;
+            CZahlung p;
+            p.m_datum = d, p.m_betrag = 300;
+            z.m_zahlungen.Add(p);
+            const uint32_t id = 1;
+            CFirmenSummen sums;
+            sums.Begin(&id, 1, &period);
+            sums.Add(z);
+            const CFirmenSummen::Place place = CFirmenSummen::PlaceOf(d, period);
+            const bool inside = place == CFirmenSummen::kInside;
+            const std::string what = std::string(d.FormatGerman().str()) + " in " +
+                                     period.m_from.FormatGerman().str() + ".." +
+                                     period.m_to.FormatGerman().str();
+            EXPECT_EQ(sums.At(0)->balance, place == CFirmenSummen::kAfter ? 0 : -700) << what;
+            EXPECT_EQ(sums.At(0)->invoices, inside ? 1000 : 0) << what;
+            EXPECT_EQ(sums.At(0)->payments, inside ? 300 : 0) << what;
+            EXPECT_EQ(sums.At(0)->hasInvoices, inside) << what;
+            EXPECT_EQ(sums.At(0)->hasPayments, inside) << what;
+        }
+    }
+}
+
 TEST_F(FirmenListeTest, PrintLayoutAndCsvFile) {
     StoreCompany(1, "Stadtwerke <Ost>");
     Store({"S1", D(2, 12, 2026), {}, 11900, 0, 0, {}, 0, "", CFirmenCache::FindIdByName("Stadtwerke <Ost>")});
