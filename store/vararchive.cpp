@@ -37,7 +37,10 @@ void CVarArchive::PutBytes(const void* bytes, int count) {
 
 void CVarArchive::GetBytes(void* bytes, int count) {
     auto* out = static_cast<uint8_t*>(bytes);
-    for (int i = 0; i < count; ++i) out[i] = GetByteAt(m_cursor + i);
+    if (m_cursor >= 0 && count >= 0 && count <= m_end - m_cursor)
+        std::memcpy(out, m_data + m_cursor, size_t(count)); // all inside what was joined
+    else
+        for (int i = 0; i < count; ++i) out[i] = GetByteAt(m_cursor + i);
     m_cursor += count;
     m_used += count;
 }

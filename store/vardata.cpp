@@ -27,7 +27,7 @@ void CVarData::ClearPayload() {
     // Clear ends an iteration: the running one is set aside meanwhile.
     std::unique_ptr<uint8_t[]> readAhead = std::move(m_readAhead);
     CVarBase* store = m_iterStore;
-    std::unordered_set<uint32_t> ids = std::move(m_passIds);
+    RecordIdSet ids = std::move(m_passIds);
     int blocks = m_iterBlockCount, start = m_windowStart, window = m_windowCount, pos = m_iterPos;
     int rescans = m_rescans;
     uint32_t moves = m_passMoves;
@@ -54,7 +54,7 @@ void CVarData::EndIteration() {
     m_iterStore = nullptr;
     m_readAhead.reset();
     m_iterBlockCount = m_windowStart = m_windowCount = m_iterPos = m_rescans = 0;
-    m_passIds.clear();
+    m_passIds.Clear();
     m_passMoves = 0;
 }
 
@@ -89,7 +89,7 @@ BOOL CVarData::StartIteration() {
     m_passMoves = store->GetMoveCount();
     m_iterBlockCount = store->GetWalkBlockCount();
     m_windowStart = m_windowCount = 0;
-    m_passIds.clear();
+    m_passIds.Clear();
     m_rescans = 0;
     return TRUE;
 }
@@ -148,7 +148,7 @@ BOOL CVarData::GetNext() {
             }
             m_iterPos = pos + count;
             uint32_t id = Get32(blocks + 4);
-            if (!m_passIds.insert(id).second) continue; // handed out before it moved
+            if (!m_passIds.Insert(id)) continue; // handed out before it moved
             CVarArchive ar(0);
             ar.JoinBlocks(blocks, count);
             ClearPayload();

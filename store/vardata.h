@@ -10,11 +10,11 @@
 //    records moved during the pass, it walks the file again for the ones it has not handed out.
 #pragma once
 
+#include "store/recordidset.h"
 #include "store/vararchive.h"
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 
 class CVarBase;
 
@@ -36,6 +36,9 @@ public:
 
     // The next record of this record's type in block order; false at the end.
     BOOL GetNext();
+    // The blocks of the file a running pass walks: a bound of the records it hands out (each
+    // takes one block at least), 0 outside a pass.
+    int GetPassBlockCount() const { return m_iterStore ? m_iterBlockCount : 0; }
     void EndIteration();
     void ReleaseStore();
     // Copies the payload of source into this record (ids and position stay).
@@ -50,8 +53,8 @@ public:
     int m_windowCount = 0;
     int m_iterPos = 0;
     CVarBase* m_iterStore = nullptr;
-    std::unordered_set<uint32_t> m_passIds; // ids handed out in this pass
-    uint32_t m_passMoves = 0;               // the store's move count when the walk began
+    RecordIdSet m_passIds;    // ids handed out in this pass
+    uint32_t m_passMoves = 0; // the store's move count when the walk began
     int m_rescans = 0;
 
     int m_type;

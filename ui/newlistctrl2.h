@@ -114,6 +114,8 @@ public:
     ListRowSource* GetRowSource() const { return m_source; }
     // Appends a row to the row table; EndRows gives the list view the new count.
     void AppendRow(DWORD data, int record, int state = 0);
+    // Room for about `rows` more rows, when a fill knows a bound beforehand.
+    void ReserveRows(size_t rows) { m_rows.reserve(m_rows.size() + rows); }
     void EndRows();
     // Gives row `row` new item data, record and state, and repaints it.
     void SetSourceRow(int row, DWORD data, int record, int state);

@@ -138,43 +138,73 @@ template <class Compare> void MergeSortPositions(std::vector<int>& order, Compar
     }
 }
 
-// Sorts `order` (the positions 0..n-1 in turn) by the numbers of the number kinds' keys: ties by
-// position, reversed for the descending kinds while ties are stable (what ListSortColumn::Compare
-// gives). A stable radix sort by the bytes in which the keys differ: a header click on 100,000
-// rows reads each key a few times instead of comparing it some thirty times.
-void SortByNumbers(const std::vector<long long>& numbers, int kind, bool stableTies,
-                   std::vector<int>& order) {
-    const size_t n = order.size();
-    if (n < 2) return;
-    const bool descending =
-        kind == kListSortAmountDesc || kind == kListSortDateDesc || kind == kListSortTimeDesc;
-    // Keys as unsigned numbers in the wanted order: the sign bit flipped puts the negative ones
-    // first, the complement turns a descending order into an ascending one. Equal keys keep the
-    // order they come in: the positions backwards where ties are reversed.
-    struct Keyed {
-        uint64_t key;
-        int position;
-    };
-    static std::vector<Keyed> from, to;
-    from.resize(n);
-    to.resize(n);
-    const bool backwards = descending && stableTies;
-    uint64_t differ = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const int position = order[backwards ? n - 1 - i : i];
-        const uint64_t key = uint64_t(numbers[size_t(position)]) ^ (uint64_t(1) << 63);
-        from[i] = Keyed{descending ? ~key : key, position};
-        differ |= from[i].key ^ from[0].key;
-    }
+// The stable least-significant-digit passes over the bytes of the keys that `differ` marks:
+// `from` ends sorted by keyOf; `to` is scratch of the same size.
+template <class Item, class KeyOf>
+void RadixPasses(std::vector<Item>& from, std::vector<Item>& to, uint64_t differ, KeyOf keyOf) {
     for (int shift = 0; shift < 64; shift += 8) {
         if (((differ >> shift) & 0xFF) == 0) continue; // every key has the same byte here
         size_t start[257] = {};
-        for (const Keyed& k : from) ++start[((k.key >> shift) & 0xFF) + 1];
+        for (const Item& k : from) ++start[((keyOf(k) >> shift) & 0xFF) + 1];
         for (int b = 0; b < 256; ++b) start[b + 1] += start[b];
-        for (const Keyed& k : from) to[start[(k.key >> shift) & 0xFF]++] = k;
+        for (const Item& k : from) to[start[(keyOf(k) >> shift) & 0xFF]++] = k;
         from.swap(to);
     }
-    for (size_t i = 0; i < n; ++i) order[i] = from[i].position;
+}
+
+bool IsDescendingKind(int kind) {
+    return kind == kListSortAmountDesc || kind == kListSortDateDesc || kind == kListSortTimeDesc;
+}
+
+// A number kind's key as an unsigned number in the wanted order: the sign bit flipped puts the
+// negative ones first, the complement turns a descending order into an ascending one.
+uint64_t OrderedKey(long long number, bool descending) {
+    const uint64_t key = uint64_t(number) ^ (uint64_t(1) << 63);
+    return descending ? ~key : key;
+}
+
+// Sorts the rows 0..n-1 by keys[row] (OrderedKey; the table is used up) into `order`: ties in
+// row order, or reversed where `backwards` (a descending kind with stable ties, as
+// ListSortColumn::Compare gives). A stable radix sort by the bytes in which the keys differ: a
+// header click on 100,000 rows reads each key a few times instead of comparing it some thirty
+// times. Keys that lie within 2^32 of the smallest (dates, amounts) travel with their row in one
+// 64-bit word, in place.
+void SortByNumbers(std::vector<uint64_t>& keys, bool backwards, std::vector<int>& order) {
+    const size_t n = keys.size();
+    order.resize(n);
+    std::iota(order.begin(), order.end(), 0);
+    if (n < 2) return;
+    // Equal keys keep the order they come in: the rows backwards where ties are reversed.
+    if (backwards) std::reverse(keys.begin(), keys.end());
+    const auto rowAt = [&](size_t i) { return uint32_t(backwards ? n - 1 - i : i); };
+    const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+    if (*high - *low <= UINT32_MAX) {
+        // Kept from one sort to the next (the lists sort on the user-interface thread only): a
+        // large sort then touches no fresh memory.
+        static std::vector<uint64_t> to;
+        to.resize(n);
+        const uint64_t least = *low;
+        uint64_t differ = 0;
+        for (size_t i = 0; i < n; ++i) {
+            keys[i] = (keys[i] - least) << 32 | rowAt(i);
+            differ |= keys[i] ^ keys[0];
+        }
+        RadixPasses(keys, to, differ & ~uint64_t(UINT32_MAX), [](uint64_t k) { return k; });
+        for (size_t i = 0; i < n; ++i) order[i] = int(uint32_t(keys[i]));
+        return;
+    }
+    struct Keyed {
+        uint64_t key;
+        uint32_t row;
+    };
+    std::vector<Keyed> from(n), to(n);
+    uint64_t differ = 0;
+    for (size_t i = 0; i < n; ++i) {
+        from[i] = Keyed{keys[i], rowAt(i)};
+        differ |= keys[i] ^ keys[0];
+    }
+    RadixPasses(from, to, differ, [](const Keyed& k) { return k.key; });
+    for (size_t i = 0; i < n; ++i) order[i] = int(from[i].row);
 }
 
 void SortByKeys(const ListSortColumn& keys, int kind, std::vector<int>& order) {
@@ -190,10 +220,9 @@ bool CNewListCtrl2::SortSourceRows(int column) {
     const int kind = GetSortKind(column);
     const size_t n = m_rows.size();
     // Scratch kept from one sort to the next (the lists sort on the user-interface thread only):
-    // a large sort then touches no fresh memory for its positions and numbers.
+    // a large sort then touches no fresh memory for its positions and keys.
     static std::vector<int> order;
-    static std::vector<long long> numbers;
-    static std::vector<int> records;
+    static std::vector<uint64_t> keys;
     order.resize(n);
     std::iota(order.begin(), order.end(), 0);
     if (m_columnCount > 0 && kind >= kListSortText && kind <= kListSortTimeDesc) {
@@ -203,15 +232,23 @@ bool CNewListCtrl2::SortSourceRows(int column) {
             // row, from the source or from the cell text.
             bool direct = ListSortColumn::IsNumberKind(kind) && m_cellOverrides.empty();
             if (direct) {
-                numbers.resize(n);
-                records.resize(n);
-                for (size_t i = 0; i < n; ++i) records[i] = m_rows[i].record;
-                if (!m_source->GetSortNumbers(column, records.data(), n, numbers.data()))
-                    for (size_t i = 0; direct && i < n; ++i)
-                        direct = m_source->GetSortNumber(m_rows[i].record, column, numbers[i]);
+                // A block of rows at a time: no table of every record and number beside the keys.
+                constexpr size_t kBlock = 512;
+                int records[kBlock];
+                long long numbers[kBlock];
+                keys.resize(n);
+                for (size_t at = 0; direct && at < n; at += kBlock) {
+                    const size_t count = std::min(kBlock, n - at);
+                    for (size_t i = 0; i < count; ++i) records[i] = m_rows[at + i].record;
+                    if (!m_source->GetSortNumbers(column, records, count, numbers))
+                        for (size_t i = 0; direct && i < count; ++i)
+                            direct = m_source->GetSortNumber(records[i], column, numbers[i]);
+                    for (size_t i = 0; direct && i < count; ++i)
+                        keys[at + i] = OrderedKey(numbers[i], IsDescendingKind(kind));
+                }
             }
             if (direct) {
-                SortByNumbers(numbers, kind, m_stableTies != 0, order);
+                SortByNumbers(keys, IsDescendingKind(kind) && m_stableTies != 0, order);
             } else {
                 ListSortColumn keys(kind, m_stableTies != 0);
                 keys.Reserve(n);
@@ -245,9 +282,23 @@ bool CNewListCtrl2::SortSourceRows(int column) {
         selected.push_back(i);
     const int focus = GetNextItem(-1, LVNI_FOCUSED);
     const int mark = GetSelectionMark();
-    std::vector<Row> sorted(n);
-    for (size_t i = 0; i < n; ++i) sorted[i] = m_rows[size_t(order[i])];
-    m_rows.swap(sorted);
+    // Row i takes the row at order[i], cycle by cycle in place (a placed position is marked by
+    // its complement until all are placed): no second table of the rows.
+    for (size_t i = 0; i < n; ++i) {
+        if (order[i] < 0) continue;
+        const Row first = m_rows[i];
+        for (size_t j = i;;) {
+            const size_t k = size_t(order[j]);
+            order[j] = ~order[j];
+            if (k == i) {
+                m_rows[j] = first;
+                break;
+            }
+            m_rows[j] = m_rows[k];
+            j = k;
+        }
+    }
+    for (int& position : order) position = ~position;
     TextsChanged();
     if (selected.empty() && focus < 0 && mark < 0) {
         Invalidate();

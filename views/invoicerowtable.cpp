@@ -95,7 +95,7 @@ bool InvoiceRowTable::DateKey(uint32_t packed, long long& number) {
 }
 
 void InvoiceRowTable::AddSums(const CZulauf& z, int slot, int sign, bool keepKeys) {
-    const size_t record = m_records.size() - 1;
+    const size_t record = m_count - 1;
     int cents = 0;
     for (uint32_t mask = m_sumMask; mask != 0; mask &= mask - 1) {
         const int id = __builtin_ctz(mask);
@@ -113,19 +113,36 @@ int InvoiceRowTable::Add(const CZulauf& invoice, int slot) {
         const uint32_t shown = m_list.GetVisibleIdMask();
         for (int id = 0; id < kMaxIds; ++id)
             if ((shown >> id & 1u) && IsAmountId(id)) m_sumMask |= 1u << id;
+        for (uint32_t mask = m_sumMask; mask != 0; mask &= mask - 1)
+            m_amountKeys[__builtin_ctz(mask)].reserve(m_reserved);
     }
-    m_records.push_back(Make(invoice, slot));
-    SetDates(m_records.size() - 1, invoice);
+    Push(Make(invoice, slot));
+    SetDates(m_count - 1, invoice);
     AddSums(invoice, slot, +1, true);
-    return int(m_records.size()) - 1;
+    return int(m_count) - 1;
+}
+
+void InvoiceRowTable::Push(const Record& record) {
+    if (m_count == m_chunks.size() * kChunkRecords)
+        m_chunks.emplace_back(new Record[kChunkRecords]); // default-initialised: no page is touched
+    At(m_count) = record;
+    ++m_count;
+}
+
+void InvoiceRowTable::Reserve(size_t records) {
+    m_reserved = m_count + records;
+    m_chunks.reserve((m_reserved + kChunkRecords - 1) / kChunkRecords);
+    for (std::vector<uint32_t>& dates : m_dates) dates.reserve(m_reserved);
+    for (uint32_t mask = m_sumMaskSet ? m_sumMask : 0; mask != 0; mask &= mask - 1)
+        m_amountKeys[__builtin_ctz(mask)].reserve(m_reserved);
 }
 
 void InvoiceRowTable::Replace(int record, const CZulauf& invoice, int slot) {
-    if (record < 0 || size_t(record) >= m_records.size()) return;
+    if (record < 0 || size_t(record) >= m_count) return;
     CZulauf old;
     Restore(record, old);
-    AddSums(old, m_records[size_t(record)].slot, -1);
-    m_records[size_t(record)] = Make(invoice, slot);
+    AddSums(old, At(size_t(record)).slot, -1);
+    At(size_t(record)) = Make(invoice, slot);
     SetDates(size_t(record), invoice);
     AddSums(invoice, slot, +1);
     CZulauf scratch;
@@ -135,7 +152,7 @@ void InvoiceRowTable::Replace(int record, const CZulauf& invoice, int slot) {
 }
 
 void InvoiceRowTable::Restore(int record, CZulauf& z) const {
-    const Record& r = m_records[size_t(record)];
+    const Record& r = At(size_t(record));
     z.m_id = r.id;
     z.m_firmaId = r.company;
     z.m_gruppe = r.group;
@@ -156,20 +173,20 @@ void InvoiceRowTable::Restore(int record, CZulauf& z) const {
 }
 
 int InvoiceRowTable::GetRowTexts(int record, CStringArray& texts) {
-    if (record < 0 || size_t(record) >= m_records.size()) {
+    if (record < 0 || size_t(record) >= m_count) {
         texts.RemoveAll();
         return -1;
     }
     CZulauf z;
     Restore(record, z);
-    const int image = MakeTexts(z, m_records[size_t(record)].slot, m_byId);
+    const int image = MakeTexts(z, At(size_t(record)).slot, m_byId);
     m_list.ToDisplayColumns(m_byId, texts);
     return image;
 }
 
 bool InvoiceRowTable::GetSortNumber(int record, int column, long long& number) {
     const int id = IdOf(column);
-    if (record < 0 || size_t(record) >= m_records.size() || id < 0) return false;
+    if (record < 0 || size_t(record) >= m_count || id < 0) return false;
     if (id == m_plan.dateId || id == m_plan.dueId || id == m_plan.discountUntilId) {
         const int k = id == m_plan.dateId ? 0 : id == m_plan.dueId ? 1 : 2;
         return DateKey(m_dates[k][size_t(record)], number); // an empty cell reads 0
@@ -180,10 +197,10 @@ bool InvoiceRowTable::GetSortNumber(int record, int column, long long& number) {
     return true;
 }
 
-long long InvoiceRowTable::AmountKey(size_t record, int id, CZulauf& scratch) const {
+int InvoiceRowTable::AmountKey(size_t record, int id, CZulauf& scratch) const {
     // Only what the amounts are made of (invariant 5); the payments as one payment of their sum,
     // kept in place from row to row.
-    const Record& r = m_records[record];
+    const Record& r = At(record);
     scratch.m_skonto = r.discount;
     scratch.m_mehrereSaetze = r.multi;
     for (int i = 0; i < 3; ++i) scratch.m_betrag[i] = r.amounts[i], scratch.m_mwstSatz[i] = r.rates[i];
@@ -209,9 +226,9 @@ bool InvoiceRowTable::GetSortNumbers(int column, const int* records, size_t coun
     }
     if (!IsAmountId(id) || id >= kMaxIds) return false;
     // The keys of the records not yet asked for, in the order of the records (invariant 6).
-    std::vector<long long>& keys = m_amountKeys[id];
+    std::vector<int32_t>& keys = m_amountKeys[id];
     CZulauf scratch;
-    for (size_t record = keys.size(); record < m_records.size(); ++record)
+    for (size_t record = keys.size(); record < m_count; ++record)
         keys.push_back(AmountKey(record, id, scratch));
     for (size_t i = 0; i < count; ++i) {
         const size_t record = size_t(records[i]);
@@ -223,8 +240,8 @@ bool InvoiceRowTable::GetSortNumbers(int column, const int* records, size_t coun
 
 bool InvoiceRowTable::GetSortText(int record, int column, CString& text) {
     const int id = IdOf(column);
-    if (record < 0 || size_t(record) >= m_records.size()) return false;
-    const Record& r = m_records[size_t(record)];
+    if (record < 0 || size_t(record) >= m_count) return false;
+    const Record& r = At(size_t(record));
     if (id < 0) return false;
     if (id == m_plan.numberId)
         text = Pooled(r.number);
@@ -245,15 +262,17 @@ bool InvoiceRowTable::GetColumnSum(int column, long long& sum) {
 }
 
 void InvoiceRowTable::RowRemoved(int record) {
-    if (record < 0 || size_t(record) >= m_records.size()) return;
+    if (record < 0 || size_t(record) >= m_count) return;
     CZulauf old;
     Restore(record, old);
-    AddSums(old, m_records[size_t(record)].slot, -1);
+    AddSums(old, At(size_t(record)).slot, -1);
 }
 
 void InvoiceRowTable::RowsCleared() {
-    m_records.clear();
-    for (std::vector<long long>& keys : m_amountKeys) keys.clear();
+    m_chunks.clear();
+    m_count = 0;
+    m_reserved = 0;
+    for (std::vector<int32_t>& keys : m_amountKeys) keys.clear();
     for (std::vector<uint32_t>& dates : m_dates) dates.clear();
     m_pool.clear();
     std::memset(m_sums, 0, sizeof m_sums);

@@ -5,7 +5,8 @@
 // own texts, amounts and column plan (MakeTexts, ListAmount, Plan). Invariants:
 // 1. A record is written once by Add and replaced by Replace; its index never changes until
 //    RowsCleared, so the list's rows may name it. Records and texts lie in chunks that never
-//    move: a fill of 100,000 rows copies nothing it has written.
+//    move: a fill of 100,000 rows copies nothing it has written. A fill that said its size
+//    beforehand (Reserve) grows none of its per-record arrays either.
 // 2. The texts of a record are exactly those the page would write for the invoice it was made
 //    from (MakeTexts on the invoice restored from the record; SetInvoiceRow's by default).
 // 3. m_sums[id] is the 64-bit sum of ListAmount of column id over the records the list holds,
@@ -27,7 +28,8 @@
 #include "ui/listrowsource.h"
 #include "views/invoicecolumns.h"
 
-#include <deque>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,8 @@ public:
     // Keeps the invoice (and the VAT slot its row shows, for pages with a row per slot); its
     // record index.
     int Add(const CZulauf& invoice, int slot = -1);
+    // Room for about `records` more records (a bound the page knows before its fill).
+    void Reserve(size_t records);
     void Replace(int record, const CZulauf& invoice, int slot = -1);
     // The invoice a record was made of, with the fields the list shows.
     void Restore(int record, CZulauf& invoice) const;
@@ -98,7 +102,7 @@ private:
     // With keepKeys (a record just added last) the record's keys of the summed columns too.
     void AddSums(const CZulauf& invoice, int slot, int sign, bool keepKeys = false);
     // The sort key of amount column `id` of a record, its amount fields put into `scratch`.
-    long long AmountKey(size_t record, int id, CZulauf& scratch) const;
+    int AmountKey(size_t record, int id, CZulauf& scratch) const;
     // Keeps a text in the pool; its offset (chunk << 16 | start).
     uint32_t Pool(const CString& text);
     const char* Pooled(uint32_t offset) const { return m_pool[offset >> 16].data() + (offset & 0xFFFF); }
@@ -106,7 +110,14 @@ private:
     int IdOf(int column) const;
 
     Plan m_plan;
-    std::deque<Record> m_records;
+    static constexpr size_t kChunkRecords = 4096;
+    Record& At(size_t record) { return m_chunks[record / kChunkRecords][record % kChunkRecords]; }
+    const Record& At(size_t record) const { return m_chunks[record / kChunkRecords][record % kChunkRecords]; }
+    void Push(const Record& record);
+
+    std::vector<std::unique_ptr<Record[]>> m_chunks; // kChunkRecords each, the last one in part
+    size_t m_count = 0;
+    size_t m_reserved = 0; // what the fill announced (Reserve), for the arrays made at its first Add
     // The dates of the records, packed (PackDate), apart from them: the keys of the date columns
     // lie close together for a sort. The discount date is 0 while there is no discount (it is
     // shown only with one).
@@ -117,6 +128,6 @@ private:
     int m_keyColumn = -1;
     int m_keyId = -1;
     long long m_sums[kMaxIds] = {};
-    std::vector<long long> m_amountKeys[kMaxIds];
+    std::vector<int32_t> m_amountKeys[kMaxIds]; // the amounts themselves: cents in an int
     CStringArray m_byId;
 };

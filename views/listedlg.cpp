@@ -260,8 +260,14 @@ void CListeDlg::FillList() {
     m_list.SetRedraw(FALSE);
     m_list.DeleteAllItems();
     CZulauf z;
-    while (z.GetNext())
+    for (bool first = true; z.GetNext(); first = false) {
+        if (first) {
+            // The file's block count bounds the rows: the row arrays never grow during the fill.
+            m_rows.Reserve(size_t(z.GetPassBlockCount()));
+            m_list.ReserveRows(size_t(z.GetPassBlockCount()));
+        }
         if (IsInFilter(z)) AppendInvoice(z);
+    }
     z.EndIteration();
     m_list.EndRows();
     m_list.Sort();

@@ -183,6 +183,19 @@ TEST(CVarArchive, ShortPayloadsLoadTheirMissingFieldsAsEmpty) {
     EXPECT_EQ(text, "");
     EXPECT_EQ(list.GetSize(), 0);
     EXPECT_EQ(d + m + y, 0);
+    // A word cut by the end of the payload reads zeros for its missing bytes, not what an earlier,
+    // longer load left in the buffer.
+    CVarArchive again(0);
+    const std::string earlier(64, '\xFF');
+    again.LoadFrom(earlier.data(), int(earlier.size()));
+    again.LoadFrom("\x01\x02\x03\x04\x05\x06", 6);
+    uint32_t first = 0, cut = 0, past = 1;
+    again.SerializeInt(first);
+    again.SerializeInt(cut);
+    again.SerializeInt(past);
+    EXPECT_EQ(first, 0x04030201u);
+    EXPECT_EQ(cut, 0x0605u);
+    EXPECT_EQ(past, 0u);
 }
 
 TEST(CVarArchive, TheBufferBoundsEveryTransfer) {

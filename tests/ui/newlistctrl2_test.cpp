@@ -130,7 +130,8 @@ TEST_F(ListTest, SortDetails) {
 }
 
 // Rows whose page gives the sort numbers sort exactly as the same rows do by their cell texts:
-// ascending and descending, ties kept or reversed, negative amounts and many equal ones.
+// ascending and descending, ties kept or reversed, negative amounts and many equal ones, with
+// keys that lie within 2^32 of each other and with keys far apart.
 class NumberSource : public ListRowSource {
 public:
     std::vector<long long> cents;
@@ -153,35 +154,39 @@ public:
 };
 
 TEST_F(ListTest, SourceNumbersSortAsTheCellTexts) {
-    NumberSource source;
-    std::mt19937 rng(11);
-    for (int i = 0; i < 700; ++i)
-        source.cents.push_back((long long)(rng() % 40) * 25 - 300 + (i % 97 == 0 ? 4000000000000LL : 0));
-    CNewListCtrl2 sourced;
-    ASSERT_TRUE(sourced.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 1801));
-    sourced.SetColumnCount(2);
-    list.SetColumnCount(2);
-    sourced.SetRowSource(&source);
-    for (int i = 0; i < int(source.cents.size()); ++i) {
-        sourced.AppendRow(DWORD(i), i, 0);
-        CString name;
-        name.Format("r%d", i);
-        list.SetCellText(list.AddItem(name), 1, NumberSource::Text(source.cents[size_t(i)]));
-    }
-    sourced.EndRows();
-    for (int kind : {kListSortAmount, kListSortAmountDesc})
-        for (int stable : {0, 1}) {
-            for (CNewListCtrl2* l : {&list, &sourced}) {
-                l->SetColumn(1, "Betrag", LVCFMT_RIGHT, kind);
-                l->m_stableTies = stable;
-                l->SortByColumn(0);
-                l->SortByColumn(1);
-            }
-            for (int row = 0; row < list.GetItemCount(); ++row)
-                ASSERT_EQ(sourced.GetItemText(row, 0), list.GetItemText(row, 0))
-                    << "kind " << kind << ", stable ties " << stable << ", row " << row;
+    for (long long far : {4000000000000LL, 0LL}) {
+        list.DeleteAllItems();
+        NumberSource source;
+        std::mt19937 rng(11);
+        for (int i = 0; i < 700; ++i)
+            source.cents.push_back((long long)(rng() % 40) * 25 - 300 + (i % 97 == 0 ? far : 0));
+        CNewListCtrl2 sourced;
+        ASSERT_TRUE(sourced.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 1801));
+        sourced.SetColumnCount(2);
+        list.SetColumnCount(2);
+        sourced.SetRowSource(&source);
+        for (int i = 0; i < int(source.cents.size()); ++i) {
+            sourced.AppendRow(DWORD(i), i, 0);
+            CString name;
+            name.Format("r%d", i);
+            list.SetCellText(list.AddItem(name), 1, NumberSource::Text(source.cents[size_t(i)]));
         }
-    sourced.DestroyWindow();
+        sourced.EndRows();
+        for (int kind : {kListSortAmount, kListSortAmountDesc})
+            for (int stable : {0, 1}) {
+                for (CNewListCtrl2* l : {&list, &sourced}) {
+                    l->SetColumn(1, "Betrag", LVCFMT_RIGHT, kind);
+                    l->m_stableTies = stable;
+                    l->SortByColumn(0);
+                    l->SortByColumn(1);
+                }
+                for (int row = 0; row < list.GetItemCount(); ++row)
+                    ASSERT_EQ(sourced.GetItemText(row, 0), list.GetItemText(row, 0))
+                        << "kind " << kind << ", stable ties " << stable << ", row " << row << ", far "
+                        << far;
+            }
+        sourced.DestroyWindow();
+    }
 }
 
 // The column of keys a header click sorts with compares every pair as the keys do, also where
