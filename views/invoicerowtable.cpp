@@ -59,16 +59,36 @@ bool InvoiceRowTable::IsAmountId(int id) const {
     return (id >= 6 && id <= 13) || (id >= 17 && id <= 20);
 }
 
+size_t InvoiceRowTable::TermsHash::operator()(const Terms& t) const {
+    uint64_t h = uint64_t(uint32_t(t.rates[0])) | uint64_t(uint32_t(t.rates[1])) << 32;
+    h = h * 0x9E3779B97F4A7C15ull ^ (uint64_t(uint32_t(t.rates[2])) | uint64_t(uint32_t(t.group)) << 32);
+    h = h * 0x9E3779B97F4A7C15ull ^
+        (uint64_t(uint32_t(t.discount)) | uint64_t(uint8_t(t.slot)) << 32 | uint64_t(uint8_t(t.multi)) << 40);
+    return size_t(h * 0x9E3779B97F4A7C15ull >> 17);
+}
+
+uint32_t InvoiceRowTable::Intern(const Terms& terms) {
+    // Invoices one after the other mostly share their terms.
+    if (m_lastTerms < m_terms.size() && m_terms[m_lastTerms] == terms) return m_lastTerms;
+    auto [it, added] = m_termsIndex.emplace(terms, uint32_t(m_terms.size()));
+    if (added) m_terms.push_back(terms);
+    m_lastTerms = it->second;
+    return it->second;
+}
+
 InvoiceRowTable::Record InvoiceRowTable::Make(const CZulauf& z, int slot) {
+    Terms t{};
+    t.slot = int8_t(slot);
+    t.multi = int8_t(z.m_mehrereSaetze != 0);
+    t.group = z.m_gruppe;
+    t.discount = z.m_skonto;
+    for (int i = 0; i < 3; ++i) t.rates[i] = z.m_mwstSatz[i];
     Record r{};
     r.id = z.m_id;
-    r.slot = slot;
+    r.terms = Intern(t);
     r.company = z.m_firmaId;
-    r.group = z.m_gruppe;
-    r.discount = z.m_skonto;
-    for (int i = 0; i < 3; ++i) r.amounts[i] = z.m_betrag[i], r.rates[i] = z.m_mwstSatz[i];
+    for (int i = 0; i < 3; ++i) r.amounts[i] = z.m_betrag[i];
     r.paid = z.m_zahlungen.GetSum();
-    r.multi = int8_t(z.m_mehrereSaetze != 0);
     r.number = Pool(z.m_nummer);
     r.text = Pool(z.m_text);
     return r;
@@ -141,7 +161,7 @@ void InvoiceRowTable::Replace(int record, const CZulauf& invoice, int slot) {
     if (record < 0 || size_t(record) >= m_count) return;
     CZulauf old;
     Restore(record, old);
-    AddSums(old, At(size_t(record)).slot, -1);
+    AddSums(old, TermsOf(size_t(record)).slot, -1);
     At(size_t(record)) = Make(invoice, slot);
     SetDates(size_t(record), invoice);
     AddSums(invoice, slot, +1);
@@ -153,18 +173,19 @@ void InvoiceRowTable::Replace(int record, const CZulauf& invoice, int slot) {
 
 void InvoiceRowTable::Restore(int record, CZulauf& z) const {
     const Record& r = At(size_t(record));
+    const Terms& t = m_terms[r.terms];
     z.m_id = r.id;
     z.m_firmaId = r.company;
-    z.m_gruppe = r.group;
-    z.m_skonto = r.discount;
-    for (int i = 0; i < 3; ++i) z.m_betrag[i] = r.amounts[i], z.m_mwstSatz[i] = r.rates[i];
+    z.m_gruppe = t.group;
+    z.m_skonto = t.discount;
+    for (int i = 0; i < 3; ++i) z.m_betrag[i] = r.amounts[i], z.m_mwstSatz[i] = t.rates[i];
     z.m_zahlungen.RemoveAll();
     if (r.paid != 0) {
         CZahlung payment;
         payment.m_betrag = r.paid;
         z.m_zahlungen.Add(payment);
     }
-    z.m_mehrereSaetze = r.multi;
+    z.m_mehrereSaetze = t.multi;
     z.m_datum = UnpackDate(m_dates[0][size_t(record)]);
     z.m_faellig = UnpackDate(m_dates[1][size_t(record)]);
     z.m_skontoBis = UnpackDate(m_dates[2][size_t(record)]);
@@ -179,7 +200,7 @@ int InvoiceRowTable::GetRowTexts(int record, CStringArray& texts) {
     }
     CZulauf z;
     Restore(record, z);
-    const int image = MakeTexts(z, At(size_t(record)).slot, m_byId);
+    const int image = MakeTexts(z, TermsOf(size_t(record)).slot, m_byId);
     m_list.ToDisplayColumns(m_byId, texts);
     return image;
 }
@@ -201,16 +222,17 @@ int InvoiceRowTable::AmountKey(size_t record, int id, CZulauf& scratch) const {
     // Only what the amounts are made of (invariant 5); the payments as one payment of their sum,
     // kept in place from row to row.
     const Record& r = At(record);
-    scratch.m_skonto = r.discount;
-    scratch.m_mehrereSaetze = r.multi;
-    for (int i = 0; i < 3; ++i) scratch.m_betrag[i] = r.amounts[i], scratch.m_mwstSatz[i] = r.rates[i];
+    const Terms& t = m_terms[r.terms];
+    scratch.m_skonto = t.discount;
+    scratch.m_mehrereSaetze = t.multi;
+    for (int i = 0; i < 3; ++i) scratch.m_betrag[i] = r.amounts[i], scratch.m_mwstSatz[i] = t.rates[i];
     if (scratch.m_zahlungen.GetCount() != 1) {
         scratch.m_zahlungen.RemoveAll();
         scratch.m_zahlungen.Add(CZahlung());
     }
     scratch.m_zahlungen.GetAt(0).m_betrag = r.paid;
     int cents = 0;
-    return ListAmount(scratch, r.slot, id, cents) ? cents : 0; // an empty cell reads 0
+    return ListAmount(scratch, t.slot, id, cents) ? cents : 0; // an empty cell reads 0
 }
 
 bool InvoiceRowTable::GetSortNumbers(int column, const int* records, size_t count, long long* numbers) {
@@ -265,13 +287,16 @@ void InvoiceRowTable::RowRemoved(int record) {
     if (record < 0 || size_t(record) >= m_count) return;
     CZulauf old;
     Restore(record, old);
-    AddSums(old, At(size_t(record)).slot, -1);
+    AddSums(old, TermsOf(size_t(record)).slot, -1);
 }
 
 void InvoiceRowTable::RowsCleared() {
     m_chunks.clear();
     m_count = 0;
     m_reserved = 0;
+    m_terms.clear();
+    m_termsIndex.clear();
+    m_lastTerms = 0;
     for (std::vector<int32_t>& keys : m_amountKeys) keys.clear();
     for (std::vector<uint32_t>& dates : m_dates) dates.clear();
     m_pool.clear();

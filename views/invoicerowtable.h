@@ -22,6 +22,8 @@
 //    made with the sums as records are added for the summed columns, else at the first sort by
 //    that column that needs them; Replace renews a record's keys and RowsCleared empties them, so
 //    a key always is that of the record as it stands.
+// 7. m_terms holds each distinct Terms of the records once (m_termsIndex finds it); a record
+//    names its terms by index, so a row of 100,000 costs 36 bytes besides its dates and texts.
 #pragma once
 
 #include "core/date.h"
@@ -31,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CNewListCtrl4;
@@ -82,20 +85,30 @@ protected:
     CNewListCtrl4& m_list;
 
 private:
-    struct Record {
-        uint32_t id;
-        int8_t slot;
-        int8_t multi;
-        int32_t company;
+    // What many invoices share (their rates, group and discount terms), kept once (invariant 7).
+    struct Terms {
+        int32_t rates[3];
         int32_t group;
         int32_t discount;
+        int8_t slot;
+        int8_t multi;
+        bool operator==(const Terms&) const = default;
+    };
+    struct TermsHash {
+        size_t operator()(const Terms& t) const;
+    };
+    struct Record {
+        uint32_t id;
+        uint32_t terms; // index into m_terms
+        int32_t company;
         int32_t amounts[3];
-        int32_t rates[3];
         int32_t paid;
         uint32_t number; // pool offsets of NUL-terminated texts
         uint32_t text;
     };
     Record Make(const CZulauf& invoice, int slot);
+    const Terms& TermsOf(size_t record) const { return m_terms[At(record).terms]; }
+    uint32_t Intern(const Terms& terms);
     void SetDates(size_t record, const CZulauf& invoice);
     // The key of a date column from its packed date; false when the shown day is not the stored.
     static bool DateKey(uint32_t packed, long long& number);
@@ -123,6 +136,9 @@ private:
     // shown only with one).
     std::vector<uint32_t> m_dates[3];
     std::vector<std::string> m_pool; // chunks of at least kPoolChunk bytes, never grown past their size
+    std::vector<Terms> m_terms;
+    std::unordered_map<Terms, uint32_t, TermsHash> m_termsIndex;
+    uint32_t m_lastTerms = 0; // the terms the last record took, looked at first
     uint32_t m_sumMask = 0;
     bool m_sumMaskSet = false;
     int m_keyColumn = -1;

@@ -7,6 +7,7 @@
 #include "store/firmencache.h"
 #include "ui/columnwnd.h"
 #include "ui/listsortkey.h"
+#include "views/invoicecolumns.h"
 
 #include <QImage>
 
@@ -249,6 +250,46 @@ TEST_F(FilledListPageTest, ARefillKeepsTheSelection) {
     page->FillList();
     EXPECT_EQ(Rows(), std::vector<std::string>{"A8"});
     EXPECT_EQ(List().GetSelectedCount(), 0u);
+}
+
+// Each row shows the texts of its own invoice whatever terms (rates, multi-rate mode, group,
+// discount) the invoices before it had: the same terms in a row and again later, and a change of
+// any one of them.
+TEST_F(ListPageTest, EachRowShowsItsOwnInvoicesTerms) {
+    ASSERT_TRUE(CStammdaten().SetListDef(2, "0,1,6,7,8,9,10,11,12,13,14,15,17,18,19,20|"));
+    const struct {
+        int rates[3];
+        int multi, group, skonto;
+    } terms[] = {
+        {{0, 700, 1900}, 0, 0, 0}, {{0, 700, 1900}, 0, 0, 0},   {{0, 700, 1600}, 0, 0, 0},
+        {{0, 700, 1900}, 1, 0, 0}, {{0, 700, 1900}, 0, 1, 0},   {{0, 700, 1900}, 0, 0, 300},
+        {{0, 700, 1900}, 0, 0, 0}, {{0, 500, 1600}, 1, 2, 200}, {{0, 700, 1600}, 0, 0, 0},
+    };
+    int day = 0;
+    for (const auto& t : terms) {
+        CZulauf z;
+        ++day;
+        z.m_nummer.Format("T%d", day);
+        z.m_datum = D(day, 12, 2026);
+        z.m_faellig = D(20, 12, 2026);
+        for (int i = 0; i < 3; ++i) z.m_betrag[i] = 1000 * (i + 1) + day, z.m_mwstSatz[i] = t.rates[i];
+        z.m_mehrereSaetze = t.multi;
+        z.m_gruppe = t.group;
+        z.m_skonto = t.skonto;
+        if (t.skonto) z.m_skontoBis = D(28, 12, 2026);
+        ASSERT_TRUE(GetMainStore().Insert(z, TRUE));
+    }
+    Open(1);
+    ASSERT_EQ(List().GetItemCount(), int(std::size(terms)));
+    for (int row = 0; row < List().GetItemCount(); ++row) {
+        CZulauf z;
+        ASSERT_TRUE(GetMainStore().LoadById(z, uint32_t(List().GetItemData(row))));
+        CStringArray byId, shown;
+        InvoiceListTexts(List(), z, byId);
+        List().ToDisplayColumns(byId, shown);
+        for (int column = 0; column < shown.GetSize(); ++column)
+            EXPECT_EQ(List().GetItemText(row, column), shown[column]) << z.m_nummer << ", column " << column;
+    }
 }
 
 // An edited invoice shows its new texts at once and sorts by its new values; the totals follow.
