@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -302,9 +303,10 @@ bool XJsonValue::Contains(const XJsonValue* node) const {
 }
 
 int XJsonArray::FindName(const char* name) const {
-    const char* wanted = name ? name : "";
+    // The wanted name is measured once; each member's name is compared by length first.
+    const std::string_view wanted = name ? name : "";
     for (int i = int(size()) - 1; i >= 0; --i)
-        if ((*this)[size_t(i)]->GetName() == wanted) return i;
+        if ((*this)[size_t(i)]->GetName().view() == wanted) return i;
     return -1;
 }
 

@@ -3,25 +3,36 @@
 #include "intake/mymail.h"
 #include "store/varbase.h"
 
-#include <string>
-#include <unordered_set>
+#include <algorithm>
 #include <vector>
 
 namespace {
-// UIDs are decimal texts; folding the case keeps the comparison of the stored texts without
-// regard to case, as the merge has always compared them.
-std::string Key(const CString& uid) {
-    std::string key = uid.str();
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return key;
+// A fetch names every mail by the decimal text of its 32-bit UID ("%u"). A stored UID matches
+// an entry exactly when it is that text (folding the case, as the merge always compared, changes
+// no digit): its number then stands for it. Any other stored text matches no entry.
+bool UidNumber(const CString& text, uint32_t& number) {
+    const std::string& s = text.str();
+    if (s.empty() || s.size() > 10 || (s[0] == '0' && s.size() > 1)) return false;
+    uint64_t value = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + uint64_t(c - '0');
+    }
+    if (value > 0xFFFFFFFFull) return false;
+    number = uint32_t(value);
+    return true;
 }
 
-CString EntryUid(const XJsonValue& entry) {
-    CString id;
-    id.Format("%u", unsigned(uint32_t(entry.Get("id").GetInt())));
-    return id;
+uint32_t EntryUid(const XJsonValue& entry) {
+    return uint32_t(entry.Get("id").GetInt());
 }
+
+// UIDs in a sorted list, searched by halving.
+struct UidSet {
+    std::vector<uint32_t> uids;
+    void Seal() { std::sort(uids.begin(), uids.end()); }
+    bool Has(uint32_t uid) const { return std::binary_search(uids.begin(), uids.end(), uid); }
+};
 } // namespace
 
 MailMergeOutcome MergeFetchResult(const XJsonValue& result, const CString& folder, BOOL listingComplete) {
@@ -29,31 +40,33 @@ MailMergeOutcome MergeFetchResult(const XJsonValue& result, const CString& folde
     // One walk over the store: what the merge needs of every record.
     struct Stored {
         uint32_t id;
-        std::string uid; // case folded; empty for a record of another folder
+        uint32_t uid; // its number when `matches`
+        bool here;    // of the folder, with a UID
+        bool matches; // the UID is one a fetch can name
         bool isNew;
     };
     std::vector<Stored> stored;
-    std::unordered_set<std::string> known, all, fresh;
+    UidSet known;
     {
         CMyMail mail;
         while (mail.GetNext()) {
-            const bool here = mail.m_folder == folder && !mail.m_uid.IsEmpty();
-            stored.push_back({mail.m_id, here ? Key(mail.m_uid) : std::string(), mail.m_new != 0});
-            if (here) known.insert(stored.back().uid);
+            Stored s{mail.m_id, 0, mail.m_folder == folder && !mail.m_uid.IsEmpty(), false, mail.m_new != 0};
+            s.matches = s.here && UidNumber(mail.m_uid, s.uid);
+            if (s.matches) known.uids.push_back(s.uid);
+            stored.push_back(s);
         }
     }
+    known.Seal();
     const int count = result.GetCount();
-    all.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        std::string id = Key(EntryUid(result.GetAt(i)));
-        if (!known.count(id)) fresh.insert(id);
-        all.insert(std::move(id));
-    }
+    std::vector<uint32_t> uids(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) uids[size_t(i)] = EntryUid(result.GetAt(i));
     // Vanished: known UIDs that the complete listing no longer names.
-    const bool mayVanish = listingComplete && !all.empty();
+    const bool mayVanish = listingComplete && count > 0;
+    UidSet all;
+    if (mayVanish) all.uids = uids, all.Seal();
     for (const Stored& s : stored) {
         CMyMail mail;
-        if (mayVanish && !s.uid.empty() && !all.count(s.uid)) {
+        if (mayVanish && s.here && !(s.matches && all.Has(s.uid))) {
             if (!GetMailStore().LoadById(mail, s.id)) continue;
             mail.RemoveAttachment();
             outcome.removedIds.push_back(s.id);
@@ -63,12 +76,10 @@ MailMergeOutcome MergeFetchResult(const XJsonValue& result, const CString& folde
             GetMailStore().Save(mail);
         }
     }
-    if (fresh.empty()) return outcome;
     for (int i = 0; i < count; ++i) {
-        const XJsonValue& entry = result.GetAt(i);
-        if (!fresh.count(Key(EntryUid(entry)))) continue;
+        if (known.Has(uids[size_t(i)])) continue;
         CMyMail mail;
-        if (mail.FromJson(entry)) outcome.addedIds.push_back(mail.m_id);
+        if (mail.FromJson(result.GetAt(i))) outcome.addedIds.push_back(mail.m_id);
     }
     return outcome;
 }

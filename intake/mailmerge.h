@@ -6,8 +6,10 @@
 //    when the fetch read every header of the listing and the result is not empty.
 // 3. Every other record of the folder that is marked new loses the mark; new UIDs become new
 //    records, one per result entry, in result order.
-// 4. UIDs are looked up in hash sets (case folded): a merge of n entries into m records costs
-//    O(n + m) lookups, not n * m comparisons.
+// 4. UIDs are looked up by their numbers in sorted lists: a merge of n entries into m records
+//    costs O((n + m) log(n + m)), not n * m comparisons. A stored UID is the same as an entry's when it is
+//    exactly the entry's decimal text (as compared without regard to case); any other stored
+//    UID matches no entry.
 #pragma once
 
 #include "core/xjsonvalue.h"

@@ -71,3 +71,20 @@ TEST_F(MailMerge, KnownMailsOfOtherFoldersOrRemovedOnesAreNotAddedAgain) {
     EXPECT_EQ(1u, outcome.addedIds.size());
     EXPECT_TRUE(outcome.removedIds.empty());
 }
+
+// A fetch names mails by the decimal text of their UID: a stored UID is the same mail only when
+// it is exactly that text (up to the whole 32 bits); any other stored text is a mail the
+// complete listing no longer names.
+TEST_F(MailMerge, StoredUidsMatchOnlyAsTheExactDecimalText) {
+    for (const char* uid : {"7", "007", "4294967295", "12a", "4294967296", "0"}) {
+        CMyMail mail;
+        mail.m_uid = uid;
+        mail.m_folder = "inbox";
+        ASSERT_TRUE(GetMailStore().Insert(mail, TRUE));
+    }
+    MailMergeOutcome outcome = MergeFetchResult(Result({7, 4294967295u, 12, 0}), "inbox", TRUE);
+    EXPECT_EQ((std::vector<std::string>{"0", "12", "4294967295", "7"}), StoredUids());
+    EXPECT_EQ(3u, outcome.removedIds.size()) << "007, 12a and 4294967296";
+    EXPECT_EQ(1u, outcome.addedIds.size()) << "12";
+    EXPECT_EQ(std::vector<std::string>{"12"}, StoredUids(true));
+}
