@@ -18,6 +18,6 @@ bool RecordIdSet::Insert(uint32_t id) {
 
 void RecordIdSet::Clear() {
     // The memory goes back: a finished pass keeps nothing of the file's size.
-    std::vector<uint64_t>().swap(m_bits);
-    std::unordered_set<uint32_t>().swap(m_large);
+    if (m_bits.capacity() != 0) std::vector<uint64_t>().swap(m_bits);
+    if (!m_large.empty()) std::unordered_set<uint32_t>().swap(m_large);
 }

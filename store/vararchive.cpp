@@ -5,6 +5,7 @@
 
 void CVarArchive::Reset(int direction) {
     m_direction = direction;
+    m_in = m_data;
     m_cursor = 0;
     m_used = 0;
     m_end = 0;
@@ -38,7 +39,7 @@ void CVarArchive::PutBytes(const void* bytes, int count) {
 void CVarArchive::GetBytes(void* bytes, int count) {
     auto* out = static_cast<uint8_t*>(bytes);
     if (m_cursor >= 0 && count >= 0 && count <= m_end - m_cursor)
-        std::memcpy(out, m_data + m_cursor, size_t(count)); // all inside what was joined
+        std::memcpy(out, m_in + m_cursor, size_t(count)); // all inside what was joined
     else
         for (int i = 0; i < count; ++i) out[i] = GetByteAt(m_cursor + i);
     m_cursor += count;
@@ -74,7 +75,7 @@ uint32_t CVarArchive::MoveWord(uint32_t value) {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
-void CVarArchive::SerializeInt(uint32_t& value) {
+void CVarArchive::SerializeWord(uint32_t& value) {
     if (!Fits(4)) {
         if (IsStoring()) m_overflow = true;
         return;
@@ -82,18 +83,16 @@ void CVarArchive::SerializeInt(uint32_t& value) {
     value = MoveWord(value);
 }
 
-void CVarArchive::SerializeInt(int32_t& value) {
-    uint32_t v = uint32_t(value);
-    SerializeInt(v);
-    value = int32_t(v);
-}
-
 CString CVarArchive::ReadZeroTerminated() {
     int start = std::min(m_cursor, kSize);
     int stop = std::min(std::max(m_end, start), kSize);
-    const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(m_data + start, 0, size_t(stop - start)));
-    int length = zero ? int(zero - (m_data + start)) : stop - start;
-    CString text(reinterpret_cast<const char*>(m_data + start), length);
+    int length = 0;
+    CString text;
+    if (start < stop) {
+        const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(m_in + start, 0, size_t(stop - start)));
+        length = zero ? int(zero - (m_in + start)) : stop - start;
+        text = CString(reinterpret_cast<const char*>(m_in + start), length);
+    }
     m_cursor += length + 1;
     m_used += length + 1;
     return text;
@@ -262,6 +261,16 @@ int CVarArchive::SplitIntoBlocks(uint8_t* blocks) const {
         if (take > 0) std::memcpy(b + 8, m_data + from, size_t(take));
     }
     return n;
+}
+
+void CVarArchive::JoinBlocksInPlace(const uint8_t* blocks, int count) {
+    if (count != 1) {
+        JoinBlocks(blocks, count);
+        return;
+    }
+    Reset(0);
+    m_in = blocks + 8;
+    m_end = kPayloadPerBlock;
 }
 
 void CVarArchive::JoinBlocks(const uint8_t* blocks, int count) {

@@ -2,7 +2,8 @@
 // One Serialize routine per record names the fields in order; the direction decides whether each
 // field is written into the buffer or read out of it. Invariants:
 // 1. All numbers are little-endian, whatever the machine.
-// 2. Nothing is ever read or written outside the 60,000-byte buffer. Bytes past what was joined
+// 2. Nothing is ever read or written outside the 60,000-byte buffer (a load in place reads
+//    nothing outside its one block's payload). Bytes past what was joined
 //    read as zero, so a record stored by an older, shorter layout loads its missing fields as 0,
 //    empty texts, empty dates and empty arrays.
 // 3. int32 values, 16-bit flag words and times that would pass the 60,000th byte are skipped
@@ -49,8 +50,22 @@ public:
     // Starts a load from the given payload bytes (more than the buffer holds is cut).
     void LoadFrom(const void* bytes, int count);
 
-    void SerializeInt(int32_t& value);
-    void SerializeInt(uint32_t& value);
+    void SerializeInt(int32_t& value) {
+        uint32_t v = uint32_t(value);
+        SerializeInt(v);
+        value = int32_t(v);
+    }
+    void SerializeInt(uint32_t& value) {
+        // A load inside what was joined, the usual case of every field, reads the word at once.
+        if (m_direction == 0 && m_cursor >= 0 && m_cursor <= m_end - 4 && Fits(4)) {
+            const uint8_t* p = m_in + m_cursor;
+            value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+            m_cursor += 4;
+            m_used += 4;
+            return;
+        }
+        SerializeWord(value);
+    }
     void SerializeString(CString& text);
     void SerializeScrambled(CString& text);
     void SerializeStringArray(CStringArray& array);
@@ -74,10 +89,13 @@ public:
     int SplitIntoBlocks(uint8_t* blocks) const;
     // Starts a load from the payloads of count blocks (at most 241 are joined).
     void JoinBlocks(const uint8_t* blocks, int count);
+    // The same, but a record of one block loads from its payload where it lies, without a copy:
+    // the blocks must stay as they are until the load ends.
+    void JoinBlocksInPlace(const uint8_t* blocks, int count);
 
     // Readers and writers of the raw forms; public so that records with forms of their own
     // (the change stamp, fixed texts) share the bounds.
-    uint8_t GetByteAt(int pos) const { return pos >= 0 && pos < m_end ? m_data[pos] : 0; }
+    uint8_t GetByteAt(int pos) const { return pos >= 0 && pos < m_end ? m_in[pos] : 0; }
     // One byte and one 16-bit word exactly as stored (records of another program keep bit
     // patterns that the packed forms above would normalise).
     void SerializeByte(uint8_t& value);
@@ -93,6 +111,7 @@ private:
     void GetBytes(void* bytes, int count);       // zeros past what was filled
     uint8_t MoveByte(uint8_t value);
     uint32_t MoveWord(uint32_t value);
+    void SerializeWord(uint32_t& value); // SerializeInt's every case
     uint16_t MoveHalf(uint16_t value);
     void SerializeFlagBits(int* const* flags, int count);
     CString ReadZeroTerminated();
@@ -100,7 +119,8 @@ private:
     int m_cursor = 0;
     int m_used = 0;
     int m_direction;
-    int m_end = 0; // bytes of m_data that hold content; the rest reads as zero
+    int m_end = 0; // bytes of m_in that hold content; the rest reads as zero
     bool m_overflow = false;
+    const uint8_t* m_in = m_data; // what a load reads: m_data, or one block's payload in place
     uint8_t m_data[kSize];
 };

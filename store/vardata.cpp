@@ -150,7 +150,7 @@ BOOL CVarData::GetNext() {
             uint32_t id = Get32(blocks + 4);
             if (!m_passIds.Insert(id)) continue; // handed out before it moved
             CVarArchive ar(0);
-            ar.JoinBlocks(blocks, count);
+            ar.JoinBlocksInPlace(blocks, count); // the read-ahead window stays until the load ends
             ClearPayload();
             m_used = blocks[0];
             m_id = id;

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -256,6 +258,47 @@ TEST(CVarArchive, SplitsIntoBlocksOf248PayloadBytesAndJoinsThem) {
         if (c.used > 0) {
             in->SerializeString(back);
             EXPECT_EQ(back.GetLength(), c.used - 1);
+        }
+    }
+}
+
+// A record of one block loads the same in place as joined, whatever its payload holds: words and
+// texts that the block's end cuts read zeros, never the bytes after the block.
+TEST(CVarArchive, AOneBlockRecordLoadsInPlaceAsJoined) {
+    struct Case {
+        const char* name;
+        std::string payload; // up to 248 bytes; the rest of the block is zero
+    } cases[] = {
+        {"fields", Le32(7) + "abc" + std::string(1, '\0') + Le32(0xA1B2C3D4)},
+        {"text to the end", std::string(248, 'x')},
+        {"word cut", std::string(246, 'y') + "\x01\x02"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> blocks(3 * 256, 0xEE); // a block, then what follows it in memory
+        blocks[0] = 1, blocks[1] = 0, blocks[2] = 1;
+        std::fill(blocks.begin() + 8, blocks.begin() + 256, 0);
+        std::copy(c.payload.begin(), c.payload.end(), blocks.begin() + 8);
+        // Field by field, words and texts in turn until well past the payload.
+        CVarArchive a(0), b(0);
+        a.JoinBlocks(blocks.data(), 1);
+        b.JoinBlocksInPlace(blocks.data(), 1);
+        for (int step = 0; step < 80; ++step) {
+            if (step % 3 == 0) {
+                uint32_t x = 1, y = 2;
+                a.SerializeInt(x);
+                b.SerializeInt(y);
+                ASSERT_EQ(x, y) << step;
+            } else {
+                CString x = "p", y = "q";
+                a.SerializeString(x);
+                b.SerializeString(y);
+                ASSERT_EQ(x, y) << step;
+                EXPECT_EQ(x.Find(char(0xEE)), -1) << step;
+            }
+            ASSERT_EQ(a.GetCursor(), b.GetCursor()) << step;
+            ASSERT_EQ(a.GetUsed(), b.GetUsed()) << step;
         }
     }
 }
