@@ -2,7 +2,7 @@
 // Counters:
 //   texts_vs_linear_caches   the 21 list texts of every invoice with the hashed company caches
 //                            against the same with the caches searched linearly (target >= 20x);
-//   search_vs_linear_caches  MatchesSearch over every invoice, hashed against linear (>= 20x);
+//   search_vs_linear_caches  the search of every invoice, hashed against linear (>= 20x);
 //   lookups_vs_linear_caches the company name and number of every invoice alone, hashed
 //                            against linear: what the caches themselves cost, without the
 //                            amount and date texts that dominate the two counters above;
@@ -13,6 +13,7 @@
 #include "core/amounttext.h"
 #include "core/programfolders.h"
 #include "store/firmencache.h"
+#include "store/invoicesearch.h"
 #include "store/varbase.h"
 #include "store/vatrules.h"
 #include "store/zulauf.h"
@@ -53,8 +54,10 @@ void LookUpAll() {
 }
 
 void SearchAll() {
+    // As the list's search does: the term made ready once, then every invoice tested.
+    const CInvoiceSearch search("lieferant 4999 ");
     int hits = 0;
-    for (auto& z : GetData().invoices) hits += z->MatchesSearch("lieferant 4999 ");
+    for (auto& z : GetData().invoices) hits += search.Matches(*z);
     benchmark::DoNotOptimize(hits);
 }
 

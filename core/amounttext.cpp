@@ -1,6 +1,7 @@
 #include "core/amounttext.h"
 #include "core/numbertext.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -37,22 +38,43 @@ int Saturate(int64_t v) {
     return int(v);
 }
 
-// The cents padded to at least three digits, the sign not counted, with the separator
-// before the last two; then `unit` after a blank when it is not empty.
-CString PlainAmount(int64_t cents, const CString& separator, const CString& unit = CString()) {
-    char digits[24];
+// Copies a short text (a separator, a currency) byte by byte: a call would cost more.
+char* CopyShort(char* p, std::string_view text) {
+    if (text.size() > 8) return std::copy_n(text.data(), text.size(), p);
+    for (size_t i = 0; i < text.size(); ++i) p[i] = text[i];
+    return p + text.size();
+}
+
+// Writes the amount into `out` (emptied first, its buffer kept): the sign, the whole part (at
+// least one digit), the separator, two decimals, then a blank and `unit` when `blank` is set.
+// One append of a text built on the stack: lists write every amount of a large fill into the
+// same strings.
+void WriteAmount(CString& out, int64_t cents, std::string_view separator, std::string_view unit, bool blank) {
     // Negated through uint64_t so that the smallest value does not overflow.
     const uint64_t magnitude = cents < 0 ? 0 - uint64_t(cents) : uint64_t(cents);
-    // At least three digits: the whole part is never empty.
-    const size_t whole = size_t(AppendDigits(digits, magnitude, 3) - digits) - 2;
-    std::string text;
-    text.reserve(whole + 4 + size_t(separator.GetLength() + unit.GetLength()));
-    if (cents < 0) text += '-';
-    text.append(std::string_view(digits, whole));
-    text.append(separator.view());
-    text.append(std::string_view(digits + whole, 2));
-    if (!unit.IsEmpty()) text.append(" ").append(unit.view());
-    return CString(std::move(text));
+    const size_t longest = 1 + 20 + separator.size() + 2 + 1 + unit.size();
+    char small[64];
+    std::string large;
+    char* const start = longest <= sizeof small ? small : (large.resize(longest), large.data());
+    char* p = start;
+    if (cents < 0) *p++ = '-';
+    p = AppendDigits(p, magnitude / 100);
+    p = CopyShort(p, separator);
+    const unsigned decimals = unsigned(magnitude % 100);
+    *p++ = char('0' + decimals / 10);
+    *p++ = char('0' + decimals % 10);
+    if (blank) {
+        *p++ = ' ';
+        p = CopyShort(p, unit);
+    }
+    out.Empty();
+    out.Append(start, int(p - start));
+}
+
+CString PlainAmount(int64_t cents, std::string_view separator, std::string_view unit = {}) {
+    CString text;
+    WriteAmount(text, cents, separator, unit, !unit.empty());
+    return text;
 }
 
 CString GroupThousands(int64_t units, char grouping) {
@@ -82,11 +104,11 @@ CString GetCurrencySymbol(const char* newSymbol) {
 }
 
 CString FormatCents(int cents, const char* unit) {
-    return PlainAmount(cents, CurrentSettings().separator, CString(unit ? unit : ""));
+    return PlainAmount(cents, CurrentSettings().separator.view(), unit ? unit : "");
 }
 
 CString FormatCents64(int64_t cents, const char* unit) {
-    return PlainAmount(cents, CurrentSettings().separator, CString(unit ? unit : ""));
+    return PlainAmount(cents, CurrentSettings().separator.view(), unit ? unit : "");
 }
 
 CString FormatCentsWithCurrency(int cents) {
@@ -94,9 +116,15 @@ CString FormatCentsWithCurrency(int cents) {
 }
 
 CString FormatCentsWithCurrency64(int64_t cents) {
+    CString text;
+    FormatCentsWithCurrencyTo(text, cents);
+    return text;
+}
+
+void FormatCentsWithCurrencyTo(CString& out, int64_t cents) {
+    // An empty currency text still leaves the blank after the amount.
     const AmountSettings& settings = CurrentSettings();
-    if (settings.currency.IsEmpty()) return PlainAmount(cents, settings.separator) + " ";
-    return PlainAmount(cents, settings.separator, settings.currency);
+    WriteAmount(out, cents, settings.separator.view(), settings.currency.view(), true);
 }
 
 bool AmountTextCanContain(std::string_view term) {

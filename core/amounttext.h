@@ -27,6 +27,9 @@ CString FormatCentsWithCurrency(int cents);
 // The same for sums of many amounts, which may leave the int32 range.
 CString FormatCents64(int64_t cents, const char* unit = "");
 CString FormatCentsWithCurrency64(int64_t cents);
+// The same text written into `out`, reusing its buffer (lists write many amounts into the
+// same strings).
+void FormatCentsWithCurrencyTo(CString& out, int64_t cents);
 CString FormatCentsDot(int cents);
 CString FormatWholeAmount(long units, const char* unit = "");
 CString FormatCentsCompact(int cents, const char* unit = "");

@@ -68,6 +68,8 @@ public:
 
     // Texts by the date-format setting and the parsers of typed and stored dates.
     CString Format() const;
+    // The same text written into `out`, reusing its buffer (lists write many dates).
+    void FormatTo(CString& out) const;
     CString FormatGerman() const;
     CString FormatDayMonth() const;
     CString FormatLong() const;

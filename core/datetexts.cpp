@@ -56,21 +56,26 @@ struct PaddedNumber {
     int value, width;
 };
 
-// The numbers as "%0*d" writes them, joined by `separator`. Dates are formatted by the
-// million in lists, so this avoids printf.
-CString JoinPadded(std::initializer_list<PaddedNumber> numbers, char separator) {
+// The numbers as "%0*d" writes them, joined by `separator`, into `out` (emptied first, its
+// buffer kept). Dates are formatted by the million in lists, so this avoids printf.
+void JoinPadded(CString& out, std::initializer_list<PaddedNumber> numbers, char separator) {
     char text[80];
     char* p = text;
     for (const PaddedNumber& n : numbers) {
         if (p != text) *p++ = separator;
-        if (n.value < 0) {
+        if (n.width == 2 && n.value >= 0 && n.value < 100) {
+            // The day and month of every real date, without the general loop.
+            *p++ = char('0' + n.value / 10);
+            *p++ = char('0' + n.value % 10);
+        } else if (n.value < 0) {
             *p++ = '-';
             p = AppendDigits(p, uint64_t(-int64_t(n.value)), n.width - 1);
         } else {
             p = AppendDigits(p, uint64_t(n.value), n.width);
         }
     }
-    return CString(std::string_view(text, size_t(p - text)));
+    out.Empty();
+    out.Append(text, int(p - text));
 }
 
 int Digits(const CString& text, int first, int count) {
@@ -87,21 +92,27 @@ void SetDateFormatSetting(int setting) {
 }
 
 CString CDate::Format() const {
-    if (IsEmpty()) return CString();
+    CString text;
+    FormatTo(text);
+    return text;
+}
+
+void CDate::FormatTo(CString& out) const {
+    if (IsEmpty()) return out.Empty();
     const int d = GetDay(), m = m_month, y = m_year;
     switch (GetDateFormatSetting()) {
     case 1:
-        return JoinPadded({{d, 2}, {m, 2}, {y, 4}}, '-');
+        return JoinPadded(out, {{d, 2}, {m, 2}, {y, 4}}, '-');
     case 2:
-        return JoinPadded({{d, 2}, {m, 2}, {y, 4}}, '/');
+        return JoinPadded(out, {{d, 2}, {m, 2}, {y, 4}}, '/');
     case 3:
-        return JoinPadded({{m, 2}, {d, 2}, {y, 4}}, '/');
+        return JoinPadded(out, {{m, 2}, {d, 2}, {y, 4}}, '/');
     case 4:
-        return JoinPadded({{m, 2}, {d, 2}, {y, 4}}, '-');
+        return JoinPadded(out, {{m, 2}, {d, 2}, {y, 4}}, '-');
     case 5:
-        return JoinPadded({{y, 4}, {m, 2}, {d, 2}}, '-');
+        return JoinPadded(out, {{y, 4}, {m, 2}, {d, 2}}, '-');
     default:
-        return JoinPadded({{d, 2}, {m, 2}, {y, 4}}, '.');
+        return JoinPadded(out, {{d, 2}, {m, 2}, {y, 4}}, '.');
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/numbertext.h"
 
+#include <array>
 #include <cstdint>
 
 int LeadingInt(std::string_view text) {
@@ -32,13 +33,37 @@ std::vector<CString> SplitText(std::string_view text, char separator) {
 }
 
 char* AppendDigits(char* out, uint64_t value, int width) {
-    char reversed[20];
-    int n = 0;
-    do {
-        reversed[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (int pad = width - n; pad > 0; --pad) *out++ = '0';
-    while (n > 0) *out++ = reversed[--n];
-    return out;
+    // Lists format millions of these: the length comes from the bit length without a loop, and
+    // the digits are written two at a time from the end.
+    static constexpr auto kPowers = [] {
+        std::array<uint64_t, 20> powers{};
+        powers[0] = 1;
+        for (size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+        return powers;
+    }();
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    // floor(bits * log10(2)) is the digit count or one less; 1233 / 4096 approximates log10(2).
+    const int bits = 64 - __builtin_clzll(value | 1);
+    const int guess = (bits * 1233) >> 12;
+    int digits = guess + (value >= kPowers[guess] ? 1 : 0);
+    if (digits == 0) digits = 1;
+    for (int pad = width - digits; pad > 0; --pad) *out++ = '0';
+    char* const end = out + digits;
+    char* p = end;
+    while (value >= 100) {
+        const unsigned pair = unsigned(value % 100) * 2;
+        value /= 100;
+        *--p = kPairs[pair + 1];
+        *--p = kPairs[pair];
+    }
+    if (value >= 10) {
+        *--p = kPairs[value * 2 + 1];
+        *--p = kPairs[value * 2];
+    } else {
+        *--p = char('0' + value);
+    }
+    return end;
 }

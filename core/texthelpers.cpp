@@ -219,15 +219,25 @@ void ResetDpiFactorsForTest() {
 }
 
 bool ContainsLowered(std::string_view text, std::string_view lowerTerm) {
-    if (lowerTerm.empty()) return true;
-    if (lowerTerm.size() > text.size()) return false;
-    const size_t last = text.size() - lowerTerm.size();
+    // The 1252 lower-case mapping as a table: searches test every byte of many texts.
+    struct LowerTable {
+        unsigned char lower[256];
+        LowerTable() {
+            for (int c = 0; c < 256; ++c) lower[c] = cp1252::ToLower((unsigned char)c);
+        }
+    };
+    static const LowerTable table;
+    const size_t m = lowerTerm.size();
+    if (m == 0) return true;
+    if (m > text.size()) return false;
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(lowerTerm.data());
+    const size_t last = text.size() - m;
     for (size_t i = 0; i <= last; ++i) {
-        size_t k = 0;
-        while (k < lowerTerm.size() &&
-               cp1252::ToLower((unsigned char)text[i + k]) == (unsigned char)lowerTerm[k])
-            ++k;
-        if (k == lowerTerm.size()) return true;
+        if (table.lower[t[i]] != p[0]) continue;
+        size_t k = 1;
+        while (k < m && table.lower[t[i + k]] == p[k]) ++k;
+        if (k == m) return true;
     }
     return false;
 }

@@ -8,15 +8,15 @@
 namespace {
 struct NameCache {
     CNameIdList list;
-    std::unordered_map<uint32_t, int> byId;
+    IdIndex byId;
     std::unordered_map<std::string, int> byName; // lower-cased name -> first index
 
     void Reindex() {
-        byId.clear(), byName.clear();
+        byId.Clear(), byName.clear();
         for (int i = 0; i < int(list.m_names.GetSize()); ++i) IndexEntry(i);
     }
     void IndexEntry(int i) {
-        if (i < int(list.m_ids.GetSize())) byId.emplace(list.m_ids[i], i);
+        if (i < int(list.m_ids.GetSize())) byId.Insert(list.m_ids[i], i);
         CString folded = list.m_names[i];
         folded.MakeLower();
         byName.emplace(folded.str(), i);
@@ -43,12 +43,11 @@ CStoreStateWatch& Watch() {
 } // namespace
 
 void IntKeyMap::Clear() {
-    m_ids.clear(), m_numbers.clear(), m_index.clear();
+    m_ids.clear(), m_numbers.clear(), m_index.Clear();
 }
 
 int IntKeyMap::Find(uint32_t id) const {
-    auto it = m_index.find(id);
-    return it == m_index.end() ? -1 : it->second;
+    return m_index.Find(id);
 }
 
 int IntKeyMap::FindLinear(uint32_t id) const {
@@ -67,7 +66,7 @@ void IntKeyMap::Set(uint32_t id, uint32_t number) {
 
 void IntKeyMap::Append(uint32_t id, uint32_t number) {
     m_ids.push_back(id), m_numbers.push_back(number);
-    m_index.emplace(id, GetCount() - 1);
+    m_index.Insert(id, GetCount() - 1);
 }
 
 void IntKeyMap::RemoveId(uint32_t id) {
@@ -82,8 +81,8 @@ uint32_t IntKeyMap::GetHighestNumber() const {
 }
 
 void IntKeyMap::Reindex() {
-    m_index.clear();
-    for (size_t i = 0; i < m_ids.size(); ++i) m_index.emplace(m_ids[i], int(i));
+    m_index.Clear();
+    for (size_t i = 0; i < m_ids.size(); ++i) m_index.Insert(m_ids[i], int(i));
 }
 
 const CNameIdList& CFirmenCache::GetNameList() {
@@ -112,15 +111,16 @@ const CString& CFirmenCache::GetName(uint32_t id) {
     if (g_linear) return GetNameLinear(id);
     static const CString empty;
     const NameCache& names = Names();
-    auto it = names.byId.find(id);
-    if (it == names.byId.end() || it->second >= int(names.list.m_names.GetSize())) return empty;
-    return names.list.m_names[it->second];
+    const int i = names.byId.Find(id);
+    if (i < 0 || i >= int(names.list.m_names.GetSize())) return empty;
+    return names.list.m_names.GetData()[i];
 }
 
 uint32_t CFirmenCache::GetNumber(uint32_t id) {
     if (g_linear) return GetNumberLinear(id);
-    int i = Numbers().Find(id);
-    return i < 0 ? 0 : Numbers().GetNumberAt(i);
+    const IntKeyMap& numbers = Numbers();
+    const int i = numbers.Find(id);
+    return i < 0 ? 0 : numbers.GetNumberAt(i);
 }
 
 const CString& CFirmenCache::GetNameLinear(uint32_t id) {
@@ -145,8 +145,7 @@ uint32_t CFirmenCache::FindIdByName(const char* name) {
 }
 
 int CFirmenCache::FindNameIndex(uint32_t id) {
-    auto it = Names().byId.find(id);
-    return it == Names().byId.end() ? -1 : it->second;
+    return Names().byId.Find(id);
 }
 
 void CFirmenCache::SortNamesByName() {
@@ -164,22 +163,22 @@ void CFirmenCache::AddCompany(uint32_t id, const char* name, uint32_t number) {
 
 void CFirmenCache::UpdateCompany(uint32_t id, const char* name, uint32_t number) {
     NameCache& names = Names();
-    auto it = names.byId.find(id);
-    if (it == names.byId.end()) {
+    const int i = names.byId.Find(id);
+    if (i < 0) {
         AddCompany(id, name, number);
         return;
     }
-    names.list.m_names[it->second] = name;
+    names.list.m_names[i] = name;
     names.Reindex();
     Numbers().Set(id, number);
 }
 
 void CFirmenCache::RemoveCompany(uint32_t id) {
     NameCache& names = Names();
-    auto it = names.byId.find(id);
-    if (it != names.byId.end()) {
-        names.list.m_names.RemoveAt(it->second);
-        names.list.m_ids.RemoveAt(it->second);
+    const int i = names.byId.Find(id);
+    if (i >= 0) {
+        names.list.m_names.RemoveAt(i);
+        names.list.m_ids.RemoveAt(i);
         names.Reindex();
     }
     Numbers().RemoveId(id);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "core/nameidlist.h"
+#include "store/idindex.h"
 
 #include <cstdint>
 #include <string>
@@ -42,7 +43,7 @@ private:
     void Reindex();
     std::vector<uint32_t> m_ids;
     std::vector<uint32_t> m_numbers;
-    std::unordered_map<uint32_t, int> m_index;
+    IdIndex m_index;
 };
 
 class CFirmenCache {

@@ -2,6 +2,7 @@
 
 #include "core/amounttext.h"
 #include "core/filehelpers.h"
+#include "core/numbertext.h"
 #include "core/programfolders.h"
 #include "store/storetexts.h"
 
@@ -48,13 +49,30 @@ bool IsDocumentFile(const char* path) {
 
 CString FormatProzent(int p) {
     CString text;
-    if (p % 100 == 0)
-        text.Format("%d%s", p / 100, "%");
-    else if (p % 10 == 0)
-        text.Format("%d%c%d%s", p / 100, GetDecimalSeparator()[0], (p % 100) / 10, "%");
-    else
-        text = FormatCents(p, "%");
+    FormatProzentTo(text, p);
     return text;
+}
+
+void FormatProzentTo(CString& out, int p) {
+    if (p % 10 != 0) {
+        out = FormatCents(p, "%");
+        return;
+    }
+    // "%d%%" of the whole percent, or "%d%c%d%%" with the tenth after the separator's first byte.
+    char text[32];
+    char* end = text;
+    auto put = [&end](int value) {
+        if (value < 0) *end++ = '-';
+        end = AppendDigits(end, value < 0 ? 0 - uint64_t(int64_t(value)) : uint64_t(value));
+    };
+    put(p / 100);
+    if (p % 100 != 0) {
+        *end++ = GetDecimalSeparator()[0];
+        put(p % 100 / 10);
+    }
+    *end++ = '%';
+    out.Empty();
+    out.Append(text, int(end - text));
 }
 
 CString GetDocFileName(uint32_t id) {

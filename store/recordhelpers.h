@@ -12,6 +12,8 @@
 #include "platform/mfc/afx.h"
 
 CString FormatProzent(int rate);
+// The same text written into `out`, reusing its buffer.
+void FormatProzentTo(CString& out, int rate);
 CString GetDocFileName(uint32_t id);
 CString FormatBetragMarkup(int cents);
 // The same for balances and sums, which may leave the int32 range.

@@ -62,12 +62,16 @@ bool TrySkontoOfGross(int gross, int skonto, int& discount) {
 }
 
 int VatGrossFromNet(int net, int rate) {
+    // No amount has no VAT at any rate (the computation below gives 0 too); lists ask for the
+    // empty slots of every invoice.
+    if (net == 0) return 0;
     int out = 0;
     bool ok = TryVatGrossFromNet(net, rate, out);
     return RateUsable(rate) ? Saturate(ok, out, GrossValue(net, rate), net) : net;
 }
 
 int VatNetFromGross(int gross, int rate) {
+    if (gross == 0) return 0; // as VatGrossFromNet
     int out = 0;
     bool ok = TryVatNetFromGross(gross, rate, out);
     return RateUsable(rate) ? Saturate(ok, out, NetValue(gross, rate), gross) : gross;

@@ -7,10 +7,12 @@
 #include "core/programfolders.h"
 #include "core/texthelpers.h"
 #include "store/firmencache.h"
+#include "store/invoicesearch.h"
 #include "store/recordhelpers.h"
 #include "store/vatrules.h"
 #include "store/zulaufgruppen.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -129,18 +131,6 @@ bool CZulauf::IsPaidWithSkonto() const {
     return m_skonto > 0 && m_zahlungen.GetSum() == GetBruttoOhneSkonto();
 }
 
-namespace {
-CString CompanyNumberText(int32_t firmaId) {
-    char buffer[24];
-    char* end = AppendDigits(buffer, CFirmenCache::GetNumber(uint32_t(firmaId)), 5);
-    return CString(std::string_view(buffer, size_t(end - buffer)));
-}
-
-CString DateText(const CDate& date) {
-    return date.IsSet() ? date.Format() : CString();
-}
-} // namespace
-
 int CZulauf::GetListTexts(CStringArray& texts) const {
     return GetListTexts(texts, ~uint32_t(0));
 }
@@ -185,41 +175,110 @@ bool CZulauf::GetListAmount(int index, int& cents) const {
     }
 }
 
+uint32_t CZulauf::GetListAmounts(uint32_t wanted, int (&cents)[kListTextCount]) const {
+    // GetListAmount's rules with every rate computed once: GetNetto, GetMwstOfSlot,
+    // GetMwstSumme and GetBrutto share their slot amounts.
+    int net[3], vat[3] = {}, netTotal, vatTotal, gross;
+    if (m_mehrereSaetze) {
+        int slotGross[3];
+        for (int s = 0; s < 3; ++s) net[s] = m_betrag[s];
+        for (int s = 1; s < 3; ++s) {
+            slotGross[s] = VatGrossFromNet(m_betrag[s], m_mwstSatz[s]);
+            vat[s] = slotGross[s] - m_betrag[s];
+        }
+        netTotal = m_betrag[0] + m_betrag[1] + m_betrag[2];
+        vatTotal = vat[1] + vat[2];
+        gross = m_betrag[0] + slotGross[1] + slotGross[2];
+    } else {
+        for (int s = 0; s < 3; ++s) net[s] = VatNetFromGross(m_betrag[s], m_mwstSatz[s]);
+        for (int s = 1; s < 3; ++s) vat[s] = m_betrag[s] - net[s];
+        const int used = UsedSingleSlot();
+        netTotal = used < 0 ? m_betrag[0] : net[used];
+        vatTotal = used < 0 ? 0 : vat[used];
+        gross = used < 0 ? m_betrag[0] : m_betrag[used];
+    }
+    uint32_t shown = wanted & (0x7Fu << 6); // columns 6 to 12 always show their amount
+    cents[6] = net[0], cents[7] = net[1], cents[8] = net[2];
+    cents[9] = vat[1], cents[10] = vat[2];
+    cents[11] = netTotal, cents[12] = vatTotal;
+    cents[13] = gross;
+    shown |= wanted & (1u << 13);
+    const int discount = m_skonto > 0 ? SkontoOfGross(gross, m_skonto) : 0;
+    if (m_skonto > 0) {
+        cents[17] = discount, cents[18] = gross - discount;
+        shown |= wanted & (3u << 17);
+    }
+    if (wanted & (3u << 19)) {
+        const int paid = m_zahlungen.GetSum(), open = gross - paid;
+        cents[19] = paid, cents[20] = open;
+        if (paid != 0) shown |= wanted & (1u << 19);
+        if (open != 0 && !(paid > 0 && m_skonto > 0 && open == discount)) shown |= wanted & (1u << 20);
+    }
+    return shown;
+}
+
 int CZulauf::GetListTexts(CStringArray& texts, uint32_t wanted) const {
-    // Lists call this for every row: reuse the caller's array instead of rebuilding it.
+    // Lists call this for every row: every text is written into the caller's strings, whose
+    // buffers stay, and each one is emptied first (a text not asked for stays empty).
     if (texts.GetSize() != kListTextCount) {
         texts.RemoveAll();
         texts.SetSize(kListTextCount);
-    } else {
-        for (int i = 0; i < kListTextCount; ++i) texts[i].Empty();
     }
+    CString* const t = texts.GetData();
+    for (int i = 0; i < kListTextCount; ++i) t[i].Empty();
     auto want = [wanted](int i) { return (wanted >> i) & 1u; };
     const bool groupValid = m_gruppe >= 0 && m_gruppe < 400;
-    if (want(0)) texts[0] = DateText(m_datum);
-    if (want(1)) texts[1] = m_nummer;
-    if (want(2)) texts[2] = CompanyNumberText(m_firmaId);
-    if (want(3)) texts[3] = CFirmenCache::GetName(uint32_t(m_firmaId));
-    if (want(4)) texts[4] = m_text;
-    if (want(5) && groupValid) texts[5] = GetZulaufgruppen().GetName(m_gruppe);
-    if (want(14)) texts[14] = DateText(m_faellig);
-    if (m_skonto > 0) {
-        if (want(15)) texts[15] = DateText(m_skontoBis);
-        if (want(16)) texts[16] = FormatProzent(m_skonto);
+    if (want(0)) m_datum.FormatTo(t[0]);
+    if (want(1)) t[1] = m_nummer;
+    if (want(2)) {
+        char digits[24];
+        const char* end = AppendDigits(digits, CFirmenCache::GetNumber(uint32_t(m_firmaId)), 5);
+        t[2].Append(digits, int(end - digits));
     }
-    int cents = 0;
-    for (int i = 6; i < kListTextCount; ++i)
-        if (want(i) && GetListAmount(i, cents)) texts[i] = FormatCentsWithCurrency(cents);
+    if (want(3)) t[3] = CFirmenCache::GetName(uint32_t(m_firmaId));
+    if (want(4)) t[4] = m_text;
+    if (want(5) && groupValid) t[5] = GetZulaufgruppen().GetName(m_gruppe);
+    if (want(14)) m_faellig.FormatTo(t[14]);
+    if (m_skonto > 0) {
+        if (want(15)) m_skontoBis.FormatTo(t[15]);
+        if (want(16)) FormatProzentTo(t[16], m_skonto);
+    }
+
+    int cents[kListTextCount];
+    const uint32_t shown = GetListAmounts(wanted, cents);
+    // Amounts that usually equal an earlier one are copied instead of formatted again: the
+    // zeros of unused slots, and the columns below with the earlier columns they often equal.
+    auto partners = [](int i) -> std::array<int, 3> {
+        switch (i) {
+        case 11: // the net total: a single rate's net
+            return {8, 7, 6};
+        case 12: // the VAT total: a single rate's VAT
+            return {10, 9, -1};
+        case 18: // the gross less a discount of 0
+            return {13, -1, -1};
+        case 20: // the open amount: nothing or the discount paid
+            return {13, 18, -1};
+        default:
+            return {-1, -1, -1};
+        }
+    };
+    int zero = -1;
+    for (uint32_t rest = shown; rest != 0; rest &= rest - 1) {
+        const int i = __builtin_ctz(rest);
+        int same = cents[i] == 0 ? zero : -1;
+        for (const int partner : partners(i))
+            if (same < 0 && partner >= 0 && ((shown >> partner) & 1u) && cents[partner] == cents[i])
+                same = partner;
+        if (same >= 0) {
+            t[i] = t[same];
+        } else {
+            FormatCentsWithCurrencyTo(t[i], cents[i]);
+            if (cents[i] == 0) zero = i;
+        }
+    }
     return groupValid ? GetZulaufgruppen().GetSymbol(m_gruppe) : -1;
 }
 
 bool CZulauf::MatchesSearch(const char* term) const {
-    CString lower(term ? term : "");
-    lower.MakeLower();
-    if (lower.IsEmpty()) return true;
-    // Cheapest tests first; the amount is matched as written, not lower-cased.
-    if (ContainsLowered(m_nummer.view(), lower.view())) return true;
-    if (ContainsLowered(m_text.view(), lower.view())) return true;
-    if (m_firmaId != 0 && ContainsLowered(CFirmenCache::GetName(uint32_t(m_firmaId)).view(), lower.view()))
-        return true;
-    return AmountTextCanContain(lower.view()) && FormatCentsWithCurrency(GetBrutto()).Find(lower) >= 0;
+    return CInvoiceSearch(term).Matches(*this);
 }

@@ -58,6 +58,9 @@ public:
     // The amount list text `index` shows (cents); false when it is no amount column or its cell
     // stays empty. The list texts of the amount columns are exactly these amounts, formatted.
     bool GetListAmount(int index, int& cents) const;
+    // The same for every amount column whose bit is set in `wanted`, into cents[index]; the
+    // bits of the amounts whose cells show a text. Each rate is computed once.
+    uint32_t GetListAmounts(uint32_t wanted, int (&cents)[kListTextCount]) const;
     bool MatchesSearch(const char* term) const;
     bool IsPaid() const;
     bool IsPaidWithSkonto() const;

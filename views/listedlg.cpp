@@ -231,7 +231,7 @@ bool CListeDlg::IsInFilter(const CZulauf& z) const {
         return GetListPeriod().Contains(z.GetDatum()) &&
                (ListGroupFilter() >= kAllGroups || ListGroupFilter() == z.m_gruppe);
     case 2:
-        return SearchText().IsEmpty() || z.MatchesSearch(SearchText());
+        return m_search.Matches(z);
     default:
         return true;
     }
@@ -257,6 +257,7 @@ int CListeDlg::AddRow(const CZulauf& z, int row) {
 
 void CListeDlg::FillList() {
     if (!m_list.m_hWnd) return;
+    m_search = CInvoiceSearch(SearchText());
     m_list.SetRedraw(FALSE);
     m_list.DeleteAllItems();
     CZulauf z;

@@ -22,6 +22,7 @@
 
 #include "core/date.h"
 #include "frame/mainchilddlg.h"
+#include "store/invoicesearch.h"
 #include "views/invoicecommands.h"
 #include "views/invoicerowtable.h"
 #include "views/newlistctrl4.h"
@@ -66,6 +67,9 @@ public:
     CDate m_today;
     CDate m_soonLimit;
     int m_nLoadSlot = 1;
+    // The search text made ready by each fill, so that the invoices are tested against it
+    // without lower-casing it again for each one.
+    CInvoiceSearch m_search{""};
 
 protected:
     afx_msg void OnNewInvoice();

@@ -1,9 +1,13 @@
 #include "core/amounttext.h"
+#include "core/numbertext.h"
 #include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -54,6 +58,38 @@ TEST(AmountText, Forms) {
         {BoldIf(false, "x"), "x"},
     };
     for (auto& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+// The text written into a string that held a longer one, with a separator and a currency too
+// long for the formatter's own buffer.
+TEST(AmountText, WrittenIntoReusedStrings) {
+    AmountSettings settings(",", "EUR");
+    CString out = "a longer text that was there before";
+    FormatCentsWithCurrencyTo(out, -5);
+    EXPECT_EQ(out, "-0,05 EUR");
+    const std::string longCurrency(100, 'W');
+    GetCurrencySymbol(longCurrency.c_str());
+    GetDecimalSeparator("<>");
+    FormatCentsWithCurrencyTo(out, INT32_MIN);
+    EXPECT_EQ(out, ("-21474836<>48 " + longCurrency).c_str());
+    EXPECT_EQ(FormatCentsWithCurrency(INT32_MIN), out);
+    GetCurrencySymbol("");
+    FormatCentsWithCurrencyTo(out, 0);
+    EXPECT_EQ(out, "0<>00 ");
+}
+
+// AppendDigits writes what printf's "%0*llu" writes, around every change of the digit count.
+TEST(NumberText, AppendDigitsAsPrintf) {
+    std::vector<uint64_t> values = {0, UINT64_MAX};
+    for (uint64_t power = 1; power <= UINT64_MAX / 10; power *= 10)
+        values.insert(values.end(), {power - 1, power, power * 10 - 1});
+    for (uint64_t value : values)
+        for (int width : {1, 2, 5, 22}) {
+            char got[40], expected[40];
+            const int length = int(AppendDigits(got, value, width) - got);
+            std::snprintf(expected, sizeof expected, "%0*llu", width, static_cast<unsigned long long>(value));
+            EXPECT_EQ(std::string(expected), std::string(got, size_t(length))) << value << " " << width;
+        }
 }
 
 // A search skips the amount text only when the term can never occur in one.

@@ -139,13 +139,18 @@ TEST(CDateFormat, BySetting) {
         {3, "01/05/2026", "01/05"}, {4, "01-05-2026", "01-05"}, {5, "2026-01-05", "01-05"},
         {9, "05.01.2026", "05.01"},
     };
+    CString reused = "a longer text than any date";
     for (auto& c : cases) {
         DateFormatSetting setting(c.setting);
         EXPECT_EQ(date.Format(), c.text);
+        date.FormatTo(reused);
+        EXPECT_EQ(reused, c.text);
         EXPECT_EQ(date.FormatDayMonth(), c.dayMonth);
         EXPECT_EQ(date.FormatGerman(), "05.01.2026");
     }
     EXPECT_EQ(CDate().Format(), "");
+    CDate().FormatTo(reused);
+    EXPECT_TRUE(reused.IsEmpty());
     CDate stored;
     stored.m_day = 31, stored.m_month = 4, stored.m_year = 2026;
     EXPECT_EQ(stored.Format(), "30.04.2026");

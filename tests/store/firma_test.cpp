@@ -2,6 +2,7 @@
 #include "invoicefixture.h"
 
 #include "store/firma.h"
+#include "store/idindex.h"
 #include "store/recordhelpers.h"
 #include "store/stammdaten.h"
 #include "store/zahlarten.h"
@@ -27,6 +28,43 @@ TEST_F(InvoiceFolder, CompanyCachesAndNumbers) {
     CFirmenCache::UpdateCompany(12, "D", 9);
     EXPECT_STREQ("D", CFirmenCache::GetName(12));
     EXPECT_EQ(9u, CFirmenCache::GetNumber(12));
+}
+
+// The hash index must answer as the walk from the first entry does, over many companies (the
+// index grows), after removals (it is rebuilt) and for an id given twice (the first entry wins).
+TEST_F(InvoiceFolder, CompanyCachesAgreeWithTheLinearWalk) {
+    for (uint32_t i = 0; i < 3000; ++i)
+        CFirmenCache::AddCompany(i * 4096u, ("n" + std::to_string(i)).c_str(), i);
+    CFirmenCache::AddCompany(8192u, "second entry of an id", 77777);
+    CFirmenCache::AddCompany(0xFFFFFFFFu, "highest id", 5);
+    CFirmenCache::RemoveCompany(0);
+    CFirmenCache::RemoveCompany(4096u * 5);
+    for (uint32_t id : {0u, 4096u, 8192u, 4096u * 5, 4096u * 2999, 4096u * 3000, 0xFFFFFFFFu, 1u}) {
+        EXPECT_EQ(CFirmenCache::GetNameLinear(id), CFirmenCache::GetName(id)) << id;
+        EXPECT_EQ(CFirmenCache::GetNumberLinear(id), CFirmenCache::GetNumber(id)) << id;
+    }
+    EXPECT_STREQ("n2", CFirmenCache::GetName(8192u));
+    EXPECT_EQ(77777u, CFirmenCache::GetNumber(8192u));
+    EXPECT_STREQ("n2999", CFirmenCache::GetName(4096u * 2999));
+    EXPECT_STREQ("highest id", CFirmenCache::GetName(0xFFFFFFFFu));
+    EXPECT_TRUE(CFirmenCache::GetName(4096u * 5).IsEmpty());
+    EXPECT_EQ(-1, CFirmenCache::FindNameIndex(4096u * 3000));
+}
+
+TEST(IdIndex, FirstPositionWinsAndEveryIdIsFound) {
+    IdIndex index;
+    EXPECT_EQ(-1, index.Find(0));
+    for (int i = 0; i < 5000; ++i) index.Insert(uint32_t(i) << 19 | 7u, i); // ids alike in their low bits
+    index.Insert(7u, 99999);
+    index.Insert(0xFFFFFFFFu, 3);
+    index.Insert(0xFFFFFFFFu, 4);
+    for (int i = 0; i < 5000; i += 7) ASSERT_EQ(i, index.Find(uint32_t(i) << 19 | 7u)) << i;
+    EXPECT_EQ(3, index.Find(0xFFFFFFFFu));
+    EXPECT_EQ(-1, index.Find(8u));
+    index.Clear();
+    EXPECT_EQ(-1, index.Find(7u));
+    index.Insert(7u, 1);
+    EXPECT_EQ(1, index.Find(7u));
 }
 
 TEST_F(InvoiceFolder, FindOrCreateFindsByCaseAndNumbersFromTheCache) {
@@ -172,8 +210,14 @@ TEST_F(InvoiceFolder, SettingsAccessors) {
 }
 
 TEST_F(InvoiceFolder, RecordHelpers) {
-    const std::pair<int, const char*> percents[] = {{0, "0%"}, {1900, "19%"}, {750, "7,5%"}, {1050, "10,5%"}};
-    for (auto& p : percents) EXPECT_STREQ(p.second, FormatProzent(p.first));
+    const std::pair<int, const char*> percents[] = {{0, "0%"},       {1900, "19%"}, {750, "7,5%"},
+                                                    {1050, "10,5%"}, {-200, "-2%"}, {205, "2,05 %"}};
+    CString reused = "a text longer than any percent";
+    for (auto& p : percents) {
+        EXPECT_STREQ(p.second, FormatProzent(p.first));
+        FormatProzentTo(reused, p.first);
+        EXPECT_STREQ(p.second, reused);
+    }
     EXPECT_EQ(FormatCents(5, "%"), FormatProzent(5));
     EXPECT_STREQ("mullersohne_12.pdf", MakeFileNameSafe("M\xFCller & S\xF6hne_12.PDF"));
     EXPECT_EQ(GetPdfFolderPath("doc0000042.pdf"), GetDocFileName(42));

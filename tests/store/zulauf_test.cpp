@@ -4,10 +4,13 @@
 #include "storetest.h"
 
 #include "store/firma.h"
+#include "store/invoicesearch.h"
 #include "store/recordhelpers.h"
 #include "store/zulauf.h"
+#include "store/zulaufgruppen.h"
 
 #include <climits>
+#include <vector>
 
 namespace {
 std::string Text(const char* s) {
@@ -268,6 +271,74 @@ TEST_F(InvoiceFolder, ListTextsOfChosenColumnsOnly) {
     EXPECT_TRUE(all[3].IsEmpty());
 }
 
+// Every amount text is FormatCentsWithCurrency of GetListAmount's amount (or empty where that
+// says so), the dates are CDate::Format's, GetListAmounts agrees with GetListAmount, and an
+// array that held another invoice's texts ends up as a fresh one.
+TEST_F(InvoiceFolder, ListTextsFollowTheAmountRules) {
+    CFirmenCache::AddCompany(4, "Lieferant mit einem langen Namen", 123456);
+    struct Case {
+        const char* what;
+        int betrag[3];
+        bool multi;
+        int skonto;
+        std::vector<int> paid;
+        int gruppe;
+        bool dates;
+        int column;
+        const char* text; // the text of `column` (-1: none checked)
+    } cases[] = {
+        {"slot 2, discount, part paid", {0, 0, 11900}, false, 200, {5000}, 0, true, 20, "69,00 EUR"},
+        {"credit note in slot 1", {0, -10700, 0}, false, 0, {}, 0, true, 13, "-107,00 EUR"},
+        {"no amounts", {0, 0, 0}, false, 0, {}, -1, false, 6, "0,00 EUR"},
+        {"three rates, paid with discount", {1000, 10000, 20000}, true, 300, {34435}, 0, true, 20, ""},
+        {"largest gross", {0, 0, INT32_MAX}, false, 0, {}, 0, true, 13, "21474836,47 EUR"},
+        {"smallest gross", {INT32_MIN, 0, 0}, false, 0, {}, 0, false, 20, "-21474836,48 EUR"},
+        {"one cent overpaid, group 400", {0, 0, 10000}, false, 0, {10001}, 400, true, 20, "-0,01 EUR"},
+        {"payment reversed", {0, 0, 10000}, false, 0, {500, -500}, 0, true, 19, ""},
+    };
+    CZulauf busy; // fills every text, longer than the cases' ones
+    busy.m_nummer = busy.m_text = "a text longer than any of the cases";
+    busy.m_firmaId = 4, busy.m_datum.Set(1, 2, 2026), busy.m_faellig = busy.m_skontoBis = busy.m_datum;
+    busy.m_betrag[2] = 987654321, busy.m_mwstSatz[2] = 1900, busy.m_skonto = 250, busy.m_gruppe = 0;
+    CZahlung payment;
+    payment.m_betrag = 7;
+    busy.m_zahlungen.Add(payment);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZulauf z;
+        z.m_firmaId = 4;
+        z.m_nummer = "RE-1";
+        for (int s = 0; s < 3; ++s)
+            z.m_betrag[s] = c.betrag[s], z.m_mwstSatz[s] = s == 0 ? 0 : s == 1 ? 700 : 1900;
+        z.m_mehrereSaetze = c.multi;
+        z.m_skonto = c.skonto;
+        for (int amount : c.paid) payment.m_betrag = amount, z.m_zahlungen.Add(payment);
+        z.m_gruppe = c.gruppe;
+        if (c.dates) z.m_datum.Set(31, 1, 2026), z.m_faellig.Set(28, 2, 2026), z.m_skontoBis.Set(7, 2, 2026);
+        CStringArray fresh, reused;
+        const int symbol = z.GetListTexts(fresh);
+        busy.GetListTexts(reused);
+        EXPECT_EQ(symbol, z.GetListTexts(reused));
+        EXPECT_EQ(c.gruppe == 0 ? GetZulaufgruppen().GetSymbol(0) : -1, symbol);
+        ASSERT_EQ(CZulauf::kListTextCount, fresh.GetSize());
+        for (int i = 0; i < CZulauf::kListTextCount; ++i) EXPECT_EQ(fresh[i], reused[i]) << i;
+        EXPECT_EQ(fresh[0], z.m_datum.Format());
+        EXPECT_EQ(fresh[14], z.m_faellig.Format());
+        EXPECT_EQ(fresh[15], c.skonto > 0 ? z.m_skontoBis.Format() : CString());
+        int all[CZulauf::kListTextCount];
+        const uint32_t shown = z.GetListAmounts(~0u, all);
+        for (int i = 6; i < CZulauf::kListTextCount; ++i) {
+            if (i >= 14 && i <= 16) continue;
+            int cents = 0;
+            const bool has = z.GetListAmount(i, cents);
+            EXPECT_EQ(has ? FormatCentsWithCurrency(cents) : CString(), fresh[i]) << i;
+            EXPECT_EQ(has, ((shown >> i) & 1u) != 0) << i;
+            if (has) EXPECT_EQ(cents, all[i]) << i;
+        }
+        EXPECT_STREQ(c.text, fresh[c.column]);
+    }
+}
+
 TEST_F(InvoiceFolder, SearchMatches) {
     CFirmenCache::AddCompany(4, "M\xFCller", 12);
     CZulauf z;
@@ -280,6 +351,31 @@ TEST_F(InvoiceFolder, SearchMatches) {
         {"TON", true}, {"m\xDCl", true}, {"xyz", false},
     };
     for (auto& c : cases) EXPECT_EQ(c.second, z.MatchesSearch(c.first)) << c.first;
+}
+
+// One prepared term tested against invoices one after the other, as the list's search does:
+// nothing of one invoice (its amount text) may carry over to the next.
+TEST_F(InvoiceFolder, PreparedSearchOverSeveralInvoices) {
+    CFirmenCache::AddCompany(4, "M\xFCller", 12);
+    CFirmenCache::AddCompany(5, "\xD6L AG", 13);
+    CZulauf invoices[3];
+    invoices[0].m_nummer = "RE-77", invoices[0].m_text = "Toner", invoices[0].m_firmaId = 4;
+    invoices[0].m_betrag[2] = 12345;
+    invoices[1].m_nummer = "X-1", invoices[1].m_betrag[2] = INT32_MAX;
+    invoices[2].m_text = "\x8A-W\xE4sche", invoices[2].m_firmaId = 5, invoices[2].m_betrag[2] = 45;
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "111"},     {"123,45", "100"}, {"36,47", "010"},  {"0,45", "001"},   {",4", "111"},
+        {"re-7", "100"}, {"TON", "100"},    {"m\xDCl", "100"}, {"\x8A-w", "001"}, {"\xF6l", "001"},
+        {"eur", "000"},  {"x-1", "010"},    {"xyz", "000"},
+    };
+    for (auto& c : cases) {
+        const CInvoiceSearch search(c.first);
+        std::string hits;
+        for (const CZulauf& z : invoices) hits += search.Matches(z) ? '1' : '0';
+        EXPECT_EQ(c.second, hits) << c.first;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.second[i] == '1', invoices[i].MatchesSearch(c.first)) << c.first;
+    }
 }
 
 TEST(Payments, ArrayEdges) {
