@@ -9,7 +9,7 @@ int64_t CFirmenSummen::OwedAmount(const CZulauf& invoice) {
     return OwedAmount(invoice, invoice.m_skonto > 0 ? invoice.m_zahlungen.GetSum() : 0);
 }
 
-int64_t CFirmenSummen::OwedAmount(const CZulauf& invoice, int32_t paid) {
+inline int64_t CFirmenSummen::OwedAmount(const CZulauf& invoice, int32_t paid) {
     // IsPaidWithSkonto, with the gross amount worked out once.
     const int gross = invoice.GetBrutto();
     if (invoice.m_skonto <= 0) return gross;
@@ -29,7 +29,7 @@ namespace {
 inline bool OrderKey(const CDate& date, int64_t& key) {
     // A stored day below 29 is its own effective day (CDate invariant 2).
     const int month = date.m_month, day = date.m_day < 29 ? date.m_day : date.GetDay();
-    if (month < 0 || month > 255 || day < 0 || day > 255) return false;
+    if ((unsigned(month) | unsigned(day)) > 255) return false;
     key = int64_t(date.GetYear()) * 65536 + month * 256 + day;
     return true;
 }
@@ -40,15 +40,19 @@ constexpr uint64_t kDenseSlack = 4096;
 
 } // namespace
 
-inline CFirmenSummen::Place CFirmenSummen::Bounds::PlaceOf(const CDate& date) const {
-    if (!period) return kInside;
+inline CFirmenSummen::Bounds::Masks CFirmenSummen::Bounds::MasksOf(const CDate& date) const {
     int64_t key = 0;
-    if (!fast || !OrderKey(date, key)) return CFirmenSummen::PlaceOf(date, *period);
-    // Worked out without branches: the dates of a walk fall before, inside and after the
-    // period in no order a processor could guess. CDateRange::Contains holds no empty date.
-    const bool before = hasFrom & (key < from);
-    const bool inside = !before & (date.m_day > 0) & (openEnd | (key <= to));
-    return Place(int(!inside) - 2 * int(before));
+    bool before = false, inside = true; // without a period every date counts inside
+    if (fast && OrderKey(date, key)) {
+        // Worked out without branches: the dates of a walk fall before, inside and after the
+        // period in no order a processor could guess. CDateRange::Contains holds no empty date.
+        before = hasFrom & (key < from);
+        inside = !before & (date.m_day > 0) & (openEnd | (key <= to));
+    } else if (period) {
+        const Place place = CFirmenSummen::PlaceOf(date, *period);
+        before = place == kBefore, inside = place == kInside;
+    }
+    return {-int64_t(before | inside), -int64_t(inside)};
 }
 
 void CFirmenSummen::Begin(const uint32_t* ids, size_t count, const CDateRange* period) {
@@ -96,25 +100,25 @@ void CFirmenSummen::Add(const CZulauf& invoice) {
     const int position = PositionOf(uint32_t(invoice.m_firmaId));
     if (position < 0) return;
     Sums& sums = m_sums[size_t(position)];
-    // The sums grow by masked amounts rather than in branches (see Bounds::PlaceOf).
+    // The sums grow by masked amounts rather than in branches (see Bounds::MasksOf).
     // `sign` is the amount's direction in the balance: paid minus owed.
-    auto count = [&sums](Place place, int64_t amount, int sign, int64_t Sums::*total, bool Sums::*has) {
-        const int64_t counted = -int64_t(place != kAfter), inside = -int64_t(place == kInside);
-        sums.balance += (sign * amount) & counted;
-        sums.*total += amount & inside;
-        sums.*has |= place == kInside;
+    auto count = [&sums](Bounds::Masks at, int64_t amount, int sign, int64_t Sums::*total, bool Sums::*has) {
+        sums.balance += (sign * amount) & at.counted;
+        sums.*total += amount & at.inside;
+        sums.*has |= at.inside != 0;
     };
     // The payments first: their sum (CZahlungArray::GetSum, wrapping alike) tells the Skonto.
     uint32_t paid = 0;
     for (int i = 0; i < invoice.m_zahlungen.GetCount(); ++i) {
-        const CZahlung& p = invoice.m_zahlungen.GetAt(i);
+        const CZahlung* slot = invoice.m_zahlungen.GetSlot(i);
+        const CZahlung& p = slot ? *slot : invoice.m_zahlungen.GetAt(i); // an empty slot reads as the default
         paid += uint32_t(p.m_betrag);
-        count(m_bounds.PlaceOf(p.m_datum), p.m_betrag, 1, &Sums::payments, &Sums::hasPayments);
+        count(m_bounds.MasksOf(p.m_datum), p.m_betrag, 1, &Sums::payments, &Sums::hasPayments);
     }
     // The amount is worked out even for an invoice after the period: cheaper than a branch
     // the processor cannot guess.
     const int64_t owed = OwedAmount(invoice, int32_t(paid));
-    count(m_bounds.PlaceOf(invoice.m_datum), owed, -1, &Sums::invoices, &Sums::hasInvoices);
+    count(m_bounds.MasksOf(invoice.m_datum), owed, -1, &Sums::invoices, &Sums::hasInvoices);
 }
 
 const CFirmenSummen::Sums* CFirmenSummen::Find(uint32_t companyId) const {

@@ -64,7 +64,12 @@ private:
         bool fast = false;
         bool hasFrom = false;
         bool openEnd = false;
-        Place PlaceOf(const CDate& date) const;
+        // Where a date counts (invariant 2) as two masks: `counted` is all ones before or inside
+        // the period, `inside` all ones inside it; else 0.
+        struct Masks {
+            int64_t counted, inside;
+        };
+        Masks MasksOf(const CDate& date) const;
     };
 
     std::vector<Sums> m_sums;
