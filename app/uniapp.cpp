@@ -129,7 +129,10 @@ void CUniApp::StartExitListener() {
 }
 
 void CUniApp::ReportFirstPaint() {
-    if (m_bPaintReported || !m_pMainWnd || !m_pMainWnd->m_hWnd || !m_pMainWnd->IsWindowVisible()) return;
+    // Only once the window has really painted: shown alone, its paint may still wait in the queue.
+    if (m_bPaintReported || !m_pMainWnd || !m_pMainWnd->m_hWnd || !m_pMainWnd->IsWindowVisible() ||
+        !platform::win::HasPainted(m_pMainWnd->m_hWnd))
+        return;
     m_bPaintReported = true;
     // Diagnostics for the start-up test and benchmark: a picture and a line when asked for.
     if (const char* picture = std::getenv("ZULAUF_SCREENSHOT"); picture && *picture)
@@ -169,7 +172,8 @@ BOOL CUniApp::OnIdle(LONG lCount) {
     }();
     if (idleReport && lCount == 0 && m_bPaintReported) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        std::printf("idle %lld\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+        std::printf("idle %lld\n",
+                    (long long)std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
         std::fflush(stdout);
     }
     OpenCloudOptionsForTest(m_pMainWnd, m_bPaintReported);

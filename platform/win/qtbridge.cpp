@@ -307,6 +307,7 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
     m_paintRegion = e->region();
     Dispatch(rec, WM_PAINT, 0, 0, MessageKind::Posted);
     m_painting = false;
+    if (WindowRecord* top = Lookup(GetAncestor(m_hwnd, GA_ROOT))) top->painted = true;
     if ((rec = Lookup(m_hwnd))) {
         rec->updateRegion = QRegion();
         rec->erasePending = false;

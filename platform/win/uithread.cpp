@@ -50,6 +50,11 @@ void UseToolkitLanguage(const char* code) {
     delete translator;
 }
 
+bool HasPainted(HWND hwnd) {
+    const WindowRecord* rec = Lookup(hwnd);
+    return rec && rec->painted;
+}
+
 bool SaveWindowPicture(HWND hwnd, const char* path) {
     QWidget* widget = FrameWidgetOf(hwnd);
     return widget && path && widget->grab().save(QString::fromLocal8Bit(path), "PNG");

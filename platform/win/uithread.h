@@ -25,4 +25,6 @@ void StartGuiApplication(int& argc, char** argv);
 void UseToolkitLanguage(const char* code);
 // Writes what a window shows now as a PNG file; false when it cannot.
 bool SaveWindowPicture(HWND hwnd, const char* path);
+// Whether a top-level window, or a window inside it, has painted since it was made.
+bool HasPainted(HWND hwnd);
 } // namespace platform::win

@@ -92,6 +92,7 @@ struct WindowRecord {
     bool ncPaintPending = false;
     bool redrawOff = false;
     bool defaultNcPaint = false;
+    bool painted = false; // a top-level window: it or a window inside it has painted
     // WM_SIZE kind of a top-level window.
     int sizeKind = SIZE_RESTORED;
     // TrackMouseEvent.

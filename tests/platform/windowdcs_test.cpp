@@ -4,6 +4,7 @@
 
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/windowdcs.h"
+#include "platform/win/uithread.h"
 
 using namespace wintest;
 
@@ -45,6 +46,25 @@ TEST(WindowDCs, PaintHandlerGetsAPaintDcAndClientDcIsReleased) {
     }
     CClientDC none(nullptr); // a DC for no window must not crash
     w.DestroyWindow();
+}
+
+// A top-level window counts as painted once a paint of it or of a window inside it has run, not
+// when it is only shown: the program says it has painted its main window by this.
+TEST(WindowDCs, ATopLevelWindowHasPaintedOnceAPaintInsideItRan) {
+    CPaintedWnd top, child;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 100, 80), nullptr, 0));
+    ASSERT_TRUE(child.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 80), &top, 1));
+    top.ShowWindow(SW_SHOW);
+    EXPECT_FALSE(platform::win::HasPainted(top.m_hWnd)) << "shown, its paint still waiting";
+    EXPECT_TRUE(PumpUntil([&] { return child.paints > 0; }));
+    EXPECT_TRUE(platform::win::HasPainted(top.m_hWnd));
+    CPaintedWnd hidden;
+    ASSERT_TRUE(hidden.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 100, 80), nullptr, 0));
+    PumpUntil([] { return false; }, 200);
+    EXPECT_FALSE(platform::win::HasPainted(hidden.m_hWnd));
+    EXPECT_FALSE(platform::win::HasPainted(nullptr));
+    hidden.DestroyWindow();
+    top.DestroyWindow();
 }
 
 TEST(WindowDCs, TheScreensDcMeasuresText) {
