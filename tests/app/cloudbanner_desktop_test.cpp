@@ -60,9 +60,10 @@ TEST_F(CloudBannerDesktop, BannerOfflineAndAvailableAndTheProgressDialog) {
     }
 
     Child program = Open("progress");
-    const std::string main = ActiveWindow();
     ASSERT_TRUE(program.WaitFor("cloud progress\n", 20000)) << program.output;
-    ASSERT_FALSE(WaitForActiveOtherThan(main).empty()) << "the progress dialog did not open";
+    // The dialog opens right after the first paint and may be activated before the main window
+    // ever was: it is known by its caption.
+    ASSERT_FALSE(WaitForActiveTitled("Clouddrive").empty()) << "the progress dialog did not open";
     ::usleep(1200000);
     Picture("desktop-cloud-progress.png");
     Keys({"Escape"}); // "Abbrechen": the transfer stops and the dialog ends with its result
