@@ -136,47 +136,15 @@ int CZulauf::GetListTexts(CStringArray& texts) const {
 }
 
 bool CZulauf::GetListAmount(int index, int& cents) const {
-    switch (index) {
-    case 6:
-    case 7:
-    case 8:
-        cents = GetNetto(index - 6);
-        return true;
-    case 9:
-    case 10:
-        cents = GetMwstOfSlot(index - 8);
-        return true;
-    case 11:
-        cents = GetNetto(3);
-        return true;
-    case 12:
-        cents = GetMwstSumme();
-        return true;
-    case 13:
-        cents = GetBrutto();
-        return true;
-    case 17:
-    case 18:
-        if (m_skonto <= 0) return false;
-        cents = index == 17 ? GetSkontoBetrag() : GetBrutto() - GetSkontoBetrag();
-        return true;
-    case 19:
-        cents = m_zahlungen.GetSum();
-        return cents != 0;
-    case 20: {
-        const int gross = GetBrutto(), paid = m_zahlungen.GetSum();
-        const int open = gross - paid;
-        const bool paidWithDiscount = paid > 0 && m_skonto > 0 && open == GetSkontoBetrag();
-        cents = open;
-        return open != 0 && !paidWithDiscount;
-    }
-    default:
-        return false;
-    }
+    if (index < 0 || index >= kListTextCount) return false;
+    int all[kListTextCount];
+    if (!((GetListAmounts(1u << index, all) >> index) & 1u)) return false;
+    cents = all[index];
+    return true;
 }
 
 uint32_t CZulauf::GetListAmounts(uint32_t wanted, int (&cents)[kListTextCount]) const {
-    // GetListAmount's rules with every rate computed once: GetNetto, GetMwstOfSlot,
+    // The amount columns' rules, every rate computed once: GetNetto, GetMwstOfSlot,
     // GetMwstSumme and GetBrutto share their slot amounts.
     int net[3], vat[3] = {}, netTotal, vatTotal, gross;
     if (m_mehrereSaetze) {

@@ -55,6 +55,12 @@ bool InvoiceRowTable::ListAmount(const CZulauf& invoice, int, int id, int& cents
     return invoice.GetListAmount(id, cents);
 }
 
+uint32_t InvoiceRowTable::ListAmounts(const CZulauf& invoice, int, uint32_t wanted,
+                                      int (&cents)[kAmountIds]) const {
+    static_assert(kAmountIds == CZulauf::kListTextCount);
+    return invoice.GetListAmounts(wanted, cents);
+}
+
 bool InvoiceRowTable::IsAmountId(int id) const {
     return (id >= 6 && id <= 13) || (id >= 17 && id <= 20);
 }
@@ -116,13 +122,14 @@ bool InvoiceRowTable::DateKey(uint32_t packed, long long& number) {
 
 void InvoiceRowTable::AddSums(const CZulauf& z, int slot, int sign, bool keepKeys) {
     const size_t record = m_count - 1;
-    int cents = 0;
+    int cents[kAmountIds];
+    const uint32_t shown = ListAmounts(z, slot, m_sumMask, cents);
     for (uint32_t mask = m_sumMask; mask != 0; mask &= mask - 1) {
         const int id = __builtin_ctz(mask);
-        const bool shown = ListAmount(z, slot, id, cents);
-        if (shown) m_sums[id] += sign * (long long)cents;
+        const int amount = (shown >> id) & 1u ? cents[id] : 0;
+        m_sums[id] += sign * (long long)amount;
         // The new last record's sort key comes with its sum (invariant 6).
-        if (keepKeys && m_amountKeys[id].size() == record) m_amountKeys[id].push_back(shown ? cents : 0);
+        if (keepKeys && m_amountKeys[id].size() == record) m_amountKeys[id].push_back(amount);
     }
 }
 

@@ -79,6 +79,10 @@ protected:
     virtual int MakeTexts(const CZulauf& invoice, int slot, CStringArray& byId);
     // The amount column `id` shows (cents); false for no amount or an empty cell.
     virtual bool ListAmount(const CZulauf& invoice, int slot, int id, int& cents) const;
+    static constexpr int kAmountIds = 21; // CZulauf::kListTextCount
+    // The amount columns in `wanted` at once (cents by id); the bits of the columns that show one.
+    virtual uint32_t ListAmounts(const CZulauf& invoice, int slot, uint32_t wanted,
+                                 int (&cents)[kAmountIds]) const;
     // Whether column `id` shows ListAmount (else it sorts and sums by its text).
     virtual bool IsAmountId(int id) const;
 

@@ -44,3 +44,13 @@ bool JournalRowTable::ListAmount(const CZulauf& z, int slot, int id, int& cents)
         return false;
     }
 }
+
+uint32_t JournalRowTable::ListAmounts(const CZulauf& z, int slot, uint32_t wanted,
+                                      int (&cents)[kAmountIds]) const {
+    uint32_t shown = 0;
+    for (uint32_t rest = wanted; rest != 0; rest &= rest - 1) {
+        const int id = __builtin_ctz(rest);
+        if (id < kAmountIds && ListAmount(z, slot, id, cents[id])) shown |= 1u << id;
+    }
+    return shown;
+}

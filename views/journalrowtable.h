@@ -15,5 +15,7 @@ public:
 protected:
     int MakeTexts(const CZulauf& invoice, int slot, CStringArray& byId) override;
     bool ListAmount(const CZulauf& invoice, int slot, int id, int& cents) const override;
+    uint32_t ListAmounts(const CZulauf& invoice, int slot, uint32_t wanted,
+                         int (&cents)[kAmountIds]) const override;
     bool IsAmountId(int id) const override { return id >= 7 && id <= 10; }
 };
