@@ -120,8 +120,9 @@ TEST_F(CheckBoxes, NoMarkedControlOfATemplateIsLeftWithoutAnId) {
     for (int d = 0; d < table.dialogCount; ++d)
         for (int i = 0; i < table.dialogs[d].itemCount; ++i) {
             const platform::res::DialogItem& item = table.dialogs[d].items[i];
-            if (std::string(item.className) == "Button" && item.text[0] == '<')
+            if (std::string(item.className) == "Button" && item.text[0] == '<') {
                 EXPECT_NE(item.id, -1) << "template " << table.dialogs[d].id << ": " << item.text;
+            }
         }
 }
 

@@ -169,12 +169,6 @@ protected:
     std::vector<std::string> m_paths, m_bodies;
 };
 
-size_t Count(const std::vector<std::string>& texts, const char* part) {
-    size_t n = 0;
-    for (const auto& t : texts) n += t.find(part) != std::string::npos;
-    return n;
-}
-
 } // namespace
 
 TEST_F(CloudStoreTest, ConnectWithTheCloudOffStopsAndSendsNothing) {

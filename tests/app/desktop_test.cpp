@@ -376,7 +376,9 @@ TEST_F(Desktop, MnemonicsFromTheKeyboard) {
     for (const auto& c : cases) {
         Tool({kXdotool, "key", "--window", dialog, c.key});
         EXPECT_TRUE(host.WaitFor(c.answer, 5000)) << c.key << ":\n" << host.output;
-        if (c.focus) EXPECT_TRUE(host.WaitFor(c.focus, 5000)) << c.key << " took no focus:\n" << host.output;
+        if (c.focus) {
+            EXPECT_TRUE(host.WaitFor(c.focus, 5000)) << c.key << " took no focus:\n" << host.output;
+        }
     }
     Picture("desktop-mnemonics.png");
     Keys({"Escape"});

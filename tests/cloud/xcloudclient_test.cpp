@@ -260,7 +260,9 @@ TEST_F(CloudClient, RetriesAndStatusBoxes) {
         EXPECT_EQ(c.requests, s_peer->RequestCount() - before);
         EXPECT_EQ(c.status, client.m_status);
         ASSERT_EQ(c.boxes, m_boxes.boxes.size());
-        if (c.boxes) EXPECT_EQ(c.style, m_boxes.boxes[0].style);
+        if (c.boxes) {
+            EXPECT_EQ(c.style, m_boxes.boxes[0].style);
+        }
         EXPECT_EQ(c.offline, client.IsOffline());
         EXPECT_EQ(c.offline ? 1 : 0, g_bannerShown);
     }

@@ -157,8 +157,9 @@ TEST(XTable, ReadsWhileAWorkerChangesTheItems) {
             ASSERT_EQ(item.GetName().str(), item.Get("id").ToString().str());
         }
         XJsonValue found;
-        if (table.FindCachedItem(unsigned(i % 200 + 1), found))
+        if (table.FindCachedItem(unsigned(i % 200 + 1), found)) {
             ASSERT_EQ(i % 200 + 1, found.Get("copy").GetInt());
+        }
     }
     stop = true;
     worker.join();

@@ -180,7 +180,9 @@ TEST_F(PdfViewTest, EmptyAndDegenerateViewsDrawWhitePages) {
         EXPECT_EQ(view.m_nBitmapWidth, 141) << c.path;
         EXPECT_FALSE(PageHasInk(view)) << c.path;
         EXPECT_EQ(view.m_zoom, 3.0) << "an empty page keeps the zoom";
-        if (!c.loads) EXPECT_EQ(view.m_nPageCount, 0);
+        if (!c.loads) {
+            EXPECT_EQ(view.m_nPageCount, 0);
+        }
         PaintInto(view, 0, 0); // an empty control: nothing, no division by zero
         EXPECT_EQ(view.m_bitmap, nullptr);
     }

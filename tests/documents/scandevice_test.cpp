@@ -115,7 +115,9 @@ TEST(ScanDeviceTest, PagesPerSourceAndMode) {
                 EXPECT_GT(image.GetHeight(), 0);
             EXPECT_EQ(image.GetBPP(), c.bpp);
         }
-        if (c.pages > 0) EXPECT_EQ(scan.lastPercent, c.name == std::string("unknown length") ? 0 : 100);
+        if (c.pages > 0) {
+            EXPECT_EQ(scan.lastPercent, c.name == std::string("unknown length") ? 0 : 100);
+        }
     }
 }
 

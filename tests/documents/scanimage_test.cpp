@@ -64,7 +64,9 @@ TEST(ScanImageTest, WhiteningCases) {
         const BYTE* p = image.GetBits() + 3;
         const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
         EXPECT_EQ(white, c.white) << c.name;
-        if (!c.white) EXPECT_EQ((Pixel{p[0], p[1], p[2]}), c.probe) << c.name;
+        if (!c.white) {
+            EXPECT_EQ((Pixel{p[0], p[1], p[2]}), c.probe) << c.name;
+        }
     }
     // A grey page follows the same rule with its one byte.
     CImage grey;

@@ -153,10 +153,13 @@ TEST_F(BarChartTest, TheGroupShownAtTheEndIsInView) {
         PaintRecorded();
         const RECT last = chart.m_groups.GetAt(month)->GetAt(1)->m_rect;
         EXPECT_LE(last.right, client.right) << month;
-        if (chart.m_scrollPos > 0)
+        if (chart.m_scrollPos > 0) {
             EXPECT_GE(last.right, client.right - 3 * chart.m_barWidth)
                 << month << ": more than needed scrolled";
-        if (month == 0) EXPECT_EQ(chart.m_scrollPos, 0);
+        }
+        if (month == 0) {
+            EXPECT_EQ(chart.m_scrollPos, 0);
+        }
         // The first group in view starts where January does unscrolled, to within the scroll's
         // step of one character: no title is cut at the left edge (a December showed "ebruar").
         bool whole = false;

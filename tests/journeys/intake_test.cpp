@@ -171,7 +171,9 @@ TEST_F(Intake, MailsFetchedAndTakenOverTheirPaymentsBookedFromTheBank) {
     ::usleep(1500000);
     ClickAt(kFetch);
     const std::string progress = WaitForActiveOtherThan(m_main, 5000);
-    if (!progress.empty()) EXPECT_TRUE(Closed(progress, m_main, 30000)) << "the fetch did not end";
+    if (!progress.empty()) {
+        EXPECT_TRUE(Closed(progress, m_main, 30000)) << "the fetch did not end";
+    }
     ::usleep(1500000);
     Picture("journey-intake-inbox.png");
     ClickAt(kTakeOver);

@@ -333,7 +333,9 @@ TEST_F(InvoiceFolder, ListTextsFollowTheAmountRules) {
             const bool has = z.GetListAmount(i, cents);
             EXPECT_EQ(has ? FormatCentsWithCurrency(cents) : CString(), fresh[i]) << i;
             EXPECT_EQ(has, ((shown >> i) & 1u) != 0) << i;
-            if (has) EXPECT_EQ(cents, all[i]) << i;
+            if (has) {
+                EXPECT_EQ(cents, all[i]) << i;
+            }
         }
         EXPECT_STREQ(c.text, fresh[c.column]);
     }

@@ -208,12 +208,16 @@ TEST(ColumnWnd, LongSumsSpreadOverEmptyNeighboursThenShrink) {
         const DrawnText& d = drawn.back();
         const int l = c.leftWidth + m, r = c.leftWidth + c.room + m;
         EXPECT_EQ(d.call, b.TextCall(sum, l - c.grownLeft, r, right)) << c.what;
-        if (!c.smaller) EXPECT_EQ(d.height, h9) << c.what;
+        if (!c.smaller) {
+            EXPECT_EQ(d.height, h9) << c.what;
+        }
         if (c.smaller && !c.smallest) {
             EXPECT_GT(d.height, h9) << c.what; // heights are negative: nearer 0 is smaller
             EXPECT_LT(d.height, h7) << c.what;
         }
-        if (c.smallest) EXPECT_EQ(d.height, h7) << c.what;
+        if (c.smallest) {
+            EXPECT_EQ(d.height, h7) << c.what;
+        }
     }
     // Bold stays bold in the smaller font.
     b.band.m_cellText[0] = "x";

@@ -103,7 +103,9 @@ TEST(FieldCtrl, FontShrinksInOnePointStepsToEightPointAndDrawsAtMostTen) {
         EXPECT_LE(roomy.block.m_fontSize, lastSize);
         EXPECT_EQ(roomy.block.m_fontSize % 10, 0);
         EXPECT_GE(roomy.block.m_fontSize, CFieldCtrl::kMinSize);
-        if (roomy.block.m_fontSize < lastSize) EXPECT_LE(roomy.block.m_rowHeight, lastHeight);
+        if (roomy.block.m_fontSize < lastSize) {
+            EXPECT_LE(roomy.block.m_rowHeight, lastHeight);
+        }
         lastSize = roomy.block.m_fontSize;
         lastHeight = roomy.block.m_rowHeight;
     }
