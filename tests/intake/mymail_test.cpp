@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 std::string Payload(CMyMail& mail) {
@@ -154,4 +156,39 @@ TEST_F(MailRecord, RemoveAttachmentDeletesFileAndRecordAlsoWhenTheFileIsGone) {
     CMyMail unstored;
     unstored.m_uid = "6";
     unstored.RemoveAttachment(); // no file, no record: nothing to do, nothing fails
+}
+
+// The store keeps its file open between operations. When the data folder moves, the next read
+// must see the new folder's file at once, not the one before (whether it is still there or was
+// removed with its folder).
+TEST_F(MailRecord, MovedDataFolderIsReadAtOnce) {
+    auto uids = [] {
+        std::vector<std::string> seen;
+        CMyMail mail;
+        while (mail.GetNext()) seen.push_back(mail.m_uid.str());
+        return seen;
+    };
+    XJsonValue entry;
+    entry.AddInt("id", 1);
+    entry.AddString("filename", "r.pdf");
+    CMyMail first;
+    ASSERT_NE(0, first.FromJson(entry));
+    ASSERT_EQ(std::vector<std::string>{"1"}, uids());
+    for (bool removeOld : {false, true}) {
+        TempDir next;
+        next.MakeDir("daten");
+        ASSERT_EQ(0, ::chdir(next.path().c_str()));
+        ResetProgramFoldersForTest();
+        if (removeOld) std::filesystem::remove_all(m_dir / "daten");
+        EXPECT_TRUE(uids().empty()) << removeOld;
+        XJsonValue other;
+        other.AddInt("id", 2);
+        other.AddString("filename", "s.pdf");
+        CMyMail second;
+        ASSERT_NE(0, second.FromJson(other));
+        EXPECT_EQ(std::vector<std::string>{"2"}, uids()) << removeOld;
+        ASSERT_EQ(0, ::chdir(m_dir.path().c_str()));
+        ResetProgramFoldersForTest();
+        if (!removeOld) EXPECT_EQ(std::vector<std::string>{"1"}, uids());
+    }
 }
