@@ -74,13 +74,32 @@ void CMetroBarCtrl::SetBackColor(COLORREF color) {
     if (m_hWnd) m_imagesPending = true;
 }
 
-// Missing strips leave a list empty: items are then drawn without icons.
-void CMetroBarCtrl::BuildImageLists() {
-    m_normalImages.DeleteImageList();
-    m_hotImages.DeleteImageList();
-    m_disabledImages.DeleteImageList();
-    m_normalImages.LoadBitmapColored(m_strip, m_backColor, m_imageHeight);
-    m_hotImages.LoadBitmapColored(m_strip, m_hoverColor, m_imageHeight);
+// Each icon list is built when a paint first draws an icon in its look, so the hover and
+// disabled lists cost nothing until an item shows in that look. A missing strip leaves the list
+// empty: items are then drawn without icons, and the list is not tried again until the strip or
+// the colours change.
+CImageList& CMetroBarCtrl::ImagesFor(ImageLook look) {
+    CImageList& list = look == ImageLook::Hot        ? static_cast<CImageList&>(m_hotImages)
+                       : look == ImageLook::Disabled ? m_disabledImages
+                                                     : static_cast<CImageList&>(m_normalImages);
+    const unsigned bit = 1u << unsigned(look);
+    if (m_imagesTried & bit) return list;
+    m_imagesTried |= bit;
+    switch (look) {
+    case ImageLook::Normal:
+        m_normalImages.LoadBitmapColored(m_strip, m_backColor, m_imageHeight);
+        break;
+    case ImageLook::Hot:
+        m_hotImages.LoadBitmapColored(m_strip, m_hoverColor, m_imageHeight);
+        break;
+    case ImageLook::Disabled:
+        BuildDisabledImages();
+        break;
+    }
+    return list;
+}
+
+void CMetroBarCtrl::BuildDisabledImages() {
     CNewBitmapX strip;
     if (!strip.LoadColored(m_strip, m_backColor, m_disabledTextColor)) return;
     SIZE size = strip.GetSize();
@@ -380,7 +399,10 @@ void CMetroBarCtrl::Paint(CDC* dc, const RECT& client) {
     if (width <= 0 || height <= 0) return;
     if (m_imagesPending) {
         m_imagesPending = false;
-        BuildImageLists();
+        m_normalImages.DeleteImageList();
+        m_hotImages.DeleteImageList();
+        m_disabledImages.DeleteImageList();
+        m_imagesTried = 0;
     }
     CBitmapDC mem(dc, width, height);
     const RECT all{0, 0, width, height};
@@ -439,9 +461,9 @@ void CMetroBarCtrl::DrawBarItem(CDC* dc, int index) {
         const RECT icon{x, top, x + m_imageWidth, top + m_imageHeight};
         bool drawn = item.m_pageIcon && m_drawPageIcon && m_drawPageIcon(dc, icon, fill, index);
         if (!drawn && item.m_image != -1) {
-            CImageList& list = pressedLook || hotLook ? m_hotImages
-                               : item.m_enabled       ? m_normalImages
-                                                      : m_disabledImages;
+            CImageList& list = ImagesFor(pressedLook || hotLook ? ImageLook::Hot
+                                         : item.m_enabled       ? ImageLook::Normal
+                                                                : ImageLook::Disabled);
             if (list.m_hImageList) {
                 list.SetBkColor(fill);
                 list.Draw(dc, item.m_image, POINT{icon.left, icon.top}, ILD_TRANSPARENT);

@@ -11,8 +11,9 @@
 //    open it again.
 // 5. The row paints through one memory bitmap per paint and never erases its background.
 // 6. The minimum text height of the bar height is measured once per process.
-// 7. The icon lists are built at the first paint after the strip or the colours were set: a bar
-//    that is never shown never builds them.
+// 7. An icon list (normal, hover, disabled) is built when a paint first draws an icon in its look
+//    after the strip or the colours were set: a bar that is never shown builds none, and the
+//    hover list waits for the first hovered, pressed or checked item.
 // 8. Enabling or checking an item to the state it has changes nothing and paints nothing; a
 //    changed state is painted with the row's next paint (hover and press paint at once).
 #pragma once
@@ -114,9 +115,12 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void BuildImageLists();
+    enum class ImageLook { Normal, Hot, Disabled };
+    CImageList& ImagesFor(ImageLook look);
+    void BuildDisabledImages();
     void LoadArrow();
     bool m_imagesPending = false;
+    unsigned m_imagesTried = 0; // one bit per ImageLook: built (or found missing) since pending
     void UpdateToolTips();
     int ItemWidth(CDC* dc, const CMetroItem& item) const;
     void DrawBarItem(CDC* dc, int index);

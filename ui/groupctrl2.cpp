@@ -203,7 +203,9 @@ void CGroupCtrl2::BuildImageLists() {
          !metro || GetThemeValue(ThemeValue::MenuImages) != 0},
     };
     for (const Target& t : targets) {
-        if (!t.wanted || t.list->GetSafeHandle()) continue;
+        // Only the list the current size draws with: the other is made when the size changes.
+        const bool current = (t.list == &m_compactImages) == (m_compact != 0);
+        if (!t.wanted || !current || t.list->GetSafeHandle()) continue;
         CNewBitmapX strip;
         if (metro) {
             // The light strip adapted to the background, scaled to the icon height.

@@ -162,6 +162,55 @@ TEST(GdiPixels, AlphaBlendWithPerPixelAlphaFromADibSection) {
     DeleteObject(dib);
 }
 
+// A blit reads the source as it was before the blit began: a move or a stretch inside one bitmap
+// (scrolling) reads the old pixels, and a raster operation that changes the source's values
+// (MERGECOPY) writes only the target.
+TEST(GdiPixels, BlitsReadTheSourceAsItWasBeforeTheBlit) {
+    const int w = 64;
+    auto paint = [](MemDC& m) {
+        for (int x = 0; x < w; ++x) SetPixel(m.dc, x, 0, RGB(x * 4, 255 - x * 4, (x % 3) * 100));
+    };
+    MemDC expected(w, 1), fresh(w, 1);
+    paint(fresh);
+    const struct Case {
+        const char* name;
+        int kind; // 0 BitBlt, 1 TransparentBlt, 2 StretchBlt HALFTONE
+        int from, to, width, targetWidth;
+    } cases[] = {
+        {"right by one", 0, 0, 1, 40, 40},
+        {"left by one", 0, 1, 0, 40, 40},
+        {"right by one, transparent", 1, 0, 1, 40, 40},
+        {"stretched over itself", 2, 0, 1, 30, 60},
+    };
+    for (const Case& c : cases) {
+        MemDC m(w, 1);
+        paint(m);
+        paint(expected);
+        // The same blit from a separate copy of the bitmap gives the pixels to expect.
+        for (MemDC* target : {&m, &expected}) {
+            HDC source = target == &m ? m.dc : fresh.dc;
+            SetStretchBltMode(target->dc, HALFTONE);
+            BOOL ok = c.kind == 0   ? BitBlt(target->dc, c.to, 0, c.width, 1, source, c.from, 0, SRCCOPY)
+                      : c.kind == 1 ? TransparentBlt(target->dc, c.to, 0, c.width, 1, source, c.from, 0,
+                                                     c.width, 1, kKey)
+                                    : StretchBlt(target->dc, c.to, 0, c.targetWidth, 1, source, c.from, 0,
+                                                 c.width, 1, SRCCOPY);
+            ASSERT_TRUE(ok) << c.name;
+        }
+        for (int x = 0; x < w; ++x) EXPECT_EQ(m.At(x, 0), expected.At(x, 0)) << c.name << " " << x;
+    }
+
+    MemDC src(2, 2, 0x4080C0);
+    MemDC dst(2, 2, kWhite);
+    HBRUSH green = CreateSolidBrush(0x00FF00);
+    HGDIOBJ old = SelectObject(dst.dc, green);
+    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 2, 2, src.dc, 0, 0, MERGECOPY));
+    EXPECT_EQ(dst.At(1, 1), 0x008000u);
+    EXPECT_EQ(src.At(1, 1), 0x4080C0u);
+    SelectObject(dst.dc, old);
+    DeleteObject(green);
+}
+
 TEST(GdiPixels, GradientFillEndColours) {
     for (ULONG mode : {ULONG(GRADIENT_FILL_RECT_H), ULONG(GRADIENT_FILL_RECT_V)}) {
         MemDC m(20, 20);

@@ -16,15 +16,26 @@ using namespace gdi;
 
 namespace {
 
-// The part of the source DC's image at logical (sx, sy, sw, sh), mirrored for negative sizes.
-bool SourcePart(HDC__* src, int sx, int sy, int sw, int sh, QImage& out) {
+// The part of the source DC's image at logical (sx, sy, sw, sh), mirrored for negative sizes. A
+// part that lies inside a picture other than the target's is read where it lies; any other part
+// is copied first, so a move within one picture reads the old pixels (2.).
+bool SourcePart(HDC__* src, HDC__* dest, int sx, int sy, int sw, int sh, QImage& out) {
     QImage* img = src ? src->Image() : nullptr;
     if (!img) return false;
     bool flipX = sw < 0, flipY = sh < 0;
     QRect r = QRect(sx, sy, sw, sh).normalized();
     if (flipX) r.translate(1, 0);
     if (flipY) r.translate(0, 1);
-    out = img->copy(r.translated(src->Offset())); // a deep copy: the source may be the target
+    r.translate(src->Offset());
+    const QImage* target = dest ? dest->Image() : nullptr;
+    const bool samePicture = target && target->constBits() == img->constBits();
+    if (!samePicture && img->depth() == 32 && img->rect().contains(r)) {
+        // Read-only: a change to the part (MERGECOPY) copies it instead of writing the source.
+        const uchar* first = img->constBits() + qsizetype(r.y()) * img->bytesPerLine() + qsizetype(r.x()) * 4;
+        out = QImage(first, r.width(), r.height(), img->bytesPerLine(), img->format());
+    } else {
+        out = img->copy(r);
+    }
     if (flipX || flipY) out = out.mirrored(flipX, flipY);
     return true;
 }
@@ -69,7 +80,7 @@ BOOL Blit(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int s
     if (PatternOnly(rop)) return PatBlt(hdest, x, y, w, h, rop);
     HDC__* src = CheckDC(hsrc);
     QImage part;
-    if (!src || !SourcePart(src, sx, sy, sw, sh, part)) return FALSE;
+    if (!src || !SourcePart(src, dest, sx, sy, sw, sh, part)) return FALSE;
     if (rop == MERGECOPY) { // source AND brush
         QColor b = IsNullBrush(dest) ? QColor(0, 0, 0) : BrushColor(dest, dest->st.brush);
         QRgb m = b.rgb();
@@ -120,8 +131,11 @@ BOOL TransparentBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int sx, int
     if (!dest || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
     Record(dest, "TransparentBlt(%d,%d,%d,%d,%d,%d,%d,%d,0x%06X)", x, y, w, h, sx, sy, sw, sh, key);
     QImage part;
-    if (!SourcePart(src, sx, sy, sw, sh, part)) return FALSE;
-    part = part.convertToFormat(QImage::Format_ARGB32);
+    if (!SourcePart(src, dest, sx, sy, sw, sh, part)) return FALSE;
+    // An opaque source (every bitmap of ours) keeps its values as premultiplied pixels, which the
+    // painter draws without converting them; the key's pixels become 0 in either format.
+    part = part.convertToFormat(part.format() == QImage::Format_RGB32 ? QImage::Format_ARGB32_Premultiplied
+                                                                      : QImage::Format_ARGB32);
     QRgb k = qRgb(GetRValue(key), GetGValue(key), GetBValue(key)) & 0xFFFFFF;
     for (int yy = 0; yy < part.height(); ++yy) {
         auto* line = reinterpret_cast<QRgb*>(part.scanLine(yy));

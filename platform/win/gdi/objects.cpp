@@ -407,17 +407,21 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
 
 // ---- Bitmaps --------------------------------------------------------------------------------
 
-static HBITMAP MakeBitmap(int w, int h, int bits) {
-    if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return nullptr;
+// A bitmap record holding `image` (RGB32), or null for a size Windows would refuse.
+static HBITMAP AdoptImage(QImage image, int bits) {
+    if (image.isNull() || image.width() > 32767 || image.height() > 32767) return nullptr;
     auto* b = new HBITMAP__;
-    b->image = QImage(w, h, QImage::Format_RGB32);
-    if (b->image.isNull()) {
-        delete b;
-        return nullptr;
-    }
-    b->image.fill(Qt::black);
+    b->image = std::move(image);
     b->bitsPixel = bits;
     return Make(b);
+}
+
+static HBITMAP MakeBitmap(int w, int h, int bits) {
+    if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return nullptr;
+    QImage image(w, h, QImage::Format_RGB32);
+    if (image.isNull()) return nullptr;
+    image.fill(Qt::black);
+    return AdoptImage(std::move(image), bits);
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int w, int h) {
@@ -566,11 +570,8 @@ QImage* BitmapImage(HBITMAP bitmap) {
 
 HBITMAP CreateBitmapFromImage(const QImage& image) {
     if (image.isNull()) return nullptr;
-    HBITMAP b = MakeBitmap(image.width(), image.height(), 32);
-    if (!b) return nullptr;
     // Transparent pixels of a picture become black, as a 24-bit bitmap would hold them.
-    b->image = image.convertToFormat(QImage::Format_RGB32);
-    return b;
+    return AdoptImage(image.convertToFormat(QImage::Format_RGB32), 32);
 }
 
 } // namespace gdi
