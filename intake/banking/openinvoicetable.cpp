@@ -61,6 +61,38 @@ void Fold(const std::string& text, const FoldTable& table, std::string& out) {
     out.resize(n);
 }
 
+// A folded invoice number's last four bytes as one value (0: shorter than four; no folded
+// byte is 0, so a number of four bytes or more never gives 0).
+uint32_t NumberTail(const std::string& number) {
+    if (number.size() < 4) return 0;
+    uint32_t tail;
+    std::memcpy(&tail, number.data() + number.size() - 4, 4);
+    return tail;
+}
+
+// The four-byte windows of a folded purpose text, hashed into 512 bits: a number that the
+// text holds ends in one of its windows, so a number whose tail is not in the set is not in
+// the text (the set only rules out; a tail in it still needs the search).
+class TailWindows {
+public:
+    explicit TailWindows(const std::string& text) {
+        for (size_t i = 0; i + 4 <= text.size(); ++i) {
+            uint32_t window;
+            std::memcpy(&window, text.data() + i, 4);
+            const uint32_t bit = Bit(window);
+            m_bits[bit >> 6] |= uint64_t(1) << (bit & 63);
+        }
+    }
+    bool MayHold(uint32_t tail) const {
+        const uint32_t bit = Bit(tail);
+        return (m_bits[bit >> 6] >> (bit & 63)) & 1;
+    }
+
+private:
+    static uint32_t Bit(uint32_t window) { return (window * 0x9E3779B1u) >> 23; }
+    uint64_t m_bits[8] = {};
+};
+
 } // namespace
 
 void OpenInvoiceTable::Clear() {
@@ -68,10 +100,12 @@ void OpenInvoiceTable::Clear() {
     OpenAmounts.Clear();
     SkontoOpenAmounts.Clear();
     NormalisedNumbers.RemoveAll();
+    m_numberTails.clear();
     InvoiceTexts.m_names.RemoveAll();
     InvoiceTexts.m_ids.Clear();
     PaidInvoiceIds.Clear();
-    m_byAmount.clear();
+    m_byAmount.Clear();
+    m_amountLists.clear();
     m_entryById.clear();
     m_textById.clear();
     m_paid.clear();
@@ -105,6 +139,7 @@ bool OpenInvoiceTable::Add(const CZulauf& z, const CDate& reference) {
     OpenAmounts.Add(DWORD(f.open));
     SkontoOpenAmounts.Add(DWORD(f.skontoOpen));
     NormalisedNumbers.Add(NormaliseNumber(z.m_nummer));
+    m_numberTails.push_back(NumberTail(NormalisedNumbers[entry].str()));
     CString text;
     text.Format("%s %s", CFirmenCache::GetName(uint32_t(z.m_firmaId)), z.m_nummer);
     m_textById.emplace(z.m_id, int(InvoiceTexts.m_names.Add(text)));
@@ -120,17 +155,22 @@ bool OpenInvoiceTable::Add(const CZulauf& z, const CDate& reference) {
 
 void OpenInvoiceTable::IndexAmount(int32_t amount, int entry) {
     if (amount == 0) return; // no transaction of 0 is matched
-    std::vector<int>& entries = m_byAmount[amount];
+    int list = m_byAmount.Find(uint32_t(amount));
+    if (list < 0) {
+        list = int(m_amountLists.size());
+        m_amountLists.emplace_back();
+        m_byAmount.Insert(uint32_t(amount), list);
+    }
+    std::vector<int>& entries = m_amountLists[size_t(list)];
     entries.insert(std::lower_bound(entries.begin(), entries.end(), entry), entry);
 }
 
 void OpenInvoiceTable::UnindexAmount(int32_t amount, int entry) {
-    auto it = m_byAmount.find(amount);
-    if (it == m_byAmount.end()) return;
-    std::vector<int>& entries = it->second;
+    const int list = m_byAmount.Find(uint32_t(amount));
+    if (list < 0) return;
+    std::vector<int>& entries = m_amountLists[size_t(list)];
     auto at = std::lower_bound(entries.begin(), entries.end(), entry);
     if (at != entries.end() && *at == entry) entries.erase(at);
-    if (entries.empty()) m_byAmount.erase(it);
 }
 
 void OpenInvoiceTable::SetFigures(int entry, int32_t open, int32_t skontoOpen) {
@@ -164,9 +204,9 @@ int OpenInvoiceTable::FindMatchingInvoices(int amount, const CString& purpose, C
     if (m_scanForReference) return FindMatchingInvoicesByScan(amount, purpose, ids);
     ids.RemoveAll();
     if (amount == 0) return 0;
-    auto it = m_byAmount.find(Minus(0, amount));
-    if (it == m_byAmount.end()) return 0;
-    return Resolve(it->second, purpose, ids);
+    const int list = m_byAmount.Find(uint32_t(Minus(0, amount)));
+    if (list < 0) return 0;
+    return Resolve(m_amountLists[size_t(list)], purpose, ids);
 }
 
 int OpenInvoiceTable::FindMatchingInvoicesByScan(int amount, const CString& purpose,
@@ -188,10 +228,13 @@ int OpenInvoiceTable::Resolve(const std::vector<int>& candidates, const CString&
     thread_local std::string text;
     thread_local std::vector<char> hit;
     Fold(purpose.str(), PurposeFold(), text);
+    const TailWindows windows(text);
     hit.assign(candidates.size(), 0);
     int hits = 0;
     bool unpaidHit = false;
     for (size_t k = 0; k < candidates.size(); ++k) {
+        const uint32_t tail = m_numberTails[size_t(candidates[k])];
+        if (tail != 0 && !windows.MayHold(tail)) continue;
         const std::string& number = NormalisedNumbers[candidates[k]].str();
         if (number.empty() || text.find(number) == std::string::npos) continue;
         hit[k] = 1;

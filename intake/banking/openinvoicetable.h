@@ -1,7 +1,8 @@
 // OpenInvoiceTable: the invoices that a bank transaction may pay, built once from the invoice
 // store, with the matching of a transaction to them. Invariants:
-// 1. InvoiceIds, OpenAmounts, SkontoOpenAmounts and NormalisedNumbers are parallel (index i
-//    belongs to one invoice); InvoiceTexts and PaidInvoiceIds are looked up by invoice id.
+// 1. InvoiceIds, OpenAmounts, SkontoOpenAmounts, NormalisedNumbers and the numbers' tails are
+//    parallel (index i belongs to one invoice); InvoiceTexts and PaidInvoiceIds are looked up by
+//    invoice id.
 // 2. An invoice is taken when it is not paid, or when it is paid and dated on or after the first
 //    day of the month three months before today's month. Open is the full gross for a paid
 //    invoice, else gross minus the payments; the discount-reduced amount is offered only while
@@ -25,6 +26,7 @@
 #include "core/date.h"
 #include "core/mydwordarray.h"
 #include "core/nameidlist.h"
+#include "store/idindex.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -81,7 +83,13 @@ private:
     void SetFigures(int entry, int32_t open, int32_t skontoOpen);
     int Resolve(const std::vector<int>& candidates, const CString& purpose, CMyDWordArray& ids) const;
 
-    std::unordered_map<int32_t, std::vector<int>> m_byAmount;
+    // Amount -> its entries, in table order: the amount's list in m_amountLists. An amount keeps
+    // its list when the list empties (an empty list matches nothing, as a missing amount).
+    IdIndex m_byAmount;
+    std::vector<std::vector<int>> m_amountLists;
+    // Each entry's normalised number's last four bytes (0 for a shorter number): a purpose text
+    // whose four-byte windows lack them cannot hold the number, and is not searched for it.
+    std::vector<uint32_t> m_numberTails;
     std::unordered_map<DWORD, int> m_entryById;
     std::unordered_map<DWORD, int> m_textById;
     std::unordered_set<DWORD> m_paid;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -89,7 +91,12 @@ TEST_F(BankingFolder, MatchingCases) {
         {"no match", {{1, 11900, 0, 0, "RE 1"}}, -11800, "", {}, ""},
         {"credit", {{1, 11900, 0, 0, "RE 1"}}, 11900, "", {}, ""},
         {"zero amount", {{1, 0, 0, 0, "RE 1"}, {2, 100, 0, 0, "RE 2"}}, 0, "", {}, ""},
-        {"paid is red", {{3, 10000, 0, 10000, "RE 3", 20260901}}, -10000, "", {3}, "<red>Muster GmbH RE 3 (bereits bezahlt)"},
+        {"paid is red",
+         {{3, 10000, 0, 10000, "RE 3", 20260901}},
+         -10000,
+         "",
+         {3},
+         "<red>Muster GmbH RE 3 (bereits bezahlt)"},
         {"number decides",
          {{1, 5000, 0, 0, "RE 2026-0815"}, {2, 5000, 0, 0, "RE 2026-0816"}},
          -5000,
@@ -155,6 +162,41 @@ TEST_F(BankingFolder, MatchingCases) {
         table.FindMatchingInvoicesByScan(c.amount, c.purpose, scan);
         EXPECT_EQ(c.expected, Ids(scan)) << c.name;
         EXPECT_STREQ(c.recognition, table.GetRecognitionText(fast)) << c.name;
+    }
+}
+
+// The narrowing finds a number wherever the folded purpose holds it, whatever its length and
+// place: at the start, at the end, as the whole text, across dropped characters, or shorter
+// than four characters.
+TEST_F(BankingFolder, NumberFoundWhereverThePurposeHoldsIt) {
+    const char* numbers[] = {"7", "A1", "RE9", "0815", "X-1/2", "RE 2026-0815", "re2026/0816", "12345678"};
+    const char* purposes[] = {"",
+                              "7",
+                              "re9",
+                              "0815",
+                              "X12",
+                              "Rechnung RE-2026/0815 vom 3.12.",
+                              "RE 2026-\r\n0816 und 4711",
+                              "Kunde 12345678",
+                              "1234567",
+                              "a 1, r e 9",
+                              "Miete Dezember"};
+    const CDate reference = OpenInvoiceTable::ReferenceDate(CDate(20261213));
+    OpenInvoiceTable table;
+    for (uint32_t i = 0; i < std::size(numbers); ++i)
+        table.Add(*MakeInvoice({i + 1, 5000, 0, 0, numbers[i]}), reference);
+    for (const char* purpose : purposes) {
+        const std::string text = OpenInvoiceTable::NormalisePurpose(purpose).str();
+        std::vector<DWORD> expected, all;
+        for (uint32_t i = 0; i < std::size(numbers); ++i) {
+            all.push_back(i + 1);
+            if (text.find(OpenInvoiceTable::NormaliseNumber(numbers[i]).str()) != std::string::npos)
+                expected.push_back(i + 1);
+        }
+        if (expected.empty()) expected = all;
+        CMyDWordArray ids;
+        table.FindMatchingInvoices(-5000, purpose, ids);
+        EXPECT_EQ(expected, Ids(ids)) << purpose;
     }
 }
 
