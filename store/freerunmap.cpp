@@ -46,18 +46,19 @@ void CFreeRunMap::SetRange(uint32_t first, uint32_t count, bool free) {
     }
 }
 
-int64_t CFreeRunMap::FindFirst(uint32_t n, uint32_t limit) const {
+int64_t CFreeRunMap::FindFirst(uint32_t n, uint32_t limit, uint32_t from) const {
     if (n == 0) n = 1;
     int64_t best = -1;
     for (uint32_t len = std::min(n, kBuckets - 1); len < kBuckets; ++len) {
         const auto& bucket = m_byLength[len];
-        if (bucket.empty()) continue;
-        uint32_t start = *bucket.begin();
+        auto first = bucket.lower_bound(from);
+        if (first == bucket.end()) continue;
+        uint32_t start = *first;
         if (len == kBuckets - 1 && n > len) { // long runs share a bucket: look for one long enough
             start = UINT32_MAX;
-            for (uint32_t s : bucket)
-                if (m_runs.at(s) >= n) {
-                    start = s;
+            for (auto it = first; it != bucket.end(); ++it)
+                if (m_runs.at(*it) >= n) {
+                    start = *it;
                     break;
                 }
             if (start == UINT32_MAX) continue;
@@ -67,4 +68,9 @@ int64_t CFreeRunMap::FindFirst(uint32_t n, uint32_t limit) const {
     // Runs later than the first fit end later too, so only the first one can fit the limit.
     if (best >= 0 && uint64_t(best) + n > limit) return -1;
     return best;
+}
+
+uint32_t CFreeRunMap::RunLength(uint32_t start) const {
+    auto it = m_runs.find(start);
+    return it == m_runs.end() ? 0 : it->second;
 }

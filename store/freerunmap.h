@@ -17,9 +17,11 @@ public:
     void Clear();
     // Marks blocks [first, first + count) free or used (ranges may span several runs).
     void SetRange(uint32_t first, uint32_t count, bool free);
-    // The start of the first run of at least n free blocks that ends before limit (exclusive),
-    // or -1 when there is none.
-    int64_t FindFirst(uint32_t n, uint32_t limit) const;
+    // The start of the first run of at least n free blocks that starts at or after from and ends
+    // before limit (exclusive), or -1 when there is none.
+    int64_t FindFirst(uint32_t n, uint32_t limit, uint32_t from = 0) const;
+    // The length of the run that starts at start (0: no run starts there).
+    uint32_t RunLength(uint32_t start) const;
     size_t RunCount() const { return m_runs.size(); }
 
 private:

@@ -224,6 +224,16 @@ void CStoreJournal::Detach() {
     if (m_file) GetStoreOs().close(m_file); // gives back the presence byte
     m_file = nullptr;
     m_tag = 0;
+    m_applied.clear();
+}
+
+bool CStoreJournal::NamesApplied(uint32_t first, uint32_t count, uint32_t* end) const {
+    for (const auto& [from, blocks] : m_applied)
+        if (first < uint64_t(from) + blocks && from < uint64_t(first) + count) {
+            if (end) *end = from + blocks;
+            return true;
+        }
+    return false;
 }
 
 // Takes a presence byte under the session lock; a copy that finds no other copy present starts a
@@ -283,21 +293,54 @@ bool CStoreJournal::Checkpoint(void* recordFile, bool syncJournal) {
     if (!os.read(m_file, 0, dir, uint32_t(sizeof dir), &got)) return false;
     const uint8_t tag = got > kSessionAt ? dir[kSessionAt] : 0;
     if (tag < 2) return true;
-    std::vector<int> held;
-    for (int i = 0; i < kSlots && uint32_t(i) < got; ++i) {
-        if (dir[i] != tag || !os.lock(m_file, uint64_t(i), 1)) continue;
-        uint8_t state = 0;
-        uint32_t n = 0;
-        if (os.read(m_file, uint64_t(i), &state, 1, &n) && n == 1 && state == tag)
-            held.push_back(i);
+    // Each run of applied slots is locked with one call (slot by slot when another handle holds
+    // one of them), their states read again under the locks, and the held ones cleared a run at a
+    // time.
+    std::vector<std::pair<int, int>> locks; // (first slot, slots)
+    for (int i = 0; i < kSlots && uint32_t(i) < got;) {
+        int j = i;
+        while (j < kSlots && uint32_t(j) < got && dir[j] == tag) ++j;
+        if (j == i) {
+            ++i;
+            continue;
+        }
+        if (os.lock(m_file, uint64_t(i), uint64_t(j - i)))
+            locks.emplace_back(i, j - i);
         else
-            os.unlock(m_file, uint64_t(i), 1);
+            for (int k = i; k < j; ++k)
+                if (os.lock(m_file, uint64_t(k), 1)) locks.emplace_back(k, 1);
+        i = j;
     }
-    bool ok = held.empty() || os.sync(recordFile);
-    for (int i : held) ok = ok && SetDirectory(i, 0);
-    if (ok && syncJournal && !held.empty()) ok = os.sync(m_file);
-    if (ok && !held.empty()) m_clearsUnsynced = !syncJournal;
-    for (int i : held) os.unlock(m_file, uint64_t(i), 1);
+    bool held[kSlots] = {};
+    bool any = false;
+    uint8_t now[kSlots] = {};
+    uint32_t n = 0;
+    if (!locks.empty() && os.read(m_file, 0, now, kSlots, &n))
+        for (auto [first, slots] : locks)
+            for (int k = first; k < first + slots; ++k) {
+                held[k] = uint32_t(k) < n && now[k] == tag;
+                any = any || held[k];
+            }
+    for (auto [first, slots] : locks)
+        for (int k = first; k < first + slots; ++k)
+            if (!held[k]) os.unlock(m_file, uint64_t(k), 1);
+    bool ok = !any || os.sync(recordFile);
+    for (int i = 0; ok && i < kSlots;) {
+        int j = i;
+        while (j < kSlots && held[j]) ++j;
+        if (j > i) ok = os.write(m_file, uint64_t(i), Zeros(), uint32_t(j - i));
+        i = j + 1;
+    }
+    if (ok && syncJournal && any) ok = os.sync(m_file);
+    if (ok && any) m_clearsUnsynced = !syncJournal;
+    if (ok) m_applied.clear();
+    for (auto [first, slots] : locks)
+        for (int k = first; k < first + slots;) {
+            int j = k;
+            while (j < first + slots && held[j]) ++j;
+            if (j > k) os.unlock(m_file, uint64_t(k), uint64_t(j - k));
+            k = j + 1;
+        }
     return ok;
 }
 
@@ -328,15 +371,17 @@ bool CStoreJournal::SettleOps(void* recordFile, const StoreJournalOp* ops, int c
     std::memcpy(m_states, page, kSlots);
     m_statesSeen = true;
     const uint8_t tag = got > kSessionAt ? page[kSessionAt] : 0;
+    m_applied.clear();
     if (tag < 2) return true;
     int applied = 0;
     bool overlap = false;
-    for (int i = 0; i < kSlots && !overlap; ++i) {
+    for (int i = 0; i < kSlots; ++i) {
         if (page[i] != tag) continue;
         ++applied;
         const uint8_t* ranges = page + kRangesAt + size_t(i) * kRangeBytes;
-        for (uint32_t r = 0; r < kRangeBytes && !overlap; r += 8) {
+        for (uint32_t r = 0; r < kRangeBytes; r += 8) {
             uint32_t from = Get32(ranges + r), blocks = Get32(ranges + r + 4);
+            if (blocks) m_applied.emplace_back(from, blocks);
             for (int k = 0; k < count && blocks && !overlap; ++k)
                 overlap =
                     ops[k].first < uint64_t(from) + blocks && from < uint64_t(ops[k].first) + ops[k].count;
@@ -430,11 +475,15 @@ bool CStoreJournal::MatchesFile(void* recordFile, uint32_t moves, const uint8_t*
 
 bool CStoreJournal::SumPieces(void* recordFile, const StoreJournalOp* ops, int count, uint8_t* sums,
                               uint64_t knownLength) {
-    std::vector<uint8_t> now;
+    std::vector<uint8_t> read;
     for (int i = 0; i < count; ++i) {
-        if (!ReadOpBlocks(recordFile, ops[i], now, nullptr, knownLength)) return false;
+        const uint8_t* now = ops[i].now;
+        if (!now) {
+            if (!ReadOpBlocks(recordFile, ops[i], read, nullptr, knownLength)) return false;
+            now = read.data();
+        }
         ForEachPiece(ops[i], [&](uint32_t at, uint32_t blocks) {
-            Put64(sums, PieceSum(&now[size_t(at) * kBlock], size_t(blocks) * kBlock));
+            Put64(sums, PieceSum(now + size_t(at) * kBlock, size_t(blocks) * kBlock));
             sums += kSumBytes;
         });
     }
@@ -764,6 +813,9 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
         for (int i = count - 1; undone && i >= 0; --i) undone = Undo(recordFile, ops[i], oldLength);
         if (options.undo) result = undone && SetDirectory(slot, 0) ? kNotWritten : kUndoPending;
     }
+    if (result == kDone && leaveApplied)
+        for (int i = 0; i < count && i < int(kRangeBytes / 8); ++i)
+            if (ops[i].count) m_applied.emplace_back(ops[i].first, ops[i].count);
     ReleaseSlot(slot);
     return result;
 }

@@ -56,7 +56,9 @@
 //    that bypasses the journal), so no applied entry is ever overwritten: replaying one is always
 //    the same bytes again, whoever dies meanwhile and whatever is deleted later. A checkpoint
 //    also comes when kKeepApplied entries are applied, when a writer finds every slot taken and
-//    some of them by applied entries, and when a copy lets go of the file.
+//    some of them by applied entries, and when a copy lets go of the file. A store puts no new
+//    record into free blocks that applied entries name (NamesApplied; the file grows instead
+//    until the next checkpoint), so its writes seldom need a checkpoint of their own.
 //    A session lasts while any copy is present (holds a presence byte); the first copy of a new
 //    one gives it a new tag, so that every entry applied before (whose writes a crash of the
 //    system may have lost) is replayed by the next check, and entries of the current session
@@ -68,6 +70,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 struct StoreJournalOp {
@@ -75,6 +78,9 @@ struct StoreJournalOp {
     uint32_t count = 0;            // blocks
     const uint8_t* data = nullptr; // count * 256 bytes, or nullptr for zeros
     uint32_t owner = 0;            // the record whose blocks these are (0: free blocks only)
+    // What the record file holds there now (count * 256 bytes), when the caller has read it under
+    // the locks it still holds; nullptr: the journal reads it.
+    const uint8_t* now = nullptr;
 };
 
 // What the record file says about itself when an entry is checked against it.
@@ -125,6 +131,10 @@ public:
     bool Settle(void* recordFile, uint32_t first, uint32_t count);
     // Whether entries of this copy are left applied (it is present in a session).
     bool KeepsApplied() const { return m_tag >= 2; }
+    // Whether any of count blocks from first is named by an entry applied in this session, as far
+    // as this copy knows (the directory as it read it last, and its own entries since): a write
+    // there makes a checkpoint first. end: where the first such range ends.
+    bool NamesApplied(uint32_t first, uint32_t count, uint32_t* end) const;
     bool IsAttached() const { return m_file != nullptr; }
     static CString PathFor(const CString& recordPath) { return recordPath + "-journal"; }
     static CString AsidePathFor(const CString& recordPath) { return recordPath + "-journal-aside"; }
@@ -204,5 +214,6 @@ private:
     bool m_statesSeen = false;
     bool m_clearsUnsynced = false; // a checkpoint of this copy cleared states that no sync has covered yet
     uint8_t m_tag = 0;             // the session's tag while this copy is present in it
-    uint32_t m_movesLow = UINT32_MAX, m_movesHigh = 0; // the move counts of the entries being replayed
+    std::vector<std::pair<uint32_t, uint32_t>> m_applied; // block ranges of applied entries (first, count)
+    uint32_t m_movesLow = UINT32_MAX, m_movesHigh = 0;    // the move counts of the entries being replayed
 };

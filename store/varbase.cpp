@@ -366,13 +366,17 @@ BOOL CVarBase::UnlockRegion(uint64_t offset, uint64_t length, BOOL force) {
 }
 
 BOOL CVarBase::AcquireHeader(uint8_t* header) {
+    return HoldHeader(header, true);
+}
+
+BOOL CVarBase::HoldHeader(uint8_t* header, bool checkJournal) {
     std::memset(header, 0, kBlock);
     if (m_headerHold >= 1) {
         ++m_headerHold;
         std::memcpy(header, m_header, kBlock);
         return TRUE;
     }
-    if (!LockRegion(0, kBlock, TRUE)) return FALSE;
+    if (checkJournal ? !LockRegion(0, kBlock, TRUE) : !LockWithRetry(0, kBlock)) return FALSE;
     const StoreOs& os = GetStoreOs();
     uint32_t got = 0;
     bool ok = os.read(m_file, 0, header, kBlock, &got);
@@ -660,7 +664,7 @@ BOOL CVarBase::WriteBlocksLocked(int first, int count, const uint8_t* buffer, ui
     // Live blocks overwritten or released need the synced journal; free blocks filled can be undone.
     bool live = false;
     for (int i = 0; i < count; ++i) live |= m_before[size_t(i) * kBlock] != 0;
-    StoreJournalOp op{uint32_t(first), uint32_t(count), buffer, owner};
+    StoreJournalOp op{uint32_t(first), uint32_t(count), buffer, owner, m_before.data()};
     CStoreJournal::Options options;
     options.fileId = m_fileId;
     options.durable = live;
@@ -874,7 +878,7 @@ int CVarBase::FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId) 
     for (int tries = 0; m_indexValid; ++tries) {
         int m = std::min(answer, IndexSize());
         if (m - n <= 1) return answer;
-        int64_t s = m_freeRuns.FindFirst(uint32_t(n), uint32_t(m - n));
+        int64_t s = FindRunOutsideApplied(uint32_t(n), uint32_t(m - n));
         if (s < 0) return answer;
         // The index is a hint: the run must still be free on disk (or hold only the moving record).
         if (!ReadBlocks(int(s), n, run.data())) {
@@ -902,6 +906,21 @@ int CVarBase::FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId) 
         }
     }
     return answer;
+}
+
+// Blocks that an applied journal entry names are taken only after a checkpoint, which syncs the
+// file: a run outside them is taken first, and the file grows rather than wait for that sync (the
+// blocks are free again at the next checkpoint, after at most kKeepApplied entries).
+int64_t CVarBase::FindRunOutsideApplied(uint32_t n, uint32_t limit) const {
+    for (uint32_t from = 0;;) {
+        int64_t s = m_freeRuns.FindFirst(n, limit, from);
+        if (s < 0) return -1;
+        const uint64_t end = uint64_t(s) + m_freeRuns.RunLength(uint32_t(s));
+        uint64_t at = uint64_t(s);
+        for (uint32_t past = 0; at + n <= end && m_journal.NamesApplied(uint32_t(at), n, &past);) at = past;
+        if (at + n <= end && at + n <= limit) return int64_t(at);
+        from = uint32_t(end);
+    }
 }
 
 int CVarBase::GuessRecordBlocks(int first) const {
@@ -1010,19 +1029,27 @@ BOOL CVarBase::Save(CVarData& record) {
     OpenScope open(*this);
     if (!open) return FALSE;
     int a = record.m_blockCount;
+    // A grown record's move reads its old blocks under the header and tests them there.
+    if (record.m_used && n > a) return SaveGrown(record, ar, n);
     uint8_t test[kBlock];
     bool read = ReadBlocks(record.m_firstBlock, 1, test);
-    if (!read || Get32(test + 4) != record.m_id || test[2] != a || test[3] != uint8_t(record.m_type)) {
-        CString l1, l2, l3, l4;
-        l1.Format("SAVE(%lu) - TEST BLOCK FAILED", (unsigned long)record.m_id);
-        l2.Format("Block Id: %lu / Test Id: %lu", (unsigned long)record.m_id, (unsigned long)Get32(test + 4));
-        l3.Format("Blockcount: %d / Testcount: %d", a, int(test[2]));
-        l4.Format("Block Object: %d / Test Object: %d", record.m_type, int(test[3]));
-        LogLines({l1, l2, l3, l4});
-        InvalidateIndex();
-        return FALSE;
-    }
-    return (!record.m_used || n <= a) ? SaveInPlace(record, ar, n, std::max(a, 1)) : SaveGrown(record, ar, n);
+    if (!read || !PassesTestBlock(record, test)) return FALSE;
+    return SaveInPlace(record, ar, n, std::max(a, 1));
+}
+
+// The first block still holds the record as it was read (id, block count, type); a record that
+// another copy moved or deleted meanwhile is not saved.
+BOOL CVarBase::PassesTestBlock(const CVarData& record, const uint8_t* test) {
+    int a = record.m_blockCount;
+    if (Get32(test + 4) == record.m_id && test[2] == a && test[3] == uint8_t(record.m_type)) return TRUE;
+    CString l1, l2, l3, l4;
+    l1.Format("SAVE(%lu) - TEST BLOCK FAILED", (unsigned long)record.m_id);
+    l2.Format("Block Id: %lu / Test Id: %lu", (unsigned long)record.m_id, (unsigned long)Get32(test + 4));
+    l3.Format("Blockcount: %d / Testcount: %d", a, int(test[2]));
+    l4.Format("Block Object: %d / Test Object: %d", record.m_type, int(test[3]));
+    LogLines({l1, l2, l3, l4});
+    InvalidateIndex();
+    return FALSE;
 }
 
 BOOL CVarBase::SaveInPlace(CVarData& record, CVarArchive& ar, int n, int a) {
@@ -1067,12 +1094,13 @@ BOOL CVarBase::LockPiecesOutside(int first, int count, int ownFirst, int ownCoun
 BOOL CVarBase::SaveGrown(CVarData& record, CVarArchive& ar, int n) {
     int first = record.m_firstBlock, a = std::max(record.m_blockCount, 1);
     uint8_t header[kBlock];
-    HeaderScope hold(*this, header);
+    HeaderScope hold(*this, header, false); // one journal check after both locks
     if (!hold) return FALSE;
     RangeLock old(*this, first, a, RangeLock::kPlain);
     if (!old) return FALSE;
     BOOL fileError = FALSE, ok = CheckJournal();
     if (ok && !ReadRange(first, a, m_before)) ok = FALSE, fileError = TRUE;
+    if (ok && !PassesTestBlock(record, m_before.data())) return FALSE;
     ok = ok && CheckIds(m_before, record.m_id, record.m_id);
     int s = -1;
     if (ok) {
@@ -1132,8 +1160,11 @@ CStoreJournal::Result CVarBase::WriteMove(std::vector<uint8_t>& blocks, int firs
     StoreJournalOp ops[3] = {{uint32_t(s), uint32_t(n), blocks.data(), id}};
     int count = 1;
     std::pair<int, int> pieces[2] = {{first, std::min(first + a, s)}, {std::max(first, s + n), first + a}};
+    // (The old blocks were read under the locks still held: m_before.)
     for (auto [from, to] : pieces)
-        if (to > from) ops[count++] = {uint32_t(from), uint32_t(to - from), nullptr, id};
+        if (to > from)
+            ops[count++] = {uint32_t(from), uint32_t(to - from), nullptr, id,
+                            &m_before[size_t(from - first) * kBlock]};
     bool overlap = s < first + a && first < s + n;
     if (InTransaction()) {
         m_tx.moved = true;

@@ -44,9 +44,11 @@
 //    through every pass.
 // 9. Files of another program (the banking product's) are never repaired on disk, get no
 //    journal and keep their header as that program wrote it.
-// 10. Inserts and moves take the first free run the index knows; a run that another copy used
-//    meanwhile is learnt from the blocks read and the next run tried, so the file grows only
-//    when no free run fits (with several copies as with one).
+// 10. Inserts and moves take the first free run the index knows that no applied journal entry
+//    names (as far as this copy knows: a write there would make a checkpoint, a sync of the file,
+//    first); a run that another copy used meanwhile is learnt from the blocks read and the next
+//    run tried, so the file grows only when no such run fits (with several copies as with one),
+//    by at most the blocks that the applied entries released.
 // 11. A transaction holds the header from its begin to its end, so no other copy inserts or moves
 //    meanwhile. Its writes wait in memory (its own reads see them, other copies see the file as
 //    before) and reach the file at the commit as one journal entry (storejournal.h, invariant
@@ -221,8 +223,11 @@ private:
     };
     class HeaderScope {
     public:
-        HeaderScope(CVarBase& store, uint8_t* header) : m_store(store), m_header(header) {
-            m_ok = store.AcquireHeader(header);
+        // checkJournal false: the caller checks the journal after its next lock, before it reads
+        // or writes anything but the header (which no journal entry names).
+        HeaderScope(CVarBase& store, uint8_t* header, bool checkJournal = true)
+            : m_store(store), m_header(header) {
+            m_ok = store.HoldHeader(header, checkJournal);
         }
         ~HeaderScope() {
             if (m_ok) m_store.ReleaseHeader(m_header, FALSE);
@@ -258,6 +263,7 @@ private:
     static constexpr int kLoadPasses = 8;
     static constexpr int kStaleRunTries = 16;
     static constexpr uint32_t kNameCheckMs = 100;
+    BOOL HoldHeader(uint8_t* header, bool checkJournal);
     BOOL WalkIndex();
     void SetIndexRange(int first, int count, uint32_t id, int type);
     void InvalidateIndex() { m_indexValid = 0; }
@@ -265,6 +271,7 @@ private:
     void CloseFile(bool finished);
     BOOL CheckFileHeader();
     int FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId);
+    int64_t FindRunOutsideApplied(uint32_t n, uint32_t limit) const;
     BOOL WriteBlocksLocked(int first, int count, const uint8_t* buffer, uint32_t owner);
     BOOL UndoDirectWrite(int first, int count, const uint8_t* before, uint32_t held);
     // Reads count blocks (zeros past the file's end); bytesRead: the bytes the file held.
@@ -273,6 +280,7 @@ private:
     BOOL WriteHeaderBlock(const uint8_t* header);
     BOOL LockWithRetry(uint64_t offset, uint64_t length);
     BOOL SaveGrown(CVarData& record, CVarArchive& ar, int n);
+    BOOL PassesTestBlock(const CVarData& record, const uint8_t* test);
     CStoreJournal::Result MoveRecord(CVarData& record, CVarArchive& ar, int n, int s, uint8_t* header);
     // length: the file's length seen under the header (kUnknownLength: not known).
     CStoreJournal::Result WriteMove(std::vector<uint8_t>& blocks, int first, int a, int s, int n, uint32_t id,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -26,6 +27,21 @@ protected:
         return r.m_id;
     }
     TempDir m_dir;
+};
+
+// A file table that counts the syncs of the record file (not of its journal).
+struct CountingSyncs {
+    static inline void* s_records = nullptr;
+    static inline int s_syncs = 0;
+    static void* Open(const char* path, bool create) {
+        void* file = DefaultStoreOs().open(path, create);
+        if (!std::string(path).ends_with("-journal")) s_records = file;
+        return file;
+    }
+    static bool Sync(void* file) {
+        s_syncs += file == s_records;
+        return DefaultStoreOs().sync(file);
+    }
 };
 
 std::string Header(uint32_t next) {
@@ -128,11 +144,65 @@ TEST_F(VarBaseTest, EdgeCasesOfInsertSaveAndDelete) {
     EXPECT_EQ(loaded.m_text.GetLength(), 995);
     EXPECT_EQ(store.IndexIdAt(at), 0u);
 
-    // The freed run of two blocks is reused only while two more blocks follow it.
+    // The freed run stays named by the move's journal entry until the next checkpoint, so an
+    // insert goes elsewhere; after the checkpoint that letting go of the file makes, the run of
+    // two blocks is reused while two more blocks follow it.
     TestRecord again(&store);
     again.m_text = TextFor(300);
     ASSERT_TRUE(store.Insert(again, TRUE));
-    EXPECT_EQ(again.m_firstBlock, at);
+    EXPECT_NE(again.m_firstBlock, at);
+    store.ReleaseFile();
+    TestRecord later(&store);
+    later.m_text = TextFor(300);
+    ASSERT_TRUE(store.Insert(later, TRUE));
+    EXPECT_EQ(later.m_firstBlock, at);
+    EXPECT_TRUE(RecordedFileErrors().empty());
+}
+
+// The blocks a move released are taken only after the checkpoint that syncs the record file: a
+// write into them before would have to make that checkpoint (and its sync) first.
+TEST_F(VarBaseTest, BlocksAMoveReleasedAreNotWrittenBeforeTheNextCheckpoint) {
+    StoreOs os = DefaultStoreOs();
+    os.open = CountingSyncs::Open;
+    os.sync = CountingSyncs::Sync;
+    SetStoreOs(&os);
+    {
+        CVarBase store(Path().c_str());
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < 6; ++i) ids.push_back(Insert(store, 600, i)); // three blocks each
+        TestRecord grown(&store);
+        ASSERT_TRUE(store.LoadById(grown, ids[1]));
+        const int freed = grown.m_firstBlock;
+        grown.m_text = TextFor(1200);
+        ASSERT_TRUE(store.Save(grown));
+        CountingSyncs::s_syncs = 0;
+        // Into the blocks of a record that moved meanwhile, and a new record of their size.
+        TestRecord other(&store);
+        ASSERT_TRUE(store.LoadById(other, ids[4]));
+        other.m_text = TextFor(1200);
+        ASSERT_TRUE(store.Save(other));
+        TestRecord added(&store);
+        added.m_text = TextFor(600);
+        ASSERT_TRUE(store.Insert(added, TRUE));
+        EXPECT_EQ(CountingSyncs::s_syncs, 0);
+        EXPECT_NE(other.m_firstBlock, freed);
+        EXPECT_NE(added.m_firstBlock, freed);
+        ids.push_back(added.m_id);
+        store.ReleaseFile(); // a checkpoint
+        EXPECT_EQ(CountingSyncs::s_syncs, 1);
+        TestRecord after(&store);
+        after.m_text = TextFor(600);
+        ASSERT_TRUE(store.Insert(after, TRUE));
+        EXPECT_EQ(after.m_firstBlock, freed);
+        ids.push_back(after.m_id);
+        CVarBase fresh(Path().c_str());
+        TestRecord r(&fresh);
+        std::vector<uint32_t> seen;
+        while (r.GetNext()) seen.push_back(r.m_id);
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, ids);
+    }
+    SetStoreOs(nullptr);
     EXPECT_TRUE(RecordedFileErrors().empty());
 }
 
@@ -152,6 +222,38 @@ TEST_F(VarBaseTest, TheFreeRunMustEndBeforeTheLastBlocks) {
     d.m_text = TextFor(100);
     ASSERT_TRUE(store.Insert(d, TRUE));
     EXPECT_EQ(d.m_firstBlock, 2); // now one block follows the run
+}
+
+// A checkpoint clears the applied entries whose slots it could lock; a slot that another handle
+// holds (a copy replaying or clearing it) keeps its entry.
+TEST_F(VarBaseTest, ACheckpointLeavesASlotThatAnotherHandleHolds) {
+    CVarBase store(Path().c_str());
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 6; ++i) ids.push_back(Insert(store, 600, i));
+    for (uint32_t id : ids) { // six moves, left applied
+        TestRecord r(&store);
+        ASSERT_TRUE(store.LoadById(r, id));
+        r.m_text = TextFor(1200);
+        ASSERT_TRUE(store.Save(r));
+    }
+    const std::string journal = Path() + "-journal";
+    auto states = [&] { return m_dir.Read("zulauf3.vdt-journal").substr(0, 6); };
+    const std::string applied = states();
+    ASSERT_GE(uint8_t(applied[0]), 2);
+    ASSERT_EQ(applied, std::string(6, applied[0]));
+    void* other = DefaultStoreOs().open(journal.c_str(), false);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(DefaultStoreOs().lock(other, 2, 1));
+    store.ReleaseFile(); // a checkpoint
+    EXPECT_EQ(states(), std::string(2, '\0') + applied[0] + std::string(3, '\0'));
+    DefaultStoreOs().close(other);
+    // The next session replays the entry left (the same bytes again) and clears it.
+    for (uint32_t id : ids) {
+        TestRecord r(&store);
+        ASSERT_TRUE(store.LoadById(r, id));
+        EXPECT_EQ(r.m_text.GetLength(), 1195);
+    }
+    EXPECT_EQ(states(), std::string(6, '\0'));
 }
 
 TEST_F(VarBaseTest, AnotherCopysChangesAreFoundThroughTheFile) {
@@ -174,10 +276,20 @@ TEST_F(VarBaseTest, AnotherCopysChangesAreFoundThroughTheFile) {
     EXPECT_NE(Log().find("SAVE(1) - TEST BLOCK FAILED\r\nBlock Id: 1 / Test Id: 0\r\n"
                          "Blockcount: 1 / Testcount: 0\r\nBlock Object: 21 / Test Object: 0\r\n"),
               std::string::npos);
-    // The other copy deletes; this copy's save fails the same way.
+    // A save of the old position that would move the record (it grew) fails the same way.
+    r.m_text = TextFor(900);
+    ASSERT_FALSE(mine.Save(r));
+    TestRecord check(&mine);
+    ASSERT_TRUE(mine.LoadById(check, id));
+    EXPECT_EQ(check.m_text.GetLength(), 695);
+    // The other copy deletes; this copy's save fails the same way, in place or grown, and the
+    // record stays deleted.
     o.m_used = 0;
     ASSERT_TRUE(other.Save(o));
     EXPECT_FALSE(mine.Save(again));
+    again.m_text = TextFor(900);
+    EXPECT_FALSE(mine.Save(again));
+    EXPECT_FALSE(mine.LoadById(check, id));
 }
 
 TEST_F(VarBaseTest, ARawWriteNeverOverwritesAnotherRecord) {
