@@ -176,8 +176,13 @@ void CzulaufApp::PrepareData() {
     CDate today;
     today.SetToday();
     SetListPeriodToMonth(today);
-    CFirmenCache::Load();
-    if (GetMainStore().IsReadOnly()) ShowFileNotice(kStoreReadOnlyText, GetMainStore().GetPath());
+    // The first page's pass over the invoices reads the companies along, or their first use
+    // loads them: the file is walked once at the start. Opening it now still says at once
+    // when the store can only be read (or not at all).
+    CFirmenCache::LoadLater();
+    CVarBase& store = GetMainStore();
+    if (store.Open()) store.Close();
+    if (store.IsReadOnly()) ShowFileNotice(kStoreReadOnlyText, store.GetPath());
 }
 
 void CzulaufApp::RegisterServices() {

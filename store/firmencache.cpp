@@ -25,14 +25,55 @@ struct NameCache {
 
 bool g_linear = false;
 
-NameCache& Names() {
+// Whether the caches wait for their first load (invariant 5).
+enum class Filling { Done, Waiting, ReadingAlong };
+Filling g_filling = Filling::Done;
+
+NameCache& StoredNames() {
     static NameCache cache;
     return cache;
 }
 
-IntKeyMap& Numbers() {
+IntKeyMap& StoredNumbers() {
     static IntKeyMap map;
     return map;
+}
+
+// Every use of the caches goes through these two: caches still waiting (or only partly read
+// along with a pass) are loaded whole first.
+void LoadIfWaiting() {
+    if (g_filling != Filling::Done) CFirmenCache::Load();
+}
+
+NameCache& Names() {
+    LoadIfWaiting();
+    return StoredNames();
+}
+
+IntKeyMap& Numbers() {
+    LoadIfWaiting();
+    return StoredNumbers();
+}
+
+void AddEntry(NameCache& names, IntKeyMap& numbers, uint32_t id, const char* name, uint32_t number) {
+    names.list.m_names.Add(CString(name));
+    names.list.m_ids.Add(id);
+    names.IndexEntry(int(names.list.m_names.GetSize()) - 1);
+    numbers.Set(id, number);
+}
+
+// The company a pass over other records walks over, added while the caches read along with it.
+class CAlongFirma : public CFirma {
+public:
+    void Walked() override {
+        if (g_filling == Filling::ReadingAlong)
+            AddEntry(StoredNames(), StoredNumbers(), m_id, m_name, uint32_t(m_nummer));
+    }
+};
+
+CAlongFirma& AlongFirma() {
+    static CAlongFirma firma;
+    return firma;
 }
 
 // The store as the caches were filled from it, followed over this process's writes (invariant 4).
@@ -93,11 +134,13 @@ const IntKeyMap& CFirmenCache::GetNumberMap() {
 }
 
 void CFirmenCache::Clear() {
+    g_filling = Filling::Done;
     Watch().Drop();
-    Names().list.m_names.RemoveAll();
-    Names().list.m_ids.RemoveAll();
-    Names().Reindex();
-    Numbers().Clear();
+    NameCache& names = StoredNames();
+    names.list.m_names.RemoveAll();
+    names.list.m_ids.RemoveAll();
+    names.Reindex();
+    StoredNumbers().Clear();
 }
 
 void CFirmenCache::Load() {
@@ -154,11 +197,7 @@ void CFirmenCache::SortNamesByName() {
 }
 
 void CFirmenCache::AddCompany(uint32_t id, const char* name, uint32_t number) {
-    NameCache& names = Names();
-    names.list.m_names.Add(CString(name));
-    names.list.m_ids.Add(id);
-    names.IndexEntry(int(names.list.m_names.GetSize()) - 1);
-    Numbers().Set(id, number);
+    AddEntry(Names(), Numbers(), id, name, number);
 }
 
 void CFirmenCache::UpdateCompany(uint32_t id, const char* name, uint32_t number) {
@@ -185,7 +224,29 @@ void CFirmenCache::RemoveCompany(uint32_t id) {
 }
 
 bool CFirmenCache::HoldsTheStore() {
+    LoadIfWaiting();
     return Watch().InStep();
+}
+
+void CFirmenCache::LoadLater() {
+    Clear();
+    g_filling = Filling::Waiting;
+}
+
+CVarData* CFirmenCache::ReadAlong() {
+    if (g_filling != Filling::Waiting) return nullptr;
+    Clear();
+    Watch().Take();
+    g_filling = Filling::ReadingAlong;
+    return &AlongFirma();
+}
+
+void CFirmenCache::EndReadAlong(bool walkedToTheEnd) {
+    if (g_filling != Filling::ReadingAlong) return; // loaded whole meanwhile
+    if (walkedToTheEnd)
+        g_filling = Filling::Done;
+    else
+        LoadLater();
 }
 
 uint32_t CFirmenCache::NextFreeNumber() {

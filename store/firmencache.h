@@ -12,6 +12,11 @@
 // 4. Load takes a store watch (CStoreStateWatch) that the company writes of this process keep in
 //    step; while it is, the caches hold every company of the store and a check against all
 //    companies need not read the store. Clear drops it.
+// 5. After LoadLater the caches wait for their first use, which loads them whole, unless a pass
+//    over other records of the store reads the companies along first (ReadAlong, the watch
+//    taken before it walks; EndReadAlong after it walked to the end). Every call below that
+//    reads or changes the caches first loads caches that wait or were read along only in part,
+//    so nobody sees them half filled.
 #pragma once
 
 #include "core/nameidlist.h"
@@ -21,6 +26,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+class CVarData;
 
 // Company ids and numbers as two parallel vectors.
 class IntKeyMap {
@@ -53,6 +60,12 @@ public:
     // Empties both caches and fills them from every company record of the main store.
     static void Load();
     static void Clear();
+    // Start-up: the caches are filled at their first use or along a pass (invariant 5).
+    static void LoadLater();
+    // The record to give a pass as its companion (CVarData::ShareWalk) while the caches wait,
+    // else nullptr; EndReadAlong after the pass, saying whether it walked to the end.
+    static CVarData* ReadAlong();
+    static void EndReadAlong(bool walkedToTheEnd);
 
     // The name stays valid until the next change of the caches; empty when the id is unknown.
     static const CString& GetName(uint32_t id);

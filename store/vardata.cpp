@@ -90,6 +90,7 @@ BOOL CVarData::StartIteration() {
     m_iterBlockCount = store->GetWalkBlockCount();
     m_windowStart = m_windowCount = 0;
     m_passIds.Clear();
+    if (m_companion) m_companion->m_passIds.Clear();
     m_rescans = 0;
     return TRUE;
 }
@@ -125,9 +126,22 @@ bool CVarData::Rescan() {
     return true;
 }
 
+void CVarData::LoadWalked(const uint8_t* blocks, int count, int pos, uint32_t id) {
+    CVarArchive ar(0);
+    ar.JoinBlocksInPlace(blocks, count); // the read-ahead window stays until the load ends
+    ClearPayload();
+    m_used = blocks[0];
+    m_id = id;
+    m_blockCount = blocks[2];
+    m_firstBlock = pos;
+    m_readWhole = count <= CVarBase::kMaxStoredBlocks;
+    Serialize(ar);
+}
+
 BOOL CVarData::GetNext() {
     if (!m_iterStore && !StartIteration()) return FALSE;
     CVarBase* store = m_iterStore;
+    const int alongType = m_companion ? uint8_t(m_companion->m_type) : -1;
     do {
         while (m_iterPos < m_iterBlockCount) {
             int pos = m_iterPos;
@@ -135,7 +149,8 @@ BOOL CVarData::GetNext() {
                 if (!store->LoadWindow(*this, pos)) break;
             uint8_t* b = m_readAhead.get() + size_t(pos - m_windowStart) * CVarBase::kBlock;
             RepairIfDamaged(pos, b);
-            if (!b[0] || b[3] != uint8_t(m_type)) {
+            const bool own = b[3] == uint8_t(m_type);
+            if (!b[0] || (!own && b[3] != alongType)) {
                 m_iterPos = SkipBlock(pos, b);
                 continue;
             }
@@ -148,17 +163,11 @@ BOOL CVarData::GetNext() {
             }
             m_iterPos = pos + count;
             uint32_t id = Get32(blocks + 4);
-            if (!m_passIds.Insert(id)) continue; // handed out before it moved
-            CVarArchive ar(0);
-            ar.JoinBlocksInPlace(blocks, count); // the read-ahead window stays until the load ends
-            ClearPayload();
-            m_used = blocks[0];
-            m_id = id;
-            m_blockCount = blocks[2];
-            m_firstBlock = pos;
-            m_readWhole = count <= CVarBase::kMaxStoredBlocks;
-            Serialize(ar);
-            return TRUE;
+            CVarData& reader = own ? *this : *m_companion;
+            if (!reader.m_passIds.Insert(id)) continue; // handed out before it moved
+            reader.LoadWalked(blocks, count, pos, id);
+            if (own) return TRUE;
+            m_companion->Walked();
         }
     } while (m_iterPos >= m_iterBlockCount && Rescan());
     EndIteration();

@@ -8,6 +8,9 @@
 //    its new values, so a cut-short payload loads the same whichever way it is read.
 // 4. GetNext hands out only whole records (every block checked) and each id once per pass; when
 //    records moved during the pass, it walks the file again for the ones it has not handed out.
+// 5. A companion (ShareWalk) reads along: each record of its type that the pass walks over is
+//    loaded into it by the same rules (whole, each id once per pass) and its Walked is called,
+//    so one walk of the file serves two readers. It stays until ShareWalk(nullptr).
 #pragma once
 
 #include "store/recordidset.h"
@@ -36,6 +39,11 @@ public:
 
     // The next record of this record's type in block order; false at the end.
     BOOL GetNext();
+    // Lets `companion` (a record of another type in the same store, or nullptr for none) read
+    // along with this record's passes (invariant 5).
+    void ShareWalk(CVarData* companion) { m_companion = companion; }
+    // Called on a companion for each of its records a pass walked over, with the record loaded.
+    virtual void Walked() {}
     // The blocks of the file a running pass walks: a bound of the records it hands out (each
     // takes one block at least), 0 outside a pass.
     int GetPassBlockCount() const { return m_iterStore ? m_iterBlockCount : 0; }
@@ -56,6 +64,7 @@ public:
     RecordIdSet m_passIds;    // ids handed out in this pass
     uint32_t m_passMoves = 0; // the store's move count when the walk began
     int m_rescans = 0;
+    CVarData* m_companion = nullptr; // reads along with this record's passes
 
     int m_type;
     int m_firstBlock = 0;
@@ -73,4 +82,6 @@ private:
     static int SkipBlock(int pos, const uint8_t* b);
     void RepairIfDamaged(int pos, uint8_t* b);
     bool Rescan();
+    // Loads the whole record of `count` blocks at pos (its blocks in the read-ahead window).
+    void LoadWalked(const uint8_t* blocks, int count, int pos, uint32_t id);
 };

@@ -12,6 +12,7 @@
 #include "frame/pagestate.h"
 #include "platform/mfc/cwinapp.h"
 #include "resources/resource.h"
+#include "store/firmencache.h"
 #include "store/recordhelpers.h"
 #include "store/stammdaten.h"
 #include "store/varbase.h"
@@ -261,6 +262,8 @@ void CListeDlg::FillList() {
     m_list.SetRedraw(FALSE);
     m_list.DeleteAllItems();
     CZulauf z;
+    // Company caches that still wait for their first load are filled in the same walk.
+    z.ShareWalk(CFirmenCache::ReadAlong());
     for (bool first = true; z.GetNext(); first = false) {
         if (first) {
             // The file's block count bounds the rows: the row arrays never grow during the fill.
@@ -270,6 +273,8 @@ void CListeDlg::FillList() {
         if (IsInFilter(z)) AppendInvoice(z);
     }
     z.EndIteration();
+    z.ShareWalk(nullptr);
+    CFirmenCache::EndReadAlong(true);
     m_list.EndRows();
     m_list.Sort();
     if (SelectInvoiceId() != 0) {

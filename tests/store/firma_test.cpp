@@ -6,6 +6,7 @@
 #include "store/recordhelpers.h"
 #include "store/stammdaten.h"
 #include "store/zahlarten.h"
+#include "store/zulauf.h"
 #include "store/zulaufgruppen.h"
 
 #include <fstream>
@@ -75,6 +76,79 @@ TEST_F(InvoiceFolder, FindOrCreateFindsByCaseAndNumbersFromTheCache) {
     EXPECT_EQ(id, CFirma::FindOrCreate("m\xFCLLER gmbh"));
     CFirmenCache::Load();
     EXPECT_EQ(1, int(CFirmenCache::GetNameList().m_names.GetSize()));
+}
+
+namespace {
+
+// The caches as the calls see them: every entry of the name list with its number.
+std::vector<std::string> CacheEntries() {
+    std::vector<std::string> entries;
+    const CNameIdList& names = CFirmenCache::GetNameList();
+    for (INT_PTR i = 0; i < names.m_names.GetSize(); ++i)
+        entries.push_back(std::to_string(names.m_ids[i]) + " " + names.m_names[i].str() + " " +
+                          std::to_string(CFirmenCache::GetNumber(names.m_ids[i])));
+    return entries;
+}
+
+} // namespace
+
+// Caches waiting for their first load are filled along a pass over the invoices, or whole at
+// their first use; either way they end as a load of their own fills them, never half filled and
+// never with a company twice.
+TEST_F(InvoiceFolder, CompanyCachesReadAlongAnInvoicePass) {
+    // Companies between the invoices, one long enough for several blocks.
+    uint32_t firstId = 0;
+    for (int i = 0; i < 40; ++i) {
+        CFirma firma;
+        firma.m_nummer = 100 + i;
+        firma.m_name.Format("Lieferant %d", i);
+        if (i == 7) firma.m_name += CString(std::string(3000, 'x').c_str());
+        ASSERT_TRUE(GetMainStore().Insert(firma, TRUE));
+        if (i == 0) firstId = firma.m_id;
+        for (int k = 0; k < 2; ++k) {
+            CZulauf z;
+            z.m_nummer.Format("RE-%d-%d", i, k);
+            z.m_firmaId = int32_t(firma.m_id);
+            ASSERT_TRUE(GetMainStore().Insert(z, TRUE));
+        }
+    }
+    CFirmenCache::Load();
+    const std::vector<std::string> whole = CacheEntries();
+    ASSERT_EQ(whole.size(), 40u);
+
+    const struct Case {
+        const char* name;
+        int useAfter;      // a name asked for after this many invoices of the pass (-1: none)
+        bool walkToTheEnd; // else the pass is left before its first record
+    } cases[] = {
+        {"read along", -1, true},
+        {"used in the middle of the pass", 30, true},
+        {"pass given up", -1, false},
+    };
+    for (const Case& c : cases) {
+        CFirmenCache::LoadLater();
+        CZulauf z;
+        z.ShareWalk(CFirmenCache::ReadAlong());
+        ASSERT_TRUE(z.m_companion != nullptr) << c.name;
+        int invoices = 0;
+        if (c.walkToTheEnd) {
+            while (z.GetNext()) {
+                if (++invoices == c.useAfter) {
+                    EXPECT_STREQ("Lieferant 0", CFirmenCache::GetName(firstId)) << c.name;
+                }
+            }
+            EXPECT_EQ(invoices, 80) << c.name;
+        }
+        z.ShareWalk(nullptr);
+        CFirmenCache::EndReadAlong(c.walkToTheEnd);
+        EXPECT_TRUE(CFirmenCache::HoldsTheStore()) << c.name;
+        EXPECT_EQ(CacheEntries(), whole) << c.name;
+    }
+
+    // Waiting caches load at their first use, and nothing reads along once they are loaded.
+    CFirmenCache::LoadLater();
+    EXPECT_EQ(CacheEntries(), whole);
+    EXPECT_EQ(CFirmenCache::ReadAlong(), nullptr);
 }
 
 TEST(Company, SearchMatches) {
