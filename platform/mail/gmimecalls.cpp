@@ -1,15 +1,22 @@
 // The GMime entry points the MIME reading calls, loaded with the library on the first mail read
-// (platform/sys/lazylibrary.h): the program is not linked against GMime (GLib, which the toolkit
-// loads anyway, stays linked).
+// (platform/sys/lazylibrary.h), and the three GObject calls of GMime's type macros: the program is
+// linked against neither (GLib, which the toolkit loads anyway, stays linked).
 #include <gmime/gmime.h>
 
 #include "platform/sys/lazylibrary.h"
 
 namespace {
 platform::LazyLibrary g_gmime("libgmime-3.0.so.0");
+platform::LazyLibrary g_gobject("libgobject-2.0.so.0");
 } // namespace
 
 extern "C" {
+
+ZULAUF_LAZY_CALL(g_gobject, void, g_object_unref, (gpointer object), (object), void())
+ZULAUF_LAZY_CALL(g_gobject, GTypeInstance*, g_type_check_instance_cast,
+                 (GTypeInstance * instance, GType iface_type), (instance, iface_type), instance)
+ZULAUF_LAZY_CALL(g_gobject, gboolean, g_type_check_instance_is_a,
+                 (GTypeInstance * instance, GType iface_type), (instance, iface_type), FALSE)
 
 ZULAUF_LAZY_CALL(g_gmime, gboolean, g_mime_content_type_is_type,
                  (GMimeContentType * content_type, const char* type, const char* subtype),
