@@ -189,6 +189,8 @@ TEST_F(MailRecord, MovedDataFolderIsReadAtOnce) {
         EXPECT_EQ(std::vector<std::string>{"2"}, uids()) << removeOld;
         ASSERT_EQ(0, ::chdir(m_dir.path().c_str()));
         ResetProgramFoldersForTest();
-        if (!removeOld) EXPECT_EQ(std::vector<std::string>{"1"}, uids());
+        if (!removeOld) {
+            EXPECT_EQ(std::vector<std::string>{"1"}, uids());
+        }
     }
 }
