@@ -269,7 +269,9 @@ TEST_F(CrashTest, AnAppliedMoveIsReplayedAfterASystemCrashButNeverOverALaterDele
         auto remove = [&](CVarBase& store) { return TransactionScript::Change(store, ids['r'], 0, -1); };
         pid_t deleter = c.deleterPresentBefore ? copy(true, remove) : -1;
         char joined = 0;
-        if (deleter > 0) ASSERT_EQ(read(ready[0], &joined, 1), 1);
+        if (deleter > 0) {
+            ASSERT_EQ(read(ready[0], &joined, 1), 1);
+        }
         ASSERT_TRUE(ended(copy(
             false, [&](CVarBase& store) { return TransactionScript::Change(store, ids['r'], 3, 600); })));
         const std::string journal = m_dir.Read("zulauf3.vdt-journal");

@@ -162,7 +162,9 @@ TEST_F(FaultTest, EveryFailedWriteOrSyncLeavesTheOperationWholeOrUndone) {
                 std::map<uint32_t, RecordState> now = Contents(Path());
                 bool before = now == states[size_t(step)], after = now == states[size_t(step) + 1];
                 EXPECT_TRUE(ok ? after : before || after) << "ok " << ok;
-                if (!ok) EXPECT_FALSE(RecordedFileErrors().empty());
+                if (!ok) {
+                    EXPECT_FALSE(RecordedFileErrors().empty());
+                }
                 ExpectTheStoreGoesOn(Path(), now);
                 if (HasFailure()) return;
             }
@@ -211,7 +213,9 @@ TEST_F(FaultTest, EveryFailedWriteOrSyncLeavesATransactionWholeOrUndone) {
                 }
                 std::map<uint32_t, RecordState> now = Contents(Path());
                 EXPECT_TRUE(ok ? now == after : now == before || now == after) << "ok " << ok;
-                if (!ok) EXPECT_FALSE(RecordedFileErrors().empty());
+                if (!ok) {
+                    EXPECT_FALSE(RecordedFileErrors().empty());
+                }
                 ExpectTheStoreGoesOn(Path(), now);
                 if (HasFailure()) return;
             }

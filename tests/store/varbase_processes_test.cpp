@@ -155,7 +155,9 @@ TEST(VarBaseProcesses, ALoadFindsItsRecordWhileAnotherCopysMoveIsReplayed) {
         bool fired = ReplayHook::fired;
         ReplayHook::countdown = 0;
         SetStoreOs(nullptr);
-        if (fired) EXPECT_EQ(moved.m_text.GetLength(), 200 + 40 * 3 + 2000) << "hook at lock " << n;
+        if (fired) {
+            EXPECT_EQ(moved.m_text.GetLength(), 200 + 40 * 3 + 2000) << "hook at lock " << n;
+        }
         if (!fired || ::testing::Test::HasFailure()) {
             EXPECT_GT(n, 5) << "the loads took fewer locks than expected";
             break;
@@ -216,7 +218,9 @@ TEST(VarBaseProcesses, KilledWritersFindEveryConfirmedRecordAndTheFileStaysCompa
         LogReplay replay = ReplayLog(dir.Read(logName(owner)));
         for (const auto& [slot, state] : replay.live) {
             bool inFlight = replay.open && replay.openSlot == slot;
-            if (!inFlight) EXPECT_TRUE(file.count(state.id)) << "writer " << owner << " lost " << state.id;
+            if (!inFlight) {
+                EXPECT_TRUE(file.count(state.id)) << "writer " << owner << " lost " << state.id;
+            }
         }
     }
     CVarBase store(path.c_str());

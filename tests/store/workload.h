@@ -257,8 +257,8 @@ struct TransactionScript {
     bool Operations(CVarBase& store) {
         for (int i = 0; i < kInserts; ++i)
             if (!Put(store, ids, i, 100 + i, 60 + (i * 397) % (i % 7 == 0 ? 6000 : 900))) return false;
-        return insertsOnly || Change(store, ids['a'], 11, 140) && Change(store, ids['b'], 12, 9000) &&
-                                  Change(store, ids['c'], 0, -1);
+        return insertsOnly || (Change(store, ids['a'], 11, 140) && Change(store, ids['b'], 12, 9000) &&
+                               Change(store, ids['c'], 0, -1));
     }
     // The whole transaction: committed, or rolled back when an operation was refused.
     bool Run(CVarBase& store) {
