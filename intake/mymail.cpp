@@ -13,17 +13,13 @@ CVarBase& GetMailStore() {
     // The data folder is fixed once the program runs; a test that moves it gets the file of
     // its own folder on the next use. The path is worked out only when the base folder
     // changed: every record's load asks for its store, and finding "daten" looks at the disk.
-    // The store keeps its file open between operations and a read asks only now and then
-    // whether the file kept its name, so a new path gives the old file's handle back: else
-    // the next reads would still see the old folder's mails.
     const CString now = GetBaseFolder();
     if (now != base || store.GetPath().IsEmpty()) {
         base = now;
         CString path = GetDataFilePath("mails.vdt");
         if (store.GetPath() != path) {
             store.Close();
-            store.ReleaseFile();
-            store.SetPath(path);
+            store.SetPath(path); // lets go of the old folder's file
         }
     }
     return store;

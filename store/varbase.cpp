@@ -210,6 +210,11 @@ void CVarBase::ReportFileError() {
     m_errorPending = true;
 }
 
+void CVarBase::SetPath(const CString& path) {
+    if (path != m_path) ReleaseFile();
+    m_path = path;
+}
+
 void CVarBase::ReleaseFile() {
     if (m_openCount > 0 || !m_file) return;
     CloseFile(true);

@@ -118,10 +118,12 @@ public:
     // that program would neither read nor clean up).
     virtual BOOL UsesJournal() const { return TRUE; }
 
-    void SetPath(const CString& path) { m_path = path; }
+    // A new path lets go of the handle kept for the old one (as ReleaseFile), so the next
+    // operation opens the new file and never reads or writes the old one through that handle.
+    void SetPath(const CString& path);
     // Closes the handle kept between operations (only while no operation holds the file open),
-    // so that the next operation opens the file by its path again, for a store whose path
-    // changed.
+    // so that the next operation opens the file by its path again: for a file replaced under
+    // its name, or to let go of it for a checkpoint.
     void ReleaseFile();
     // The lock retry interval and limit (500 ms and 5 s; tests of many writers shorten them).
     void SetLockRetry(uint32_t intervalMs, uint32_t limitMs) {

@@ -482,3 +482,31 @@ TEST_F(FileCases, ARestoredFileTakesTheCrashedMoveOnlyWhenItIsTheCrashedFile) {
         EXPECT_EQ(ReadAll(Path()).size(), 240u);
     }
 }
+
+// A store object given another path reads and writes the new file at once, never the one whose
+// handle it kept between operations (whether that file is still there or was removed).
+TEST_F(FileCases, ANewPathIsUsedAtOnce) {
+    for (bool removeOld : {false, true}) {
+        const std::string other = m_dir / (removeOld ? "gone.vdt" : "kept.vdt");
+        {
+            CVarBase second(other.c_str());
+            Put(second, 20, 100);
+        }
+        CVarBase store(Path().c_str());
+        const uint32_t first = Put(store, 10, 100);
+        TestRecord r(&store);
+        ASSERT_TRUE(store.LoadById(r, first)); // the handle is kept now
+        if (removeOld) std::filesystem::remove(Path());
+        store.SetPath(other.c_str());
+        std::vector<int32_t> numbers;
+        TestRecord each(&store);
+        while (each.GetNext()) numbers.push_back(each.m_number);
+        EXPECT_EQ(numbers, std::vector<int32_t>{20}) << removeOld;
+        Put(store, 21, 100);
+        EXPECT_EQ(ReadAll(other).size(), 2u) << removeOld;
+        if (!removeOld) {
+            EXPECT_EQ(ReadAll(Path()).size(), 1u);
+        }
+        std::filesystem::remove(Path());
+    }
+}
