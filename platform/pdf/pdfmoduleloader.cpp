@@ -2,9 +2,9 @@
 
 #include "platform/sys/filepath.h"
 #include "platform/sys/lazylibrary.h"
+#include "platform/sys/programmodule.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 // The module's file in the build tree (the test programs' only way to it).
 #ifndef ZULAUF_PDF_MODULE_BUILT
@@ -13,11 +13,6 @@
 
 namespace pdf {
 namespace {
-
-bool IsFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 platform::LazyLibrary& ModuleLibrary() {
     static const std::string path = FindPdfModule(platform::ToFsPath(platform::ExecutableFolder()));
@@ -28,14 +23,7 @@ platform::LazyLibrary& ModuleLibrary() {
 } // namespace
 
 std::string FindPdfModule(const std::string& exeFolder) {
-    const std::string installed = exeFolder + "../lib/zulauf3/" + kPdfModuleFile;
-    if (!exeFolder.empty()) {
-        for (const std::string& path : {exeFolder + kPdfModuleFile, installed})
-            if (IsFile(path)) return path;
-    }
-    const std::string built = ZULAUF_PDF_MODULE_BUILT;
-    if (!built.empty() && IsFile(built)) return built;
-    return exeFolder.empty() ? built : installed;
+    return platform::FindProgramModule(exeFolder, kPdfModuleFile, ZULAUF_PDF_MODULE_BUILT);
 }
 
 const PdfModuleCalls* PdfModule() {

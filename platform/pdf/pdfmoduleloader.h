@@ -1,8 +1,7 @@
 // Finds and loads the PDF module (pdfmodule.h) on the first PDF call. Invariants:
-// 1. The module is looked for, in this order, beside the program file, in the installed place
-//    "../lib/zulauf3/" beside the program's folder, and in the build tree the program was built
-//    in; the first file that exists is opened (by its full path, kept local to the program's
-//    lookups like every lazily loaded library, lazylibrary.h).
+// 1. The module is looked for where every module of the program is (programmodule.h) and opened
+//    by its full path, kept local to the program's lookups like every lazily loaded library
+//    (lazylibrary.h).
 // 2. The module is opened once; a missing module, a missing library of its own or a table of
 //    another version gives null, with one message on stderr, and every PDF call then reports its
 //    own failure value: never a crash.

@@ -17,6 +17,7 @@
 #include "tests/intake/dovecotpeer.h"
 #include "tests/intake/testmails.h"
 #include "platform/pdf/pdfmoduleloader.h"
+#include "platform/ws/websocketmodule.h"
 #include "platform/sys/codepage.h"
 #include "desktopsession.h"
 
@@ -1057,10 +1058,10 @@ TEST_F(LanguageDesktop, Spanish) {
 }
 
 // An installation into a folder of its own as `cmake --install` makes it: the program in bin/,
-// the language files and the update notes of every language in share/zulauf3/, the PDF module
-// in lib/zulauf3/, a valid desktop entry and the icons; the installed program, started as the
-// desktop entry starts it with the first language file's language, finds that file (its window
-// title is translated) and, for the manual, its own PDF module.
+// the language files and the update notes of every language in share/zulauf3/, the PDF and
+// WebSocket modules in lib/zulauf3/, a valid desktop entry and the icons; the installed program, started as
+// the desktop entry starts it with the first language file's language, finds that file (its window title is
+// translated) and, for the manual, its own PDF module.
 TEST_F(Desktop, InstalledProgramFindsItsLanguageFiles) {
     const std::string prefix = m_dir / "prefix";
     const std::string log = RunTool({ZULAUF_CMAKE, "--install", BuildFolder(), "--prefix", prefix}, {});
@@ -1069,6 +1070,8 @@ TEST_F(Desktop, InstalledProgramFindsItsLanguageFiles) {
     const std::string module = prefix + "/lib/zulauf3/" + pdf::kPdfModuleFile;
     EXPECT_TRUE(std::filesystem::is_regular_file(module)) << log;
     EXPECT_EQ(pdf::FindPdfModule(prefix + "/bin/"), prefix + "/bin/../lib/zulauf3/" + pdf::kPdfModuleFile);
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/lib/zulauf3/" + platform::kWebSocketModuleFile))
+        << log;
     const std::string share = prefix + "/share/zulauf3/";
     const std::vector<std::string> languages = FilesIn(SourceFolder() + "/resources/lang", "lang_", ".ini");
     for (const std::string& name : languages)

@@ -92,14 +92,16 @@ void ShowMainWindowAndEnd(const std::vector<std::string>& display, const std::st
     Child child = Start({ProgramPath()}, dir.path(), env);
     ASSERT_GT(child.pid, 0);
     ASSERT_TRUE(child.WaitFor("painted\n", 60000)) << child.output;
-    // The libraries of mail reading, scanning, archives and PDF files load on their first use,
-    // not at the start (the HTTP library and the TLS library of mail connections do too, but a
-    // fresh folder's start runs the update check in the background, which needs both).
+    // The libraries of mail reading, scanning, archives, PDF files and the live channel's
+    // WebSockets load on their first use, not at the start (the HTTP library and the TLS library
+    // of mail connections do too, but a fresh folder's start runs the update check in the
+    // background, which needs both).
     std::ifstream maps("/proc/" + std::to_string(child.pid) + "/maps");
     const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-    for (const char* library : {"libgmime-3.0.so", "libgobject-2.0.so", "libzip.so", "libsane.so",
-                                "libzulauf3-pdf.so", "libpoppler", "libqpdf.so", "libharfbuzz-subset.so",
-                                "libqrencode.so", "libnss3.so", "libopenjp2.so"})
+    for (const char* library :
+         {"libgmime-3.0.so", "libgobject-2.0.so", "libzip.so", "libQt6WebSockets.so", "libQt6Network.so",
+          "libsane.so", "libzulauf3-pdf.so", "libpoppler", "libqpdf.so", "libharfbuzz-subset.so",
+          "libqrencode.so", "libnss3.so", "libopenjp2.so"})
         EXPECT_EQ(mapped.find(library), std::string::npos) << library << " was loaded at the start";
     QImage shown(QString::fromStdString(picture));
     EXPECT_EQ(MissingInPicture(shown), "") << "not in " << picture;
