@@ -1,4 +1,5 @@
 #include "views/invoicerowtable.h"
+#include "platform/sys/memorypages.h"
 
 #include "store/firmencache.h"
 #include "store/zahlung.h"
@@ -39,6 +40,7 @@ uint32_t InvoiceRowTable::Pool(const CString& text) {
         m_pool.back().size() + n > m_pool.back().capacity()) {
         m_pool.emplace_back();
         m_pool.back().reserve(std::max(kPoolChunk, n));
+        platform::MakePagesPresent(m_pool.back().data(), m_pool.back().capacity());
     }
     std::string& chunk = m_pool.back();
     const uint32_t offset = uint32_t(m_pool.size() - 1) << 16 | uint32_t(chunk.size());
@@ -150,8 +152,11 @@ int InvoiceRowTable::Add(const CZulauf& invoice, int slot) {
 }
 
 void InvoiceRowTable::Push(const Record& record) {
-    if (m_count == m_chunks.size() * kChunkRecords)
-        m_chunks.emplace_back(new Record[kChunkRecords]); // default-initialised: no page is touched
+    if (m_count == m_chunks.size() * kChunkRecords) {
+        // Default-initialised and filled whole by the records to come: its pages made present at once.
+        m_chunks.emplace_back(new Record[kChunkRecords]);
+        platform::MakePagesPresent(m_chunks.back().get(), kChunkRecords * sizeof(Record));
+    }
     At(m_count) = record;
     ++m_count;
 }
