@@ -76,6 +76,7 @@ void CVarData::CopyFrom(CVarData& source) {
 }
 
 BOOL CVarData::StartIteration() {
+    m_walkedToTheEnd = false;
     m_iterPos = 1;
     m_readAhead.reset(new (std::nothrow) uint8_t[size_t(kReadAheadBlocks) * CVarBase::kBlock]);
     CVarBase* store = GetStore();
@@ -170,6 +171,7 @@ BOOL CVarData::GetNext() {
             m_companion->Walked();
         }
     } while (m_iterPos >= m_iterBlockCount && Rescan());
+    m_walkedToTheEnd = m_iterPos >= m_iterBlockCount; // else a read failed on the way
     EndIteration();
     return FALSE;
 }

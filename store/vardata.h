@@ -47,6 +47,9 @@ public:
     // The blocks of the file a running pass walks: a bound of the records it hands out (each
     // takes one block at least), 0 outside a pass.
     int GetPassBlockCount() const { return m_iterStore ? m_iterBlockCount : 0; }
+    // Whether the last pass walked the file to its end (false when a read failed on the way or
+    // the pass was left early): only then has it handed out every record.
+    bool WalkedToTheEnd() const { return m_walkedToTheEnd; }
     void EndIteration();
     void ReleaseStore();
     // Copies the payload of source into this record (ids and position stay).
@@ -65,6 +68,7 @@ public:
     uint32_t m_passMoves = 0; // the store's move count when the walk began
     int m_rescans = 0;
     CVarData* m_companion = nullptr; // reads along with this record's passes
+    bool m_walkedToTheEnd = false;
 
     int m_type;
     int m_firstBlock = 0;

@@ -274,7 +274,7 @@ void CListeDlg::FillList() {
     }
     z.EndIteration();
     z.ShareWalk(nullptr);
-    CFirmenCache::EndReadAlong(true);
+    CFirmenCache::EndReadAlong(z.WalkedToTheEnd());
     m_list.EndRows();
     m_list.Sort();
     if (SelectInvoiceId() != 0) {

@@ -1,5 +1,7 @@
 // Companies and their caches, the group lists and the settings accessors.
 #include "invoicefixture.h"
+#include "storetest.h"
+#include "store/storeos.h"
 
 #include "store/firma.h"
 #include "store/idindex.h"
@@ -143,6 +145,38 @@ TEST_F(InvoiceFolder, CompanyCachesReadAlongAnInvoicePass) {
         CFirmenCache::EndReadAlong(c.walkToTheEnd);
         EXPECT_TRUE(CFirmenCache::HoldsTheStore()) << c.name;
         EXPECT_EQ(CacheEntries(), whole) << c.name;
+    }
+
+    // A pass cut short by a failed read of the record file leaves the caches waiting: they load
+    // whole at their first use instead of keeping what the pass read along.
+    {
+        CFirmenCache::LoadLater();
+        GetMainStore().ReleaseFile();
+        SetStoreFileErrorSink(RecordFileError);
+        StoreOs failing = DefaultStoreOs();
+        static void* s_records = nullptr;
+        failing.open = [](const char* path, bool create) -> void* {
+            void* file = DefaultStoreOs().open(path, create);
+            if (std::string(path).ends_with(".vdt")) s_records = file;
+            return file;
+        };
+        failing.read = [](void* file, uint64_t pos, void* buffer, uint32_t count, uint32_t* got) {
+            // The pass's windows fail; the header's single block still reads.
+            if (file == s_records && count > CVarBase::kBlock) return SetLastError(ERROR_READ_FAULT), false;
+            return DefaultStoreOs().read(file, pos, buffer, count, got);
+        };
+        SetStoreOs(&failing);
+        CZulauf z;
+        z.ShareWalk(CFirmenCache::ReadAlong());
+        while (z.GetNext()) {
+        }
+        SetStoreOs(nullptr);
+        SetStoreFileErrorSink(nullptr);
+        GetMainStore().ReleaseFile();
+        z.ShareWalk(nullptr);
+        EXPECT_FALSE(z.WalkedToTheEnd());
+        CFirmenCache::EndReadAlong(z.WalkedToTheEnd());
+        EXPECT_EQ(CacheEntries(), whole);
     }
 
     // Waiting caches load at their first use, and nothing reads along once they are loaded.
