@@ -102,6 +102,67 @@ bool SkipSmallNumber(const char*& p) {
     while (*p >= '0' && *p <= '9') ++p, ++digits;
     return digits <= 3;
 }
+
+// Skips a width or precision: "*" (an int argument, and no digits after it: the C library
+// reads "%*5d" differently) or a small number.
+bool SkipWidth(const char*& p, std::string& kinds) {
+    if (*p != '*') return SkipSmallNumber(p);
+    kinds += 'i';
+    ++p;
+    return !(*p >= '0' && *p <= '9');
+}
+
+// Skips a length modifier: '-' for none, 'h' for h/hh, 'l', 'L' for ll/L/q, 'z' for j/z/t;
+// '?' for one the C library does not know ("hhh", "lll", "I64").
+char SkipLength(const char*& p) {
+    switch (*p) {
+    case 'h':
+        ++p;
+        if (*p == 'h') ++p;
+        return *p == 'h' ? '?' : 'h';
+    case 'l':
+        ++p;
+        if (*p != 'l') return 'l';
+        ++p;
+        return 'L';
+    case 'L':
+    case 'q':
+        ++p;
+        return 'L';
+    case 'j':
+    case 'z':
+    case 't':
+        ++p;
+        return 'z';
+    default:
+        return '-';
+    }
+}
+
+// The argument kind of a conversion after a length, or 0 when the C library would read it some
+// other way than the length promises or this program does not run it ("%n", "%hs", "%zs",
+// "%lls", "%m", ...). Every pair accepted here is one the library formats on its plain path.
+char ConversionKind(char length, char conversion) {
+    if (!conversion || length == '?') return 0;
+    const bool integer = std::strchr("diuoxX", conversion) != nullptr;
+    const bool floating = std::strchr("fFeEgGaA", conversion) != nullptr;
+    switch (length) {
+    case '-':
+        if (integer || conversion == 'c') return 'i';
+        if (floating) return 'f';
+        return (conversion == 's' || conversion == 'p') ? conversion : 0;
+    case 'h':
+        return integer ? 'i' : 0;
+    case 'l':
+        if (integer) return 'l';
+        if (floating) return 'f';
+        return conversion == 'c' ? 'w' : conversion == 's' ? 'W' : 0;
+    case 'L':
+        return integer ? 'L' : floating ? 'D' : 0;
+    default:
+        return integer ? 'z' : 0;
+    }
+}
 } // namespace
 
 bool FormatArgumentKinds(const char* format, std::string& kinds) {
@@ -111,40 +172,16 @@ bool FormatArgumentKinds(const char* format, std::string& kinds) {
         ++p;
         if (*p == '%') continue;
         while (*p && std::strchr("-+ #0'", *p)) ++p;
-        if (*p == '*') kinds += 'i', ++p;
-        if (!SkipSmallNumber(p)) return false;
+        if (!SkipWidth(p, kinds)) return false;
         if (*p == '$') return false;
         if (*p == '.') {
             ++p;
-            if (*p == '*') kinds += 'i', ++p;
-            if (!SkipSmallNumber(p)) return false;
+            if (!SkipWidth(p, kinds)) return false;
         }
-        // Length: none/h/hh pass an int, l a long, ll/q/I64/L a 64-bit value, j/z/t a size.
-        char length = 'i';
-        if (*p == 'h') {
-            while (*p == 'h') ++p;
-        } else if (*p == 'l') {
-            length = (p[1] == 'l') ? 'L' : 'l';
-            p += (p[1] == 'l') ? 2 : 1;
-        } else if (*p == 'q' || *p == 'L') {
-            length = 'L', ++p;
-        } else if (*p == 'I' && p[1] == '6' && p[2] == '4') {
-            length = 'L', p += 3;
-        } else if (*p == 'j' || *p == 'z' || *p == 't') {
-            length = 'z', ++p;
-        }
-        if (!*p) return false;
-        char conversion = *p;
-        if (std::strchr("diuoxXc", conversion))
-            kinds += (conversion == 'c' && length == 'l') ? 'w' : length;
-        else if (std::strchr("fFeEgGaA", conversion))
-            kinds += (length == 'L') ? 'D' : 'f';
-        else if (conversion == 's')
-            kinds += (length == 'l') ? 'W' : 's';
-        else if (conversion == 'p')
-            kinds += 'p';
-        else
-            return false; // "%n" and anything unknown
+        const char length = SkipLength(p);
+        const char kind = ConversionKind(length, *p);
+        if (!kind) return false;
+        kinds += kind;
     }
     return true;
 }

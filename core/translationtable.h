@@ -72,7 +72,8 @@ CString CheckedFormat(const CTranslationTable& table, const CString& german, int
 // The argument kind of each conversion of a printf format, in order ("%*d" gives two): 'i'
 // int, 'l' long, 'L' 64-bit, 'z' size, 'f' double, 'D' long double, 's' text, 'W' wide text,
 // 'w' wide character, 'p' pointer. False for "%n", positional arguments, a width or precision
-// of more than three digits and conversions outside the printf set.
+// of more than three digits, conversions outside the printf set and any length and conversion
+// pair the C library reads otherwise than its letters promise ("%hhhd", "%I64d", "%hs", "%*5d").
 bool FormatArgumentKinds(const char* format, std::string& kinds);
 // Whether two printf formats take the same arguments (number, order, type); false for any
 // format with "%n", positional arguments or a conversion this program does not use.

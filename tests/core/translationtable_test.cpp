@@ -114,7 +114,18 @@ TEST(FormatConversions, MatchTable) {
         {"%*d", "%d", false},
         {"%s", "%1$s", false},
         {"%s", "%n%s", false},
-        {"%I64d", "%lld", true},
+        {"%lld", "%I64d", false}, // the C library reads "I64" as a flag and a width
+        {"%lld %s", "%qd %s", true},
+        {"%d %s", "%hhd %s", true},
+        {"%d %s", "%hhhhd %s", false}, // the library skips it and hands %s the number
+        {"%d %d %s", "%*5d %s", false},
+        {"%d %d %s", "%.*5d %s", false},
+        {"%s", "%hs", false},
+        {"%s", "%zs", false},
+        {"%s", "%lls", false},
+        {"%Lf", "%llf", true},
+        {"%lc %ls", "%lc %ls", true},
+        {"%zu", "%jd", true},
         {"100%", "100%", false}, // a lone "%" at the end is no conversion we run
         {"", "kein Platzhalter", true},
         {"Netto %s", "Netto %s %s %s", false}, // would read two arguments nobody passed
