@@ -1,5 +1,7 @@
 #include "platform/win/uithread.h"
 
+#include "platform/sys/memorypages.h"
+
 #include "platform/win/window.h"
 
 namespace platform::win {
@@ -15,16 +17,12 @@ bool IsUserInterfaceThread() {
 #include <QPixmap>
 #include <QWidget>
 
-#include <malloc.h>
-
 namespace platform::win {
 void StartGuiApplication(int& argc, char** argv) {
     if (QCoreApplication::instance()) return;
-    // Blocks up to 4 MB (a list's row arrays, a sort's scratch, bitmaps) come from the heap, and
-    // up to 16 MB freed at its top stay with the process: a block freed during the start-up is
-    // used again by the next one instead of fresh pages, each of which costs a page fault.
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
-    mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    // A block freed during the start-up is used again by the next one, and the fresh ones come
+    // on large pages: far fewer page faults before the first paint.
+    platform::SetUpProgramHeap();
     // Lives until the process ends; the windows are torn down before exit.
     new QApplication(argc, argv);
     // Every window without an icon of its own (the main window, every dialog) shows the

@@ -1,10 +1,15 @@
 // Making the pages of a block present never changes what the block holds, whether the block
-// starts on a page or inside one, covers whole pages or none, and wherever it lies.
+// starts on a page or inside one, covers whole pages or none, and wherever it lies; the program
+// heap grows onto large pages.
 #include "platform/sys/memorypages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 TEST(MemoryPages, MakingPagesPresentKeepsTheContent) {
@@ -22,4 +27,36 @@ TEST(MemoryPages, MakingPagesPresentKeepsTheContent) {
         EXPECT_TRUE(same) << c.offset << " " << c.bytes;
     }
     platform::MakePagesPresent(nullptr, 4096); // nothing to do, and no fault
+}
+
+namespace {
+// The flags of the mapping that holds address, from /proc/self/smaps ("" when none does).
+std::string MappingFlags(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        unsigned long long from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx ", &from, &to) == 2 && line.find(' ') > line.find('-'))
+            inside = uintptr_t(address) >= from && uintptr_t(address) < to;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line;
+    }
+    return "";
+}
+} // namespace
+
+// After the set-up, the heap's next blocks, even one of 3 MB, come from the heap grown onto
+// large pages; each still holds what is written to it.
+TEST(MemoryPages, TheProgramHeapGrowsOntoLargePages) {
+    platform::SetUpProgramHeap();
+    std::vector<uint8_t> rows(3 << 20);
+    for (size_t i = 0; i < rows.size(); i += 4096) rows[i] = uint8_t(i >> 12);
+    const std::string flags = MappingFlags(rows.data() + rows.size() / 2);
+    ASSERT_FALSE(flags.empty());
+    if (std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) {
+        EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
+    }
+    bool same = true;
+    for (size_t i = 0; i < rows.size(); i += 4096) same = same && rows[i] == uint8_t(i >> 12);
+    EXPECT_TRUE(same);
 }
