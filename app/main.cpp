@@ -12,8 +12,15 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     // The version text needs no window, so it works without a display.
-    if (!CzulaufApp::HasVersionSwitch(commandLine.c_str())) platform::win::StartGuiApplication(argc, argv);
+    if (!CzulaufApp::HasVersionSwitch(commandLine.c_str())) {
+        platform::win::StartGuiApplication(argc, argv);
+        // The fonts are read while the settings and the data load; the main window's first
+        // text needs them.
+        platform::win::StartFontWarmUp();
+    }
     CzulaufApp app;
     app.m_lpCmdLine = commandLine.data();
-    return AfxWinMain();
+    const int code = AfxWinMain();
+    platform::win::EndFontWarmUp();
+    return code;
 }

@@ -16,6 +16,9 @@ bool IsUserInterfaceThread() {
 #include <QTranslator>
 #include <QPixmap>
 #include <QWidget>
+#include <QFontDatabase>
+
+#include <thread>
 
 namespace platform::win {
 void StartGuiApplication(int& argc, char** argv) {
@@ -32,6 +35,20 @@ void StartGuiApplication(int& argc, char** argv) {
     icon.addFile(QStringLiteral(":/icons/zulauf3-256.png"));
     QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("zulauf3"));
+}
+
+namespace {
+std::thread g_fontWarmUp;
+} // namespace
+
+void StartFontWarmUp() {
+    // The font database is thread-safe; the first user waits on its lock until the list is read.
+    if (QCoreApplication::instance() && !g_fontWarmUp.joinable())
+        g_fontWarmUp = std::thread([] { QFontDatabase::families(); });
+}
+
+void EndFontWarmUp() {
+    if (g_fontWarmUp.joinable()) g_fontWarmUp.join();
 }
 
 void UseToolkitLanguage(const char* code) {

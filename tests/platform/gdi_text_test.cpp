@@ -3,6 +3,7 @@
 #include "platform/win/gdi/dc.h"
 #include "platform/win/gdi/recording_dc.h"
 #include "platform/win/gdi/gdi.h"
+#include "platform/win/uithread.h"
 
 #include <gtest/gtest.h>
 
@@ -181,3 +182,15 @@ TEST(GdiText, TextOutAlignment) {
 }
 
 } // namespace
+
+// Text measured while the font list is still being read on the warm-up worker measures as it
+// does afterwards; ending the warm-up twice is harmless.
+TEST(GdiText, FontWarmUpChangesNoMeasure) {
+    EnsureGuiApp();
+    platform::win::StartFontWarmUp();
+    const int during = TextDC().Width("Rechnungseingang 2026");
+    platform::win::EndFontWarmUp();
+    platform::win::EndFontWarmUp();
+    EXPECT_GT(during, 0);
+    EXPECT_EQ(TextDC().Width("Rechnungseingang 2026"), during);
+}
