@@ -14,13 +14,12 @@ int main(int argc, char** argv) {
     // The version text needs no window, so it works without a display.
     if (!CzulaufApp::HasVersionSwitch(commandLine.c_str())) {
         platform::win::StartGuiApplication(argc, argv);
-        // The fonts are read while the settings and the data load; the main window's first
-        // text needs them.
-        platform::win::StartFontWarmUp();
+        // The fonts and the window icon are read while the settings and the data load.
+        platform::win::StartWarmUp();
     }
     CzulaufApp app;
     app.m_lpCmdLine = commandLine.data();
     const int code = AfxWinMain();
-    platform::win::EndFontWarmUp();
+    platform::win::EndWarmUp();
     return code;
 }

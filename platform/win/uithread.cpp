@@ -17,6 +17,7 @@ bool IsUserInterfaceThread() {
 #include <QPixmap>
 #include <QWidget>
 #include <QFontDatabase>
+#include <QImage>
 
 #include <thread>
 
@@ -28,27 +29,37 @@ void StartGuiApplication(int& argc, char** argv) {
     platform::SetUpProgramHeap();
     // Lives until the process ends; the windows are torn down before exit.
     new QApplication(argc, argv);
-    // Every window without an icon of its own (the main window, every dialog) shows the
-    // program's; the desktop matches the windows to the installed "zulauf3.desktop".
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/zulauf3-48.png"));
-    icon.addFile(QStringLiteral(":/icons/zulauf3-256.png"));
-    QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("zulauf3"));
 }
 
 namespace {
-std::thread g_fontWarmUp;
+std::thread g_warmUp;
 } // namespace
 
-void StartFontWarmUp() {
-    // The font database is thread-safe; the first user waits on its lock until the list is read.
-    if (QCoreApplication::instance() && !g_fontWarmUp.joinable())
-        g_fontWarmUp = std::thread([] { QFontDatabase::families(); });
+void StartWarmUp() {
+    if (!QCoreApplication::instance() || g_warmUp.joinable()) return;
+    g_warmUp = std::thread([] {
+        // The font database is thread-safe; its first user waits on its lock until it is read.
+        QFontDatabase::families();
+        // Every window without an icon of its own (the main window, every dialog) shows the
+        // program's; the desktop matches the windows to the installed "zulauf3.desktop".
+        // Pictures decode on any thread, the icon is made on the user-interface thread.
+        QImage small(QStringLiteral(":/icons/zulauf3-48.png"));
+        QImage large(QStringLiteral(":/icons/zulauf3-256.png"));
+        QMetaObject::invokeMethod(
+            qApp,
+            [small, large] {
+                QIcon icon;
+                icon.addPixmap(QPixmap::fromImage(small));
+                icon.addPixmap(QPixmap::fromImage(large));
+                QApplication::setWindowIcon(icon);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-void EndFontWarmUp() {
-    if (g_fontWarmUp.joinable()) g_fontWarmUp.join();
+void EndWarmUp() {
+    if (g_warmUp.joinable()) g_warmUp.join();
 }
 
 void UseToolkitLanguage(const char* code) {

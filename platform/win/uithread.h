@@ -20,12 +20,14 @@ namespace platform::win {
 // user-interface thread); the program's main calls it once before anything shows a window.
 // Does nothing when the application exists already.
 void StartGuiApplication(int& argc, char** argv);
-// Reads the system's font list on a worker thread while the caller goes on (the main window's
-// first text then finds it read); EndFontWarmUp waits for that worker. The program's main calls
-// the first after StartGuiApplication and the second before it returns, so the worker never
-// outlives the application.
-void StartFontWarmUp();
-void EndFontWarmUp();
+// Reads the system's font list and decodes the program's window icon on a worker thread while
+// the caller goes on: the main window's first text finds the fonts read, and the icon is set
+// on the user-interface thread once it is decoded (every window without an icon of its own
+// shows it). EndWarmUp waits for that worker. The program's main calls the first after
+// StartGuiApplication and the second before it returns, so the worker never outlives the
+// application.
+void StartWarmUp();
+void EndWarmUp();
 // The toolkit's own texts (its file and print dialogs) in the language `code` ("de", "nl",
 // "com" or "en", "fr", ...), from the system's translations; without them they stay English.
 void UseToolkitLanguage(const char* code);

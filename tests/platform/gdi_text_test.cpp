@@ -5,6 +5,7 @@
 #include "platform/win/gdi/gdi.h"
 #include "platform/win/uithread.h"
 
+#include <QIcon>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -184,13 +185,17 @@ TEST(GdiText, TextOutAlignment) {
 } // namespace
 
 // Text measured while the font list is still being read on the warm-up worker measures as it
-// does afterwards; ending the warm-up twice is harmless.
+// does afterwards; ending the warm-up twice is harmless; the warm-up sets the window icon.
 TEST(GdiText, FontWarmUpChangesNoMeasure) {
     EnsureGuiApp();
-    platform::win::StartFontWarmUp();
+    platform::win::StartWarmUp();
     const int during = TextDC().Width("Rechnungseingang 2026");
-    platform::win::EndFontWarmUp();
-    platform::win::EndFontWarmUp();
+    platform::win::EndWarmUp();
+    platform::win::EndWarmUp();
     EXPECT_GT(during, 0);
     EXPECT_EQ(TextDC().Width("Rechnungseingang 2026"), during);
+    // The window icon it decoded is the application's once the queued call has run.
+    QCoreApplication::processEvents();
+    const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(48, 48)) && sizes.contains(QSize(256, 256)));
 }
