@@ -46,12 +46,15 @@ std::string MappingFlags(const void* address) {
 } // namespace
 
 // After the set-up, the heap's next blocks, even one of 3 MB, come from the heap grown onto
-// large pages; each still holds what is written to it.
+// large pages; each still holds what is written to it. Where the block starts relative to a
+// large-page boundary varies from run to run with the address space's layout.
 TEST(MemoryPages, TheProgramHeapGrowsOntoLargePages) {
     platform::SetUpProgramHeap();
     std::vector<uint8_t> rows(3 << 20);
     for (size_t i = 0; i < rows.size(); i += 4096) rows[i] = uint8_t(i >> 12);
-    const std::string flags = MappingFlags(rows.data() + rows.size() / 2);
+    // The marked range starts at the first large-page boundary inside the grown heap, which may
+    // lie up to 2 MB into the block: its last byte is always inside.
+    const std::string flags = MappingFlags(rows.data() + rows.size() - 1);
     ASSERT_FALSE(flags.empty());
     if (std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) {
         EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
