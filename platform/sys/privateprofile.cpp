@@ -8,6 +8,7 @@
 #include "platform/sys/wholefilewrite.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -161,9 +162,14 @@ DocPtr LoadForReading(const std::string& rawPath) {
     return DocumentOf(path, fd.get());
 }
 
-// Opens the file and takes the write lock on the file that the path names now.
+// Opens the file and takes the write lock on the file that the path names now. Each writer
+// replaces the file, so a waiter may find that its lock is on a file no longer named: it tries
+// again on the new one. A copy writing many keys in a row wins that race again and again, so
+// the waiter gives up only when the file has been replaced for a long time, not after a count.
 bool LockCurrentFile(const std::string& path, bool create, Fd& fd) {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    constexpr auto kPatience = std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
         fd.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666));
         if (fd.get() < 0) return false;
         if (!LockFileRange(fd.get(), FileLockKind::Exclusive, 0, 0, true)) return false;
