@@ -4,6 +4,7 @@
 // invoice while the first one enters another, and both are kept.
 #include "journey.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -39,6 +40,22 @@ protected:
         }
         return std::string();
     }
+    // The message that ends a backup or a restore: the first active window that is none of
+    // `before` and not the progress dialog, which a loaded machine shows long enough to be the
+    // active window for a while ("" after 30 s).
+    std::string MessageAfterProgress(const std::vector<std::string>& before) {
+        for (int i = 0; i < 300; ++i) {
+            const std::string w = ActiveWindow();
+            if (!w.empty() && std::find(before.begin(), before.end(), w) == before.end()) {
+                const std::string name = Tool({kXdotool, "getwindowname", w});
+                if (name.find("Datensicherung") == std::string::npos &&
+                    name.find("Daten wiederherstellen") == std::string::npos)
+                    return w;
+            }
+            ::usleep(100000);
+        }
+        return std::string();
+    }
     // "Beenden" in the side bar of the window `window`; waits until it is gone.
     void Quit(const std::string& window) {
         Tool({kXdotool, "windowactivate", "--sync", window});
@@ -64,11 +81,8 @@ TEST_F(Safety, BackupDeleteRestoreAndASecondCopy) {
     const std::string save = Dialog("the backup's save dialog");
     Type(archive);
     Keys({"Return"});
-    std::string done;
-    for (int i = 0; i < 300 && (done.empty() || done == save || done == m_main); ++i) {
-        ::usleep(100000);
-        done = ActiveWindow();
-    }
+    const std::string done = MessageAfterProgress({save, m_main});
+    ASSERT_FALSE(done.empty()) << "the backup said nothing";
     ::usleep(500000);
     Picture("journey-safety-backup-done.png");
     Keys({"Return"});
@@ -102,11 +116,8 @@ TEST_F(Safety, BackupDeleteRestoreAndASecondCopy) {
     ::usleep(500000);
     Picture("journey-safety-restore-info.png");
     Keys({"Return"});
-    std::string restored;
-    for (int i = 0; i < 300 && (restored.empty() || restored == info || restored == m_main); ++i) {
-        ::usleep(100000);
-        restored = ActiveWindow();
-    }
+    const std::string restored = MessageAfterProgress({info, m_main});
+    ASSERT_FALSE(restored.empty()) << "the restore said nothing";
     ::usleep(500000);
     Picture("journey-safety-restored.png");
     Keys({"Return"});
