@@ -1,7 +1,6 @@
 #include "platform/win/uithread.h"
 
 #include "platform/sys/memorypages.h"
-
 #include "platform/win/window.h"
 
 namespace platform::win {
@@ -11,13 +10,13 @@ bool IsUserInterfaceThread() {
 } // namespace platform::win
 
 #include <QApplication>
-#include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
-#include <QPixmap>
-#include <QWidget>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QImage>
+#include <QLibraryInfo>
+#include <QPixmap>
+#include <QTranslator>
+#include <QWidget>
 
 #include <thread>
 

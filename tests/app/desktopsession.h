@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -70,23 +71,26 @@ protected:
         id = id.substr(0, id.find('\n'));
         return !id.empty() && id.find_first_not_of("0123456789") == std::string::npos ? id : std::string();
     }
-    // Waits until the active window is another than `other`; returns it ("" after `ms`).
-    std::string WaitForActiveOtherThan(const std::string& other, int ms = 10000) {
+    // Waits until the active window is one that `wanted` accepts; returns it ("" after `ms`).
+    std::string WaitForActive(const std::function<bool(const std::string&)>& wanted, int ms = 10000) {
         for (int i = 0; i < ms / 100; ++i) {
             std::string w = ActiveWindow();
-            if (!w.empty() && w != other) return w;
+            if (!w.empty() && wanted(w)) return w;
             ::usleep(100000);
         }
         return std::string();
     }
+    // Waits until the active window is another than `other`; returns it ("" after `ms`).
+    std::string WaitForActiveOtherThan(const std::string& other, int ms = 10000) {
+        return WaitForActive([&](const std::string& w) { return w != other; }, ms);
+    }
     // Waits until the active window's title contains `part`; returns it ("" after `ms`).
     std::string WaitForActiveTitled(const std::string& part, int ms = 10000) {
-        for (int i = 0; i < ms / 100; ++i) {
-            std::string w = ActiveWindow();
-            if (!w.empty() && Tool({kXdotool, "getwindowname", w}).find(part) != std::string::npos) return w;
-            ::usleep(100000);
-        }
-        return std::string();
+        return WaitForActive(
+            [&](const std::string& w) {
+                return Tool({kXdotool, "getwindowname", w}).find(part) != std::string::npos;
+            },
+            ms);
     }
     std::string Property(const std::string& window, const char* name) {
         return Tool({kXprop, "-id", window, name});

@@ -44,17 +44,14 @@ protected:
     // `before` and not the progress dialog, which a loaded machine shows long enough to be the
     // active window for a while ("" after 30 s).
     std::string MessageAfterProgress(const std::vector<std::string>& before) {
-        for (int i = 0; i < 300; ++i) {
-            const std::string w = ActiveWindow();
-            if (!w.empty() && std::find(before.begin(), before.end(), w) == before.end()) {
+        return WaitForActive(
+            [&](const std::string& w) {
+                if (std::find(before.begin(), before.end(), w) != before.end()) return false;
                 const std::string name = Tool({kXdotool, "getwindowname", w});
-                if (name.find("Datensicherung") == std::string::npos &&
-                    name.find("Daten wiederherstellen") == std::string::npos)
-                    return w;
-            }
-            ::usleep(100000);
-        }
-        return std::string();
+                return name.find("Datensicherung") == std::string::npos &&
+                       name.find("Daten wiederherstellen") == std::string::npos;
+            },
+            30000);
     }
     // "Beenden" in the side bar of the window `window`; waits until it is gone.
     void Quit(const std::string& window) {
