@@ -8,7 +8,7 @@
 #include "core/translationtable.h"
 #include "frame/pagestate.h"
 #include "intake/banking/fundixpaths.h"
-#include "intake/mailsdlg.h"
+#include "views/mailsdlg.h"
 #include "resources/resource.h"
 #include "store/stammdaten.h"
 #include "store/zahlarten.h"

@@ -11,7 +11,7 @@
 #include "documents/pdfregel.h"
 #include "intake/mailmerge.h"
 #include "intake/mailrecognition.h"
-#include "intake/mailsdlg.h"
+#include "views/mailsdlg.h"
 #include "intake/mymail.h"
 #include "store/documentservices.h"
 #include "tests/store/countingservices.h"

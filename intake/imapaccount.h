@@ -68,8 +68,8 @@ public:
     // Whether a plain (unencrypted) login was agreed to for this server, port and user.
     BOOL HasPlainConsent() const;
     void GrantPlainConsent() { m_plainConsent = PlainConsentKey(); }
-    // Opens the account dialog on this account and takes its values back on OK (imapdlg.cpp);
-    // true on OK. It does not save.
+    // Opens the account dialog on this account and takes its values back on OK; true on OK. It
+    // does not save. Defined beside the dialog in views/imapdlg.cpp: only the pages above call it.
     BOOL EditDialog(CWnd* parent);
     BOOL FetchMessages(XJsonValue& result, IFetchProgress* progress, const std::atomic<bool>* stop);
     void Cancel();

@@ -1,4 +1,4 @@
-#include "intake/mailsdlg.h"
+#include "views/mailsdlg.h"
 
 #include "core/fileerrorbox.h"
 #include "core/markupescape.h"
@@ -16,7 +16,6 @@
 #include "intake/mailrecognition.h"
 #include "intake/mailtakeover.h"
 #include "intake/mymail.h"
-#include "intake/nachrichtdlg.h"
 #include "store/recordhelpers.h"
 #include "store/stammdaten.h"
 #include "store/varbase.h"
@@ -27,6 +26,7 @@
 #include "ui/htmltextctrl.h"
 #include "ui/mytabctrl.h"
 #include "entry/listoutput.h"
+#include "views/nachrichtdlg.h"
 #include "views/pagetabs.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "intake/nachrichtdlg.h"
+#include "views/nachrichtdlg.h"
 
 #include "core/markupescape.h"
 #include "documents/vorschaudlg.h"

@@ -1,4 +1,4 @@
-#include "intake/imapdlg.h"
+#include "views/imapdlg.h"
 
 #include "core/markupescape.h"
 #include "core/translationtable.h"
