@@ -989,6 +989,34 @@ std::string ReadBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The program a desktop entry's Exec line starts, read as a desktop does: the value's string
+// escapes first, then the first argument, quoted or not (inside quotes a backslash takes the
+// next character as it is), then "%%" as "%". Empty when the entry has no Exec line.
+std::string ExecProgram(const std::string& entry) {
+    const size_t line = entry.find("\nExec=");
+    if (line == std::string::npos) return std::string();
+    const size_t start = line + 6;
+    const std::string value = entry.substr(start, entry.find('\n', start) - start);
+    std::string text;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            text += value[i];
+            continue;
+        }
+        const char next = value[++i];
+        text += next == 's' ? ' ' : next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    std::string program;
+    const bool quoted = !text.empty() && text[0] == '"';
+    for (size_t i = quoted ? 1 : 0; i < text.size(); ++i) {
+        if (quoted ? text[i] == '"' : text[i] == ' ') break;
+        if (quoted && text[i] == '\\' && i + 1 < text.size()) ++i;
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') ++i;
+        program += text[i];
+    }
+    return program;
+}
+
 // The language setting a user's registry file starts with.
 void WriteLanguageSetting(const std::string& registry, int language) {
     std::ofstream(registry) << "[Software\\quandor\\zulauf3\\zulauf3]\nLanguage=" << language
@@ -1061,9 +1089,11 @@ TEST_F(LanguageDesktop, Spanish) {
 // the language files and the update notes of every language in share/zulauf3/, the PDF and
 // WebSocket modules in lib/zulauf3/, a valid desktop entry and the icons; the installed program, started as
 // the desktop entry starts it with the first language file's language, finds that file (its window title is
-// translated) and, for the manual, its own PDF module.
+// translated) and, for the manual, its own PDF module. The prefix is on no search path and has a
+// blank, a dollar sign and a percent sign in its name: the entry names the launcher by its whole
+// installed path, quoted as a desktop reads it.
 TEST_F(Desktop, InstalledProgramFindsItsLanguageFiles) {
-    const std::string prefix = m_dir / "prefix";
+    const std::string prefix = m_dir / "opt zulauf$3 100%";
     const std::string log = RunTool({ZULAUF_CMAKE, "--install", BuildFolder(), "--prefix", prefix}, {});
     ASSERT_TRUE(std::filesystem::exists(prefix + "/bin/zulauf3")) << log;
     // The PDF module in its installed place, which the installed program takes before the build's.
@@ -1087,6 +1117,8 @@ TEST_F(Desktop, InstalledProgramFindsItsLanguageFiles) {
     if (std::filesystem::exists("/usr/bin/desktop-file-validate")) {
         EXPECT_EQ(RunTool({"/usr/bin/desktop-file-validate", entry}, {}), "");
     }
+    const std::string launcher = ExecProgram(ReadBytes(entry));
+    EXPECT_EQ(launcher, prefix + "/bin/zulauf3-start") << ReadBytes(entry);
 
     if (languages.empty()) return; // nothing to find yet
     const int language = LanguageFromFileName(languages.front().c_str());
@@ -1107,8 +1139,7 @@ TEST_F(Desktop, InstalledProgramFindsItsLanguageFiles) {
         launch.insert(launch.end(), {"-u", name});
     launch.insert(launch.end(),
                   {"QT_QPA_PLATFORM=xcb", "ZULAUF_FIRST_PAINT_REPORT=1", m_display, "HOME=" + user,
-                   "XDG_RUNTIME_DIR=" + run, "ZULAUF_REGISTRY_FILE=" + m_dir / "registry.ini",
-                   prefix + "/bin/zulauf3-start"});
+                   "XDG_RUNTIME_DIR=" + run, "ZULAUF_REGISTRY_FILE=" + m_dir / "registry.ini", launcher});
     Child program = Start(launch, m_dir.path(), {}, true);
     ASSERT_GT(program.pid, 0);
     ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
