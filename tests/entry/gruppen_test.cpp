@@ -4,6 +4,8 @@
 // group option with its 399 rule and its write-back; a picture of the list dialog.
 #include "entryfixture.h"
 
+#include "core/languagefiles.h"
+
 #include "entry/gruppendlg.h"
 #include "entry/gruppeeditdlg.h"
 #include "entry/symboldlg.h"
@@ -16,6 +18,10 @@
 #include "ui/xdropdownctrl.h"
 
 #include <QImage>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -138,6 +144,51 @@ TEST_F(GroupTest, FullListsAndAnEmptyNameAreRefused) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Name fehlt"), std::string::npos);
     EXPECT_EQ(methods.GetName(added), "Wechsel");
+}
+
+// A new data folder's payment methods carry the names of the user's language: with a language
+// file loaded, each of the eleven defaults is its German name's translation there (so none is
+// left German where the file translates it), and the file written by a save keeps them.
+TEST_F(GroupTest, DefaultPaymentMethodsInTheUsersLanguage) {
+    const struct {
+        const char* file;
+        int language;
+        const char* cash;
+    } cases[] = {{"nl", 1, "Contant"},
+                 {"com", 2, "Cash"},
+                 {"fr", 3,
+                  "Esp\xE8"
+                  "ces"},
+                 {"es", 4, "Efectivo"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(std::string(std::getenv("ZULAUF_SOURCE_DIR")) + "/resources/lang/lang_zulauf3_" +
+                             c.file + ".ini",
+                         std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        CTranslationTable& table = GetTranslationTable();
+        table.Clear();
+        ASSERT_GT(ParseLanguageFile(table, bytes.str(), c.language), 0);
+        table.m_loaded = 1;
+        SetCurrentLanguage(c.language);
+        std::remove(GetDataFilePath("zahlarten.txt").GetString());
+        CZahlarten methods;
+        ASSERT_TRUE(methods.Load());
+        EXPECT_EQ(methods.GetName(0), c.cash);
+        for (int i = 0; i < CZahlarten::kDefaultCount; ++i) {
+            const CString translated = TranslateText(table, CZahlarten::DefaultName(i), c.language);
+            EXPECT_EQ(methods.GetName(i), translated) << i;
+            EXPECT_TRUE(translated != CZahlarten::DefaultName(i) || CString("PayPal") == translated) << i;
+        }
+        ASSERT_TRUE(methods.Save());
+        CZahlarten reloaded;
+        ASSERT_TRUE(reloaded.Load());
+        EXPECT_EQ(reloaded.GetName(1), methods.GetName(1));
+    }
+    SetCurrentLanguage(0);
+    InitTranslationTable();
+    std::remove(GetDataFilePath("zahlarten.txt").GetString());
 }
 
 TEST_F(GroupTest, SymbolPickerOffersTheStripAndNeedsAChoice) {

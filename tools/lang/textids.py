@@ -26,9 +26,6 @@ CONSTANT = re.compile(r"\b([A-Za-z_]\w*)\s*=\s*(\d+)\s*[,;}]")
 DEFINE = re.compile(r"#define\s+(\w+)\s+(\d+)\b")
 # {252, "Datei wählen", ...} and {"csv", kCsvFilesText, "CSV-Dateien"}: an id beside its German text
 TABLE_ENTRY = re.compile(r"(?:\{\s*(\d{3,5})|,\s*(k\w+Text))\s*,\s*\"[^\"]*[A-Za-z]")
-# The default payment methods are data written into a new data folder, German in every language:
-# their ids have no string-table entries.
-DATA_TABLES = {os.path.join("store", "zahlarten.cpp")}
 
 
 def string_ids(root):
@@ -100,8 +97,7 @@ def main():
             index = CALLS[m.group(1)]
             if len(args) > index and args[index]:
                 found.append((m.start(), args[index]))
-        if os.path.relpath(path, root) not in DATA_TABLES:
-            found += [(m.start(), m.group(1) or m.group(2)) for m in TABLE_ENTRY.finditer(text)]
+        found += [(m.start(), m.group(1) or m.group(2)) for m in TABLE_ENTRY.finditer(text)]
         for at, expression in found:
             value = resolve(expression, names)
             if value is not None and value > 0 and value not in ids:
