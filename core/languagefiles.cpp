@@ -5,6 +5,7 @@
 #include "core/languageui.h"
 #include "core/localedefaults.h"
 #include "core/programfolders.h"
+#include "core/unistdiofile.h"
 #include "platform/mfc/winappprofile.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/filepath.h"
@@ -53,7 +54,9 @@ void DecodeUtf8Text(CString& text) {
     text = CString(cp1252::FromUtf8(text.str()));
 }
 
-void AddItem(CTranslationTable& table, std::string_view value, int target, bool utf8) {
+// unicode: the file announced its encoding by a mark, so even the texts of a multi-language
+// file before its "utf8" line are UTF-8 here (a UTF-16 file arrives converted).
+void AddItem(CTranslationTable& table, std::string_view value, int target, bool utf8, bool unicode) {
     std::string cleaned;
     for (char c : value)
         if (c != '\r' && c != '\0') cleaned += c; // a text never holds a NUL byte
@@ -70,11 +73,23 @@ void AddItem(CTranslationTable& table, std::string_view value, int target, bool 
     } else {
         for (size_t i = 0; i < pieces.size() && i < size_t(kLanguageCount); ++i) {
             texts[i] = pieces[i];
-            if (utf8) DecodeUtf8Text(texts[i]);
+            if (utf8)
+                DecodeUtf8Text(texts[i]);
+            else if (unicode)
+                texts[i] = CString(cp1252::FromUtf8(texts[i].str()));
         }
     }
     for (CString& text : texts) ExpandEscapes(text);
     table.AddEntry(texts);
+}
+
+// UTF-16LE bytes as UTF-8 (an odd last byte is dropped).
+std::string Utf16LeAsUtf8(std::string_view bytes) {
+    std::u16string wide(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < wide.size(); ++i)
+        wide[i] = char16_t(static_cast<unsigned char>(bytes[2 * i]) |
+                           static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    return cp1252::Utf16ToUtf8(wide);
 }
 
 // The places a language file may lie in, in the order they are tried.
@@ -143,6 +158,15 @@ ILanguageUi* GetLanguageUi() {
 
 int ParseLanguageFile(CTranslationTable& table, std::string_view bytes, int targetLanguage) {
     int before = table.GetRowCount();
+    size_t markLength = 0;
+    const CUniStdioFile::Mode mode = CUniStdioFile::ModeOfMark(bytes, markLength);
+    bytes.remove_prefix(markLength);
+    std::string converted;
+    if (mode == CUniStdioFile::modeUtf16) {
+        converted = Utf16LeAsUtf8(bytes);
+        bytes = converted;
+    }
+    const bool unicode = mode != CUniStdioFile::modeAnsi;
     bool utf8 = false;
     size_t start = 0;
     while (start < bytes.size()) {
@@ -157,7 +181,7 @@ int ParseLanguageFile(CTranslationTable& table, std::string_view bytes, int targ
         if (KeyIs(key, "utf8")) {
             if (std::atoi(std::string(value).c_str()) > 0) utf8 = true;
         } else if (KeyIs(key, "item") && !value.empty()) {
-            AddItem(table, value, targetLanguage, utf8);
+            AddItem(table, value, targetLanguage, utf8, unicode);
         }
     }
     return table.GetRowCount() - before;

@@ -14,6 +14,9 @@
 //    the user's locale once and written back.
 // 5. The language dialog is reached through ILanguageUi (core/languageui.h); cancelling it
 //    changes and writes nothing.
+// 6. A file's encoding is told by its byte-order mark as for every text file (CUniStdioFile):
+//    a UTF-16LE file and a UTF-8 file with a mark give the entries the same text gives as
+//    plain UTF-8 bytes; the mark itself is never part of the first key.
 #pragma once
 
 #include "core/translationtable.h"

@@ -16,19 +16,26 @@ BOOL CUniStdioFile::Open(const char* path, UINT flags, CFileException* error) {
     return TRUE;
 }
 
+CUniStdioFile::Mode CUniStdioFile::ModeOfMark(std::string_view start, size_t& markLength) {
+    if (start.substr(0, 2) == "\xFF\xFE") {
+        markLength = 2;
+        return modeUtf16;
+    }
+    if (start.substr(0, 3) == "\xEF\xBB\xBF") {
+        markLength = 3;
+        return modeUtf8;
+    }
+    markLength = 0;
+    return modeAnsi;
+}
+
 void CUniStdioFile::DetectEncoding() {
-    unsigned char mark[3] = {};
+    char mark[3] = {};
     try {
-        UINT n = Read(mark, 2);
-        if (n == 2 && mark[0] == 0xFF && mark[1] == 0xFE) {
-            m_readMode = modeUtf16;
-            return;
-        }
-        if (n == 2 && mark[0] == 0xEF && mark[1] == 0xBB && Read(mark + 2, 1) == 1 && mark[2] == 0xBF) {
-            m_readMode = modeUtf8;
-            return;
-        }
-        SeekToBegin();
+        const UINT n = Read(mark, sizeof mark);
+        size_t markLength = 0;
+        m_readMode = ModeOfMark(std::string_view(mark, n), markLength);
+        Seek(LONGLONG(markLength), begin);
     } catch (CException* e) {
         // An unreadable start reads as ANSI; the next read reports the fault.
         e->Delete();

@@ -16,11 +16,16 @@
 #include "platform/mfc/afx.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CUniStdioFile : public CStdioFile {
 public:
     enum Mode { modeUtf16 = 0, modeAnsi = 1, modeUtf8 = 2 };
+
+    // The encoding the first bytes of a file announce (invariant 1) and the length of the mark
+    // that announces it (0 for ANSI).
+    static Mode ModeOfMark(std::string_view start, size_t& markLength);
 
     BOOL Open(const char* path, UINT flags, CFileException* error = nullptr) override;
     using CStdioFile::ReadString;

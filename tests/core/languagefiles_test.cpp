@@ -5,6 +5,7 @@
 #include "core/messageboxsink.h"
 #include "core/programfolders.h"
 #include "platform/mfc/winappprofile.h"
+#include "platform/sys/codepage.h"
 #include "platform/sys/userlocale.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,51 @@ TEST_F(LanguageFilesTest, MultiLanguageFileAndUtf8Switch) {
               "Grootte");                         // 1252 taken unchanged before the switch
     EXPECT_EQ(Translate("K\xE4se", 2), "Cheese"); // tabs and UTF-8 after it
     EXPECT_EQ(Translate("a#b", 1), "c");
+}
+
+// A language file saved with a byte-order mark, as UTF-8 or as UTF-16LE, gives the entries of
+// the same text written as plain UTF-8: the mark is not part of the first key and no UTF-16
+// file leaves the program German. Both the single-language and the multi-language file.
+TEST_F(LanguageFilesTest, ByteOrderMarksGiveTheEntriesOfPlainUtf8) {
+    const auto utf16 = [](const std::string& utf8) {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t c : cp1252::Utf8ToUtf16(utf8)) bytes += char(c & 0xFF), bytes += char(c >> 8);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"lang_zulauf3_nl.ini", "item=Rechnung\tFactuur\r\nitem=Gr\xC3\xB6\xC3\x9F"
+                                "e\tGr\xC3\xB3otte\\nzwei\r\n"
+                                "item=Ende\r\n"},
+        {"lang_mylib.ini", "utf8=1\nitem=K\xC3\xA4se\tKaas\tCheese\nitem=Ja\tJa\tYes\n"},
+    };
+    SetCurrentLanguage(1);
+    for (const auto& file : files) {
+        const std::string variants[] = {file.text, "\xEF\xBB\xBF" + file.text, utf16(file.text)};
+        std::vector<std::vector<CString>> seen;
+        for (const std::string& bytes : variants) {
+            Write(file.name, bytes);
+            CTranslationTable& table = GetTranslationTable();
+            ASSERT_TRUE(LoadLanguageFile(table, file.name[5] == 'z' ? "lang_zulauf3_de.ini" : file.name));
+            std::vector<CString> cells;
+            for (int column = 0; column < kLanguageCount; ++column)
+                for (int row = 0; row < table.GetRowCount(); ++row)
+                    cells.push_back(table.GetColumn(column)[row]);
+            seen.push_back(cells);
+            SCOPED_TRACE(file.name + std::string(" variant ") + std::to_string(seen.size()));
+            EXPECT_EQ(table.GetRowCount(), 3 - (file.name[5] != 'z'));
+            EXPECT_EQ(table.FindRow(file.name[5] == 'z' ? "Rechnung" : "K\xE4se"), 0);
+            if (file.name[5] == 'z')
+                EXPECT_EQ(Translate("Gr\xF6\xDF"
+                                    "e",
+                                    1),
+                          "Gr\xF3otte\nzwei");
+        }
+        EXPECT_EQ(seen[1], seen[0]) << file.name;
+        EXPECT_EQ(seen[2], seen[0]) << file.name;
+    }
 }
 
 TEST_F(LanguageFilesTest, MissingAndUnreadableFiles) {
