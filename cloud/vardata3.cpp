@@ -254,8 +254,8 @@ BOOL VarData3::QueueInsert() {
     XJsonValue record;
     WriteJson(record);
     m_queuedInserts.Append(std::move(record));
-    if (m_queuedInserts.GetCount() >= m_batchSize) Flush();
-    return TRUE;
+    // A flush that fails dropped this record with the rest of the queue.
+    return m_queuedInserts.GetCount() >= m_batchSize ? Flush() : TRUE;
 }
 
 BOOL VarData3::QueueSave() {
@@ -265,8 +265,7 @@ BOOL VarData3::QueueSave() {
     XJsonValue record;
     WriteJson(record);
     m_queuedSaves.Append(std::move(record));
-    if (m_queuedSaves.GetCount() >= m_batchSize) Flush();
-    return TRUE;
+    return m_queuedSaves.GetCount() >= m_batchSize ? Flush() : TRUE;
 }
 
 BOOL VarData3::Delete() {
@@ -280,8 +279,7 @@ BOOL VarData3::QueueDelete() {
     if (!CanDelete() || m_id == 0) return FALSE;
     if (!CloudOn()) return Delete();
     m_queuedDeletions.Add(m_id);
-    if (m_queuedDeletions.GetCount() > m_batchSize) Flush();
-    return TRUE;
+    return m_queuedDeletions.GetCount() > m_batchSize ? Flush() : TRUE;
 }
 
 BOOL VarData3::Flush() {
@@ -389,7 +387,8 @@ BOOL VarData3::UploadTable(XProgress* progress) {
 BOOL VarData3::DownloadTable(XProgress* progress) {
     if (!CloudOn()) return FALSE;
     XTable& table = Table();
-    table.Refresh(TRUE);
+    // An offline client's refresh succeeds without asking: nothing came down then either.
+    if (GetCloudClient().IsOffline() || !table.Refresh(TRUE)) return FALSE;
     const int n = table.GetItemCount();
     if (progress) {
         progress->SetText(GetTableName());
@@ -399,11 +398,11 @@ BOOL VarData3::DownloadTable(XProgress* progress) {
         if (progress && progress->IsCancelled()) break;
         if (progress) progress->SetBarPos(i + 1);
         XJsonValue item;
-        if (!table.GetItemAt(i, item)) break;
+        if (!table.GetItemAt(i, item)) return FALSE;
         Clear();
         ReadJson(item);
         // Records keep their cloud ids; only a record without one takes a new id.
-        GetStore()->Insert(*this, m_id == 0);
+        if (!GetStore()->Insert(*this, m_id == 0)) return FALSE;
     }
     return TRUE;
 }

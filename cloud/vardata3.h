@@ -10,7 +10,11 @@
 //    the store keeps one): stamp and _uuid exist only in the JSON form.
 // 4. Queued saves, inserts and deletions wait in the object until Flush, a queue reaching the
 //    batch size, or the end of the object (which drops them). A failed flush step drops the
-//    later queues unsent.
+//    later queues unsent; a queueing call whose record started a flush returns the flush's
+//    result, so a record dropped that way is never reported as queued.
+// 6. DownloadTable succeeds only when the table came down whole: a refresh that failed (or an
+//    offline client, whose refresh asks nothing) and a record the store did not take fail it,
+//    so the caller never takes a failed read for an empty table.
 // 5. An iteration over the table cache runs while m_cursor is not -1; each step copies the
 //    item at the cursor under the cache's lock, so a worker changing the cache meanwhile never
 //    hands out a torn item.

@@ -270,7 +270,7 @@ BOOL XTable::Refresh(BOOL force) {
     if (!client.QueryItems(m_name, json, m_pageSize, "")) return FALSE;
     m_lastNow.Parse(json.Get("now").ToString());
     MergeItems(std::move(json.Get("items")));
-    if (GetItemCount() != json.Get("rows").GetInt()) Reload();
+    if (GetItemCount() != json.Get("rows").GetInt() && !Reload()) return FALSE;
     m_nextRefresh = GetTickCount() + DWORD(m_refreshInterval);
     return TRUE;
 }

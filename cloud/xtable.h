@@ -16,7 +16,8 @@
 // 4. Remote calls go through the cloud store's REST client for this table's name; while the
 //    client is offline every write fails, reads answer from the cache, and refresh, reload
 //    and full load succeed without doing anything. An inactive table (no cache file loaded
-//    since the last reset) refuses refresh, reload and full load.
+//    since the last reset) refuses refresh, reload and full load. A refresh whose counts call
+//    for a reload fails when the reload does.
 #pragma once
 
 #include "cloud/xtableinfo.h"

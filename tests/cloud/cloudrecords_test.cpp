@@ -457,3 +457,55 @@ TEST_F(CloudNotes, SwitchingOffReplacesTheLocalRecordsOnlyAfterACompleteDownload
     EXPECT_EQ("41:wolke ", Walk([](CloudNote& n) { return n.GetNext(); }));
     EXPECT_EQ(GetDataFilePath("notizen.vdt").str(), CloudNote::Store().GetPath().str());
 }
+
+// A queueing call whose record starts a flush the service refuses reports the failure, and a
+// download that did not come down whole never passes for an empty table.
+TEST_F(CloudNotes, FailuresOfQueuedWritesAndDownloadsAreReportedAsSuch) {
+    ASSERT_TRUE(ConnectWithStatus(R"({"rows":0})"));
+    const ParseReply refused{500, R"({"error":"voll"})"};
+    struct Queued {
+        const char* what;
+        int before; // calls that only queue
+        std::function<BOOL(CloudNote&)> queue;
+    } queued[] = {
+        {"save", 1, [](CloudNote& n) { return n.QueueSave(); }},
+        {"insert", 1, [](CloudNote& n) { return n.QueueInsert(); }},
+        {"delete", 2, [](CloudNote& n) { return n.QueueDelete(); }}, // flushes beyond the batch size
+    };
+    for (const Queued& q : queued) {
+        CloudNote note;
+        note.m_batchSize = 2;
+        note.m_id = 7;
+        for (int i = 0; i < q.before; ++i) EXPECT_TRUE(q.queue(note)) << q.what;
+        Rest().Script({refused});
+        EXPECT_FALSE(q.queue(note)) << q.what;
+        EXPECT_EQ(0, note.m_queuedSaves.GetCount() + note.m_queuedInserts.GetCount() +
+                         note.m_queuedDeletions.GetCount())
+            << q.what;
+    }
+
+    Rest().PutItem("notizen", 41, QJsonObject{{"text", "wolke"}});
+    const ParseReply listed{200, R"({"found":1,"rows":2,"now":"2026-12-15 12:00:00","items":[{"id":41}]})"};
+    struct Download {
+        const char* what;
+        std::vector<ParseReply> replies;
+        bool offline;
+    } downloads[] = {
+        {"the query refused", {refused}, false},
+        {"the reload the counts call for refused", {listed, refused}, false},
+        {"offline", {}, true},
+    };
+    for (const Download& d : downloads) {
+        Notes().ClearItems();
+        if (d.offline) GetCloudClient().GoOffline();
+        Rest().Script(d.replies);
+        CloudNote note;
+        EXPECT_FALSE(note.DownloadTable(nullptr)) << d.what;
+        if (d.offline) {
+            ASSERT_TRUE(GetCloudStore().Connect());
+        }
+    }
+    CloudNote note;
+    Notes().ClearItems();
+    EXPECT_TRUE(note.DownloadTable(nullptr));
+}
