@@ -18,6 +18,7 @@
 namespace {
 constexpr int kHeaderBatch = 500;
 constexpr UINT kMbOk = 0x00000000;
+constexpr UINT kServerSilent = 2991; // "<h1>Abruf abgebrochen</h1>... %d Sekunden ..."
 
 std::string Utf8(const CString& text) {
     return cp1252::ToUtf8(text.view());
@@ -25,6 +26,11 @@ std::string Utf8(const CString& text) {
 
 CString Ansi(const std::string& utf8) {
     return CString(cp1252::FromUtf8(utf8).c_str());
+}
+
+// The connection's time-out for a silent server in whole seconds, as the user is told it.
+int TimeoutSeconds(const platform::ImapClient& client) {
+    return (client.GetIoTimeoutMs() + 999) / 1000;
 }
 
 // An integer member that may also come as a text holding the integer; fallback when missing.
@@ -160,8 +166,20 @@ BOOL CImapAccount::Save() {
 }
 
 BOOL CImapAccount::Fail(BOOL showBox) {
+    if (m_connection->TimedOut()) {
+        m_lastError = FormatTextNew(kServerSilent, TimeoutSeconds(*m_connection));
+        if (showBox) ShowMessageBoxThroughSink(m_lastError, kMbOk);
+        return FALSE;
+    }
     m_lastError = Ansi(m_connection->GetLastError());
     if (showBox) ShowMessageBoxThroughSink(EscapeMarkup(m_lastError), kMbOk); // the server's text
+    return FALSE;
+}
+
+BOOL CImapAccount::FailAndClose() {
+    Fail(TRUE);
+    m_connection->Close();
+    m_selected.Empty();
     return FALSE;
 }
 
@@ -259,9 +277,9 @@ namespace {
 bool ReadHeaders(platform::ImapClient& client, uint32_t exists, std::vector<HeaderInfo>& out,
                  const std::atomic<bool>* stop, bool& complete) {
     complete = true;
-    for (uint32_t first = 1; first <= exists; first += kHeaderBatch) {
+    for (uint64_t first = 1; first <= exists; first += kHeaderBatch) {
         if (stop && *stop) return false;
-        uint32_t last = std::min<uint64_t>(uint64_t(first) + kHeaderBatch - 1, exists);
+        const uint64_t last = std::min<uint64_t>(first + kHeaderBatch - 1, exists);
         std::vector<platform::ImapFetched> batch;
         if (!client.Fetch(std::to_string(first) + ":" + std::to_string(last), false,
                           "(UID BODYSTRUCTURE BODY.PEEK[HEADER.FIELDS (DATE FROM SUBJECT)])", batch))
@@ -282,9 +300,29 @@ bool ReadHeaders(platform::ImapClient& client, uint32_t exists, std::vector<Head
             out.push_back(std::move(info));
         }
         if (got != last - first + 1) complete = false;
+        // Sequence numbers have no gaps: a range that lists nothing means the count was more
+        // than the mailbox holds (a hostile server's "4000000000 EXISTS"); nothing follows it.
+        if (got == 0) break;
     }
     return true;
 }
+
+// Passes the connection's waits for a silent server on to the progress for as long as it
+// lives.
+class WaitReport {
+public:
+    WaitReport(platform::ImapClient& client, IFetchProgress* progress) : m_client(client) {
+        if (!progress) return;
+        const int limit = TimeoutSeconds(client);
+        client.SetWaitObserver([progress, limit](int seconds) { progress->SetWaiting(seconds, limit); });
+    }
+    ~WaitReport() { m_client.SetWaitObserver(nullptr); }
+    WaitReport(const WaitReport&) = delete;
+    WaitReport& operator=(const WaitReport&) = delete;
+
+private:
+    platform::ImapClient& m_client;
+};
 
 // The attachment of the downloaded mail that the header's attachment index names.
 const platform::MimeAttachment* FindAttachment(const platform::MimeMail& mail, size_t index,
@@ -305,10 +343,12 @@ BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
     if (m_selected.IsEmpty() || m_selected != m_folder) {
         if (!SelectFolder(m_folder)) return FALSE;
     }
+    WaitReport waiting(*m_connection, progress);
     std::vector<HeaderInfo> headers;
     bool complete = false;
     if (!ReadHeaders(*m_connection, m_exists, headers, stop, complete)) {
-        if ((stop && *stop) || !m_connection->IsConnected()) return FALSE;
+        if (stop && *stop) return FALSE;
+        if (!m_connection->IsConnected()) return FailAndClose();
         return TRUE; // the server refused the listing: nothing new, nothing vanished
     }
     if (progress) progress->SetRange(int(headers.size()));
@@ -340,6 +380,8 @@ BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
                         }
                     } else if (stop && *stop) {
                         return FALSE;
+                    } else if (!m_connection->IsConnected()) {
+                        return FailAndClose(); // every later download would fail the same way
                     }
                 }
                 const platform::MimeAttachment* a =

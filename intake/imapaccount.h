@@ -22,6 +22,11 @@
 // 6. The password never appears in an error text, a message box or a log.
 // 7. Cancel may be called from any thread: it shuts the socket down, so a blocked read ends at
 //    once.
+// 8. A fetch whose connection is lost (the server went away or sent nothing for the
+//    connection's time-out, also inside a message it announced longer than it sent) ends at
+//    once with the reason in a message box, closes the socket and returns false; nothing of
+//    it is merged. The listing stops at the first range of sequence numbers that lists no
+//    message, so a count the server does not hold never costs more than one empty FETCH.
 #pragma once
 
 #include "core/xjsonvalue.h"
@@ -43,6 +48,9 @@ public:
     virtual ~IFetchProgress() = default;
     virtual void SetRange(int count) = 0;
     virtual void SetPos(int position) = 0;
+    // How many seconds the server has been silent while the fetch waits for it (it gives up
+    // after limitSeconds); 0 when data flows again.
+    virtual void SetWaiting(int seconds, int limitSeconds) { (void)seconds, (void)limitSeconds; }
 };
 
 class CImapAccount {
@@ -96,6 +104,8 @@ public:
 private:
     CString PlainConsentKey() const;
     BOOL Fail(BOOL showBox);
+    // A lost connection: the reason in a message box, the socket closed.
+    BOOL FailAndClose();
     CString OwnerText() const;
 
     std::shared_ptr<platform::ImapClient> m_connection;

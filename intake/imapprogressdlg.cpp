@@ -1,19 +1,28 @@
 #include "intake/imapprogressdlg.h"
 
+#include "core/translationtable.h"
 #include "platform/win/types.h"
 
 namespace {
 constexpr DWORD kWorkerWaitMs = 5000;
 
-// Sends the bar's range and position from the worker; a bar that is gone takes nothing.
+constexpr UINT kWaitingText = 2990; // "Warten auf den Server... (%d von %d Sekunden)"
+
+// Sends the bar's range and position and the waiting line from the worker; a window that is
+// gone takes nothing.
 class BarProgress : public IFetchProgress {
 public:
-    explicit BarProgress(HWND bar) : m_bar(bar) {}
+    BarProgress(HWND bar, HWND waiting) : m_bar(bar), m_waiting(waiting) {}
     void SetRange(int count) override { ::SendMessage(m_bar, PBM_SETRANGE32, 0, LPARAM(count)); }
     void SetPos(int position) override { ::SendMessage(m_bar, PBM_SETPOS, WPARAM(position), 0); }
+    void SetWaiting(int seconds, int limitSeconds) override {
+        const CString text = seconds > 0 ? FormatTextNew(kWaitingText, seconds, limitSeconds) : CString();
+        ::SendMessage(m_waiting, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(LPCTSTR(text)));
+    }
 
 private:
     HWND m_bar;
+    HWND m_waiting;
 };
 } // namespace
 
@@ -26,7 +35,7 @@ BOOL ImapProgressDlg::OnInitDialog() {
     m_result.Clear();
     HWND self = m_hWnd;
     HWND bar = ::GetDlgItem(m_hWnd, kBar);
-    auto progress = std::make_shared<BarProgress>(bar);
+    auto progress = std::make_shared<BarProgress>(bar, ::GetDlgItem(m_hWnd, kWaiting));
     if (!m_job.Start(m_account, progress, [self](BOOL) { ::PostMessage(self, WM_COMMAND, IDOK, 0); }))
         EndDialog(IDCANCEL);
     return TRUE;

@@ -8,6 +8,8 @@
 // 4. Cancel (the button or Escape) stops the worker, shuts its socket and ends with IDCANCEL;
 //    nothing is merged then. RunImapProgressDlg waits up to 5000 ms for the worker; one that
 //    is still running afterwards works on its own objects and is never waited for again.
+// 5. While the server sends nothing, the line under the bar counts the seconds of silence
+//    against the connection's time-out; it is empty while data flows.
 #pragma once
 
 #include "intake/imapaccount.h"
@@ -19,6 +21,7 @@ constexpr UINT kImapProgressTemplate = 263;
 class ImapProgressDlg : public CNewDialog {
 public:
     static constexpr int kBar = 1036;
+    static constexpr int kWaiting = 1037; // the line that says how long the server is silent
 
     ImapProgressDlg(CImapAccount& account, XJsonValue& result, CWnd* parent);
 

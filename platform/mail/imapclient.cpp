@@ -76,23 +76,58 @@ void SetDefaultImapOptions(const ImapOptions& options) {
     g_options = options;
 }
 
+// The receive time-out of a socket in milliseconds.
+void SetReceiveTimeout(int fd, int ms) {
+    timeval tv{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+}
+
 struct ImapClient::Impl : ImapByteSource {
-    explicit Impl(size_t maxLiteral) : reader(*this, maxLiteral) {}
+    static constexpr long kSliceOver = -2; // a receive slice passed without data
+
+    Impl(size_t maxLiteral, int ioTimeout, const std::function<void(int)>& waiting)
+        : reader(*this, maxLiteral), ioTimeoutMs(ioTimeout), onWait(waiting) {}
     ~Impl() override { FreeTls(); }
 
+    // Waits for data in receive slices (the socket's time-out) and tells the observer how long
+    // the server has been silent, every slice; gives up when the silence reaches the
+    // connection's time-out.
     long Read(char* buffer, size_t size) override {
         if (fd < 0) return -1;
+        const auto start = std::chrono::steady_clock::now();
+        bool waited = false;
+        for (;;) {
+            const long n = ReadOnce(buffer, size);
+            if (n != kSliceOver) {
+                if (waited && onWait) onWait(0);
+                return n;
+            }
+            const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count();
+            if (silent >= ioTimeoutMs) {
+                timedOut = true;
+                return -1;
+            }
+            waited = true;
+            if (onWait) onWait(int(silent / 1000));
+        }
+    }
+
+    long ReadOnce(char* buffer, size_t size) {
         if (ssl) {
             SigpipeGuard guard;
             int n = SSL_read(ssl, buffer, int(std::min<size_t>(size, 1 << 30)));
             if (n > 0) return n;
             int e = SSL_get_error(ssl, n);
+            const bool slice = e == SSL_ERROR_WANT_READ || (e == SSL_ERROR_SYSCALL && errno == EAGAIN);
             ERR_clear_error();
-            return e == SSL_ERROR_ZERO_RETURN ? 0 : -1;
+            return slice ? kSliceOver : e == SSL_ERROR_ZERO_RETURN ? 0 : -1;
         }
         for (;;) {
             ssize_t n = ::recv(fd, buffer, size, 0);
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kSliceOver;
             return long(n);
         }
     }
@@ -132,6 +167,9 @@ struct ImapClient::Impl : ImapByteSource {
     SSL_CTX* ctx = nullptr;
     SSL* ssl = nullptr;
     ImapResponseReader reader;
+    const int ioTimeoutMs;
+    const std::function<void(int)>& onWait;
+    bool timedOut = false;
 };
 
 const ImapValue* ImapFetched::Find(const char* name) const {
@@ -174,6 +212,10 @@ ImapClient::~ImapClient() {
 
 uint64_t ImapClient::BytesReceived() const {
     return m_impl ? m_impl->reader.BytesRead() : 0;
+}
+
+bool ImapClient::TimedOut() const {
+    return m_timedOut || (m_impl && m_impl->timedOut);
 }
 
 bool ImapClient::SetError(const std::string& text) {
@@ -233,6 +275,7 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
     if (m_dead) return SetError("Abgebrochen");
     Release();
     m_error.clear();
+    m_timedOut = false;
     if (host.empty() || port == 0 || port > 65535) return SetError("Kein Server angegeben");
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -278,12 +321,13 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
     if (fd < 0) return SetError(m_dead ? "Abgebrochen" : why);
     int flags = ::fcntl(fd, F_GETFL);
     ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // The handshake reads with the whole time-out; the session's reads wait in slices.
+    SetReceiveTimeout(fd, m_options.ioTimeoutMs);
     timeval tv{m_options.ioTimeoutMs / 1000, (m_options.ioTimeoutMs % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    m_impl = std::make_unique<Impl>(m_options.maxLiteralBytes);
+    m_impl = std::make_unique<Impl>(m_options.maxLiteralBytes, m_options.ioTimeoutMs, m_onWait);
     m_impl->fd = fd;
 
     bool ok = security == ImapSecurity::ImplicitTls ? StartTls(host) && ReadGreeting() : ReadGreeting();
@@ -300,11 +344,15 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
         }
     }
     if (!ok) {
-        std::string error = m_error;
+        const std::string error = m_error;
+        const bool timedOut = m_impl && m_impl->timedOut;
         Release();
         m_error = error;
+        m_timedOut = timedOut;
+        return false;
     }
-    return ok;
+    SetReceiveTimeout(fd, std::min(kWaitSliceMs, m_options.ioTimeoutMs));
+    return true;
 }
 
 bool ImapClient::StartTls(const std::string& host) {

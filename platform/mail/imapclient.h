@@ -11,12 +11,17 @@
 // 4. The password goes to the server only inside LOGIN; it never enters an error text (a
 //    server text that repeats it is masked).
 // 5. Numbers from the server (counts, UIDs, UIDVALIDITY) are unsigned 32-bit values.
+// 6. A read gives up when the server has sent nothing for ioTimeoutMs, also in the middle of a
+//    literal that announced more than comes; TimedOut then says so until the next Connect.
+//    While it waits, the wait observer hears every second (kWaitSliceMs) how long the server
+//    has been silent, and 0 once data comes again; it runs on the thread that reads.
 #pragma once
 
 #include "platform/mail/imapparser.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +30,8 @@
 namespace platform {
 
 enum class ImapSecurity { Plain, StartTls, ImplicitTls };
+
+constexpr int kWaitSliceMs = 1000;
 
 struct ImapOptions {
     std::string caFile; // PEM file of CAs to trust instead of the system's store (tests)
@@ -67,6 +74,10 @@ public:
     bool Logout();
     void Close();
     void Shutdown();
+    // Invariant 6; set on the thread that reads, between calls.
+    void SetWaitObserver(std::function<void(int silentSeconds)> observer) { m_onWait = std::move(observer); }
+    bool TimedOut() const;
+    int GetIoTimeoutMs() const { return m_options.ioTimeoutMs; }
 
     bool IsConnected() const { return m_fd.load() >= 0 && !m_dead; }
     bool IsLoggedIn() const { return IsConnected() && m_loggedIn; }
@@ -96,6 +107,8 @@ private:
     unsigned m_tag = 0;
     std::string m_error;
     std::string m_secret; // the password of this session, only to mask it in texts
+    std::function<void(int)> m_onWait;
+    bool m_timedOut = false; // a time-out that ended a connect (its reader is gone)
 };
 
 // "Name" as an IMAP quoted string, or an empty text when it must go as a literal (line breaks,

@@ -8,16 +8,6 @@
 using testpeer::ScriptedImapServer;
 
 namespace {
-CImapAccount PlainAccount(int port) {
-    CImapAccount a;
-    a.m_url = "127.0.0.1";
-    a.m_port = port;
-    a.m_ssl = a.m_tls = FALSE;
-    a.m_user = "re";
-    a.m_pw = "pw";
-    a.GrantPlainConsent();
-    return a;
-}
 
 // A server that lists one mail with a PDF attachment and stops in the middle of sending it.
 std::string MidDownload(const std::string& tag, const std::string& command) {
@@ -41,7 +31,7 @@ using ImapCancel = MailFolder;
 
 TEST_F(ImapCancel, CancelEndsTheWorkerAtOnceAgainstASilentServer) {
     ScriptedImapServer server("", nullptr); // accepts and never greets
-    CImapAccount account = PlainAccount(server.Port());
+    CImapAccount account = ScriptedServerAccount(server.Port());
     CImapFetchJob job;
     ASSERT_TRUE(job.Start(account, nullptr));
     ASSERT_TRUE(server.WaitForStall(10000));
@@ -55,7 +45,7 @@ TEST_F(ImapCancel, CancelEndsTheWorkerAtOnceAgainstASilentServer) {
 
 TEST_F(ImapCancel, CancelInTheMiddleOfADownloadLeavesNoFile) {
     ScriptedImapServer server("* OK ready\r\n", MidDownload);
-    CImapAccount account = PlainAccount(server.Port());
+    CImapAccount account = ScriptedServerAccount(server.Port());
     CImapFetchJob job;
     ASSERT_TRUE(job.Start(account, nullptr));
     ASSERT_TRUE(server.WaitForStall(10000));
@@ -70,7 +60,7 @@ TEST_F(ImapCancel, CancelInTheMiddleOfADownloadLeavesNoFile) {
 
 TEST_F(ImapCancel, StartTlsIsRequiredWhenTheAccountAsksForIt) {
     ScriptedImapServer server("* OK ready\r\n", MidDownload); // offers no STARTTLS
-    CImapAccount account = PlainAccount(server.Port());
+    CImapAccount account = ScriptedServerAccount(server.Port());
     account.m_tls = TRUE;
     EXPECT_FALSE(account.Connect());
     EXPECT_NE(std::string::npos, account.GetLastError().str().find("STARTTLS"));

@@ -4,6 +4,7 @@
 
 #include "core/messageboxsink.h"
 #include "core/programfolders.h"
+#include "intake/imapaccount.h"
 #include "intake/mymail.h"
 #include "store/varbase.h"
 #include "tests/common/tempdir.h"
@@ -50,3 +51,15 @@ protected:
     RecordingBoxes m_boxes;
     IMessageBoxSink* m_previousSink = nullptr;
 };
+
+// An account on a scripted server of the test (plain login, agreed to).
+inline CImapAccount ScriptedServerAccount(int port) {
+    CImapAccount a;
+    a.m_url = "127.0.0.1";
+    a.m_port = port;
+    a.m_ssl = a.m_tls = FALSE;
+    a.m_user = "re";
+    a.m_pw = "pw";
+    a.GrantPlainConsent();
+    return a;
+}
