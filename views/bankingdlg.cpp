@@ -322,7 +322,27 @@ void CBankingDlg::OnAutoBook() {
         if (!m_list.GetItemText(row, at).IsEmpty()) recognised.push_back(DWORD(m_list.GetItemData(row)));
     const AutoBookingOutcome outcome = AutoBookTransactions(recognised, m_table);
     DeleteRowsOf(outcome.done);
+    ShowSkippedRows(outcome.skipped);
     UpdateStatusLine();
+}
+
+void CBankingDlg::ShowSkippedRows(const std::vector<SkippedTransaction>& skipped) {
+    if (!m_list.m_hWnd) return;
+    static CStringArray texts; // UI thread only; reused per row
+    const uint32_t wanted = m_list.GetVisibleIdMask();
+    m_list.SetRedraw(FALSE);
+    for (const SkippedTransaction& left : skipped) {
+        const int row = m_list.FindItemData(left.id);
+        CBankingItem2 t;
+        if (row < 0 || !t.Find(left.id)) continue; // a row of a gone transaction stays as it is
+        RowTexts(t, kNeu, texts, wanted);
+        // Its only match is paid now, by this run: the row says so rather than "bereits bezahlt".
+        if (left.why == SkipReason::kBookedInThisRun)
+            texts[kColRecognition] = "<b>" + m_table.GetBookedInRunText(left.invoiceId);
+        m_list.SetRow(texts, -1, left.id, row);
+    }
+    m_list.SetRedraw(TRUE);
+    m_list.Invalidate();
 }
 
 void CBankingDlg::OnRemove() {

@@ -12,7 +12,9 @@
 //    reported once and ends the command, and the rows left show the state on disk.
 // 4. The automatic booking takes only rows recognised as exactly one unpaid invoice: a row
 //    whose only match is a paid invoice stays with its red recognition text, for the user to
-//    decide in the details dialog.
+//    decide in the details dialog. After the run every row it left is written anew and says
+//    why: red when its only match was paid before the run or was booked by an earlier row
+//    of the run, "mehrere Rechnungen" when several match.
 // 5. The refresh starts the banking program only from an absolute path to a regular executable
 //    file, with an argument vector; when it cannot start, the page says so and reads the files
 //    again. The watch of a running program ends with the page, and its notice then never comes.
@@ -20,6 +22,7 @@
 
 #include "core/daterange.h"
 #include "core/processwatch.h"
+#include "intake/banking/bankingbooking.h"
 #include "frame/mainchilddlg.h"
 #include "intake/banking/openinvoicetable.h"
 #include "views/newlistctrl4.h"
@@ -95,5 +98,7 @@ private:
     DWORD SelectedId() const;
     std::vector<DWORD> SelectedIds() const;
     void DeleteRowsOf(const std::vector<DWORD>& ids);
+    // Writes the rows the automatic booking left anew, each with why it was left.
+    void ShowSkippedRows(const std::vector<SkippedTransaction>& skipped);
     bool m_refreshOffered = false;
 };

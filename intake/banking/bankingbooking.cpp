@@ -7,6 +7,7 @@
 #include "store/varbase.h"
 #include "store/zulauf.h"
 
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -19,6 +20,22 @@ BOOL MarkBooked(CBankingItem2& t, DWORD transactionId, DWORD invoiceId) {
     t.SetRechnungId(invoiceId);
     t.SetErledigt(true);
     return t.Save();
+}
+
+// Why the automatic booking leaves the transaction; nothing when it books it to its only
+// match, matches[0]. `t` is read.
+std::optional<SkippedTransaction> WhyLeft(DWORD id, CBankingItem2& t, const OpenInvoiceTable& table,
+                                          const std::unordered_set<DWORD>& bookedInRun,
+                                          CMyDWordArray& matches) {
+    if (!t.Find(id)) return SkippedTransaction{id, SkipReason::kGone, 0}; // its row stays
+    const int count = table.FindMatchingInvoices(t, matches);
+    if (count == 0) return SkippedTransaction{id, SkipReason::kNoMatch, 0};
+    if (count > 1) return SkippedTransaction{id, SkipReason::kAmbiguous, 0};
+    // A paid invoice, or one booked in this run already, is left for the details dialog.
+    if (bookedInRun.count(matches[0]))
+        return SkippedTransaction{id, SkipReason::kBookedInThisRun, matches[0]};
+    if (table.IsPaidInvoice(matches[0])) return SkippedTransaction{id, SkipReason::kPaid, matches[0]};
+    return std::nullopt;
 }
 
 } // namespace
@@ -88,11 +105,11 @@ AutoBookingOutcome AutoBookTransactions(const std::vector<DWORD>& transactionIds
         for (size_t k = 0; saved && k < transactionIds.size(); ++k) {
             const DWORD id = transactionIds[k];
             CBankingItem2 t;
-            if (!t.Find(id)) continue; // gone: its row stays
-            if (table.FindMatchingInvoices(t, matches) != 1) continue;
+            if (const auto left = WhyLeft(id, t, table, bookedInvoices, matches)) {
+                outcome.skipped.push_back(*left);
+                continue;
+            }
             const DWORD invoiceId = matches[0];
-            // A paid invoice, or one booked in this run already, is left for the details dialog.
-            if (table.IsPaidInvoice(invoiceId) || bookedInvoices.count(invoiceId)) continue;
             CZulauf z;
             if (!invoices.LoadById(z, invoiceId)) {
                 outcome.done.push_back(id); // its invoice is gone
@@ -111,6 +128,7 @@ AutoBookingOutcome AutoBookTransactions(const std::vector<DWORD>& transactionIds
     if (!saved) {
         ShowFileErrorUnlessShown(shown, invoices.GetPath());
         outcome.done.clear(); // none was booked
+        outcome.skipped.clear();
         outcome.failed = true;
         return outcome;
     }

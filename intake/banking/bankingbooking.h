@@ -9,8 +9,10 @@
 // 3. After a booking the open-invoice table takes the invoice's new figures, so a booked
 //    invoice counts as paid for every later transaction.
 // 4. Automatic booking books only transactions whose match is exactly one unpaid invoice;
-//    matches to paid invoices and ambiguous ones are left for the user. It stops at the first
-//    failed save.
+//    matches to paid invoices (also those booked by an earlier transaction of the same run)
+//    and ambiguous ones are left for the user, each with its reason in the outcome. It stops at
+//    the first failed save; when the invoices' transaction is rolled back, the outcome names
+//    neither booked nor skipped transactions.
 // 5. Removing and restoring change only the done mark (and, restoring, the invoice id); they
 //    stop at the first failed save, which is reported once. Removing many transactions walks
 //    the banking file once against a set of their ids instead of looking each one up.
@@ -39,9 +41,25 @@ void BookToInvoice(const CBankingItem2& transaction, CZulauf& invoice);
 // table (may be null) takes the invoice's new figures.
 BookingResult BookTransaction(DWORD transactionId, DWORD invoiceId, OpenInvoiceTable* table);
 
+// Why the automatic booking left a transaction as it was.
+enum class SkipReason {
+    kGone,            // no longer in the banking file
+    kNoMatch,         // no invoice matches it (any more)
+    kAmbiguous,       // several invoices match it
+    kPaid,            // its only match was paid before the run
+    kBookedInThisRun, // an earlier transaction of the run was booked to its only match
+};
+
+struct SkippedTransaction {
+    DWORD id = 0;
+    SkipReason why = SkipReason::kGone;
+    DWORD invoiceId = 0; // the only match (kPaid, kBookedInThisRun), else 0
+};
+
 struct AutoBookingOutcome {
-    std::vector<DWORD> done; // transactions dealt with (booked, or their invoice was gone)
-    bool failed = false;     // a save failed (reported); the rest was not tried
+    std::vector<DWORD> done;                 // transactions dealt with (booked, or their invoice was gone)
+    std::vector<SkippedTransaction> skipped; // left as they were, in the order given
+    bool failed = false;                     // a save failed (reported); the rest was not tried
 };
 // "Alle automatisch buchen" over the given transactions, in order.
 AutoBookingOutcome AutoBookTransactions(const std::vector<DWORD>& transactionIds, OpenInvoiceTable& table);

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr UINT kPaidNote = 2540; // "%s (bereits bezahlt)"
+constexpr UINT kPaidNote = 2540;        // "%s (bereits bezahlt)"
+constexpr UINT kBookedInRunNote = 2992; // "%s (in diesem Lauf bezahlt)"
 
 struct Figures {
     int32_t open = 0;
@@ -263,9 +264,19 @@ CString OpenInvoiceTable::GetRecognitionText(const CMyDWordArray& results) const
     if (results.GetSize() == 0 || !GetInvoiceText(results[0], text)) return CString();
     if (!IsPaidInvoice(results[0])) return "<green>" + EscapeMarkup(text);
     // The automatic booking leaves such a transaction to the user: the row says why.
+    return RedNote(kPaidNote, text, " (bereits bezahlt)");
+}
+
+CString OpenInvoiceTable::GetBookedInRunText(DWORD invoiceId) const {
+    CString text;
+    if (invoiceId == 0 || !GetInvoiceText(invoiceId, text)) return CString();
+    return RedNote(kBookedInRunNote, text, " (in diesem Lauf bezahlt)");
+}
+
+CString OpenInvoiceTable::RedNote(UINT noteId, const CString& invoiceText, const char* fallback) {
     CString note;
-    FormatText(note, kPaidNote, LPCTSTR(text));
-    return "<red>" + EscapeMarkup(note.IsEmpty() ? text + " (bereits bezahlt)" : note);
+    FormatText(note, noteId, LPCTSTR(invoiceText));
+    return "<red>" + EscapeMarkup(note.IsEmpty() ? invoiceText + fallback : note);
 }
 
 CString OpenInvoiceTable::GetBookedRecognitionText(DWORD invoiceId) const {

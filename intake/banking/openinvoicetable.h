@@ -20,7 +20,8 @@
 // 5. After a booking, UpdateInvoice gives the booked invoice its new figures (a fully paid
 //    invoice counts as paid from then on), so no second transaction is booked against it.
 // 6. Recognition texts are markup: the company names and invoice numbers enter them escaped.
-//    A single match to a paid invoice is red and says that the invoice is paid.
+//    A single match to a paid invoice is red and says that the invoice is paid; so is one to
+//    an invoice that an earlier transaction of an automatic booking's run was booked to.
 #pragma once
 
 #include "core/date.h"
@@ -61,6 +62,9 @@ public:
     CString GetRecognitionText(const CMyDWordArray& results) const;
     // The "Erkennung" text of a booked transaction from its invoice id.
     CString GetBookedRecognitionText(DWORD invoiceId) const;
+    // The "Erkennung" text of a transaction that the automatic booking left because another
+    // transaction of the same run was booked to its only match.
+    CString GetBookedInRunText(DWORD invoiceId) const;
 
     // The invoice number without " ", ".", "-" and "/", in lower case.
     static CString NormaliseNumber(const CString& number);
@@ -82,6 +86,9 @@ private:
     void UnindexAmount(int32_t amount, int entry);
     void SetFigures(int entry, int32_t open, int32_t skontoOpen);
     int Resolve(const std::vector<int>& candidates, const CString& purpose, CMyDWordArray& ids) const;
+    // "<red>" and the note of string noteId about the invoice text (fallback: the text and
+    // the German note), escaped.
+    static CString RedNote(UINT noteId, const CString& invoiceText, const char* fallback);
 
     // Amount -> its entries, in table order: the amount's list in m_amountLists. An amount keeps
     // its list when the list empties (an empty list matches nothing, as a missing amount).

@@ -329,18 +329,51 @@ TEST_P(BankingVariants, DetailsDialogBooksToTheRecognisedOrAnyOpenInvoice) {
 }
 
 TEST_P(BankingVariants, AutomaticBookingLeavesPaidAndAmbiguousMatchesToTheUser) {
+    // A second payment of RE-100: its only match is booked by t1 earlier in the same run.
+    const DWORD t8 = Tx(-11900, "RE-100 noch einmal");
+    ForgetBanking();
     BoxRecorder boxes;
     Open();
+    EXPECT_EQ(Cell(t8, CBankingDlg::kColRecognition), "M\xFCller & <S\xF6hne> RE-100");
     Command(kCmdAutoBook);
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find("Zahlungen automatisch eintragen"), std::string::npos);
-    EXPECT_EQ(Rows(), (std::vector<DWORD>{t2, t3, t4}));
+    EXPECT_EQ(Rows(), (std::vector<DWORD>{t2, t3, t4, t8}));
     EXPECT_TRUE(IsDone(t1));
-    for (DWORD id : {t2, t3, t4}) EXPECT_FALSE(IsDone(id)) << id;
+    for (DWORD id : {t2, t3, t4, t8}) EXPECT_FALSE(IsDone(id)) << id;
     EXPECT_EQ(Payments(a).size(), 1u);
     EXPECT_EQ(Payments(d).size(), 1u);
     EXPECT_EQ(Payments(d)[0].text, "von Hand") << "the paid invoice is untouched";
-    EXPECT_EQ(Band(CBankingDlg::kColRecognition), "<green>2 erkannt");
+    EXPECT_EQ(Band(CBankingDlg::kColRecognition), "<green>3 erkannt");
+
+    // Each row left says why, at once and not only after the next fill: red for a match booked
+    // in this run and for one paid before.
+    struct Left {
+        DWORD id;
+        const char* text;
+        const char* markup; // how the cell starts
+    } left[] = {
+        {t8, "M\xFCller & <S\xF6hne> RE-100 (in diesem Lauf bezahlt)", "<b><red>"},
+        {t3, "M\xFCller & <S\xF6hne> RE-400 (bereits bezahlt)", "<b><red>"},
+        {t2, "mehrere Rechnungen", "<b><green>"},
+        {t4, "", ""},
+    };
+    for (const Left& l : left) {
+        EXPECT_EQ(Cell(l.id, CBankingDlg::kColRecognition), l.text) << l.id;
+        const CString raw =
+            List().GetCellText(RowOf(l.id), List().GetColumnPosition(CBankingDlg::kColRecognition));
+        EXPECT_EQ(raw.Find(l.markup), 0) << raw.GetString();
+    }
+    // The column as wide as a user pulls it to read the notes whole.
+    List().SetColumnWidth(List().GetColumnPosition(CBankingDlg::kColRecognition), 330);
+    EXPECT_TRUE(SavePicture("banking-autobook-v" + std::to_string(variant) + ".png"));
+
+    // The next run books nothing and the rows keep saying why.
+    Command(kCmdAutoBook);
+    EXPECT_EQ(Rows(), (std::vector<DWORD>{t2, t3, t4, t8}));
+    EXPECT_EQ(Payments(a).size(), 1u);
+    EXPECT_EQ(Cell(t8, CBankingDlg::kColRecognition), "M\xFCller & <S\xF6hne> RE-100 (bereits bezahlt)");
+    EXPECT_EQ(Cell(t3, CBankingDlg::kColRecognition), "M\xFCller & <S\xF6hne> RE-400 (bereits bezahlt)");
 }
 
 TEST_P(BankingVariants, RemovingThreeAndTwentyFiveRowsAndRestoring) {

@@ -187,6 +187,7 @@ TEST_F(Booking, AutomaticBookingSkipsPaidAndAmbiguousMatches) {
     uint32_t second = AddItem<CBankingItem3>(int32_t(konto), -11900, "Miete");
     uint32_t ambiguous = AddItem<CBankingItem3>(int32_t(konto), -700, "");
     uint32_t toPaid = AddItem<CBankingItem3>(int32_t(konto), -400, "");
+    uint32_t unmatched = AddItem<CBankingItem3>(int32_t(konto), -12345, "");
     uint32_t gone = 424242;
     uint32_t invoice = AddInvoice(11900, "RE 1");
     AddInvoice(700, "A"), AddInvoice(700, "B");
@@ -194,9 +195,34 @@ TEST_F(Booking, AutomaticBookingSkipsPaidAndAmbiguousMatches) {
     OpenInvoiceTable table;
     table.Build();
 
-    AutoBookingOutcome outcome = AutoBookTransactions({first, second, ambiguous, toPaid, gone}, table);
+    AutoBookingOutcome outcome =
+        AutoBookTransactions({first, second, ambiguous, toPaid, unmatched, gone}, table);
     EXPECT_FALSE(outcome.failed);
     EXPECT_EQ(std::vector<DWORD>{first}, outcome.done);
+    // Every transaction left says why, with its only match where it has one.
+    struct Left {
+        uint32_t id;
+        SkipReason why;
+        uint32_t invoice;
+    } left[] = {
+        {second, SkipReason::kBookedInThisRun, invoice},
+        {ambiguous, SkipReason::kAmbiguous, 0},
+        {toPaid, SkipReason::kPaid, paid},
+        {unmatched, SkipReason::kNoMatch, 0},
+        {gone, SkipReason::kGone, 0},
+    };
+    ASSERT_EQ(std::size(left), outcome.skipped.size());
+    for (size_t i = 0; i < std::size(left); ++i) {
+        EXPECT_EQ(left[i].id, outcome.skipped[i].id) << i;
+        EXPECT_EQ(int(left[i].why), int(outcome.skipped[i].why)) << i;
+        EXPECT_EQ(left[i].invoice, outcome.skipped[i].invoiceId) << i;
+    }
+    // The rows' texts: the invoice booked in this run and the one paid before are both red,
+    // each with its own note.
+    EXPECT_EQ("<red>Muster GmbH RE 1 (in diesem Lauf bezahlt)", table.GetBookedInRunText(invoice));
+    CMyDWordArray onlyPaid;
+    onlyPaid.Add(paid);
+    EXPECT_EQ("<red>Muster GmbH P (bereits bezahlt)", table.GetRecognitionText(onlyPaid));
     // The second transaction of the same amount now meets a paid invoice and stays.
     CBankingItem2 t;
     ASSERT_TRUE(t.Find(second));
