@@ -4,8 +4,7 @@
 //    stack, runs it and is done; only the settings file, the group files and the process-wide
 //    copies keep what changed.
 // 2. The tiles stand in the order of kOptionTiles, not of their commands.
-// 3. The commands of tiles whose jobs are not part of the program yet (mail account) reach no
-//    handler here.
+// 3. Every tile's command has its handler on this page (the mail account's too).
 #pragma once
 
 #include "frame/mainchilddlg.h"

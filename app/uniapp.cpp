@@ -13,6 +13,7 @@
 #include "core/unilibsettings.h"
 #include "frame/cloudlivemessage.h"
 #include "frame/newframe.h"
+#include "frame/onlinestate.h"
 #include "frame/productinfo.h"
 #include "platform/gdiplus/gdiplus.h"
 #include "platform/mfc/cstdiofile.h"
@@ -87,8 +88,10 @@ BOOL CUniApp::StartUp() {
         for (const ImageBinding& b : kCaptionBarImages) SetCommandImage(b.command, b.image);
     g_nQuandorMessage = ::RegisterWindowMessage("MSG_QUANDOR");
     StartExitListener();
-    // The client stays logged out: nothing in the program switches the service on.
+    // The client stays logged out: nothing in the program switches the service on. The status
+    // bar's "Online" pane follows its online flag all the same.
     InitSqlOnlineClient();
+    SetOnlineStateQuery(&IsSqlOnlineClientOnline);
     // The cloud drive's process-wide parts; the drive itself stays off.
     InitCloudApiBaseAddress();
     CloudMissingFiles();
@@ -190,6 +193,7 @@ int CUniApp::ExitInstance() {
     // the wait ends at once.
     InitCloudTransferState()->WaitIdle();
     SetCloudLiveMessageTaker(nullptr);
+    SetOnlineStateQuery(nullptr);
     // Writes nothing while the account is not in use, which in this program it never is.
     GetCloudAccount().SaveFilesCache();
     if (m_gdiplusToken) {

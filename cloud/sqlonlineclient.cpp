@@ -160,6 +160,10 @@ CSqlOnlineClient& GetSqlOnlineClient() {
     return InitSqlOnlineClient();
 }
 
+bool IsSqlOnlineClientOnline() {
+    return InitSqlOnlineClient().m_online != 0;
+}
+
 void CSqlOnlineClient::Reset() {
     m_user.Empty();
     m_passwordHash.Empty();

@@ -59,6 +59,8 @@ public:
 // The process-wide client, built once (Reset runs on construction).
 CSqlOnlineClient& InitSqlOnlineClient();
 CSqlOnlineClient& GetSqlOnlineClient();
+// Whether the process-wide client is online (its online flag), built first when it is not yet.
+bool IsSqlOnlineClientOnline();
 
 // The login address (no scheme: the client always opens it secure) and the secure switch,
 // both set by the application at start.

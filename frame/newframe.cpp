@@ -2,6 +2,7 @@
 
 #include "frame/cloudlivemessage.h"
 #include "frame/newdialogbar.h"
+#include "frame/onlinestate.h"
 #include "frame/uniinfodlg.h"
 
 #include "core/languagefiles.h"
@@ -57,7 +58,8 @@ void (*CNewFrame::s_pfnDeleteObject)(XJsonValue*) = &XJsonValue::Delete;
 
 namespace {
 CloudLiveMessageTaker g_cloudLiveMessageTaker = nullptr;
-}
+OnlineStateQuery g_onlineStateQuery = nullptr;
+} // namespace
 
 void SetCloudLiveMessageTaker(CloudLiveMessageTaker taker) {
     g_cloudLiveMessageTaker = taker;
@@ -65,6 +67,14 @@ void SetCloudLiveMessageTaker(CloudLiveMessageTaker taker) {
 
 CloudLiveMessageTaker GetCloudLiveMessageTaker() {
     return g_cloudLiveMessageTaker;
+}
+
+void SetOnlineStateQuery(OnlineStateQuery query) {
+    g_onlineStateQuery = query;
+}
+
+OnlineStateQuery GetOnlineStateQuery() {
+    return g_onlineStateQuery;
 }
 
 CNewFrame::CNewFrame() = default;
@@ -296,8 +306,8 @@ void CNewFrame::OnUpdateToggleStatusBar(CCmdUI* pCmdUI) {
 }
 
 void CNewFrame::OnUpdateOnlinePane(CCmdUI* pCmdUI) {
-    // The online data service is never switched on in this program.
-    pCmdUI->Enable(FALSE);
+    const OnlineStateQuery online = g_onlineStateQuery;
+    pCmdUI->Enable(online && online() ? TRUE : FALSE);
 }
 
 void CNewFrame::OnRestart() {

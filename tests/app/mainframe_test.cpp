@@ -1,7 +1,9 @@
 #include "app/mainframe.h"
+#include "cloud/sqlonlineclient.h"
 #include "core/jsonhandover.h"
 #include "core/xjsonvalue.h"
 #include "frame/cloudlivemessage.h"
+#include "frame/onlinestate.h"
 #include "platform/mfc/cwinapp.h"
 #include "platform/win/uithread.h"
 #include "tests/resources/testresource.h"
@@ -191,3 +193,32 @@ TEST_F(MainFrameTest, ExitMessageEndsOnlyForTheOwnProgramId) {
 }
 
 } // namespace
+
+// The status bar's "Online" pane follows the online client's flag, as the application registers
+// it; without a registered client it is off.
+TEST_F(MainFrameTest, TheOnlinePaneFollowsTheOnlineClient) {
+    struct Probe : CCmdUI {
+        int enabled = -1;
+        void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+    };
+    auto pane = [this] {
+        Probe probe;
+        probe.m_nID = ID_ONLINE_PANE;
+        frame->OnCmdMsg(ID_ONLINE_PANE, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+        return probe.enabled;
+    };
+    CSqlOnlineClient& client = GetSqlOnlineClient();
+    const int before = client.m_online;
+    struct Case {
+        bool registered;
+        int online;
+        int enabled;
+    } cases[] = {{false, 1, 0}, {true, 0, 0}, {true, 1, 1}, {true, 0, 0}};
+    for (const Case& c : cases) {
+        SetOnlineStateQuery(c.registered ? &IsSqlOnlineClientOnline : nullptr);
+        client.m_online = c.online;
+        EXPECT_EQ(c.enabled, pane()) << c.registered << c.online;
+    }
+    SetOnlineStateQuery(nullptr);
+    client.m_online = before;
+}
