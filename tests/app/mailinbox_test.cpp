@@ -6,6 +6,7 @@
 #include "documents/pdfdocumentservices.h"
 #include "documents/pdfregel.h"
 #include "intake/imapaccount.h"
+#include "intake/imapprogressdlg.h"
 #include "views/imapdlg.h"
 #include "intake/mailmerge.h"
 #include "intake/mailproviders.h"
@@ -31,6 +32,7 @@
 #include "tests/documents/pdfmaker.h"
 #include "tests/entry/entryfixture.h"
 #include "tests/intake/dovecotpeer.h"
+#include "tests/intake/scriptedserver.h"
 #include "tests/intake/testmails.h"
 #include "core/programfolders.h"
 #include "ui/columnwnd.h"
@@ -728,6 +730,53 @@ TEST_F(MailPageTest, TheFolderPickerSwitchesTheInboxToAnotherFolder) {
     EXPECT_EQ(page->m_list.GetItemCount(), 0); // nothing fetched from there yet
     Fetch(page);
     EXPECT_EQ(Column(page, 1), std::vector<std::string>{"<b>Archiviert"});
+}
+
+// A server that announces a message longer than it sends: the progress dialog counts the
+// seconds of silence under its bar, the fetch gives up after the connection's time-out with a
+// message, and nothing is merged.
+TEST_F(MailPageTest, TheFetchShowsItWaitsForASilentServerAndGivesUpWithAMessage) {
+    testpeer::ScriptedImapServer server("* OK ready\r\n", testpeer::StopsInTheMiddleOfAMail);
+    platform::ImapOptions options = platform::GetDefaultImapOptions();
+    options.ioTimeoutMs = 4000;
+    platform::SetDefaultImapOptions(options);
+    CImapAccount account = Account("re", false);
+    account.m_port = server.Port();
+    account.m_folder = "INBOX";
+    account.GrantPlainConsent();
+    ASSERT_TRUE(account.Save());
+    CMailsDlg* page = OpenInbox();
+    ASSERT_NE(page, nullptr);
+
+    // Looks at the progress dialog until its waiting line shows, then takes its picture.
+    std::string waiting;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&waiting, poll] {
+        if (auto* dlg = OpenDialog<ImapProgressDlg>()) {
+            CString text;
+            dlg->GetDlgItemText(ImapProgressDlg::kWaiting, text);
+            if (!text.IsEmpty()) {
+                waiting = text.str();
+                dlg->RedrawWindow(nullptr, nullptr,
+                                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                QCoreApplication::processEvents();
+                platform::win::SaveWindowPicture(dlg->m_hWnd,
+                                                 (TestBuildFolder() + "/imap-warten.png").c_str());
+                return;
+            }
+        }
+        QTimer::singleShot(50, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+    const auto start = std::chrono::steady_clock::now();
+    Fetch(page);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(options.ioTimeoutMs));
+    EXPECT_NE(waiting.find("Warten auf den Server... ("), std::string::npos) << waiting;
+    EXPECT_NE(waiting.find(" von 4 Sekunden)"), std::string::npos) << waiting;
+    EXPECT_TRUE(EntryTest::Shown("Abruf abgebrochen"));
+    EXPECT_TRUE(EntryTest::Shown("4 Sekunden lang nichts mehr gesendet"));
+    EXPECT_EQ(page->m_list.GetItemCount(), 0);
+    EXPECT_TRUE(server.WaitForClientGone(10000));
 }
 
 } // namespace

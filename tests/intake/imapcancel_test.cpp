@@ -7,26 +7,6 @@
 
 using testpeer::ScriptedImapServer;
 
-namespace {
-
-// A server that lists one mail with a PDF attachment and stops in the middle of sending it.
-std::string MidDownload(const std::string& tag, const std::string& command) {
-    if (command.rfind("CAPABILITY", 0) == 0) return "* CAPABILITY IMAP4rev1\r\n" + tag + " OK done\r\n";
-    if (command.rfind("LOGIN", 0) == 0) return tag + " OK logged in\r\n";
-    if (command.rfind("EXAMINE", 0) == 0)
-        return "* 1 EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag + " OK [READ-ONLY] ok\r\n";
-    if (command.rfind("FETCH", 0) == 0)
-        return "* 1 FETCH (UID 7 BODYSTRUCTURE ((\"text\" \"plain\" NIL NIL NIL \"7bit\" 1 1 NIL NIL NIL NIL)"
-               "(\"application\" \"pdf\" (\"name\" \"r.pdf\") NIL NIL \"base64\" 4000000 NIL "
-               "(\"attachment\" (\"filename\" \"r.pdf\")) NIL NIL) \"mixed\" NIL NIL NIL NIL) "
-               "BODY[HEADER.FIELDS (DATE FROM SUBJECT)] {15}\r\nSubject: Re\r\n\r\n)\r\n" +
-               tag + " OK done\r\n";
-    if (command.rfind("UID FETCH", 0) == 0)
-        return "* 1 FETCH (UID 7 BODY[] {4000000}\r\n" + std::string(3000, 'A') + "\x01";
-    return tag + " OK\r\n";
-}
-} // namespace
-
 using ImapCancel = MailFolder;
 
 TEST_F(ImapCancel, CancelEndsTheWorkerAtOnceAgainstASilentServer) {
@@ -44,7 +24,7 @@ TEST_F(ImapCancel, CancelEndsTheWorkerAtOnceAgainstASilentServer) {
 }
 
 TEST_F(ImapCancel, CancelInTheMiddleOfADownloadLeavesNoFile) {
-    ScriptedImapServer server("* OK ready\r\n", MidDownload);
+    ScriptedImapServer server("* OK ready\r\n", testpeer::StopsInTheMiddleOfAMail);
     CImapAccount account = ScriptedServerAccount(server.Port());
     CImapFetchJob job;
     ASSERT_TRUE(job.Start(account, nullptr));
@@ -59,7 +39,7 @@ TEST_F(ImapCancel, CancelInTheMiddleOfADownloadLeavesNoFile) {
 }
 
 TEST_F(ImapCancel, StartTlsIsRequiredWhenTheAccountAsksForIt) {
-    ScriptedImapServer server("* OK ready\r\n", MidDownload); // offers no STARTTLS
+    ScriptedImapServer server("* OK ready\r\n", testpeer::StopsInTheMiddleOfAMail); // offers no STARTTLS
     CImapAccount account = ScriptedServerAccount(server.Port());
     account.m_tls = TRUE;
     EXPECT_FALSE(account.Connect());

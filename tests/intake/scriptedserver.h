@@ -1,5 +1,6 @@
-// A tiny IMAP server on loopback that answers from a script: for cancel tests (a server that
-// never greets, one that stops in the middle of a message) and for a server without STARTTLS.
+// A tiny IMAP server on loopback that answers from a script: for cancel and time-out tests (a
+// server that never greets, one that stops in the middle of a message), for servers that lie
+// about their mailbox and for a server without STARTTLS.
 #pragma once
 
 #include <arpa/inet.h>
@@ -112,5 +113,22 @@ private:
     bool m_stalled = false;
     bool m_gone = false;
 };
+
+// A server that lists one mail with a PDF attachment and stops in the middle of sending it.
+inline std::string StopsInTheMiddleOfAMail(const std::string& tag, const std::string& command) {
+    if (command.rfind("CAPABILITY", 0) == 0) return "* CAPABILITY IMAP4rev1\r\n" + tag + " OK done\r\n";
+    if (command.rfind("LOGIN", 0) == 0) return tag + " OK logged in\r\n";
+    if (command.rfind("EXAMINE", 0) == 0)
+        return "* 1 EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag + " OK [READ-ONLY] ok\r\n";
+    if (command.rfind("FETCH", 0) == 0)
+        return "* 1 FETCH (UID 7 BODYSTRUCTURE ((\"text\" \"plain\" NIL NIL NIL \"7bit\" 1 1 NIL NIL NIL NIL)"
+               "(\"application\" \"pdf\" (\"name\" \"r.pdf\") NIL NIL \"base64\" 4000000 NIL "
+               "(\"attachment\" (\"filename\" \"r.pdf\")) NIL NIL) \"mixed\" NIL NIL NIL NIL) "
+               "BODY[HEADER.FIELDS (DATE FROM SUBJECT)] {15}\r\nSubject: Re\r\n\r\n)\r\n" +
+               tag + " OK done\r\n";
+    if (command.rfind("UID FETCH", 0) == 0)
+        return "* 1 FETCH (UID 7 BODY[] {4000000}\r\n" + std::string(3000, 'A') + "\x01";
+    return tag + " OK\r\n";
+}
 
 } // namespace testpeer
