@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using testpeer::ScriptedImapServer;
@@ -179,4 +180,36 @@ TEST_F(ImapHostile, AMessageShorterThanAnnouncedIsGivenUpAfterTheTimeoutWithAMes
     EXPECT_GE(reports.back().first, 1);
     EXPECT_TRUE(server.WaitForClientGone(10000));
     EXPECT_TRUE(std::filesystem::is_empty(m_dir / "tmp"));
+}
+
+// A server slower than one wait slice but within the time-out is waited for: the wait is told
+// and ends with 0 when its answer comes, and the fetch goes on to a whole result.
+TEST_F(ImapHostile, ASlowServerWithinTheTimeoutIsWaitedFor) {
+    platform::ImapOptions options;
+    options.ioTimeoutMs = 20000;
+    platform::SetDefaultImapOptions(options);
+    ScriptedImapServer server("* OK ready\r\n", [](const std::string& tag, const std::string& command) {
+        if (std::string common = Common(tag, command); !common.empty()) return common;
+        if (command.rfind("EXAMINE", 0) == 0)
+            return "* 1 EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag + " OK [READ-ONLY] ok\r\n";
+        if (command.rfind("FETCH", 0) == 0) {
+            // The behaviour under test: an answer that takes longer than a slice.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            return Listed(1, 7) + tag + " OK done\r\n";
+        }
+        if (command.rfind("UID FETCH 7 ", 0) == 0) return WholeMail(7) + tag + " OK done\r\n";
+        return tag + " BAD what\r\n";
+    });
+    CImapAccount account = ScriptedServerAccount(server.Port());
+    Waits waits;
+    XJsonValue result;
+    ASSERT_TRUE(account.FetchMessages(result, &waits, nullptr)) << account.GetLastError().str();
+    EXPECT_EQ(1, result.GetCount());
+    EXPECT_TRUE(account.IsListingComplete());
+    const auto reports = waits.Reports();
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_EQ(1, reports[0].first);
+    EXPECT_EQ(2, reports[1].first);
+    EXPECT_EQ(0, reports.back().first);
+    EXPECT_TRUE(m_boxes.Texts().empty());
 }
