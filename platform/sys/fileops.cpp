@@ -113,7 +113,9 @@ bool CreateFolders(const std::string& path) {
         }
         if (end == std::string::npos) break;
     }
-    if (DirectoryExists(p)) return true;
+    // p is the system's name already: DirectoryExists would convert it a second time.
+    struct stat st;
+    if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
     SetLastError(ERROR_DIRECTORY);
     return false;
 }

@@ -37,6 +37,13 @@ TEST(FileOps, FoldersAreMadePrivateAndExistingOnesKeepTheirMode) {
     EXPECT_EQ(ModeOf(dir / "geteilt/neu") & 0777, 0700u);
     EXPECT_EQ(ModeOf(dir / "geteilt/neu/tiefer") & 0777, 0700u);
 
+    // Program paths are 1252 texts: a folder whose name has an umlaut is made, and found again
+    // when it is there (a data folder below "Büro").
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_TRUE(platform::CreateFolders(dir / "B\xFCro Daten/daten")) << pass;
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "B\xC3\xBCro Daten/daten")) << pass;
+    }
+
     { std::ofstream(dir / "datei") << "x"; }
     EXPECT_FALSE(platform::CreateFolders(dir / "datei"));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_DIRECTORY));
