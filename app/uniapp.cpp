@@ -1,5 +1,4 @@
 #include "app/uniapp.h"
-#include "app/cloudbarpreview.h"
 #include "cloud/cloudaccount.h"
 #include "cloud/cloudbarservice.h"
 #include "cloud/cloudtransferstate.h"
@@ -31,6 +30,7 @@
 IMPLEMENT_DYNAMIC(CUniApp, CWinApp)
 
 bool (*CUniApp::s_silentUpdate)(const char*, CWnd*) = nullptr;
+void (*CUniApp::s_afterFirstPaint)(CWnd*) = nullptr;
 
 namespace {
 
@@ -137,36 +137,15 @@ void CUniApp::ReportFirstPaint() {
         !platform::win::HasPainted(m_pMainWnd->m_hWnd))
         return;
     m_bPaintReported = true;
-    // Diagnostics for the start-up test and benchmark: a picture and a line when asked for.
-    if (const char* picture = std::getenv("ZULAUF_SCREENSHOT"); picture && *picture)
-        platform::win::SaveWindowPicture(m_pMainWnd->m_hWnd, picture);
+    // Diagnostics for the start-up benchmark and the desktop tests: a line when asked for.
     if (const char* report = std::getenv("ZULAUF_FIRST_PAINT_REPORT"); report && *report == '1') {
         std::fputs("painted\n", stdout);
         std::fflush(stdout);
     }
 }
 
-// The desktop tests reach the cloud option page through this switch: nothing in the program
-// opens it while the cloud drive stays off. The line says what the store took over (never the
-// password).
-static void OpenCloudOptionsForTest(CWnd* main, bool painted) {
-    static bool done = false;
-    if (done || !painted) return;
-    done = true;
-    const char* flag = std::getenv("ZULAUF_TEST_CLOUD_OPTIONS");
-    if (!flag || *flag != '1') return;
-    std::fputs("cloud options\n", stdout);
-    std::fflush(stdout);
-    XCloudStore& store = GetCloudStore();
-    const BOOL changed = store.EditSettings(main);
-    std::printf("cloud options: changed=%d enabled=%d user=%s\n", changed, int(store.m_enabled),
-                (const char*)store.m_user);
-    std::fflush(stdout);
-}
-
 BOOL CUniApp::OnIdle(LONG lCount) {
     ReportFirstPaint();
-    ShowCloudBarPreviewForTest(m_pMainWnd, m_bPaintReported);
     // Diagnostics for the journey benchmark: each time the program has done its work and
     // painted, a line with the time (the system's monotonic clock, milliseconds).
     static const bool idleReport = [] {
@@ -179,7 +158,10 @@ BOOL CUniApp::OnIdle(LONG lCount) {
                     (long long)std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
         std::fflush(stdout);
     }
-    OpenCloudOptionsForTest(m_pMainWnd, m_bPaintReported);
+    if (m_bPaintReported && !m_bAfterPaintCalled) {
+        m_bAfterPaintCalled = true;
+        if (s_afterFirstPaint) s_afterFirstPaint(m_pMainWnd);
+    }
     auto* frame = dynamic_cast<CNewFrame*>(m_pMainWnd);
     if (frame && frame->m_hWnd && frame->m_pChildFrame && frame->m_pChildFrame->m_hWnd)
         frame->m_pChildFrame->OnIdle();

@@ -39,6 +39,10 @@ public:
 
     // Runs the silent update; true when it started an installer. Empty: no update service.
     static bool (*s_silentUpdate)(const char* updaterProgram, CWnd* mainWnd);
+    // Called once, in the first idle time after the main window has painted. Empty in the
+    // program; the desktop tests' build of it sets it before the start to reach what no user can
+    // (the cloud drive's pages while the drive stays off) and to take the window's picture.
+    static void (*s_afterFirstPaint)(CWnd* mainWnd);
 
     ULONG_PTR m_gdiplusToken = 0;
     int m_nUniExitCode = -1;
@@ -47,6 +51,7 @@ protected:
     void StartExitListener();
     void ReportFirstPaint();
     bool m_bPaintReported = false;
+    bool m_bAfterPaintCalled = false;
     platform::ExitSocket m_exitSocket;
 };
 

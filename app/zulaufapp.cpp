@@ -25,6 +25,9 @@
 #include "core/markupescape.h"
 #include "ui/theme.h"
 
+#include "platform/sys/filepath.h"
+#include "platform/sys/mounttable.h"
+
 #include <cstdio>
 
 IMPLEMENT_DYNAMIC(CzulaufApp, CUniApp)
@@ -93,7 +96,9 @@ const UINT kCommandImages[][2] = {
 
 constexpr UINT kStoreReadOnlyText = 1970;
 constexpr UINT kSettingsReadOnlyText = 1971;
+constexpr UINT kLocalLocksText = 1972;
 constexpr UINT kInformationStyle = 0x40; // MB_ICONINFORMATION | MB_OK
+constexpr UINT kWarningStyle = 0x30;     // MB_ICONWARNING | MB_OK
 
 // A start-up notice about a file: the text's "%s" is the file's path.
 void ShowFileNotice(UINT textId, const CString& path) {
@@ -183,6 +188,21 @@ void CzulaufApp::PrepareData() {
     CVarBase& store = GetMainStore();
     if (store.Open()) store.Close();
     if (store.IsReadOnly()) ShowFileNotice(kStoreReadOnlyText, store.GetPath());
+    WarnOfLocalLocks();
+}
+
+void CzulaufApp::WarnOfLocalLocks() {
+    const CString folder = GetDataFilePath("");
+    const platform::MountEntry mount = platform::FindMountOfFolder(folder.str());
+    const std::string reason = platform::LocalLockReason(mount);
+    if (reason.empty()) return;
+    CString how(mount.type.c_str());
+    if (reason != mount.type) how += CString(", ") + reason.c_str();
+    GetMainStore().LogLines({"Dateisperren gelten nur auf diesem Computer: " +
+                             CString(platform::FromFsPath(mount.mountPoint).c_str()) + " (" + how + ")"});
+    CString text;
+    FormatText(text, kLocalLocksText, EscapeMarkup(folder.Left(folder.GetLength() - 1)), EscapeMarkup(how));
+    HtmlMessageBox(text, kWarningStyle);
 }
 
 void CzulaufApp::RegisterServices() {

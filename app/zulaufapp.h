@@ -13,6 +13,10 @@
 //    anything goes to the network; a refused prompt ends the start and writes nothing.
 // 8. The main window is shown maximised with the page stored in "ChildID" (page 1 when that
 //    page cannot be shown); then the library's start checks run.
+// 9. When the data folder lies on a mount that keeps byte-range locks on this computer (a share
+//    whose locks never reach the server), the start says so once, with its other notices about
+//    the data files, and writes it into the record store's log, then goes on: a single computer
+//    on such a mount is safe.
 #pragma once
 
 #include "app/uniapp.h"
@@ -44,6 +48,7 @@ private:
     void WriteLibrarySettings();
     void PrepareFolders();
     void PrepareData();
+    void WarnOfLocalLocks();
     void RegisterServices();
     BOOL BuildMainWindow();
     void OfferTakeOver();

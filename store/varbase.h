@@ -178,6 +178,8 @@ public:
     int FindFreeRun(int n);
     const uint8_t* GetCachedBlocks(CVarData& record, int first, int count);
     void WriteLog(const CString& text);
+    // One log entry: the lines, then the local date and time and the computer's name.
+    void LogLines(std::initializer_list<CString> lines);
 
     // Replays unresolved journal entries (false when one could not be replayed: nothing may be
     // read or written then).
@@ -294,7 +296,6 @@ private:
     StoreJournalTarget DescribeForJournal();
     void MendNextId(uint32_t highest);
     BOOL IsOwnFile() const { return UsesJournal(); }
-    void LogLines(std::initializer_list<CString> lines);
     // Reports the last error through the file-error box once the operation has ended (at once
     // when no operation runs), so that no box waits while this object holds a lock.
     void ReportFileError();

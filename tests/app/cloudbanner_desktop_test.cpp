@@ -1,5 +1,5 @@
-// The cloud banner and the cloud transfer progress on a desktop, shown by the program's test
-// switch (nothing in the program shows them while the cloud drive stays off): the banner
+// The cloud banner and the cloud transfer progress on a desktop, shown by the tests' build of the
+// program (nothing in the program shows them while the cloud drive stays off): the banner
 // offline and after a probe that found the service, at the bottom of the main window, and the
 // progress dialog, which "Abbrechen" (Escape) ends with the cancelled transfer's result.
 // Pictures "desktop-cloud-banner-*.png" and "desktop-cloud-progress.png" in the build folder.
@@ -15,11 +15,12 @@ namespace {
 
 class CloudBannerDesktop : public DesktopSession {
 protected:
-    // The program on a fresh data folder with the switch set to `what`, its main window painted.
+    // The tests' build of the program on a fresh data folder showing `what`, its main window painted.
     Child Open(const char* what) {
         const std::string home = m_dir / (std::string("home-") + what);
         std::filesystem::create_directories(home + "/daten");
-        Child program = StartProgram(home, {std::string("ZULAUF_TEST_CLOUD_BANNER=") + what});
+        Child program =
+            StartProgram(home, {std::string("ZULAUF_TEST_CLOUD_BANNER=") + what}, TestProgramPath());
         EXPECT_GT(program.pid, 0);
         EXPECT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
         return program;
@@ -28,7 +29,8 @@ protected:
     static int CountColour(const QImage& picture, QRgb rgb, int fromY, int toY) {
         int count = 0;
         for (int y = fromY; y < toY; ++y)
-            for (int x = 0; x < picture.width(); x += 4) count += (picture.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
+            for (int x = 0; x < picture.width(); x += 4)
+                count += (picture.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
         return count;
     }
 };
@@ -55,7 +57,8 @@ TEST_F(CloudBannerDesktop, BannerOfflineAndAvailableAndTheProgressDialog) {
         // The banner lies across the bottom of the maximised main window in its colour.
         const int lower = CountColour(picture, c.colour, picture.height() * 3 / 4, picture.height());
         EXPECT_GT(lower, picture.width() / 4 * 10) << c.what;
-        EXPECT_LT(CountColour(picture, c.other, picture.height() * 3 / 4, picture.height()), lower / 10) << c.what;
+        EXPECT_LT(CountColour(picture, c.other, picture.height() * 3 / 4, picture.height()), lower / 10)
+            << c.what;
         EndProgram(program);
     }
 

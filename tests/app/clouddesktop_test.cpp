@@ -1,4 +1,4 @@
-// The cloud option page on a desktop, opened by the program's test switch (nothing in the
+// The cloud option page on a desktop, opened by the tests' build of the program (nothing in the
 // program opens it while the cloud drive stays off) and driven by keys: the check box, the
 // user field that splits "user:password", the missing password's message and OK with the
 // cloud switched off again. Pictures "desktop-cloud-*.png" in the build folder.
@@ -18,7 +18,7 @@ class CloudDesktop : public DesktopSession {};
 TEST_F(CloudDesktop, OptionPageByKeys) {
     const std::string home = m_dir / "home";
     std::filesystem::create_directories(home + "/daten");
-    Child program = StartProgram(home, {"ZULAUF_TEST_CLOUD_OPTIONS=1"});
+    Child program = StartProgram(home, {"ZULAUF_TEST_CLOUD_OPTIONS=1"}, TestProgramPath());
     ASSERT_GT(program.pid, 0);
     ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
     ASSERT_TRUE(program.WaitFor("cloud options\n", 20000)) << program.output;

@@ -107,7 +107,8 @@ protected:
         Tool({BuildFolder() + "/tests/app/screengrab", path});
         return path;
     }
-    Child StartProgram(const std::string& folder, std::vector<std::string> env = {}) {
+    Child StartProgram(const std::string& folder, std::vector<std::string> env = {},
+                       const std::string& program = ProgramPath()) {
         std::string run = m_dir / "run";
         std::filesystem::create_directories(run);
         std::filesystem::permissions(run, std::filesystem::perms::owner_all);
@@ -115,7 +116,7 @@ protected:
         env.push_back(m_display);
         env.push_back("XDG_RUNTIME_DIR=" + run);
         env.push_back("ZULAUF_REGISTRY_FILE=" + m_dir / "registry.ini");
-        return Start({ProgramPath()}, folder, env, true);
+        return Start({program}, folder, env, true);
     }
     void EndProgram(Child& program) {
         EXPECT_EQ(platform::SendExitRequest(26, m_dir / "run/zulauf3"), 1);

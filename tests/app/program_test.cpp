@@ -76,7 +76,8 @@ TEST(Program, VersionPrintsTheVersionTextAndWritesNothing) {
 }
 
 // Starts the program on a data folder of 1,000 invoices with `display` entries in its
-// environment, checks the picture of its main window, and ends it through its exit socket.
+// environment, checks the picture of its main window, and ends it through its exit socket. The
+// tests' build of the program takes the picture; it is the program with that hook added.
 void ShowMainWindowAndEnd(const std::vector<std::string>& display, const std::string& pictureName) {
     TempDir dir;
     ASSERT_TRUE(MakeInvoiceDataFolder(dir.path(), 1000, 50));
@@ -87,11 +88,12 @@ void ShowMainWindowAndEnd(const std::vector<std::string>& display, const std::st
     std::filesystem::remove(picture);
     std::vector<std::string> env = display;
     for (std::string entry : {"XDG_RUNTIME_DIR=" + run, "ZULAUF_REGISTRY_FILE=" + dir / "registry.ini",
-                              "ZULAUF_SCREENSHOT=" + picture, std::string("ZULAUF_FIRST_PAINT_REPORT=1")})
+                              "ZULAUF_TEST_PICTURE=" + picture, std::string("ZULAUF_FIRST_PAINT_REPORT=1")})
         env.push_back(entry);
-    Child child = Start({ProgramPath()}, dir.path(), env);
+    Child child = Start({TestProgramPath()}, dir.path(), env);
     ASSERT_GT(child.pid, 0);
     ASSERT_TRUE(child.WaitFor("painted\n", 60000)) << child.output;
+    ASSERT_TRUE(child.WaitFor("picture\n", 20000)) << child.output;
     // The libraries of mail reading, scanning, archives, PDF files and the live channel's
     // WebSockets load on their first use, not at the start (the HTTP library and the TLS library
     // of mail connections do too, but a fresh folder's start runs the update check in the

@@ -50,6 +50,11 @@ inline std::string ProgramPath() {
     return (self.parent_path().parent_path().parent_path() / "app" / "zulauf3").string();
 }
 
+// The desktop tests' build of the program beside it, with the hooks of tests/testprogram.
+inline std::string TestProgramPath() {
+    return ProgramPath() + "-testprogram";
+}
+
 inline std::string BuildFolder() {
     return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
 }
