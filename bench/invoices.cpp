@@ -1,8 +1,8 @@
 // The invoice list's texts and its search over 100,000 invoices of 5,000 companies.
 // Counters:
 //   texts_vs_linear_caches   the 21 list texts of every invoice with the hashed company caches
-//                            against the same with the caches searched linearly (target >= 20x);
-//   search_vs_linear_caches  the search of every invoice, hashed against linear (>= 20x);
+//                            against the same with the caches searched linearly (shown only);
+//   search_vs_linear_caches  the search of every invoice, hashed against linear (shown only);
 //   lookups_vs_linear_caches the company name and number of every invoice alone, hashed
 //                            against linear: what the caches themselves cost, without the
 //                            amount and date texts that dominate the two counters above;

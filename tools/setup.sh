@@ -18,6 +18,9 @@ zulauf_install_packages() {
 # checkout are hashed relative to it.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# The test binaries' precompiled headers: ccache takes a compile that reads one when it may ignore
+# the header's time stamps and the macros it defines.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 
 zulauf_configure() {
     local dir="$1"; shift

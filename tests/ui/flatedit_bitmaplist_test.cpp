@@ -130,7 +130,7 @@ TEST_F(FlatEditTest, TypingOffersTheCompletionsAndTheChoiceIsTheText) {
     ASSERT_EQ(completer->completionCount(), 1);
     EXPECT_EQ(completer->currentCompletion(), QString::fromUtf8("M\u00fcller GmbH"));
     MessageLog log;
-    emit completer->activated(completer->currentCompletion());
+    Q_EMIT completer->activated(completer->currentCompletion());
     CString text;
     edit->GetWindowText(text);
     EXPECT_EQ(text, "M\xFCller GmbH");
