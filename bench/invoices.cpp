@@ -111,8 +111,13 @@ void BM_Search(benchmark::State& state) {
 void BM_TextsAgainstIteration(benchmark::State& state) {
     GetData();
     for (auto _ : state) IterateStore(true);
-    double plain = MinMs(3, [] { IterateStore(false); });
-    double withTexts = MinMs(3, [] { IterateStore(true); });
+    // The two walks take turns, so a busy spell of the machine falls on both alike; the fastest
+    // of each counts (a single disturbed walk of the shorter reference swung the ratio past 3).
+    double plain = 1e300, withTexts = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        plain = std::min(plain, MinMs(1, [] { IterateStore(false); }));
+        withTexts = std::min(withTexts, MinMs(1, [] { IterateStore(true); }));
+    }
     state.counters["iteration_ms"] = plain;
     state.counters["with_texts_ms"] = withTexts;
     state.counters["texts_vs_iteration"] = withTexts / plain;
