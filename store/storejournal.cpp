@@ -284,8 +284,11 @@ bool CStoreJournal::WriteRanges(int slot, const StoreJournalOp* ops, int count) 
 }
 
 // The applied entries of the session are locked, the record file synced once, then they are
-// cleared (invariants 5 and 9).
-bool CStoreJournal::Checkpoint(void* recordFile, bool syncJournal) {
+// cleared (invariants 5 and 9). An applied entry whose slot another handle holds is that handle's
+// to clear (a checkpoint of its own under way): unless it is cleared by the end, the checkpoint
+// did not clear every entry and says so.
+bool CStoreJournal::Checkpoint(void* recordFile, bool syncJournal, bool* busy) {
+    if (busy) *busy = false;
     if (!m_file) return true;
     const StoreOs& os = GetStoreOs();
     uint8_t dir[kSessionAt + 1] = {};
@@ -297,6 +300,7 @@ bool CStoreJournal::Checkpoint(void* recordFile, bool syncJournal) {
     // one of them), their states read again under the locks, and the held ones cleared a run at a
     // time.
     std::vector<std::pair<int, int>> locks; // (first slot, slots)
+    std::vector<int> others;                // applied slots that another handle holds
     for (int i = 0; i < kSlots && uint32_t(i) < got;) {
         int j = i;
         while (j < kSlots && uint32_t(j) < got && dir[j] == tag) ++j;
@@ -308,7 +312,10 @@ bool CStoreJournal::Checkpoint(void* recordFile, bool syncJournal) {
             locks.emplace_back(i, j - i);
         else
             for (int k = i; k < j; ++k)
-                if (os.lock(m_file, uint64_t(k), 1)) locks.emplace_back(k, 1);
+                if (os.lock(m_file, uint64_t(k), 1))
+                    locks.emplace_back(k, 1);
+                else
+                    others.push_back(k);
         i = j;
     }
     bool held[kSlots] = {};
@@ -332,7 +339,7 @@ bool CStoreJournal::Checkpoint(void* recordFile, bool syncJournal) {
         i = j + 1;
     }
     if (ok && syncJournal && any) ok = os.sync(m_file);
-    if (ok && any) m_clearsUnsynced = !syncJournal;
+    if (ok && any && !syncJournal) ok = NoteClears();
     if (ok) m_applied.clear();
     for (auto [first, slots] : locks)
         for (int k = first; k < first + slots;) {
@@ -341,7 +348,18 @@ bool CStoreJournal::Checkpoint(void* recordFile, bool syncJournal) {
             if (j > k) os.unlock(m_file, uint64_t(k), uint64_t(j - k));
             k = j + 1;
         }
-    return ok;
+    return ok && !StillApplied(others, tag, busy);
+}
+
+bool CStoreJournal::StillApplied(const std::vector<int>& slots, uint8_t tag, bool* busy) {
+    if (slots.empty()) return false;
+    uint8_t states[kSlots] = {};
+    uint32_t got = 0;
+    bool still = !GetStoreOs().read(m_file, 0, states, kSlots, &got);
+    for (int k : slots) still = still || (uint32_t(k) < got && states[k] == tag);
+    if (still && busy) *busy = true;
+    if (still) SetLastError(ERROR_LOCK_VIOLATION);
+    return still;
 }
 
 bool CStoreJournal::Settle(void* recordFile, uint32_t first, uint32_t count) {
@@ -358,17 +376,18 @@ bool CStoreJournal::Settle(void* recordFile, uint32_t first, uint32_t count) {
 bool CStoreJournal::SettleOps(void* recordFile, const StoreJournalOp* ops, int count, bool newEntry,
                               bool syncedEntry) {
     if (!m_file) return true;
-    // States this copy cleared without a sync reach the disk before a write that no synced entry
-    // precedes.
-    if (m_clearsUnsynced && !syncedEntry) {
-        if (!GetStoreOs().sync(m_file)) return false;
-        m_clearsUnsynced = false;
-    }
     uint8_t page[kRangesAt + kSlots * kRangeBytes] = {};
     uint32_t got = 0;
     if (!GetStoreOs().read(m_file, 0, page, uint32_t(sizeof page), &got)) return false;
-    // The states serve the slot claim of an entry that follows as a first guess.
+    // States that any copy cleared without a sync reach the disk before a write that no synced
+    // entry precedes (invariant 10).
+    if (!syncedEntry && page[kClearsAt] != page[kClearsSyncedAt] &&
+        (!GetStoreOs().sync(m_file) || !GetStoreOs().write(m_file, kClearsSyncedAt, &page[kClearsAt], 1)))
+        return false;
+    // The states serve the slot claim of an entry that follows as a first guess; the clears counted
+    // so far are covered by that entry's sync, when it is synced.
     std::memcpy(m_states, page, kSlots);
+    m_clearsSeen = page[kClearsAt] != page[kClearsSyncedAt] ? int(page[kClearsAt]) : -1;
     m_statesSeen = true;
     const uint8_t tag = got > kSessionAt ? page[kSessionAt] : 0;
     m_applied.clear();
@@ -388,7 +407,14 @@ bool CStoreJournal::SettleOps(void* recordFile, const StoreJournalOp* ops, int c
         }
     }
     if (overlap || (newEntry && applied >= kKeepApplied)) m_statesSeen = false; // they change now
-    if (overlap) return Checkpoint(recordFile, !syncedEntry);
+    // Overlapping entries are cleared before the write, by this copy or by the one whose checkpoint
+    // holds them (waited for, up to kWaitLimitMs).
+    for (uint32_t start = StoreTickCount(); overlap;) {
+        bool busy = false;
+        if (Checkpoint(recordFile, !syncedEntry, &busy)) return true;
+        if (!busy || StoreTickCount() - start >= kWaitLimitMs) return false;
+        StoreSleep(1);
+    }
     if (newEntry && applied >= kKeepApplied) Checkpoint(recordFile, false); // the entries stay when it fails
     return true;
 }
@@ -401,6 +427,20 @@ bool CStoreJournal::IsAtomic(uint32_t first, uint32_t count) {
 
 bool CStoreJournal::SetDirectory(int slot, uint8_t value) {
     return GetStoreOs().write(m_file, uint64_t(slot), &value, 1);
+}
+
+bool CStoreJournal::ClearSlot(int slot, bool durable) {
+    return SetDirectory(slot, 0) && (!durable || NoteClears());
+}
+
+// Counts a clear that no sync covers yet (invariant 10); the count is read and written without a
+// lock: two copies counting at once still leave it unlike the count last synced.
+bool CStoreJournal::NoteClears() {
+    uint8_t clears = 0;
+    uint32_t got = 0;
+    if (!GetStoreOs().read(m_file, kClearsAt, &clears, 1, &got)) return false;
+    clears = uint8_t(clears + 1);
+    return GetStoreOs().write(m_file, kClearsAt, &clears, 1);
 }
 
 // Ops next to each other in the file and in memory are written in one call; a failure names the
@@ -446,8 +486,12 @@ bool CStoreJournal::Fits(void* recordFile, const StoreJournalOp* ops, int count,
 bool CStoreJournal::MatchesFile(void* recordFile, uint32_t moves, const uint8_t* sums,
                                 const StoreJournalOp* ops, int count,
                                 const StoreJournalTarget& target) const {
+    // The header's move count vouches for a move when it lies between the counts the unresolved
+    // entries wrote (or one below: that header write lost). A power cut may leave it anywhere
+    // else too (a later move's header written before its entry, a transaction's header lost).
     const uint32_t low = std::min(moves, m_movesLow), high = std::max(moves, m_movesHigh);
-    if (moves != 0 && (uint64_t(target.moveCount) + 1 < low || target.moveCount > high)) return false;
+    const bool vouched = moves == 0 || (uint64_t(target.moveCount) + 1 >= low && target.moveCount <= high);
+    if (!vouched && WritesRecordFoundElsewhere(ops, count, target)) return false;
     std::vector<uint8_t> now;
     for (int i = 0; i < count; ++i) {
         const StoreJournalOp& op = ops[i];
@@ -458,19 +502,45 @@ bool CStoreJournal::MatchesFile(void* recordFile, uint32_t moves, const uint8_t*
             uint64_t before = Get64(sums);
             sums += kSumBytes;
             const uint8_t* piece = &now[offset];
-            bool wasBefore = PieceSum(piece, bytes) == before;
-            bool written = !std::memcmp(piece, op.data ? op.data + offset : Zeros(), bytes);
-            // A piece that held data lies within the file unless the file is another one.
-            bool heldData = before != PieceSum(Zeros(), bytes);
-            uint64_t end = (uint64_t(op.first) + at + blocks) * kBlock;
-            // (Zeros that an op would write past the end are there already: a transaction that
-            // undoes its blocks may have been cut short before it reached them.)
-            bool zerosPastEnd = !op.data && written;
-            if ((!wasBefore && !written) || (heldData && end > target.length && !zerosPastEnd)) fits = false;
+            if (PieceSum(piece, bytes) == before) return;
+            if (!std::memcmp(piece, op.data ? op.data + offset : Zeros(), bytes)) return;
+            fits = fits && MayHold(op, piece, blocks);
         });
         if (!fits) return false;
     }
     return true;
+}
+
+// Whether a piece of an op that holds neither what it held when the entry was written nor the
+// entry's version may still be this file after a power cut: the writes to it since the record
+// file's last sync were lost, in whole pages. Where the op writes a new version the blocks may
+// hold any older one (the record's own, one deleted since the last sync whose blocks were taken,
+// nothing). Blocks a move releases held its record: they hold a version of it or nothing, never
+// another record (such a file is an older copy put back). Blocks a transaction of free blocks
+// undoes held nothing but its data.
+bool CStoreJournal::MayHold(const StoreJournalOp& op, const uint8_t* piece, uint32_t blocks) {
+    if (op.data) return true;
+    for (uint32_t b = 0; b < blocks; ++b) {
+        const uint8_t* block = piece + size_t(b) * kBlock;
+        if (std::memcmp(block, Zeros(), kBlock) != 0 && (op.owner == 0 || Get32(block + 4) != op.owner))
+            return false;
+    }
+    return true;
+}
+
+// A record whose first block an entry writes and that lies whole outside the entry's blocks was
+// moved on after the entry: the file is a later one than the entry's.
+bool CStoreJournal::WritesRecordFoundElsewhere(const StoreJournalOp* ops, int count,
+                                               const StoreJournalTarget& target) {
+    if (!target.wholeElsewhere) return false;
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < count; ++i)
+        for (uint32_t b = 0; ops[i].data && b < ops[i].count; ++b) {
+            const uint8_t* block = ops[i].data + size_t(b) * kBlock;
+            if (block[0] != 0 && block[1] == 0) ids.push_back(Get32(block + 4));
+        }
+    std::sort(ids.begin(), ids.end());
+    return !ids.empty() && target.wholeElsewhere(ids, ops, count);
 }
 
 bool CStoreJournal::SumPieces(void* recordFile, const StoreJournalOp* ops, int count, uint8_t* sums,
@@ -538,7 +608,7 @@ CStoreJournal::Replay CStoreJournal::Finish(void* recordFile, int slot, const st
         KeepAside(entry);
         return SetDirectory(slot, 0) ? Replay::kAside : Replay::kFailed;
     }
-    if (!Apply(recordFile, ops, count, nullptr) || !GetStoreOs().sync(recordFile) || !SetDirectory(slot, 0))
+    if (!Apply(recordFile, ops, count, nullptr) || !GetStoreOs().sync(recordFile) || !ClearSlot(slot, true))
         return Replay::kFailed;
     return Replay::kDone;
 }
@@ -626,8 +696,9 @@ bool CStoreJournal::ClaimSlot(void* recordFile, int& slot) {
         if (guess) continue; // the states as they are now, at once
         // Every slot taken, some by entries applied in this session: a checkpoint frees them.
         if (!settled && KeepsApplied() && std::find(states, states + kSlots, m_tag) != states + kSlots) {
-            settled = true;
-            if (Checkpoint(recordFile, false)) continue;
+            bool busy = false;
+            if (Checkpoint(recordFile, false, &busy)) continue;
+            settled = !busy; // another copy's checkpoint is freeing them: look again
         }
         if (StoreTickCount() - start >= kWaitLimitMs) return false;
         StoreSleep(1);
@@ -788,7 +859,11 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
         ReleaseSlot(slot);
         return kNotWritten;
     }
-    if (options.durable) m_clearsUnsynced = false;
+    if (options.durable && m_clearsSeen >= 0) {
+        const uint8_t covered = uint8_t(m_clearsSeen);
+        os.write(m_file, kClearsSyncedAt, &covered, 1); // (a failure only costs a sync later)
+    }
+    m_clearsSeen = -1;
     int failedOp = -1;
     Result result = kDone;
     // The ops that fill free blocks first, apart from the rest: a failure among them is undone
@@ -797,21 +872,23 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
     if (!applied) {
         bool undone = true;
         for (int i = freeOps - 1; undone && i >= 0; --i) undone = Undo(recordFile, ops[i], oldLength);
-        result = undone && SetDirectory(slot, 0) ? kNotWritten : options.undo ? kUndoPending : kPending;
+        result = undone && ClearSlot(slot, options.durable) ? kNotWritten
+                 : options.undo                             ? kUndoPending
+                                                            : kPending;
     } else if (!Apply(recordFile, ops + freeOps, count - freeOps, &failedOp)) {
         // A record's blocks may be half written: the entry finishes them, at once when the
         // failure has passed, else at the next check.
         int from = freeOps + failedOp, again = -1;
         if (!Apply(recordFile, ops + from, count - from, &again)) result = kPending;
     }
-    if (result == kDone &&
-        ((syncFile && !os.sync(recordFile)) || !SetDirectory(slot, leaveApplied ? m_tag : 0))) {
+    if (result == kDone && ((syncFile && !os.sync(recordFile)) ||
+                            !(leaveApplied ? SetDirectory(slot, m_tag) : ClearSlot(slot, options.durable)))) {
         result = kPending; // the blocks are written but not known to be on disk
         // An entry that undoes its blocks takes them back: the transaction did not happen (or the
         // next check finishes undoing it).
         bool undone = options.undo;
         for (int i = count - 1; undone && i >= 0; --i) undone = Undo(recordFile, ops[i], oldLength);
-        if (options.undo) result = undone && SetDirectory(slot, 0) ? kNotWritten : kUndoPending;
+        if (options.undo) result = undone && ClearSlot(slot, true) ? kNotWritten : kUndoPending;
     }
     if (result == kDone && leaveApplied)
         for (int i = 0; i < count && i < int(kRangeBytes / 8); ++i)

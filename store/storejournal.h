@@ -6,7 +6,8 @@
 // Invariants:
 // 1. Layout: page 0 is the directory: byte i is the state of slot i (0 free, 1 written, any
 //    other value applied in the session of that tag, invariant 9), byte 64 the current session's
-//    tag, bytes 65 and 128..191 lock bytes only (joining a session, the copies present), and
+//    tag, bytes 65 and 128..191 lock bytes only (joining a session, the copies present), bytes 66
+//    and 67 the count of clears (invariant 10), and
 //    from 1024 on 32 bytes a slot: the first block and count of each of its entry's ops. Slot i
 //    lies at 4096 + i * kSlotSize: a header (magic, op count, data length, flags, checksum, the
 //    record file's id, the ops) and the data of all ops. An entry counts only with its state
@@ -21,14 +22,21 @@
 //    held) is not waited for: it names only blocks whose locks that writer holds, so never the
 //    range just locked. Entries applied in the current session are not replayed (invariant 9).
 //    While an entry cannot be replayed, the check fails, and with it every later read and write.
-// 4. An entry is replayed only into the file it was written against: the record file's id must
-//    be the entry's; every page piece of every block range it names must hold the bytes it held
-//    when the entry was written (the entry keeps a 64-bit sum of each) or the entry's own bytes;
-//    a piece that held data then must still lie within the file; and for a move the header's move
-//    count must be the one the move wrote, or one less (that header write lost with a power
-//    cut). No block lies at block 0 or beyond the file's plausible length. Any other entry (another
-//    file, an older or newer copy of this one put back, a crafted journal) is copied aside to
-//    "<file>-journal-aside", dropped and reported.
+// 4. An entry is replayed only into the file it was written against, and into that file after any
+//    power cut: the record file's id must be the entry's; no block lies at block 0 or beyond the
+//    file's plausible length; every page piece of every block range it names holds the bytes it
+//    held when the entry was written (the entry keeps a 64-bit sum of each), the entry's own
+//    bytes, or what a power cut may have left there of the writes since the record file's last
+//    sync: where the entry writes a new version, any older content (the blocks may have held a
+//    record deleted since, or the record's own older version); where a move releases its
+//    record's blocks, a version of that record or zeros, never another record; where a
+//    transaction of free blocks is undone, its data or zeros. The header's move count is no
+//    condition, since a power cut may leave it anywhere (a grow writes the next count before its
+//    entry, a transaction's header write may be lost): only when it lies outside the counts the
+//    unresolved entries wrote (or one below) must no record that the entry writes lie whole
+//    elsewhere in the file (a newer or older copy put back holds it there). Any other entry
+//    (another file, an older or newer copy of this one put back, a crafted journal) is copied
+//    aside to "<file>-journal-aside", dropped and reported.
 // 5. Durability: a durable entry (one that overwrites or releases a live record) is synced
 //    before the blocks it protects are written, and the record file is synced before the entry
 //    is marked done (at the next checkpoint, invariant 9). Entries that only fill free blocks
@@ -58,12 +66,20 @@
 //    also comes when kKeepApplied entries are applied, when a writer finds every slot taken and
 //    some of them by applied entries, and when a copy lets go of the file. A store puts no new
 //    record into free blocks that applied entries name (NamesApplied; the file grows instead
-//    until the next checkpoint), so its writes seldom need a checkpoint of their own.
+//    until the next checkpoint), so its writes seldom need a checkpoint of their own. A
+//    checkpoint that cannot lock an applied entry's slot (another copy's checkpoint holds it)
+//    says that it did not clear it; a write over that entry's blocks waits until it is cleared.
 //    A session lasts while any copy is present (holds a presence byte); the first copy of a new
 //    one gives it a new tag, so that every entry applied before (whose writes a crash of the
 //    system may have lost) is replayed by the next check, and entries of the current session
 //    (whose writes every copy sees) are not. A copy that finds no presence byte free keeps no
 //    applied entries: it syncs the record file at once, as before.
+// 10. A synced entry's slot cleared without a sync of the journal (by a checkpoint, a transaction,
+//    a replay) may come back after a power cut and be replayed over later writes to its blocks.
+//    Every such clear is counted in the directory (byte 66; byte 67 holds the count as of the
+//    journal's last sync), and a write that no synced entry precedes syncs the journal first
+//    while the two differ, whichever copy cleared: so no entry whose blocks were written again
+//    is ever unresolved on disk.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -89,6 +105,10 @@ struct StoreJournalTarget {
     uint64_t blockLimit = 0; // blocks an entry may reach (the file's length and one record more)
     uint64_t length = 0;     // the file's length in bytes
     uint32_t moveCount = 0;  // the header's move count
+    // Whether a whole copy of any of the records ids (sorted) lies in the file outside every block
+    // the ops name (asked only of an entry that the move count cannot vouch for, invariant 4).
+    std::function<bool(const std::vector<uint32_t>& ids, const StoreJournalOp* ops, int count)>
+        wholeElsewhere;
 };
 
 class CStoreJournal {
@@ -104,6 +124,9 @@ public:
     // The directory page (invariants 1 and 9).
     static constexpr uint64_t kSessionAt = 64;
     static constexpr uint64_t kSessionLockAt = 65;
+    // Clears of synced entries made, and made as of the journal's last sync (invariant 10).
+    static constexpr uint64_t kClearsAt = 66;
+    static constexpr uint64_t kClearsSyncedAt = 67;
     static constexpr uint64_t kPresenceAt = 128;
     static constexpr int kPresenceBytes = 64;
     static constexpr uint64_t kRangesAt = 1024;
@@ -123,9 +146,10 @@ public:
     bool Attach(const CString& recordPath);
     void Detach();
     // Syncs the record file and clears every entry applied in this session (invariant 9); false
-    // when the sync failed (the entries stay, replayable). syncJournal: the cleared states are
-    // synced too.
-    bool Checkpoint(void* recordFile, bool syncJournal);
+    // when the sync failed (the entries stay, replayable), or when another handle held the slot of
+    // an applied entry and it is not cleared yet (busy set: that handle's checkpoint clears it,
+    // wait and try again; ERROR_LOCK_VIOLATION). syncJournal: the cleared states are synced too.
+    bool Checkpoint(void* recordFile, bool syncJournal, bool* busy = nullptr);
     // Before a write of count blocks at first that bypasses the journal: a checkpoint when an
     // applied entry names any of them (invariant 9); false when it failed (do not write then).
     bool Settle(void* recordFile, uint32_t first, uint32_t count);
@@ -180,6 +204,11 @@ private:
     bool ClaimSlot(void* recordFile, int& slot);
     void ReleaseSlot(int slot);
     bool SetDirectory(int slot, uint8_t value);
+    // Whether any of the slots still holds an entry applied in the session of tag (busy set then).
+    bool StillApplied(const std::vector<int>& slots, uint8_t tag, bool* busy);
+    // Sets a slot free; durable: its entry was synced, and the clear is counted (invariant 10).
+    bool ClearSlot(int slot, bool durable);
+    bool NoteClears();
     static bool Apply(void* recordFile, const StoreJournalOp* ops, int count, int* failedOp);
     static bool Undo(void* recordFile, const StoreJournalOp& op, uint64_t oldLength);
     enum class Replay { kDone, kAside, kFailed };
@@ -190,6 +219,9 @@ private:
                   const StoreJournalOp* ops, int count);
     static bool Fits(void* recordFile, const StoreJournalOp* ops, int count,
                      const StoreJournalTarget& target);
+    static bool MayHold(const StoreJournalOp& op, const uint8_t* piece, uint32_t blocks);
+    static bool WritesRecordFoundElsewhere(const StoreJournalOp* ops, int count,
+                                           const StoreJournalTarget& target);
     bool MatchesFile(void* recordFile, uint32_t moves, const uint8_t* sums, const StoreJournalOp* ops,
                      int count, const StoreJournalTarget& target) const;
     bool JoinSession();
@@ -212,8 +244,8 @@ private:
     std::vector<uint8_t> m_entry;
     uint8_t m_states[kSlots] = {}; // the slot states SettleOps read last (ClaimSlot's first guess)
     bool m_statesSeen = false;
-    bool m_clearsUnsynced = false; // a checkpoint of this copy cleared states that no sync has covered yet
-    uint8_t m_tag = 0;             // the session's tag while this copy is present in it
+    int m_clearsSeen = -1; // the clears counted but not synced when SettleOps read them (-1: none)
+    uint8_t m_tag = 0;     // the session's tag while this copy is present in it
     std::vector<std::pair<uint32_t, uint32_t>> m_applied; // block ranges of applied entries (first, count)
     uint32_t m_movesLow = UINT32_MAX, m_movesHigh = 0;    // the move counts of the entries being replayed
 };

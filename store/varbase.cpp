@@ -319,7 +319,40 @@ StoreJournalTarget CVarBase::DescribeForJournal() {
     target.length = size;
     uint64_t blocks = std::max<uint64_t>((size + kBlock - 1) / kBlock, Get32(header + kHeaderBlocks));
     target.blockLimit = blocks + kMaxRecordBlocks;
+    target.wholeElsewhere = [this, size](const std::vector<uint32_t>& ids, const StoreJournalOp* ops,
+                                         int count) { return HasWholeCopyOutside(ids, ops, count, size); };
     return target;
+}
+
+bool CVarBase::HasWholeCopyOutside(const std::vector<uint32_t>& ids, const StoreJournalOp* ops, int count,
+                                   uint64_t length) {
+    auto named = [ops, count](uint64_t first, uint64_t blocks) {
+        for (int i = 0; i < count; ++i)
+            if (first < uint64_t(ops[i].first) + ops[i].count && ops[i].first < first + blocks) return true;
+        return false;
+    };
+    const uint64_t end = length / kBlock;
+    constexpr uint32_t kChunk = 1024;
+    std::vector<uint8_t> chunk(size_t(kChunk) * kBlock), record;
+    for (uint64_t at = 1; at < end; at += kChunk) {
+        uint32_t got = 0;
+        const uint32_t want = uint32_t(std::min<uint64_t>(kChunk, end - at));
+        if (!GetStoreOs().read(m_file, at * kBlock, chunk.data(), want * kBlock, &got)) return false;
+        for (uint32_t b = 0; b < got / kBlock; ++b) {
+            const uint8_t* block = &chunk[size_t(b) * kBlock];
+            if (block[0] == 0 || block[1] != 0 ||
+                !std::binary_search(ids.begin(), ids.end(), Get32(block + 4)))
+                continue;
+            const uint32_t n = std::max<uint32_t>(block[2], 1);
+            if (named(at + b, n)) continue;
+            record.resize(size_t(n) * kBlock);
+            uint32_t read = 0;
+            if (GetStoreOs().read(m_file, (at + b) * kBlock, record.data(), n * kBlock, &read) &&
+                read == n * kBlock && IsWholeRecord(record.data(), int(n)))
+                return true;
+        }
+    }
+    return false;
 }
 
 BOOL CVarBase::CheckJournal() {
@@ -656,7 +689,8 @@ BOOL CVarBase::WriteBlocksLocked(int first, int count, const uint8_t* buffer, ui
     const bool pastEnd = IsPastHeldEnd(first);
     const uint64_t length = m_headerHold > 0 ? m_heldLength : kUnknownLength;
     m_heldLength = kUnknownLength; // the file may grow from here on
-    if (!m_journal.IsAttached() || CStoreJournal::IsAtomic(uint32_t(first), uint32_t(count))) {
+    if (!m_journal.IsAttached() ||
+        (CStoreJournal::IsAtomic(uint32_t(first), uint32_t(count)) && !ShrinksLiveRecord(count, buffer))) {
         // Blocks that an applied journal entry names are finished first (never overwritten).
         if (m_journal.IsAttached() && !pastEnd && !m_journal.Settle(m_file, uint32_t(first), uint32_t(count)))
             return FALSE;
@@ -681,6 +715,16 @@ BOOL CVarBase::WriteBlocksLocked(int first, int count, const uint8_t* buffer, ui
         m_lastWritePending = true;
     }
     return result == CStoreJournal::kDone;
+}
+
+// A record saved smaller in place releases blocks that a later move may take: unless the release
+// is an applied journal entry (which keeps them from reuse until the next checkpoint), a power cut
+// could lose it while the move's entry is replayed over the old version's last blocks.
+bool CVarBase::ShrinksLiveRecord(int count, const uint8_t* buffer) const {
+    if (buffer[0] == 0) return false; // a delete: its release may be lost with it
+    for (int i = 1; i < count; ++i)
+        if (buffer[size_t(i) * kBlock] == 0 && m_before[size_t(i) * kBlock] != 0) return true;
+    return false;
 }
 
 BOOL CVarBase::CheckIds(const std::vector<uint8_t>& blocks, uint32_t checkId, uint32_t logId) {

@@ -30,9 +30,11 @@
 // 5. A write never overwrites a used block of another record (check id); an insert re-reads its
 //    free run, and a save re-reads the record's first block, before writing. A record is saved
 //    only when it was read whole (every block checked, no more blocks than a load reads).
-// 6. A write that is not one page of the file, and a grown record's move (its new copy and the
-//    release of its old blocks), go through the recovery journal (storejournal.h), tied to this
-//    file by the header's file id. A failed write fails its operation and leaves the file as
+// 6. A write that is not one page of the file, a record saved smaller within one page (its
+//    released blocks stay named by the applied entry until the next checkpoint, so that no move
+//    takes them while their release may still be lost), and a grown record's move (its new copy
+//    and the release of its old blocks), go through the recovery journal (storejournal.h), tied
+//    to this file by the header's file id. A failed write fails its operation and leaves the file as
 //    before it (undone at once, or rolled forward by the journal); while a journal entry is
 //    unresolved, no read or write goes ahead.
 // 7. Reads check every block of a record (used flag, index, count, type, id): a torn or
@@ -67,7 +69,12 @@
 // entry stays replayable until a checkpoint syncs the file and clears it (storejournal.h,
 // invariant 9), so the move costs one sync. A transaction is synced once at its end (its entry
 // too, before its blocks, when it overwrites or releases a live record), so that it is on disk
-// whole when its commit returns.
+// whole when its commit returns. After any power cut every whole journal entry of this file is
+// replayed, whatever the header's move count says (the header is written before a move's entry
+// and may be lost or ahead; storejournal.h, invariant 4), and no cleared entry comes back over
+// later writes (invariant 10 there). A page torn within itself (some of its sectors written)
+// lies beyond this promise: a record there is found torn and left out, a journal entry there
+// may be refused.
 #pragma once
 
 #include "store/freerunmap.h"
@@ -277,6 +284,7 @@ private:
     int FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId);
     int64_t FindRunOutsideApplied(uint32_t n, uint32_t limit) const;
     BOOL WriteBlocksLocked(int first, int count, const uint8_t* buffer, uint32_t owner);
+    bool ShrinksLiveRecord(int count, const uint8_t* buffer) const;
     BOOL UndoDirectWrite(int first, int count, const uint8_t* before, uint32_t held);
     // Reads count blocks (zeros past the file's end); bytesRead: the bytes the file held.
     BOOL ReadRange(int first, int count, std::vector<uint8_t>& into, uint32_t* bytesRead = nullptr);
@@ -294,6 +302,11 @@ private:
     BOOL RefuseOversized(uint32_t id, int n);
     void RaiseBlockCount(uint8_t* header, int end);
     StoreJournalTarget DescribeForJournal();
+    // Whether a whole copy of any of the records ids (sorted) lies in the file (of length bytes)
+    // outside the blocks the ops name; one pass over the file, read past every lock (the journal's
+    // check holds the ones it needs).
+    bool HasWholeCopyOutside(const std::vector<uint32_t>& ids, const StoreJournalOp* ops, int count,
+                             uint64_t length);
     void MendNextId(uint32_t highest);
     BOOL IsOwnFile() const { return UsesJournal(); }
     // Reports the last error through the file-error box once the operation has ended (at once

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -197,6 +199,62 @@ TEST_F(FileCases, AWriterFindingEverySlotTakenMakesRoomByACheckpoint) {
     ASSERT_EQ(now.size(), ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(now[ids[i]].length, i % 2 || i > 2 * applied + 2 ? 300 : 900);
+}
+
+// Another handle holds the slot of an applied move (its copy's checkpoint is under way): a
+// checkpoint of this copy says it did not clear that entry, and a write over the move's blocks
+// waits until the entry is cleared instead of going ahead.
+TEST_F(FileCases, ACheckpointThatCannotLockAnAppliedSlotSaysSoAndTheWriterWaits) {
+    CVarBase first(Path().c_str());
+    const uint32_t id = Put(first, 1, 300), kept = Put(first, 2, 300);
+    {
+        TestRecord r(&first);
+        ASSERT_TRUE(first.LoadById(r, id));
+        r.m_text = Pattern(r.m_number, 900); // moves; the entry stays applied while `first` is present
+        ASSERT_TRUE(first.Save(r));
+    }
+    const std::string journalPath = Path() + "-journal";
+    auto appliedSlot = [&] {
+        const std::string journal = m_dir.Read("zulauf3.vdt-journal");
+        for (int i = 0; i < CStoreJournal::kSlots; ++i)
+            if (uint8_t(journal[size_t(i)]) >= 2) return i;
+        return -1;
+    };
+    const int slot = appliedSlot();
+    ASSERT_GE(slot, 0);
+    const StoreOs& os = DefaultStoreOs();
+    void* holder = os.open(journalPath.c_str(), false);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(os.lock(holder, uint64_t(slot), 1));
+    {
+        CStoreJournal journal;
+        ASSERT_TRUE(journal.Attach(Path().c_str()));
+        void* file = os.open(Path().c_str(), false);
+        bool busy = false;
+        EXPECT_FALSE(journal.Checkpoint(file, false, &busy));
+        EXPECT_TRUE(busy);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
+        EXPECT_EQ(appliedSlot(), slot); // not cleared
+        os.close(file);
+    }
+    // The holder lets go a moment later; the delete of the moved record goes ahead only then.
+    std::atomic<bool> released{false};
+    std::thread letGo([&] {
+        StoreSleep(300);
+        released = true;
+        os.close(holder);
+    });
+    CVarBase second(Path().c_str());
+    TestRecord r(&second);
+    ASSERT_TRUE(second.LoadById(r, id));
+    r.m_used = 0;
+    EXPECT_TRUE(second.Save(r));
+    EXPECT_TRUE(released.load()) << "the delete went ahead over an applied entry that was not cleared";
+    letGo.join();
+    EXPECT_EQ(appliedSlot(), -1);
+    std::map<uint32_t, RecordState> now = ReadAll(Path());
+    EXPECT_EQ(now.count(id), 0u);
+    EXPECT_EQ(now.count(kept), 1u);
 }
 
 TEST_F(FileCases, ACraftedJournalEntryNeverWritesOutsideTheFile) {

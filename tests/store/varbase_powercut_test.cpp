@@ -1,0 +1,454 @@
+// Power cuts: the store's files as the disk may hold them after the power went, at random moments
+// of inserts, grows, deletes and transactions by one or three writing copies. Every write since a
+// file's last sync may or may not have reached the disk, a 4 KiB page at a time (any version the
+// page had since that sync); the record file and its journal each as their own syncs left them.
+// ZULAUF_POWERCUT_IMAGES sets the crash images of each run (60 unless given); the test labelled
+// `long` (ctest -C long -L long) takes 300 for one and 300 for three writing copies.
+#include "workload.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+
+namespace {
+
+constexpr uint32_t kPage = 4096;
+constexpr uint32_t kSector = 512;
+
+// A file as the disk holds it after its last sync, and every version of each page written since.
+struct FileModel {
+    std::string name; // the file's name within the watched folder
+    std::string synced;
+    std::string current;
+    std::map<uint64_t, std::vector<std::string>> versions; // page -> its contents since the sync
+
+    void Wrote(uint64_t position, const void* data, uint32_t count) {
+        if (current.size() < position + count) current.resize(size_t(position + count), '\0');
+        std::memcpy(current.data() + position, data, count);
+        for (uint64_t p = position / kPage; p * kPage < position + count; ++p) versions[p].push_back(Page(p));
+    }
+    void Truncated(uint64_t size) {
+        current.resize(size_t(size), '\0');
+        versions.erase(versions.lower_bound((size + kPage - 1) / kPage), versions.end());
+        if (size % kPage) versions[size / kPage].push_back(Page(size / kPage));
+    }
+    void Synced() {
+        synced = current;
+        versions.clear();
+    }
+    std::string Page(uint64_t p) const {
+        std::string page(kPage, '\0');
+        if (p * kPage < current.size())
+            page.replace(0, std::min<size_t>(kPage, current.size() - p * kPage), current, size_t(p * kPage),
+                         kPage);
+        return page;
+    }
+    // The file after a power cut: each page written since the sync as it was then or in one of its
+    // versions (torn: the sectors of a page mixed from two of them).
+    std::string AfterPowerCut(std::mt19937& rng, bool torn) const {
+        std::string image = synced;
+        size_t length = synced.size();
+        if (current.size() < synced.size() && rng() % 2) length = current.size(); // the cut reached the disk
+        image.resize(std::max(synced.size(), current.size()), '\0');
+        for (const auto& [p, list] : versions) {
+            size_t at = size_t(p * kPage);
+            std::string was = at < synced.size() ? synced.substr(at, kPage) : std::string();
+            was.resize(kPage, '\0');
+            size_t pick = rng() % (list.size() + 1);
+            if (pick == 0) continue;
+            std::string page = list[pick - 1];
+            if (torn && rng() % 3 == 0)
+                for (uint32_t s = 0; s < kPage; s += kSector)
+                    if (rng() % 2) page.replace(s, kSector, was, s, kSector);
+            image.replace(at, std::min<size_t>(kPage, image.size() - at), page, 0,
+                          std::min<size_t>(kPage, image.size() - at));
+            length = std::max(length, std::min(current.size(), at + kPage));
+        }
+        image.resize(length);
+        return image;
+    }
+};
+
+// The store's system calls over the files of one folder, kept as FileModels; a crash image is
+// taken at random calls (before the write or sync happens). syncs false: a sync reaches nothing
+// (for a control run by hand: the test must fail then).
+struct PowerCut {
+    static inline std::string folder;
+    static inline std::map<std::string, std::unique_ptr<FileModel>> files;
+    static inline std::map<void*, FileModel*> handles;
+    static inline std::function<void()> onCall; // called before each write and sync of a watched file
+    static inline std::function<void(const FileModel&)> onSync;
+
+    static FileModel* Of(void* file) {
+        auto it = handles.find(file);
+        return it == handles.end() ? nullptr : it->second;
+    }
+    static void* Open(const char* path, bool create) {
+        void* file = DefaultStoreOs().open(path, create);
+        const std::string p(path);
+        if (!file || p.rfind(folder + "/", 0) != 0) return file;
+        auto& model = files[p];
+        if (!model) {
+            model = std::make_unique<FileModel>();
+            model->name = p.substr(folder.size() + 1);
+            uint64_t size = 0;
+            DefaultStoreOs().size(file, &size);
+            model->current.resize(size_t(size));
+            uint32_t got = 0;
+            if (size) DefaultStoreOs().read(file, 0, model->current.data(), uint32_t(size), &got);
+            model->synced = model->current;
+        }
+        handles[file] = model.get();
+        return file;
+    }
+    static bool Write(void* file, uint64_t position, const void* data, uint32_t count) {
+        FileModel* model = Of(file);
+        if (model && onCall) onCall();
+        if (!DefaultStoreOs().write(file, position, data, count)) return false;
+        if (model) model->Wrote(position, data, count);
+        return true;
+    }
+    static bool Sync(void* file) {
+        FileModel* model = Of(file);
+        if (model && onCall) onCall();
+        if (!DefaultStoreOs().sync(file)) return false;
+        if (model) {
+            model->Synced();
+            if (onSync) onSync(*model);
+        }
+        return true;
+    }
+    static bool Truncate(void* file, uint64_t size) {
+        FileModel* model = Of(file);
+        if (model && onCall) onCall();
+        if (!DefaultStoreOs().truncate(file, size)) return false;
+        if (model) model->Truncated(size);
+        return true;
+    }
+    static void Close(void* file) {
+        handles.erase(file);
+        DefaultStoreOs().close(file);
+    }
+    static const StoreOs* Table() {
+        static StoreOs os = [] {
+            StoreOs t = DefaultStoreOs();
+            t.open = Open;
+            t.write = Write;
+            t.sync = Sync;
+            t.truncate = Truncate;
+            t.close = Close;
+            return t;
+        }();
+        return &os;
+    }
+};
+
+struct Version {
+    int32_t number = 0;
+    int length = 0;
+    bool operator==(const Version&) const = default;
+};
+using State = std::optional<Version>; // nullopt: not in the file
+
+// What every record went through: the operation that gave it each state (operations are numbered
+// in the order they finished; the first state of every record is "not there").
+struct History {
+    std::map<uint32_t, std::vector<std::pair<int, State>>> of;
+    std::map<int, std::vector<uint32_t>> transactions; // operation -> the records it changed
+};
+
+// A crash image with what the writers knew when it was taken.
+struct Image {
+    std::vector<std::pair<std::string, std::string>> files;
+    int syncedOps = 0; // operations finished before the record file's last sync
+    int inFlight = 0;  // the operation under way
+};
+
+class PowerCutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetStoreFileErrorSink(RecordFileError);
+        m_dir.MakeDir("data");
+        m_dir.MakeDir("image");
+        PowerCut::folder = m_dir / "data";
+        PowerCut::files.clear();
+        PowerCut::handles.clear();
+        SetStoreOs(PowerCut::Table());
+    }
+    void TearDown() override {
+        PowerCut::onCall = nullptr;
+        PowerCut::onSync = nullptr;
+        SetStoreOs(nullptr);
+        SetStoreFileErrorSink(nullptr);
+    }
+    static int ImagesPerRun() {
+        const char* text = std::getenv("ZULAUF_POWERCUT_IMAGES");
+        int n = text ? std::atoi(text) : 0;
+        return n > 0 ? n : 60;
+    }
+
+    // Runs random operations over `copies` store objects of one file until `images` crash images
+    // were checked; returns the images whose store lost or mixed something (with the first
+    // problem of each in `problems`).
+    int Run(int copies, int images, unsigned seed, bool torn, std::vector<std::string>& problems);
+
+    TempDir m_dir;
+};
+
+// One writing copy's operations; the records are shared by all copies.
+struct Writer {
+    std::vector<std::unique_ptr<CVarBase>> stores;
+    std::map<uint32_t, Version> live;
+    int32_t nextNumber = 1;
+    std::mt19937 rng;
+
+    // The effects of one finished operation on the records (id -> new state).
+    using Effects = std::vector<std::pair<uint32_t, State>>;
+
+    bool Insert(CVarBase& store, Effects& out) {
+        TestRecord r(&store);
+        r.m_number = nextNumber++;
+        r.m_text = Pattern(r.m_number, 5 + int(rng() % 1400));
+        if (!store.Insert(r, TRUE)) return false;
+        out.emplace_back(r.m_id, Version{r.m_number, r.m_text.GetLength()});
+        return true;
+    }
+    // A new version of the record: longer (a move), as long or shorter (in place), or deleted.
+    bool Change(CVarBase& store, uint32_t id, int how, Effects& out) {
+        TestRecord r(&store);
+        if (!store.LoadById(r, id)) return false;
+        const int length = r.m_text.GetLength();
+        if (how == 2) {
+            r.m_used = 0;
+            if (!store.Save(r)) return false;
+            out.emplace_back(id, std::nullopt);
+            return true;
+        }
+        r.m_number = nextNumber++;
+        int grown = std::min(7000, length + 250 + int(rng() % 2500));
+        r.m_text = Pattern(r.m_number, how == 0 ? grown : std::max(5, length - int(rng() % 600)));
+        if (!store.Save(r)) return false;
+        out.emplace_back(id, Version{r.m_number, r.m_text.GetLength()});
+        return true;
+    }
+    uint32_t AnyLive() {
+        auto it = std::next(live.begin(), long(rng() % live.size()));
+        return it->first;
+    }
+    // One random operation of a random copy; false when the store refused it.
+    bool Step(Effects& out, bool& transaction) {
+        CVarBase& store = *stores[rng() % stores.size()];
+        transaction = false;
+        const unsigned roll = rng() % 100;
+        if (live.size() < 6 || roll < 30) return Insert(store, out);
+        if (roll < 58) return Change(store, AnyLive(), 0, out);
+        if (roll < 70) return Change(store, AnyLive(), 1, out);
+        if (roll < 82) return Change(store, AnyLive(), 2, out);
+        if (roll < 85) {
+            store.ReleaseFile(); // a copy lets go of the file: a checkpoint
+            return true;
+        }
+        // A transaction of inserts and changes of distinct records.
+        transaction = true;
+        CVarBase::Transaction tx(store);
+        if (!tx) return false;
+        std::set<uint32_t> touched;
+        const int ops = 2 + int(rng() % 6);
+        for (int i = 0; i < ops; ++i) {
+            uint32_t id = AnyLive();
+            bool ok = rng() % 3 == 0 || touched.count(id) ? Insert(store, out)
+                                                          : Change(store, id, int(rng() % 3), out);
+            if (!ok) return false;
+            touched.insert(id);
+        }
+        return tx.Commit();
+    }
+};
+
+std::string Describe(const State& state) {
+    return state ? "number " + std::to_string(state->number) : std::string("missing");
+}
+
+// Writes a file, leaving out its pages of zeros (the journal is mostly empty slots).
+void WriteSparse(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    static const std::string zeros(kPage, '\0');
+    for (size_t at = 0; at < bytes.size(); at += kPage) {
+        size_t n = std::min<size_t>(kPage, bytes.size() - at);
+        if (bytes.compare(at, n, zeros, 0, n) == 0 && at + n < bytes.size()) continue;
+        out.seekp(std::streamoff(at));
+        out.write(bytes.data() + at, std::streamsize(n));
+    }
+}
+
+// The first thing an image shows that a power cut must not do; empty when it holds everything.
+std::string CheckImage(const std::string& dir, const Image& image, const History& history) {
+    for (const char* name :
+         {"zulauf3.vdt", "zulauf3.vdt-journal", "zulauf3.vdt-journal-aside", "zulauf3.vdt-log.txt"})
+        std::filesystem::remove(dir + "/" + name);
+    for (const auto& [name, bytes] : image.files) WriteSparse(dir + "/" + name, bytes);
+    const std::string path = dir + "/zulauf3.vdt";
+    std::map<uint32_t, Version> found;
+    std::ostringstream problem;
+    {
+        CVarBase store(path.c_str());
+        if (!store.Open()) return "the image does not open";
+        store.Close();
+        TestRecord r(&store);
+        while (r.GetNext()) {
+            if (r.m_text != Pattern(r.m_number, r.m_text.GetLength()))
+                return (problem << "record " << r.m_id << " is torn", problem.str());
+            if (found.count(r.m_id))
+                return (problem << "record " << r.m_id << " is there twice", problem.str());
+            found[r.m_id] = {r.m_number, r.m_text.GetLength()};
+            TestRecord byId(&store);
+            if (!store.LoadById(byId, r.m_id) || byId.m_number != r.m_number)
+                return (problem << "the walk lists record " << r.m_id << ", its id does not load it",
+                        problem.str());
+        }
+        for (const auto& [id, states] : history.of) {
+            TestRecord byId(&store);
+            bool loads = store.LoadById(byId, id);
+            if (loads != bool(found.count(id)))
+                return (problem << "record " << id
+                                << (loads ? " loads by its id, the walk misses it"
+                                          : " is walked but does not load"),
+                        problem.str());
+        }
+    }
+    // Each record in a state no older than the one it had at the record file's last sync.
+    std::map<uint32_t, std::set<size_t>> at; // id -> the indexes of its history the image may show
+    for (const auto& [id, states] : history.of) {
+        auto it = found.find(id);
+        const State now = it == found.end() ? State() : State(it->second);
+        size_t oldest = 0;
+        for (size_t i = 0; i < states.size(); ++i)
+            if (states[i].first < image.syncedOps) oldest = i;
+        for (size_t i = oldest; i < states.size(); ++i)
+            if (states[i].first <= image.inFlight && states[i].second == now) at[id].insert(i);
+        if (at[id].empty())
+            return (problem << "record " << id << " is " << Describe(now) << ", at the last sync it was "
+                            << Describe(states[oldest].second),
+                    problem.str());
+    }
+    for (const auto& [id, version] : found)
+        if (!history.of.count(id)) return (problem << "record " << id << " was never written", problem.str());
+    // Every transaction whole or not at all.
+    for (const auto& [op, ids] : history.transactions) {
+        if (op > image.inFlight) continue;
+        bool can[2] = {true, true}; // [0] not applied, [1] applied
+        for (uint32_t id : ids) {
+            const auto& states = history.of.at(id);
+            size_t mine = 0;
+            while (states[mine].first != op) ++mine;
+            bool before = false, after = false;
+            for (size_t i : at.at(id)) (i < mine ? before : after) = true;
+            can[0] = can[0] && before, can[1] = can[1] && after;
+        }
+        if (!can[0] && !can[1]) return (problem << "transaction " << op << " is half there", problem.str());
+    }
+    // No entry of the journal failed to replay. (One may be set aside: a move of a record
+    // inserted after the last sync, whose released blocks show the record that lay there then,
+    // is told from an older copy of the file no better than by its move count.)
+    std::ifstream logFile(dir + "/zulauf3.vdt-log.txt");
+    for (std::string line; std::getline(logFile, line);)
+        if (line.find("COULD NOT BE REPLAYED") != std::string::npos) return "the journal: " + line;
+    return {};
+}
+
+int PowerCutTest::Run(int copies, int images, unsigned seed, bool torn, std::vector<std::string>& problems) {
+    const std::string path = m_dir / "data/zulauf3.vdt";
+    Writer w;
+    w.rng.seed(seed);
+    for (int i = 0; i < copies; ++i) w.stores.push_back(std::make_unique<CVarBase>(path.c_str()));
+    History history;
+    int finished = 0, syncedOps = 0, taken = 0, failed = 0;
+    std::mt19937 crash(seed * 7 + 1);
+    std::vector<Image> pending;
+    PowerCut::onSync = [&](const FileModel& file) {
+        if (file.name == "zulauf3.vdt") syncedOps = finished;
+    };
+    PowerCut::onCall = [&] {
+        if (taken + int(pending.size()) >= images || crash() % 24) return;
+        Image image;
+        image.syncedOps = syncedOps;
+        image.inFlight = finished;
+        for (const auto& [name, file] : PowerCut::files)
+            image.files.emplace_back(file->name, file->AfterPowerCut(crash, torn));
+        pending.push_back(std::move(image));
+    };
+    const std::string imageDir = m_dir / "image";
+    while (taken < images) {
+        Writer::Effects effects;
+        bool transaction = false;
+        if (!w.Step(effects, transaction)) {
+            problems.push_back("the store refused an operation");
+            return images;
+        }
+        for (const auto& [id, state] : effects) {
+            auto& states = history.of[id];
+            if (states.empty()) states.emplace_back(-1, std::nullopt);
+            states.emplace_back(finished, state);
+            if (state)
+                w.live[id] = *state;
+            else
+                w.live.erase(id);
+        }
+        if (transaction)
+            for (const auto& [id, state] : effects) history.transactions[finished].push_back(id);
+        for (const Image& image : pending) {
+            std::string problem = CheckImage(imageDir, image, history);
+            ++taken;
+            if (problem.empty()) continue;
+            ++failed;
+            if (problems.size() < 5) problems.push_back(problem);
+        }
+        pending.clear();
+        ++finished;
+    }
+    PowerCut::onCall = nullptr;
+    PowerCut::onSync = nullptr;
+    return failed;
+}
+
+} // namespace
+
+// Whole pages, as the store's durability promise assumes: every image holds everything.
+TEST_F(PowerCutTest, EveryImageHoldsWhatTheLastSyncConfirmed) {
+    const int images = ImagesPerRun();
+    for (int copies : {1, 3}) {
+        SCOPED_TRACE(std::to_string(copies) + " writing copies");
+        std::vector<std::string> problems;
+        const int failed = Run(copies, images, unsigned(copies * 1000 + 17), false, problems);
+        EXPECT_EQ(failed, 0) << images << " images, first problems:\n"
+                             << [&] {
+                                    std::string all;
+                                    for (const auto& p : problems) all += p + "\n";
+                                    return all;
+                                }();
+        for (const char* name : {"zulauf3.vdt", "zulauf3.vdt-journal", "zulauf3.vdt-journal-aside"})
+            std::filesystem::remove(m_dir / ("data/" + std::string(name)));
+        PowerCut::files.clear();
+    }
+}
+
+// Torn pages (a page's sectors from two of its versions) lie beyond that promise: how many images
+// lose something is reported, not required.
+TEST_F(PowerCutTest, TornPagesAreReported) {
+    const int images = ImagesPerRun();
+    std::vector<std::string> problems;
+    const int failed = Run(3, images, 4242, true, problems);
+    std::printf("torn pages: %d of %d images lose or mix something\n", failed, images);
+    for (const auto& p : problems) std::printf("  %s\n", p.c_str());
+}
