@@ -429,6 +429,15 @@ bool CStoreJournal::SetDirectory(int slot, uint8_t value) {
     return GetStoreOs().write(m_file, uint64_t(slot), &value, 1);
 }
 
+bool CStoreJournal::IsSlotEntry(int slot, uint64_t checksum) const {
+    uint8_t named[kSumBytes] = {};
+    uint32_t got = 0;
+    if (!GetStoreOs().read(m_file, kEntrySumsAt + uint64_t(slot) * kSumBytes, named, kSumBytes, &got) ||
+        got < kSumBytes)
+        return true;
+    return Get64(named) == 0 || Get64(named) == checksum;
+}
+
 bool CStoreJournal::ClearSlot(int slot, bool durable) {
     return SetDirectory(slot, 0) && (!durable || NoteClears());
 }
@@ -589,8 +598,10 @@ CStoreJournal::Replay CStoreJournal::ReplaySlot(void* recordFile, int slot,
     bool parsed = valid && ParseOps(entry, opsOffset, list, count);
     uint32_t headerBytes =
         opsOffset + ops * kOpBytes + (parsed && !first ? PieceCount(list, int(count)) : 0) * kSumBytes;
-    valid = valid && headerBytes <= kHeaderSize &&
-            Get64(&entry[kChecksumAt]) == Checksum(entry.data(), headerBytes, &entry[kHeaderSize], dataBytes);
+    valid =
+        valid && headerBytes <= kHeaderSize &&
+        Get64(&entry[kChecksumAt]) == Checksum(entry.data(), headerBytes, &entry[kHeaderSize], dataBytes) &&
+        IsSlotEntry(slot, Get64(&entry[kChecksumAt]));
     // A torn entry was never committed: nothing of it was applied.
     if (!valid) return SetDirectory(slot, 0) ? Replay::kDone : Replay::kFailed;
     bool own = parsed && Get64(&entry[kFileIdAt]) == target.fileId &&
@@ -627,8 +638,10 @@ CStoreJournal::Replay CStoreJournal::ReplayTransaction(void* recordFile, int slo
         rest.resize(size_t(restBytes));
         uint32_t read = 0;
         if (!os.read(m_file, kTransactionAt, rest.data(), uint32_t(restBytes), &read)) return Replay::kFailed;
-        valid = read == restBytes && Get64(&head[kChecksumAt]) ==
-                                         TransactionChecksum(head.data(), PieceSum(rest.data(), rest.size()));
+        valid = read == restBytes &&
+                Get64(&head[kChecksumAt]) ==
+                    TransactionChecksum(head.data(), PieceSum(rest.data(), rest.size())) &&
+                IsSlotEntry(slot, Get64(&head[kChecksumAt]));
     }
     // A torn transaction was never committed: nothing of it was applied.
     if (!valid) return SetDirectory(slot, 0) ? Replay::kDone : Replay::kFailed;
@@ -853,8 +866,9 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
     };
     if ((oldLength == kUnknownLength && !os.size(recordFile, &oldLength)) || (rest && !writeRest()) ||
         (leaveApplied && !WriteRanges(slot, ops, count)) ||
-        !os.write(m_file, SlotOffset(slot), head.data(), uint32_t(head.size())) || !SetDirectory(slot, 1) ||
-        (options.durable && !os.sync(m_file))) {
+        !os.write(m_file, SlotOffset(slot), head.data(), uint32_t(head.size())) ||
+        !os.write(m_file, kEntrySumsAt + uint64_t(slot) * kSumBytes, &head[kChecksumAt], kSumBytes) ||
+        !SetDirectory(slot, 1) || (options.durable && !os.sync(m_file))) {
         SetDirectory(slot, 0);
         ReleaseSlot(slot);
         return kNotWritten;

@@ -7,7 +7,9 @@
 // 1. Layout: page 0 is the directory: byte i is the state of slot i (0 free, 1 written, any
 //    other value applied in the session of that tag, invariant 9), byte 64 the current session's
 //    tag, bytes 65 and 128..191 lock bytes only (joining a session, the copies present), bytes 66
-//    and 67 the count of clears (invariant 10), and
+//    and 67 the count of clears (invariant 10), from 256 on 8 bytes a slot: the checksum of its
+//    entry (written before its state: a state that reached the disk after a power cut never
+//    pairs with an older entry left whole in the slot; 0 for a slot of an older journal), and
 //    from 1024 on 32 bytes a slot: the first block and count of each of its entry's ops. Slot i
 //    lies at 4096 + i * kSlotSize: a header (magic, op count, data length, flags, checksum, the
 //    record file's id, the ops) and the data of all ops. An entry counts only with its state
@@ -129,6 +131,7 @@ public:
     static constexpr uint64_t kClearsSyncedAt = 67;
     static constexpr uint64_t kPresenceAt = 128;
     static constexpr int kPresenceBytes = 64;
+    static constexpr uint64_t kEntrySumsAt = 256;
     static constexpr uint64_t kRangesAt = 1024;
     static constexpr uint32_t kRangeBytes = 32;
     // Applied entries after which the next entry of one operation makes a checkpoint first (each
@@ -206,6 +209,8 @@ private:
     bool SetDirectory(int slot, uint8_t value);
     // Whether any of the slots still holds an entry applied in the session of tag (busy set then).
     bool StillApplied(const std::vector<int>& slots, uint8_t tag, bool* busy);
+    // Whether the directory names checksum as the slot's entry (or names none).
+    bool IsSlotEntry(int slot, uint64_t checksum) const;
     // Sets a slot free; durable: its entry was synced, and the clear is counted (invariant 10).
     bool ClearSlot(int slot, bool durable);
     bool NoteClears();
