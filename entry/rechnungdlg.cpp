@@ -147,6 +147,12 @@ void CRechnungDlg::RecordPlaces() {
     m_places[J] = TopLeft(kGrossText);
     m_places[K] = TopLeft(kPayable);
     m_places[L] = at(kTotalLabel, kPayable);
+    RECT link{};
+    if (HWND h = ::GetDlgItem(m_hWnd, kSkontoLink)) {
+        ::GetWindowRect(h, &link);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&link), 2);
+    }
+    m_discountGap = m_places[K].x - link.right;
 }
 
 // ---- Data exchange ----------------------------------------------------------------------------
@@ -237,6 +243,20 @@ void CRechnungDlg::PlaceAmountControls() {
     MoveTo(kGross, multi ? H : I);
     MoveTo(kGrossText, multi ? J : F);
     MoveTo(kPayable, multi ? K : L);
+    FitDiscountLink(multi ? K : L);
+}
+
+void CRechnungDlg::FitDiscountLink(Place payable) {
+    // The discount text ends where the payable amount beside it begins: across the panel at
+    // several rates, in the label column (on two lines) at one rate.
+    HWND h = ::GetDlgItem(m_hWnd, kSkontoLink);
+    if (!h) return;
+    RECT r;
+    ::GetWindowRect(h, &r);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    const int width = m_places[payable].x - m_discountGap - r.left;
+    if (width > 0 && width != r.right - r.left)
+        ::SetWindowPos(h, nullptr, 0, 0, width, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CRechnungDlg::DrawBackground(CDC* dc, const RECT& clip) {
@@ -328,6 +348,8 @@ void CRechnungDlg::ApplyRateChoice(int choice) {
         UpdateLayout();
         PlaceAmountControls();
         RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        // The rate's link is a plain amount now: the keys go on in the first net field.
+        Focus(kNet0);
         return;
     }
     if (choice < 0 || choice > 2 || choice == Slot) return;

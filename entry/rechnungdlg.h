@@ -12,11 +12,15 @@
 //    index, never a pass over the store per OK); then the caller's confirm step stores the
 //    invoice, and a failed store keeps the dialog open with the entered values.
 // 4. The amount controls stand at the places of the current mode (PlaceAmountControls); the
-//    places are taken from the template once, when the dialog opens.
+//    places are taken from the template once, when the dialog opens. The discount link ends
+//    before the payable amount's place, with the template's gap between them, so neither
+//    covers the other at one rate or several.
 // 5. Texts from outside the program (company and payment-method names) enter markup only
 //    through the markup escape.
 // 6. The "new group" and "new payment method" entries are offered only while the entry editors
 //    exist (m_bEntryEditors).
+// 7. The focus never stays on a text that is no link: choosing several rates moves it from the
+//    rate's link (a plain amount from then on) to the first net field.
 #pragma once
 
 #include "entry/rechnungbetraege.h"
@@ -140,11 +144,13 @@ public:
 private:
     enum Place { A, B, C, D, E, F, G, H, I, J, K, L, kPlaceCount };
     POINT m_places[kPlaceCount]{};
+    int m_discountGap = 0; // between the discount link and the payable amount, in pixels
     CString m_recognitionText;
 
     XDropDownCtrl* GetGroupDropDown() const;
     void Show(int id, bool shown);
     void MoveTo(int id, Place place);
+    void FitDiscountLink(Place payable);
     POINT TopLeft(int id) const;
     void Focus(int id);
     void RefocusCurrent();

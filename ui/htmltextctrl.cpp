@@ -751,6 +751,9 @@ void CHtmlTextCtrl::OnLButtonDown(POINT pt) {
     m_pressedArrow = ArrowAt(pt);
     m_clickedLink = HitTestLink(pt);
     m_menuOpened = false;
+    // A link the keys reach takes the focus when pressed, as a button does (invariant 11).
+    if (m_linkFocus && m_clickedLink >= 0 && (GetStyle() & WS_TABSTOP) && ::GetFocus() != m_hWnd)
+        ::SetFocus(m_hWnd);
     if (m_pressedArrow < 0 && m_clickedLink >= 0) m_menuOpened = OpenLinkMenu(m_clickedLink);
     if (m_pressedArrow >= 0) {
         ArrowStep(pt);

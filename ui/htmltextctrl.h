@@ -20,7 +20,8 @@
 //    and leaves it in its WM_DESTROY.
 // 11. With link focus on (SetLinkFocus), the control is a tab stop exactly while its text holds
 //    a link; focused, it draws the focus frame, and Enter, Space and Down act as a click on its
-//    first link (its menu opens, or the command is posted).
+//    first link (its menu opens, or the command is posted). A press on a link gives it the
+//    focus, so the focus comes back to it after whatever the link opened.
 #pragma once
 
 #include "core/rectlist.h"

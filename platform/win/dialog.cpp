@@ -20,7 +20,8 @@
 // Modal runs (DialogBox*): the owner (the parent's top-level window) is disabled while the
 // dialog runs; input for the dialog passes IsDialogMessage; EndDialog re-enables the owner and
 // hides the dialog, the loop ends, and the dialog is destroyed. The owner is enabled again
-// before the dialog is destroyed, so the focus can go back to it.
+// before the dialog is destroyed, so the focus can go back to it: disabling the owner took the
+// focus away, and the owner kept its focused control first (KeepFocusBeforeDisabling).
 // DefDlgProc first asks the dialog procedure (DWLP_DLGPROC): a TRUE answer means handled, and
 // the result is DWLP_MSGRESULT (or the procedure's own answer for WM_INITDIALOG, WM_CTLCOLOR*,
 // WM_COMPAREITEM, WM_VKEYTOITEM, WM_CHARTOITEM and WM_QUERYDRAGICON); FALSE means the default
@@ -54,6 +55,11 @@ std::vector<HWND> g_dialogBoxes;
 bool ReturnsDirectly(UINT m) {
     return m == WM_INITDIALOG || (m >= WM_CTLCOLORMSGBOX && m <= WM_CTLCOLORSTATIC) || m == WM_COMPAREITEM ||
            m == WM_VKEYTOITEM || m == WM_CHARTOITEM || m == 0x0037 /* WM_QUERYDRAGICON */;
+}
+
+void SaveFocus(HWND dialog, DialogState* state) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(dialog, focus)) state->savedFocus = focus;
 }
 
 DialogState* EnsureState(HWND dialog) {
@@ -230,11 +236,6 @@ void RestoreFocus(HWND dialog, DialogState* state) {
     if (target) DialogSetFocus(dialog, target);
 }
 
-void SaveFocus(HWND dialog, DialogState* state) {
-    HWND focus = GetFocus();
-    if (focus && IsChild(dialog, focus)) state->savedFocus = focus;
-}
-
 LRESULT NextDlgCtl(HWND dialog, WPARAM w, LPARAM l) {
     HWND target;
     if (LOWORD(l))
@@ -321,6 +322,13 @@ void RegisterDialogClass() {
     wc.cbWndExtra = DLGWINDOWEXTRA;
     wc.lpszClassName = kDialogClass;
     RegisterClass(&wc);
+}
+
+void KeepFocusBeforeDisabling(HWND window) {
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(window, focus)) return;
+    for (HWND h = GetParent(focus); h; h = h == window ? nullptr : GetParent(h))
+        if (DialogState* state = DialogStateOf(h)) SaveFocus(h, state);
 }
 
 } // namespace platform::win

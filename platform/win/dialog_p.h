@@ -40,6 +40,10 @@ struct DialogState {
 // The state of a dialog window (made on its WM_NCCREATE); null for other windows.
 DialogState* DialogStateOf(HWND dialog);
 
+// Disabling `window` takes the focus from a control inside it: every dialog from that control
+// up to `window` keeps it first, so the focus comes back to it when the dialog is active again.
+void KeepFocusBeforeDisabling(HWND window);
+
 // Dialog units (dialogunits.cpp): the base units of a font and the one conversion of a
 // rectangle in dialog units to pixels.
 SIZE DialogBaseUnitsOf(HFONT font);

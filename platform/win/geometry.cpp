@@ -16,6 +16,7 @@
 // 5. A top-level window with a sizing frame is asked for its minimum tracking size
 //    (WM_GETMINMAXINFO) whenever SetWindowPos sizes or shows it: sizes set here never go below
 //    it, and the window manager is told, so the user cannot drag the window smaller either.
+#include "platform/win/dialog_p.h"
 #include "platform/win/qtbridge.h"
 #include "platform/win/window.h"
 
@@ -150,7 +151,8 @@ void ApplyGeometry(WindowRecord* rec) {
     if (!rec->frame) return;
     const RECT& r = rec->rect;
     const RECT& f = rec->frameMargins;
-    const int w = std::max<LONG>(0, Width(r) - f.left - f.right), h = std::max<LONG>(0, Height(r) - f.top - f.bottom);
+    const int w = std::max<LONG>(0, Width(r) - f.left - f.right),
+              h = std::max<LONG>(0, Height(r) - f.top - f.bottom);
     // A captioned top-level window without a sizing frame has exactly its size: the window
     // manager then offers neither maximise nor a resize handle for it.
     if (!rec->parent && !(rec->style & WS_THICKFRAME) && (rec->style & WS_CAPTION) == WS_CAPTION)
@@ -455,7 +457,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         rec->style &= ~WS_DISABLED;
     } else {
         rec->style |= WS_DISABLED;
-        if (GetFocus() == hwnd || IsChild(hwnd, GetFocus())) SetFocus(nullptr);
+        if (GetFocus() == hwnd || IsChild(hwnd, GetFocus())) {
+            KeepFocusBeforeDisabling(hwnd);
+            SetFocus(nullptr);
+        }
         if (GetCapture() == hwnd) ReleaseCapture();
     }
     if (!(rec = Lookup(hwnd))) return wasDisabled;

@@ -614,7 +614,9 @@ TEST_F(Desktop, ANewUsersInvoiceWithADiscount) {
     Keys({"Return"});
     ASSERT_EQ(WaitForActiveOtherThan(discount), invoice);
     Picture("desktop-invoice-discount.png");
-    Keys({"Return"}); // OK: asks for the new company
+    // The keys are back on "Skonto": the gross amount before it, where Enter is OK, which asks
+    // for the new company.
+    Keys({"shift+Tab", "Return"});
     const std::string company = WaitForActiveOtherThan(invoice);
     ASSERT_FALSE(company.empty());
     Keys({"Return"});

@@ -5,6 +5,9 @@
 
 #include "entry/firmadlg.h"
 #include "entry/rechnungdlg.h"
+#include "platform/win/menu.h"
+#include "ui/htmltextctrl.h"
+#include "entry/skontodlg.h"
 #include "store/zulauf.h"
 
 #include <QImage>
@@ -199,24 +202,26 @@ TEST_F(EntryTest, FailedStoreIsReportedAndKeepsTheDialogOpenWithItsValues) {
     EXPECT_TRUE(z.m_nummer.IsEmpty()); // the record keeps its previous values
 }
 
+// The dialog as it is drawn now.
+QImage Grab(CWnd* dlg) {
+    dlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpEvents();
+    return platform::win::FrameWidgetOf(dlg->m_hWnd)->grab().toImage();
+}
+
 TEST_F(EntryTest, PicturesOfTheDialogInBothAmountModes) {
     const uint32_t acme = StoreCompany(10023, "B\xFCrobedarf M\xFCller & S\xF6hne <Nord>");
     QImage single, multi;
     Inside([&] {
         auto* dlg = OpenDialog<CRechnungDlg>();
         ASSERT_NE(dlg, nullptr);
-        auto grab = [dlg] {
-            dlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            PumpEvents();
-            return platform::win::FrameWidgetOf(dlg->m_hWnd)->grab().toImage();
-        };
-        single = grab();
+        single = Grab(dlg);
         dlg->ApplyRateChoice(255);
         dlg->Nets[0] = 1250, dlg->Nets[1] = 4000, dlg->Nets[2] = 10000;
         dlg->RecalcAmounts();
         dlg->UpdateData(FALSE);
         dlg->UpdateAmountTexts();
-        multi = grab();
+        multi = Grab(dlg);
         dlg->EndDialog(IDCANCEL);
     });
     CZulauf z;
@@ -233,6 +238,121 @@ TEST_F(EntryTest, PicturesOfTheDialogInBothAmountModes) {
     ASSERT_FALSE(multi.isNull());
     EXPECT_TRUE(single.save(PicturePath("rechnung-einzelsatz.png")));
     EXPECT_TRUE(multi.save(PicturePath("rechnung-mehrere-saetze.png")));
+}
+
+// Runs `act` once `ready` holds (or after about ten seconds without it).
+void WhenReady(std::function<bool()> ready, std::function<void()> act, int tries = 1000) {
+    QTimer::singleShot(10, [ready, act, tries] {
+        if (ready() || tries == 0)
+            act();
+        else
+            WhenReady(ready, act, tries - 1);
+    });
+}
+
+// The key goes where the keyboard focus is (the layer's focus window).
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(platform::win::ClientWidgetOf(::GetFocus()), Qt::Key(key), modifiers);
+    PumpEvents();
+}
+
+RECT ClientRectOf(CWnd* dlg, int id) {
+    RECT r{};
+    HWND h = ::GetDlgItem(dlg->m_hWnd, id);
+    ::GetWindowRect(h, &r);
+    ::MapWindowPoints(nullptr, dlg->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The discount text and the payable amount both show whole: neither window covers the other,
+// and every run of the discount text lies inside its window.
+void ExpectDiscountBesidePayable(CRechnungDlg* dlg, const char* payable) {
+    const RECT link = ClientRectOf(dlg, CRechnungDlg::kSkontoLink);
+    const RECT amount = ClientRectOf(dlg, CRechnungDlg::kPayable);
+    RECT both{};
+    EXPECT_FALSE(::IntersectRect(&both, &link, &amount))
+        << "link " << link.left << ".." << link.right << ", amount " << amount.left << ".." << amount.right;
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dlg->m_hWnd, CRechnungDlg::kPayable)));
+    CString text;
+    dlg->GetDlgItemText(CRechnungDlg::kPayable, text);
+    EXPECT_EQ(text, payable);
+    auto* html = dynamic_cast<CHtmlTextCtrl*>(dlg->GetDlgItem(CRechnungDlg::kSkontoLink));
+    ASSERT_NE(html, nullptr);
+    RECT client;
+    html->GetClientRect(&client);
+    CString shown;
+    for (const MarkupRun& run : html->GetLastRuns()) {
+        shown += run.text;
+        EXPECT_GE(run.rect.left, client.left) << run.text.GetString();
+        EXPECT_LE(run.rect.right, client.right) << run.text.GetString();
+        EXPECT_LE(run.rect.bottom, client.bottom) << run.text.GetString();
+    }
+    EXPECT_NE(shown.Find("Skonto"), -1) << shown.GetString();
+}
+
+TEST_F(EntryTest, DiscountBesideThePayableAndTheFocusBackOnWhatOpenedIt) {
+    QImage single, multi;
+    int focusAfterDiscount = 0, focusAfterSeveralRates = 0;
+    // Whatever goes wrong below, the dialogs end (the timer goes with the test).
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* open = OpenDialog<CSkontoDlg>()) open->EndDialog(IDCANCEL);
+        if (auto* open = OpenDialog<CRechnungDlg>()) open->EndDialog(IDCANCEL);
+    });
+    guard.start(20000);
+    Inside([&] {
+        auto* dlg = OpenDialog<CRechnungDlg>();
+        ASSERT_NE(dlg, nullptr);
+        Type(dlg, CRechnungDlg::kDate, "11.12.2026");
+        Type(dlg, CRechnungDlg::kGross, "5141,99"); // Tab leads on to "Skonto?"
+        EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), CRechnungDlg::kSkontoLink);
+        WhenReady([] { return OpenDialog<CSkontoDlg>() != nullptr; },
+                  [&] {
+                      Key(Qt::Key_Space); // ticks the box: 2 % until a week after the invoice date
+                      Key(Qt::Key_Return);
+                      WhenReady([] { return OpenDialog<CSkontoDlg>() == nullptr; },
+                                [&, dlg] {
+                                    focusAfterDiscount = ::GetDlgCtrlID(::GetFocus());
+                                    single = Grab(dlg);
+                                    ExpectDiscountBesidePayable(dlg, "5039,15 EUR");
+                                    // Back to the rate's link; its menu's last entry is "Mehrere
+                                    // Steuersätze".
+                                    Key(Qt::Key_Tab, Qt::ShiftModifier);
+                                    Key(Qt::Key_Tab, Qt::ShiftModifier);
+                                    EXPECT_EQ(::GetDlgCtrlID(::GetFocus()), CRechnungDlg::kVat1);
+                                    WhenReady([] { return !platform::win::OpenMenuWindows().empty(); },
+                                              [&, dlg] {
+                                                  const std::vector<HWND> menus =
+                                                      platform::win::OpenMenuWindows();
+                                                  EXPECT_FALSE(menus.empty());
+                                                  if (!menus.empty()) {
+                                                      QWidget* menu =
+                                                          platform::win::FrameWidgetOf(menus.back());
+                                                      QTest::keyClick(menu, Qt::Key_Up);
+                                                      QTest::keyClick(menu, Qt::Key_Return);
+                                                  }
+                                                  QTimer::singleShot(0, [&, dlg] {
+                                                      PumpEvents();
+                                                      focusAfterSeveralRates = ::GetDlgCtrlID(::GetFocus());
+                                                      multi = Grab(dlg);
+                                                      ExpectDiscountBesidePayable(dlg, "5039,15 EUR");
+                                                      dlg->EndDialog(IDCANCEL);
+                                                  });
+                                              });
+                                    Key(Qt::Key_Return);
+                                });
+                  });
+        Key(Qt::Key_Return);
+    });
+    CZulauf z;
+    EXPECT_FALSE(z.CreateNew(&mainWnd));
+    EXPECT_EQ(focusAfterDiscount, CRechnungDlg::kSkontoLink);
+    EXPECT_EQ(focusAfterSeveralRates, CRechnungDlg::kNet0);
+    ASSERT_FALSE(single.isNull());
+    ASSERT_FALSE(multi.isNull());
+    EXPECT_TRUE(single.save(PicturePath("rechnung-skonto-einzelsatz.png")));
+    EXPECT_TRUE(multi.save(PicturePath("rechnung-skonto-mehrere-saetze.png")));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// The first invoice of the month entered without the mouse on a fresh data folder: Ctrl+N opens
-// the invoice dialog, Tab walks its fields in their order, Enter on "Skonto?" opens the
-// discount dialog (Space ticks its box), Enter confirms the dialog and the new company, and
-// Escape leaves a second invoice unstored. The invoice dialog and the discount dialog have no
-// mnemonic letters in their captions, so the keys are Tab, Space, Enter and Escape.
+// The first invoices of the month entered without the mouse on a fresh data folder: Ctrl+N
+// opens the invoice dialog, Tab walks its fields in their order, Enter on "Skonto?" opens the
+// discount dialog (Space ticks its box) and the keys come back to that link, Enter confirms the
+// dialog and the new company; a second invoice goes from the rate menu's "Mehrere Steuersätze"
+// on into the net fields, and Escape leaves a third invoice unstored. The invoice dialog and the
+// discount dialog have no mnemonic letters in their captions, so the keys are Tab, Space, Enter
+// and Escape.
 #include "journey.h"
 
 namespace {
@@ -37,7 +39,13 @@ TEST_F(KeyboardOnly, TheFirstInvoiceWithoutTheMouse) {
     Keys({"Return"});
     ASSERT_TRUE(Closed(discount, dialog));
     Picture("journey-keys-invoice-discount.png");
-    Keys({"Return"}); // OK: the new company's dialog
+    // The keys are back on the discount's link: Space opens the discount dialog again.
+    Keys({"space"});
+    const std::string again = Dialog("the discount dialog again", dialog, 5000);
+    ASSERT_FALSE(again.empty());
+    Keys({"Escape"});
+    ASSERT_TRUE(Closed(again, dialog));
+    Keys({"shift+Tab", "Return"}); // the gross amount; Enter there is OK: the new company's dialog
     const std::string company = Dialog("the new company's dialog", dialog);
     Picture("journey-keys-company.png");
     Keys({"Return"});
@@ -45,7 +53,36 @@ TEST_F(KeyboardOnly, TheFirstInvoiceWithoutTheMouse) {
     ::usleep(500000);
     Picture("journey-keys-stored.png");
 
-    // A second invoice begun and left with Escape.
+    // A second invoice at several rates: after the rate menu's "Mehrere Steuersätze" the keys
+    // go on in the net fields, the first one first.
+    Keys({"ctrl+n"});
+    dialog = Dialog("the invoice dialog at several rates");
+    ASSERT_FALSE(dialog.empty());
+    Type("Papierhaus Nord");
+    Keys({"Tab", "Tab"});
+    Type("Plakate");
+    Keys({"Tab", "Tab"});
+    Type("DS-1002");
+    Keys({"Tab"});
+    Type("02.12.2026");
+    Keys({"Tab", "Tab", "Tab", "Return"}); // the due date, the net amount's link, the rate's link
+    Keys({"Up", "Return"});                // "Mehrere Steuersätze"
+    Type("10,00");
+    Keys({"Tab"});
+    Type("100,00");
+    Keys({"Tab"});
+    Type("200,00");
+    Keys({"Tab", "Return"}); // "Skonto?"
+    const std::string discount2 = Dialog("the discount dialog at several rates", dialog);
+    Keys({"space", "Return"});
+    ASSERT_TRUE(Closed(discount2, dialog));
+    Picture("journey-keys-multirate-discount.png");
+    Keys({"shift+Tab", "Return"}); // the last net field; Enter is OK: the new company's dialog
+    const std::string company2 = Dialog("the second new company's dialog", dialog);
+    Keys({"Return"});
+    ASSERT_TRUE(Closed(company2));
+
+    // A third invoice begun and left with Escape.
     Keys({"ctrl+n"});
     dialog = Dialog("the second invoice dialog");
     Type("Spedition Hansen");
@@ -61,9 +98,8 @@ TEST_F(KeyboardOnly, TheFirstInvoiceWithoutTheMouse) {
     Close();
 
     const journey::StoredBook book = journey::ReadBook(home);
-    ASSERT_EQ(book.invoices.size(), 1u);
-    ASSERT_EQ(book.companies.size(), 1u);
-    EXPECT_EQ(book.companies.begin()->second, "Druckerei Sommer KG");
+    ASSERT_EQ(book.invoices.size(), 2u);
+    ASSERT_EQ(book.companies.size(), 2u);
     ASSERT_TRUE(book.invoices.count("DS-1001"));
     const journey::StoredInvoice& z = book.invoices.at("DS-1001");
     EXPECT_EQ(z.company, "Druckerei Sommer KG");
@@ -73,6 +109,11 @@ TEST_F(KeyboardOnly, TheFirstInvoiceWithoutTheMouse) {
     EXPECT_EQ(z.date.GetDay(), 1);
     EXPECT_EQ(z.date.GetMonth(), 12);
     EXPECT_EQ(z.due.GetDay(), 15);
+    ASSERT_TRUE(book.invoices.count("DS-1002"));
+    const journey::StoredInvoice& several = book.invoices.at("DS-1002");
+    EXPECT_EQ(several.gross, 1000 + 10700 + 23800); // nets 10,00 at 0 %, 100,00 at 7 %, 200,00 at 19 %
+    EXPECT_EQ(several.discount, 200);
+    EXPECT_EQ(several.company, "Papierhaus Nord");
 }
 
 } // namespace

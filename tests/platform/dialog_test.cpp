@@ -229,6 +229,27 @@ TEST_F(DialogTest, NestedModalDialogsDisableEachOtherInTurn) {
     EXPECT_FALSE(outerEnabledInside);
 }
 
+TEST_F(DialogTest, TheFocusComesBackToItsControlWhenANestedDialogEnds) {
+    // Disabling the outer dialog takes the focus away; its control gets it back, not the
+    // first tab stop, and the inner dialog's own focus stays out of the outer one.
+    auto t = MakeTemplate();
+    Script outer, inner;
+    HWND focusInside = nullptr, focusAfter = nullptr;
+    RunBox(t, owner, outer, [&](HWND dlg) {
+        SetFocus(Item(dlg, IDCANCEL));
+        RunBox(t, dlg, inner, [&](HWND in) {
+            focusInside = GetFocus();
+            EXPECT_TRUE(IsChild(in, focusInside));
+            EndDialog(in, 2);
+        });
+        focusAfter = GetFocus();
+        EXPECT_EQ(focusAfter, Item(dlg, IDCANCEL));
+        EndDialog(dlg, 1);
+    });
+    EXPECT_NE(focusInside, nullptr);
+    EXPECT_NE(focusAfter, nullptr);
+}
+
 // Enter, Escape and friends as the dialog's commands.
 TEST_F(DialogTest, EnterAndEscapeSendTheDefaultButtonsOrCancelsCommand) {
     struct Case {
