@@ -748,7 +748,6 @@ void CReportCtrl::OnClick(POINT pt, bool right) {
     menu.owner = GetParent();
     menu.commandTarget = GetParent();
     menu.frameMenu = m_pageMenu != 0;
-    menu.list = this;
     POINT screen = pt;
     ClientToScreen(&screen);
     TrackListContextMenu(menu, screen);

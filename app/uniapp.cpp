@@ -15,7 +15,6 @@
 #include "frame/onlinestate.h"
 #include "frame/productinfo.h"
 #include "platform/gdiplus/gdiplus.h"
-#include "platform/mfc/cstdiofile.h"
 #include "platform/sys/filepath.h"
 #include "platform/sys/process.h"
 #include "store/stammdaten.h"
@@ -29,7 +28,7 @@
 
 IMPLEMENT_DYNAMIC(CUniApp, CWinApp)
 
-bool (*CUniApp::s_silentUpdate)(const char*, CWnd*) = nullptr;
+void (*CUniApp::s_silentUpdate)(const char*, CWnd*) = nullptr;
 void (*CUniApp::s_afterFirstPaint)(CWnd*) = nullptr;
 
 namespace {
@@ -98,11 +97,10 @@ BOOL CUniApp::StartUp() {
     SetCloudLiveMessageTaker(&TakeCloudLiveMessage);
     RegisterCloudBarService(true);
     UniLibSettings& lib = GetUniLibSettings();
-    if (s_silentUpdate && lib.m_autoUpdateService && !lib.m_updaterProgram.IsEmpty() && SilentUpdateDue() &&
-        s_silentUpdate(lib.m_updaterProgram, m_pMainWnd)) {
-        WriteErrorLog("SilentInternetUpdate failed");
-        return FALSE;
-    }
+    // The check runs in the background and only offers what it finds: no installer is ever run
+    // here, so nothing of it can end the start.
+    if (s_silentUpdate && lib.m_autoUpdateService && !lib.m_updaterProgram.IsEmpty() && SilentUpdateDue())
+        s_silentUpdate(lib.m_updaterProgram, m_pMainWnd);
     return TRUE;
 }
 
@@ -200,15 +198,4 @@ void CUniApp::Restart() {
     std::vector<std::string> argv = RestartCommand(workDir);
     if (argv.empty()) return;
     if (platform::ProcessId id = platform::StartProcess(argv, workDir)) platform::ReleaseProcess(id);
-}
-
-int WriteErrorLog(const char* text) {
-    CStdioFile file;
-    if (!file.Open(GetBasePath("error-log.txt"),
-                   CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite))
-        return 0;
-    file.SeekToEnd();
-    file.WriteString(CString(text ? text : "") + "\n");
-    file.Close();
-    return 0;
 }

@@ -4,8 +4,8 @@
 //    the language settings, the profile value "Path", the library's command images, the
 //    product record from the string table, the drawing library started.
 // 2. StartUp runs after the main window exists: caption-bar images, the exit message
-//    registered and its socket listening, the silent update check. It fails only when the
-//    update started an installer (the program must end so that it can be replaced).
+//    registered and its socket listening, the silent update check in the background. It never
+//    fails: an installer the check finds is offered for download and never run here.
 // 3. The exit socket hands a received program id to the main window as the registered exit
 //    message; the frame decides whether the id is its own.
 // 4. Exit: the exit socket closed, the drawing library shut down, then, when the restart flag
@@ -37,8 +37,8 @@ public:
     // Whether the silent update check runs today; stores the next check date when it does.
     static bool SilentUpdateDue();
 
-    // Runs the silent update; true when it started an installer. Empty: no update service.
-    static bool (*s_silentUpdate)(const char* updaterProgram, CWnd* mainWnd);
+    // Starts the silent update check. Empty: no update service.
+    static void (*s_silentUpdate)(const char* updaterProgram, CWnd* mainWnd);
     // Called once, in the first idle time after the main window has painted. Empty in the
     // program; the desktop tests' build of it sets it before the start to reach what no user can
     // (the cloud drive's pages while the drive stays off) and to take the window's picture.
@@ -54,6 +54,3 @@ protected:
     bool m_bAfterPaintCalled = false;
     platform::ExitSocket m_exitSocket;
 };
-
-// Appends one line to "error-log.txt" in the base folder; always 0.
-int WriteErrorLog(const char* text);

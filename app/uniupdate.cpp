@@ -243,14 +243,13 @@ int UniCheckForUpdate(const char* setupFile, CWnd* parent) {
     return 1;
 }
 
-bool UniSilentUpdate(const char*, CWnd* mainWnd) {
+void UniSilentUpdate(const char*, CWnd* mainWnd) {
     SilentCheck& check = Silent();
-    if (!mainWnd || check.call.busy) return false;
+    if (!mainWnd || check.call.busy) return;
     // A program folder on a network share never updates itself.
-    if (GetProgramFolder().Find("//") >= 0 || GetProgramFolder().Find("\\\\") >= 0) return false;
+    if (GetProgramFolder().Find("//") >= 0 || GetProgramFolder().Find("\\\\") >= 0) return;
     check.mainWnd = mainWnd->m_hWnd;
     check.call.Start(SilentCheckProc, &check);
-    return false;
 }
 
 void OfferFoundUpdate(CWnd* mainWnd) {

@@ -54,8 +54,8 @@ bool UniQueryUpdateServer(UpdateAnswer& answer, const std::atomic<bool>* cancel)
 int ShowAutoUpdateOptions(CWnd* parent);
 // "Jetzt prüfen...": the check with its messages; 1 when an installer was downloaded.
 int UniCheckForUpdate(const char* setupFile, CWnd* parent);
-// Start-up: starts the background check (invariant 5); never starts an installer (false).
-bool UniSilentUpdate(const char* setupFile, CWnd* mainWnd);
+// Start-up: starts the background check (invariant 5); never starts an installer.
+void UniSilentUpdate(const char* setupFile, CWnd* mainWnd);
 // The main window's answer to WM_UPDATE_FOUND: the question and the download.
 void OfferFoundUpdate(CWnd* mainWnd);
 // Exit: stops and joins the start-up check.

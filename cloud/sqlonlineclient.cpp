@@ -7,10 +7,10 @@
 #include "core/findtext.h"
 #include "core/messageboxsink.h"
 #include "core/programfolders.h"
+#include "core/singleentryzip.h"
 #include "core/texthelpers.h"
 #include "core/webaddresses.h"
 #include "core/windowsink.h"
-#include "platform/sys/wholefilewrite.h"
 #include "platform/win/winuser.h"
 
 #include <cstdio>
@@ -268,9 +268,11 @@ bool CSqlOnlineClient::Execute(const CString& address, const CString& body, CSql
         }
         LogHttpError(m_http);
         if (!reply.IsEmpty()) {
-            CString content = ">> " + address + "\r\n" + MaskPassword(text) + "\r\n\r\n" +
-                              FormatNew("<< %d", int(m_http.GetStatus())) + "\r\n" + reply + "\r\n";
-            platform::WriteWholeFile(GetDataFilePath("lastreply.txt").str(), content.str());
+            // A text file written anew, every line ended by CR LF (the plain form of the
+            // single-entry writer).
+            CString content = ">> " + address + "\n" + MaskPassword(text) + "\n\n" +
+                              FormatNew("<< %d", int(m_http.GetStatus())) + "\n" + reply + "\n";
+            WriteSingleEntryZip(GetDataFilePath("lastreply.txt"), content);
         }
         reply.Empty();
         // An insert that went out may have been stored: it is not sent again on its own.

@@ -169,12 +169,3 @@ void CMailTakeOver::MarkTaken(const std::vector<std::unique_ptr<Prepared>>& done
     }
     if (!saved) ShowFileErrorUnlessShown(shown, mails.GetPath());
 }
-
-bool CMailTakeOver::TakeOver(CMyMail& mail) {
-    m_invoiceId = 0;
-    Discard();
-    if (!Prepare(mail) || Commit() != 1) return false;
-    mail.m_new = 0;
-    mail.m_deleted = 1;
-    return true;
-}

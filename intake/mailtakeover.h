@@ -50,9 +50,6 @@ public:
     int Commit();
     // Drops the waiting invoices and removes their copies (also when the object goes).
     void Discard();
-    // Prepare and Commit of one mail: true when an invoice was made from it and stored (the
-    // mail's flags then say it was taken).
-    bool TakeOver(CMyMail& mail);
 
     // The object ids of the invoices of the last commit, in the order they were prepared.
     std::vector<uint32_t> m_invoiceIds;

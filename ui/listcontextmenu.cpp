@@ -21,7 +21,6 @@ void TrackListContextMenu(const ListContextMenu& m, POINT screen) {
     }
     CMenu menu;
     if (!menu.LoadMenu(m.menuId)) return;
-    if (m.frameMenu && m.prepareClassic) m.prepareClassic(m.list, &menu);
     if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(flags, screen.x, screen.y, m.owner);
     menu.DestroyMenu();
 }

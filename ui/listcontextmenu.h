@@ -1,7 +1,7 @@
 // The context menu of the report and virtual lists. Invariants:
 // 1. With theme switch 6 above 0 the menu is a translated metro menu (font 9 pt, 16-pixel icons,
 //    no images); unless it is a frame menu, its command states come from the command target.
-// 2. Otherwise the plain menu is shown; a frame menu is first prepared by `prepareClassic`.
+// 2. Otherwise (the classic look, which the program never takes) the plain menu is shown.
 // 3. A menu that does not load shows nothing. The chosen command goes to `owner`.
 #pragma once
 
@@ -12,8 +12,6 @@ struct ListContextMenu {
     CWnd* owner = nullptr;
     CWnd* commandTarget = nullptr;
     bool frameMenu = false;
-    CWnd* list = nullptr;
-    void (*prepareClassic)(CWnd* list, CMenu* menu) = nullptr;
 };
 
 void TrackListContextMenu(const ListContextMenu& m, POINT screen);

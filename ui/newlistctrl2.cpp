@@ -18,8 +18,6 @@
 #include <unordered_set>
 #include <vector>
 
-CNewListCtrl2::FrameMenuPreparer CNewListCtrl2::s_prepareFrameMenu = nullptr;
-
 namespace {
 
 constexpr int kCaptionBuffer = 80;
@@ -518,8 +516,6 @@ void CNewListCtrl2::ShowContextMenu(POINT screen) {
     menu.owner = m_commandTarget ? m_commandTarget : GetParent();
     menu.commandTarget = m_commandTarget;
     menu.frameMenu = m_frameMenu != 0;
-    menu.list = this;
-    menu.prepareClassic = s_prepareFrameMenu;
     TrackListContextMenu(menu, screen);
 }
 

@@ -131,11 +131,6 @@ public:
                   int topMm, int rightMm, int bottomMm);
     bool SaveAsCsv(const char* path);
 
-    // In the plain menu style with the frame-menu flag, the frame makes the context menu
-    // owner-drawn; the frame layer installs this (the list knows no frames).
-    using FrameMenuPreparer = void (*)(CWnd* list, CMenu* menu);
-    static FrameMenuPreparer s_prepareFrameMenu;
-
     // ---- Set by the owner right after creating or subclassing the control --------------------
     int m_frameMenu = 0;
     CImageList m_ownImages;

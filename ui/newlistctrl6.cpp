@@ -365,7 +365,6 @@ void CNewListCtrl6::ShowContextMenu(CPoint screen) {
     menu.owner = m_commandTarget ? m_commandTarget : GetParent();
     menu.commandTarget = m_commandTarget;
     menu.frameMenu = m_frameMenu != 0;
-    menu.list = this;
     TrackListContextMenu(menu, screen);
 }
 

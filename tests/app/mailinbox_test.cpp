@@ -271,7 +271,7 @@ TEST_F(MailTest, TakeOverDecisions) {
             fs::remove_all("pdf");
             std::ofstream("pdf") << "kein Ordner";
         }
-        ASSERT_TRUE(takeOver.TakeOver(mail));
+        ASSERT_TRUE(takeOver.Prepare(mail) && takeOver.Commit() == 1);
         EXPECT_EQ(asked, 1);
         CZulauf invoice;
         ASSERT_TRUE(GetMainStore().LoadById(invoice, takeOver.m_invoiceId));
@@ -301,14 +301,15 @@ TEST_F(MailTest, TakeOverDecisions) {
     ruleMail.m_deleted = 0;
     std::ofstream(ruleMail.GetAttachmentPath().str(), std::ios::binary) << RulePdf("R-1");
     CMailTakeOver noRule([](const CMyMail&, const CString&, const CZulauf&) { return true; });
-    EXPECT_FALSE(noRule.TakeOver(ruleMail));
+    EXPECT_FALSE(noRule.Prepare(ruleMail));
+    EXPECT_EQ(noRule.Commit(), 0);
     EXPECT_EQ(ruleMail.m_deleted, 0);
 
     // The hybrid PDF goes through the service and keeps its bytes as the document.
     CMyMail zugferd;
     Load(zugferd, ids[1]);
     CMailTakeOver hybridTake(nullptr);
-    ASSERT_TRUE(hybridTake.TakeOver(zugferd));
+    ASSERT_TRUE(hybridTake.Prepare(zugferd) && hybridTake.Commit() == 1);
     CZulauf invoice;
     ASSERT_TRUE(GetMainStore().LoadById(invoice, hybridTake.m_invoiceId));
     EXPECT_EQ(invoice.m_nummer, "471102");

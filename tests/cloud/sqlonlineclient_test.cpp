@@ -207,7 +207,7 @@ TEST_F(SqlOnline, FailureIsRetriedOnceAndTheLastReplyKeepsNoPassword) {
     EXPECT_TRUE(m_boxes.texts.empty());
     const std::string last = ReadFile(GetDataFilePath("lastreply.txt").str());
     EXPECT_EQ(std::string::npos, last.find("0123abcd")) << last;
-    EXPECT_NE(std::string::npos, last.find("\npw==ppppp\n")) << last;
+    EXPECT_NE(std::string::npos, last.find("\r\npw==ppppp\r\n")) << last;
     EXPECT_NE(std::string::npos, last.find("<< 500\r\ninterner Fehler\r\n")) << last;
     EXPECT_EQ(0u, last.find(">> " + Address().str() + "\r\ncount==")) << last;
     SetSqlLoginAddress("");
