@@ -177,7 +177,7 @@ uint32_t CZulauf::GetListAmounts(uint32_t wanted, int (&cents)[kListTextCount]) 
         shown |= wanted & (3u << 17);
     }
     if (wanted & (3u << 19)) {
-        const int paid = m_zahlungen.GetSum(), open = gross - paid;
+        const int paid = m_zahlungen.GetSum(), open = OpenAmount(gross, paid);
         cents[19] = paid, cents[20] = open;
         if (paid != 0) shown |= wanted & (1u << 19);
         if (open != 0 && !(paid > 0 && m_skonto > 0 && open == discount)) shown |= wanted & (1u << 20);

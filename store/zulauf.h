@@ -12,6 +12,8 @@
 //    the document folder; Clear and Edit empty it.
 // 5. Dokument is only ever used as a file name inside the document folder; a stored name with
 //    a separator or ".." is never opened or deleted (DocumentPath gives empty for it).
+// 6. What is open of an invoice is never below zero (OpenAmount): a credit note or an overpaid
+//    invoice is paid, shows no "Offen" text and adds nothing to an open sum.
 #pragma once
 
 #include "core/date.h"
@@ -79,7 +81,10 @@ public:
     // dialog; after OK it is appended and its method becomes the company's default (the
     // company is stored). The new payment's index, -1 when cancelled or not appended.
     int AddPayment(CWnd* parent, int amount);
-    // What is still to pay of `gross` after payments of `paid`, clamped to 0 .. INT32_MAX.
+    // What is still to pay of `gross` after payments of `paid`, clamped to 0 .. INT32_MAX: the
+    // one rule of every open amount the program shows or adds up (the lists' "Offen" column and
+    // its sums, the payment dialogs, the bank page). Below zero (a credit note, an invoice paid
+    // beyond its total) nothing is open; the detail page shows that rest as "Guthaben".
     static int OpenAmount(int64_t gross, int64_t paid);
     bool EditPayment(int index, CWnd* parent);
     int CancelPayment(int index, CWnd* parent);

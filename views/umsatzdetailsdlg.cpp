@@ -30,8 +30,7 @@ CUmsatzDetailsDlg::CUmsatzDetailsDlg(const CBankingItem2& transaction, CWnd* par
     : CNewDialog(kTemplate, parent), m_transaction(transaction) {}
 
 int CUmsatzDetailsDlg::OpenAmount(const CZulauf& invoice) {
-    const int64_t open = int64_t(invoice.GetBrutto()) - invoice.m_zahlungen.GetSum();
-    return open < 0 ? 0 : int(std::min<int64_t>(open, INT32_MAX));
+    return CZulauf::OpenAmount(invoice.GetBrutto(), invoice.m_zahlungen.GetSum());
 }
 
 bool CUmsatzDetailsDlg::InvoicesShown() const {

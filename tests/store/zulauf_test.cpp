@@ -240,7 +240,7 @@ TEST_F(InvoiceFolder, ListTextsAndPaidTests) {
     EXPECT_STREQ("00000", t[2]);
     EXPECT_TRUE(over.IsPaid());
     EXPECT_FALSE(over.IsPaidWithSkonto());
-    EXPECT_EQ(FormatCentsWithCurrency(-1), t[20]);
+    EXPECT_TRUE(t[20].IsEmpty()); // nothing is open, the cent is a credit
     EXPECT_TRUE(t[16].IsEmpty());
 }
 
@@ -292,8 +292,11 @@ TEST_F(InvoiceFolder, ListTextsFollowTheAmountRules) {
         {"no amounts", {0, 0, 0}, false, 0, {}, -1, false, 6, "0,00 EUR"},
         {"three rates, paid with discount", {1000, 10000, 20000}, true, 300, {34435}, 0, true, 20, ""},
         {"largest gross", {0, 0, INT32_MAX}, false, 0, {}, 0, true, 13, "21474836,47 EUR"},
-        {"smallest gross", {INT32_MIN, 0, 0}, false, 0, {}, 0, false, 20, "-21474836,48 EUR"},
-        {"one cent overpaid, group 400", {0, 0, 10000}, false, 0, {10001}, 400, true, 20, "-0,01 EUR"},
+        {"smallest gross", {INT32_MIN, 0, 0}, false, 0, {}, 0, false, 13, "-21474836,48 EUR"},
+        {"smallest gross, nothing open", {INT32_MIN, 0, 0}, false, 0, {}, 0, false, 20, ""},
+        {"credit note, nothing open", {0, 0, -23800}, false, 0, {}, 0, true, 20, ""},
+        {"one cent overpaid, group 400", {0, 0, 10000}, false, 0, {10001}, 400, true, 20, ""},
+        {"largest payment on a credit note", {0, 0, -100}, false, 0, {INT32_MAX}, 0, true, 20, ""},
         {"payment reversed", {0, 0, 10000}, false, 0, {500, -500}, 0, true, 19, ""},
     };
     CZulauf busy; // fills every text, longer than the cases' ones

@@ -143,6 +143,20 @@ TEST_F(FirmenKontoTest, InvoiceAndPaymentViewsWithTheirTotals) {
     EXPECT_EQ(Band(0), "Gesamt:");
 }
 
+TEST_F(FirmenKontoTest, ACreditNoteRaisesTheBalanceAndIsNotOpen) {
+    Store({"R1", D(3, 12, 2026), D(20, 12, 2026), 11900, 0, 0, {}, 0, "Toner", muster});
+    Store({"G1", D(4, 12, 2026), D(20, 12, 2026), -23800, 0, 0, {}, 0, "Gutschrift", muster});
+    OpenKonto(1);
+    const int open = PageList().GetColumnPosition(20);
+    ASSERT_GE(open, 0);
+    for (int r = 0; r < PageList().GetItemCount(); ++r) {
+        const bool credit = RowTexts()[size_t(r)].find("G1") != std::string::npos;
+        EXPECT_EQ(PageList().GetItemText(r, open), credit ? "" : "119,00 EUR") << RowTexts()[size_t(r)];
+    }
+    OpenKonto(0); // the balance: -119,00 for the invoice, +238,00 for the credit note
+    EXPECT_EQ(Band(6), "<b>119,00 EUR");
+}
+
 TEST_F(FirmenKontoTest, DeletesInvoicesOrPaymentsButNotBoth) {
     const uint32_t d1 = Store({"D1", D(1, 12, 2026), {}, 10000, 0, 0, {}, 0, "", muster});
     Store({"D2", D(2, 12, 2026), {}, 5000, 0, 0, {}, 0, "", muster});

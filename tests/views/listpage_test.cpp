@@ -97,6 +97,24 @@ TEST_F(FilledListPageTest, TotalsBandShowsLabelCountAndSums) {
     EXPECT_EQ(List().m_totals->GetCellText(2), "462,30 EUR");
 }
 
+TEST_F(ListPageTest, ACreditNoteIsOpenOnNoListAndInNoSum) {
+    // A credit note and an overpaid invoice have nothing open: the open invoices leave them
+    // out, and "Rechnungen" shows them without an open amount, so both pages add up the same.
+    Store({"O1", D(2, 12, 2026), D(20, 12, 2026), 11900});
+    Store({"G1", D(3, 12, 2026), D(20, 12, 2026), -23800});
+    Store({"U1", D(4, 12, 2026), D(20, 12, 2026), 10000, 10001});
+    Open(0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"O1"}));
+    const CString openSum = List().m_totals->GetCellText(7);
+    EXPECT_EQ(openSum, "119,00 EUR");
+    Open(1);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"O1", "G1", "U1"}));
+    EXPECT_EQ(List().GetItemText(RowOf("O1"), 7), "119,00 EUR");
+    for (const char* n : {"G1", "U1"}) EXPECT_EQ(List().GetItemText(RowOf(n), 7), "") << n;
+    EXPECT_EQ(List().m_totals->GetCellText(7), openSum);
+    EXPECT_EQ(List().m_totals->GetCellText(5), "-19,00 EUR"); // the gross sum keeps the credit
+}
+
 TEST_F(FilledListPageTest, OutsideTextCannotActAsCellMarkup) {
     const uint32_t odd = StoreCompany(11, "<proz>50 & Co");
     Store({"C1", D(10, 12, 2026), D(30, 12, 2026), 100, 0, 0, {}, 0, "<b>Text", odd});
