@@ -9,6 +9,7 @@
 #include "core/programfolders.h"
 #include "core/texthelpers.h"
 #include "entry/xrechnungoptiondlg.h"
+#include "intake/xrechnungservice.h"
 #include "documents/regelndlg.h"
 #include "frame/newframe.h"
 #include "intake/imapaccount.h"
@@ -113,7 +114,8 @@ void COptionDlg::OnMailAccount() {
 }
 
 void COptionDlg::OnEInvoice() {
-    XRechnungOptionDlg::RunAndStore(this);
+    // A new service address holds from now on, not only after the next start.
+    if (XRechnungOptionDlg::RunAndStore(this)) RegisterXRechnungService();
 }
 
 void COptionDlg::OnPassword() {

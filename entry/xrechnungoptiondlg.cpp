@@ -4,12 +4,15 @@
 #include "entry/gruppenui.h"
 #include "store/stammdaten.h"
 #include "store/zulaufgruppen.h"
+#include "platform/mfc/ddx.h"
 #include "ui/ddxhelpers.h"
+#include "ui/htmlmessagebox.h"
 #include "ui/xdropdownctrl.h"
 
 namespace {
 constexpr UINT kNewGroupText = 153; // "Neue Gruppe hinzufügen..."
 constexpr COLORREF kTextColor = 0x646464;
+constexpr UINT kNotHttpsText = 29622; // "Die Adresse des E-Rechnungsdienstes muss mit https:// beginnen"
 } // namespace
 
 XRechnungOptionDlg::XRechnungOptionDlg(CWnd* parent) : CNewDialog(kXRechnungOptionTemplate, parent) {}
@@ -40,6 +43,18 @@ void XRechnungOptionDlg::DoDataExchange(CDataExchange* pDX) {
     auto* dropDown = dynamic_cast<XDropDownCtrl*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, kGroup)));
     if (!pDX->m_bSaveAndValidate || (dropDown && dropDown->GetCurSel() >= 0))
         DDX_DropDownId(pDX, kGroup, Gruppe);
+    DDX_Text(pDX, kService, Dienst);
+}
+
+void XRechnungOptionDlg::OnOK() {
+    if (!UpdateData(TRUE)) return;
+    Dienst.Trim();
+    if (!Dienst.IsEmpty() && Dienst.Left(8).CompareNoCase("https://") != 0) {
+        HtmlMessageBoxId(kNotHttpsText, 0x40);
+        GotoDlgCtrl(GetDlgItem(kService));
+        return;
+    }
+    EndDialog(IDOK);
 }
 
 void XRechnungOptionDlg::OnGroupChange() {
@@ -64,7 +79,9 @@ bool XRechnungOptionDlg::RunAndStore(CWnd* parent) {
     CStammdaten settings;
     XRechnungOptionDlg dlg(parent);
     dlg.Gruppe = settings.GetXRechnungGroup();
+    dlg.Dienst = settings.GetXRechnungService();
     if (dlg.DoModal() != IDOK) return false;
     if (GetZulaufgruppen().Exists(dlg.Gruppe)) settings.SetXRechnungGroup(dlg.Gruppe);
+    settings.SetGlobal("XRechnungService", dlg.Dienst);
     return true;
 }

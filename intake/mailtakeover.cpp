@@ -9,8 +9,10 @@
 #include "core/translationtable.h"
 #include "documents/pdfregel.h"
 #include "intake/mailattachmentfile.h"
+#include "intake/mailrecognition.h"
 #include "intake/mymail.h"
 #include "store/documentservices.h"
+#include "store/ixrechnungclient.h"
 #include "store/rechnungsnummernindex.h"
 #include "store/storeos.h"
 #include "store/varbase.h"
@@ -28,6 +30,11 @@ CString WithPdfExtension(const CString& name) {
     return EndsWithNoCase(name, ".xml") ? name.Left(name.GetLength() - 4) + ".pdf" : name;
 }
 } // namespace
+
+bool IsEInvoiceMail(const CMyMail& mail) {
+    return mail.m_label == kLabelXRechnung || mail.m_label == kLabelZugferd ||
+           EndsWithNoCase(mail.GetAttachmentPath(), ".xml");
+}
 
 CString CopyIntoDocumentFolder(const CString& source, const CString& wanted) {
     CString name = MakeAsciiFileName(GetFileNamePart(wanted));
@@ -88,6 +95,10 @@ CMailTakeOver::~CMailTakeOver() {
 }
 
 bool CMailTakeOver::Prepare(const CMyMail& mail) {
+    if (IsEInvoiceMail(mail) && !XRechnungServiceSet()) {
+        ++m_withoutService;
+        return false;
+    }
     auto item = std::make_unique<Prepared>();
     CString documentName;
     if (!FillInvoice(mail, item->invoice, item->source, documentName)) return false;

@@ -18,6 +18,8 @@
 //    every copy made for it is removed again, no mail changes and the failure is reported.
 // 5. Only after the invoices are stored are their mails marked taken (new off, deleted on, saved
 //    together in the mail store) and their attachments removed (unless invariant 3 kept one).
+// 6. An e-invoice mail (IsEInvoiceMail) while no e-invoice service is set gives no invoice and
+//    is counted in m_withoutService, so the page can say why and where the address is set.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -55,6 +57,8 @@ public:
     std::vector<uint32_t> m_invoiceIds;
     // The object id of the last invoice stored.
     uint32_t m_invoiceId = 0;
+    // The e-invoice mails Prepare left because no e-invoice service is set (invariant 6).
+    int m_withoutService = 0;
 
 private:
     struct Prepared;
@@ -64,6 +68,10 @@ private:
     ConfirmPayment m_confirm;
     std::vector<std::unique_ptr<Prepared>> m_prepared;
 };
+
+// Whether the mail's attachment is an e-invoice (labelled as one, or an XML file), which only the
+// e-invoice service reads.
+bool IsEInvoiceMail(const CMyMail& mail);
 
 // Copies a file into the document folder under `wanted` made safe (an ASCII file name, a free
 // name when it is taken); the name used, or empty when the copy failed.

@@ -26,6 +26,7 @@ public:
     bool ParseFile(const char* path) override;
     bool ParseXmlText(const char* xml) override;
     const XJsonValue& GetAnswer() const override { return m_answer; }
+    bool HasService() const override { return !m_url.IsEmpty(); }
     const CString& GetErrorText() const { return m_error; }
     int GetStatus() const { return m_status; }
     // Sends the header "apikey:" with the key when it is not empty (the program sets none).

@@ -16,3 +16,8 @@ XRechnungClientFactory SetXRechnungClientFactory(XRechnungClientFactory factory)
 std::unique_ptr<IXRechnungClient> CreateXRechnungClient() {
     return Factory() ? Factory()() : nullptr;
 }
+
+bool XRechnungServiceSet() {
+    const std::unique_ptr<IXRechnungClient> client = CreateXRechnungClient();
+    return client && client->HasService();
+}

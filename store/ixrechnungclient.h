@@ -3,6 +3,8 @@
 // 1. The import reaches the service only through IXRechnungClient, made by the registered
 //    factory; the intake layer registers the real client at start-up, tests their own.
 // 2. Without a registered factory there is no client (null) and the import fails.
+// 3. XRechnungServiceSet tells beforehand whether an import can reach a service at all: a
+//    factory is registered and its client knows an address (the program ships without one).
 #pragma once
 
 #include "core/xjsonvalue.h"
@@ -16,9 +18,13 @@ public:
     virtual bool ParseFile(const char* path) = 0;
     virtual bool ParseXmlText(const char* xml) = 0;
     virtual const XJsonValue& GetAnswer() const = 0;
+    // Whether the client knows where the service is.
+    virtual bool HasService() const { return true; }
 };
 
 using XRechnungClientFactory = std::function<std::unique_ptr<IXRechnungClient>()>;
 // Registers the factory of the clients the import uses; returns the previous one.
 XRechnungClientFactory SetXRechnungClientFactory(XRechnungClientFactory factory);
 std::unique_ptr<IXRechnungClient> CreateXRechnungClient();
+// Invariant 3.
+bool XRechnungServiceSet();

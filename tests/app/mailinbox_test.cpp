@@ -660,6 +660,59 @@ TEST_F(MailPageTest, FetchLabelsTakeOverRemoveAndRestore) {
     EXPECT_EQ(page->m_list.GetItemCount(), 1);
 }
 
+TEST_F(MailPageTest, AnEInvoiceWithoutTheServiceSaysWhereItsAddressIsSet) {
+    const std::string xml = Sample("xrechnung/01.01a-INVOICE_ubl.xml");
+    std::string user =
+        DovecotPeer::Instance().AddUser({Mail("", "XML", "x.xml", "application/xml", Bytes(xml))});
+    CImapAccount account = Account(user);
+    account.m_folder = "INBOX";
+    ASSERT_TRUE(account.Save());
+    SetXRechnungServiceHost(""); // as the program ships
+    CMailsDlg* page = OpenInbox();
+    ASSERT_NE(page, nullptr);
+    Fetch(page);
+    ASSERT_EQ(page->m_list.GetItemCount(), 1);
+    EXPECT_EQ(page->m_list.m_totals->GetCellText(4), "1 erkannt");
+
+    // "Autom. übernehmen" says why nothing was taken and where the address is set.
+    boxes.clear();
+    page->SendMessage(WM_COMMAND, 32942, 0);
+    Pump();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("E-Rechnung nicht \xFC" "bernommen"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("<b>Einstellungen</b>, <b>E-Rechnung</b>"), std::string::npos) << boxes[0];
+    EXPECT_EQ(page->m_list.GetItemCount(), 1);
+
+    // A double click on the row says the same and opens no empty invoice dialog.
+    boxes.clear();
+    bool dialogOpened = false;
+    Inside([&] {
+        if (auto* dlg = OpenDialog<CRechnungDlg>()) dialogOpened = true, dlg->EndDialog(IDCANCEL);
+    });
+    RECT row{};
+    page->m_list.GetItemRect(0, &row, LVIR_BOUNDS);
+    const QPoint at((row.left + row.right) / 2, (row.top + row.bottom) / 2);
+    QWidget* list = platform::win::ClientWidgetOf(page->m_list.m_hWnd);
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, at);
+    for (int i = 0; i < 10; ++i) Pump();
+    EXPECT_FALSE(dialogOpened);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("E-Rechnung nicht \xFC" "bernommen"), std::string::npos) << boxes[0];
+    CZulauf none;
+    EXPECT_FALSE(none.GetNext());
+    none.EndIteration();
+
+    // With the address set the same mail becomes an invoice.
+    SetXRechnungServiceHost(HttpTestPeer::Instance().HttpsUrl("").c_str());
+    boxes.clear();
+    page->SendMessage(WM_COMMAND, 32942, 0);
+    Pump();
+    EXPECT_TRUE(EntryTest::Shown("Es wurde 1 neue Rechnung")) << (boxes.empty() ? "" : boxes.back());
+    EXPECT_EQ(page->m_list.GetItemCount(), 0);
+}
+
 TEST_F(MailPageTest, OneMailBecomesAnInvoiceThroughTheInvoiceDialog) {
     std::string user = DovecotPeer::Instance().AddUser({
         Mail("", "Regel", "muster.pdf", "application/pdf", RulePdf("R-7")),

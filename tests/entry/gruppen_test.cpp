@@ -291,6 +291,48 @@ TEST_F(GroupTest, EInvoiceGroupOptionWritesBackOnlyAnExistingGroup) {
     EXPECT_EQ(items, 399);
 }
 
+TEST_F(GroupTest, TheEInvoiceOptionsTakeTheServicesAddressOnlyWithHttps) {
+    // Typed into the field and confirmed with Enter: an address that is not https is refused
+    // with the dialog open, blanks around one that is are dropped, and an emptied field stores
+    // no service.
+    const struct {
+        const char* typed;
+        bool refused;
+        const char* stored;
+    } cases[] = {
+        {"http://rechnung.example", true, ""},
+        {"  https://rechnung.example/  ", false, "https://rechnung.example/"},
+        {"", false, ""},
+    };
+    QImage picture;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        bool refusedOpen = false;
+        Inside([&] {
+            auto* dlg = OpenDialog<XRechnungOptionDlg>();
+            ASSERT_NE(dlg, nullptr);
+            QLineEdit* line = LineOf(dlg, XRechnungOptionDlg::kService);
+            ASSERT_NE(line, nullptr);
+            QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(line, Qt::Key_Delete);
+            QTest::keyClicks(line, QString::fromLatin1(c.typed));
+            if (picture.isNull()) picture = platform::win::FrameWidgetOf(dlg->m_hWnd)->grab().toImage();
+            QTest::keyClick(line, Qt::Key_Return);
+            PumpEvents();
+            refusedOpen = ::IsWindow(dlg->m_hWnd) && ::IsWindowVisible(dlg->m_hWnd);
+            if (refusedOpen) Click(dlg, IDCANCEL);
+        });
+        EXPECT_EQ(XRechnungOptionDlg::RunAndStore(&mainWnd), !c.refused);
+        EXPECT_EQ(refusedOpen, c.refused);
+        EXPECT_EQ(Shown("https://"), c.refused);
+        if (!c.refused) EXPECT_EQ(CStammdaten().GetXRechnungService(), c.stored);
+    }
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(PicturePath("e-rechnung-optionen.png")));
+}
+
 TEST_F(GroupTest, PictureOfTheListDialog) {
     CZahlarten& methods = GetZahlarten();
     ASSERT_TRUE(methods.Load());
