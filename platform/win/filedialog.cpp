@@ -9,6 +9,10 @@
 //    too small fails with FNERR_BUFFERTOOSMALL and holds the needed size in its first two bytes.
 // 4. The process's current directory is never changed (OFN_NOCHANGEDIR is how the program
 //    behaves in any case).
+// 5. A filter entry is a display text and its patterns in either order ("XML-Dateien|*.xml" or
+//    "*.xml | XML-Dateien"); the dialog shows it as "XML-Dateien (*.xml)".
+// 6. A name typed without an extension gets the default extension, or in a save dialog without
+//    one the extension of the chosen filter when that filter names exactly one.
 #include "platform/win/filedialog.h"
 
 #include "platform/sys/codepage.h"
@@ -19,7 +23,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -46,6 +49,27 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// True for a list of file patterns ("*.xml", "*.pdf;*.xml"): every entry holds a wildcard and
+// no space, where a display text ("XML-Dateien", "Text (*.txt)") does not.
+bool IsPatternList(const std::string& text) {
+    if (text.empty()) return false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = std::min(text.find(';', start), text.size());
+        const std::string entry = text.substr(start, end - start);
+        if (entry.find_first_of("*?") == std::string::npos || entry.find(' ') != std::string::npos)
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 FileDialogRequest RequestOf(const OPENFILENAME* ofn, bool save) {
@@ -80,6 +104,18 @@ QString StartFolder(const std::string& requested) {
     return QDir::homePath();
 }
 
+// A save dialog without a default extension gives a name typed without one the extension of
+// the chosen filter, when that filter names exactly one.
+void FollowFilterExtension(QFileDialog& dialog, const std::vector<FileFilter>& filters,
+                           const QStringList& names) {
+    auto follow = [&dialog, filters, names](const QString& chosen) {
+        const int index = int(names.indexOf(chosen));
+        dialog.setDefaultSuffix(index >= 0 ? ToQt(FilterExtension(filters[size_t(index)])) : QString());
+    };
+    follow(dialog.selectedNameFilter());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+}
+
 FileDialogAnswer ShowDialog(const FileDialogRequest& r, HWND owner) {
     QWidget* parent = owner ? FrameWidgetOf(GetAncestor(owner, GA_ROOT)) : nullptr;
     QFileDialog dialog(parent);
@@ -101,7 +137,10 @@ FileDialogAnswer ShowDialog(const FileDialogRequest& r, HWND owner) {
         dialog.selectNameFilter(names[r.filterIndex]);
     }
     dialog.setDirectory(StartFolder(r.folder));
-    if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(ToQt(r.defaultExtension));
+    if (!r.defaultExtension.empty())
+        dialog.setDefaultSuffix(ToQt(r.defaultExtension));
+    else if (r.save)
+        FollowFilterExtension(dialog, r.filters, names);
     if (!r.fileName.empty()) dialog.selectFile(ToQt(r.fileName));
     FileDialogAnswer a;
     if (dialog.exec() != QDialog::Accepted) return a;
@@ -181,15 +220,24 @@ std::vector<FileFilter> ParseFileFilter(const char* filter) {
     if (!filter) return out;
     const char* p = filter;
     while (*p) {
-        FileFilter f;
-        f.display = p;
-        p += f.display.size() + 1;
+        const std::string display = p;
+        p += display.size() + 1;
         if (!*p) break;
-        f.patterns = p;
-        p += f.patterns.size() + 1;
+        const std::string patterns = p;
+        p += patterns.size() + 1;
+        FileFilter f{Trimmed(display), Trimmed(patterns)};
+        // The reversed form ("*.xml | XML-Dateien ||") names the patterns first.
+        if (IsPatternList(f.display) && !IsPatternList(f.patterns)) std::swap(f.display, f.patterns);
         out.push_back(std::move(f));
     }
     return out;
+}
+
+std::string FilterExtension(const FileFilter& filter) {
+    const std::string& p = filter.patterns;
+    if (p.size() < 3 || p.compare(0, 2, "*.") != 0) return std::string();
+    const std::string extension = p.substr(2);
+    return extension.find_first_of("*?;. ") == std::string::npos ? extension : std::string();
 }
 
 std::string FileFilterFromBars(const char* bars) {

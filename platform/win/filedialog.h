@@ -16,8 +16,11 @@ struct FileFilter {
 };
 
 // The entries of a Win32 filter ("Text\0*.txt\0Alle\0*.*\0\0"); a display text without its
-// pattern ends the list.
+// pattern ends the list. Spaces around a text are dropped, and an entry that names its patterns
+// first ("*.xml\0XML-Dateien\0") is read the other way round.
 std::vector<FileFilter> ParseFileFilter(const char* filter);
+// The one extension an entry names ("*.txt" gives "txt"); empty for "*.*" or several patterns.
+std::string FilterExtension(const FileFilter& filter);
 // The class library's filter form ("Text (*.txt)|*.txt|Alle (*.*)|*.*||") in the Win32 form.
 std::string FileFilterFromBars(const char* bars);
 // The name filter the Qt dialog shows for an entry: the display text with the patterns in

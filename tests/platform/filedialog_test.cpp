@@ -1,5 +1,6 @@
 // File open and save dialogs: the filter forms, the result format Windows writes, the class
 // library's CFileDialog, and the real dialog driven through its widgets.
+#include "tests/common/filedialogview.h"
 #include "tests/common/tempdir.h"
 #include "wintest.h"
 
@@ -27,6 +28,10 @@ TEST(FileDialogFilter, BarsBecomeWindowsAndQtFilters) {
         {"A|*.a|B", {"A (*.a)"}},                                        // a text without pattern ends it
         {"", {}},
         {"|*.csv||", {}}, // an empty display text is the closing double zero
+        // The patterns first, the display text second, with spaces around the bars.
+        {"*.xml | XML-Dateien ||", {"XML-Dateien (*.xml)"}},
+        {"*.pdf;*.xml | Belege | *.* | Alle ||", {"Belege (*.pdf *.xml)", "Alle (*.*)"}},
+        {"Alle Dateien|*.*||", {"Alle Dateien (*.*)"}},
     };
     for (const Case& c : cases) {
         std::string win = FileFilterFromBars(c.bars);
@@ -134,12 +139,84 @@ void TypeIntoDialog(const QString& name) {
     QTimer::singleShot(0, [name] {
         ASSERT_TRUE(PumpUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_TRUE(edit);
-        edit->clear();
-        QTest::keyClicks(edit, name);
-        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(EnterName(dialog, name, [dialog] { return !dialog->isVisible(); })) << name.toStdString();
     });
+}
+
+struct Shown {
+    std::vector<std::string> filters;
+    std::set<std::string> listed;
+};
+
+// Once the open dialog lists `expected`, notes what it shows, then types `name` and Enter.
+void TypeIntoDialogSeeing(const QString& name, const std::set<std::string>& expected, Shown& shown) {
+    QTimer::singleShot(0, [name, expected, &shown] {
+        ASSERT_TRUE(PumpUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        PumpUntil([&] { return ListedFiles(dialog) == expected; }, 15000);
+        for (const QString& f : dialog->nameFilters()) shown.filters.push_back(f.toStdString());
+        shown.listed = ListedFiles(dialog);
+        EXPECT_TRUE(EnterName(dialog, name, [dialog] { return !dialog->isVisible(); })) << name.toStdString();
+    });
+}
+
+// The save filters of the program's pages in both forms, as the dialog shows them: its name
+// filters, the files it lists, and the name it gives back for a name typed by the keys.
+TEST(FileDialogReal, SaveFiltersOfBothFormsListTheirFilesAndGiveTheirExtension) {
+    TempDir dir;
+    for (const char* file : {"alt.xml", "alt.pdf", "alt.txt", "alt.csv"}) dir.Write(file, "x");
+    struct Case {
+        const char* bars;
+        const char* defaultExtension;
+        std::vector<std::string> filters;
+        std::set<std::string> listed;
+        const char* typed;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"*.xml | XML-Dateien ||", "xml", {"XML-Dateien (*.xml)"}, {"alt.xml"}, "rechnung", "rechnung.xml"},
+        {"*.pdf | PDF-Datei ||", "pdf", {"PDF-Datei (*.pdf)"}, {"alt.pdf"}, "kopie", "kopie.pdf"},
+        // The text export names no default extension: its filter gives one.
+        {"*.txt | Textdatei ||", nullptr, {"Textdatei (*.txt)"}, {"alt.txt"}, "export", "export.txt"},
+        {"*.txt | Textdatei ||", nullptr, {"Textdatei (*.txt)"}, {"alt.txt"}, "liste.csv", "liste.csv"},
+        {"CSV-Dateien (*.csv)|*.csv|Alle Dateien (*.*)|*.*||",
+         "csv",
+         {"CSV-Dateien (*.csv)", "Alle Dateien (*.*)"},
+         {"alt.csv"},
+         "zahlungen",
+         "zahlungen.csv"},
+        // Several patterns or all files: no extension to give.
+        {"*.pdf;*.xml | Belege ||",
+         nullptr,
+         {"Belege (*.pdf *.xml)"},
+         {"alt.pdf", "alt.xml"},
+         "beleg",
+         "beleg"},
+        {"Alle Dateien (*.*)|*.*||",
+         nullptr,
+         {"Alle Dateien (*.*)"},
+         {"alt.csv", "alt.pdf", "alt.txt", "alt.xml"},
+         "liste",
+         "liste"},
+    };
+    for (const Case& c : cases) {
+        const std::string filter = FileFilterFromBars(c.bars);
+        char file[MAX_PATH] = "";
+        OPENFILENAME ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = sizeof file;
+        ofn.lpstrFilter = filter.c_str();
+        ofn.lpstrDefExt = c.defaultExtension;
+        ofn.lpstrInitialDir = dir.path().c_str();
+        ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT;
+        Shown shown;
+        TypeIntoDialogSeeing(c.typed, c.listed, shown);
+        ASSERT_TRUE(GetSaveFileName(&ofn)) << c.bars;
+        EXPECT_EQ(shown.filters, c.filters) << c.bars;
+        EXPECT_EQ(shown.listed, c.listed) << c.bars;
+        EXPECT_EQ(std::string(file), dir / c.saved) << c.bars;
+    }
 }
 
 TEST(FileDialogReal, OpenAndSaveThroughTheDialogsWidgets) {

@@ -4,6 +4,7 @@
 
 #include "platform/win/window.h"
 #include "platform/win/winuser.h"
+#include "tests/common/pumpuntil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -156,21 +157,7 @@ inline void Pump() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Runs the event loop until `done` holds or the time is up; false on time-out.
-// A real event loop runs, so the thread goes idle between events as in the program.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-    if (done()) return true;
-    QEventLoop loop;
-    QElapsedTimer t;
-    t.start();
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || t.elapsed() > timeoutMs) loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
-    return done();
-}
+using ::PumpUntil;
 
 // Destroys every window a test left behind.
 class WinTest : public ::testing::Test {
