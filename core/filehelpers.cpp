@@ -25,6 +25,7 @@ constexpr UINT kPdfFilesText = 29080;  // "Pdf-Dateien"
 constexpr UINT kAllFilesText = 29081;  // "Alle Dateien"
 constexpr UINT kTextFilesText = 29136; // "Textdateien"
 constexpr UINT kCsvFilesText = 29137;  // "CSV-Dateien"
+constexpr UINT kXmlFilesText = 145;    // "XML-Dateien"
 
 std::atomic<IShellUi*> g_shellUi{nullptr};
 
@@ -191,27 +192,14 @@ bool SaveFileDialog(const char* filter, const char* defaultExtension, CString& p
 }
 
 CString ChooseDocumentFile() {
-    CStringArray entries;
-    CString firstExtension;
-    int start = 0;
-    CString list = "*.pdf,*.xml";
-    for (CString extension = list.Tokenize(",", start); start >= 0; extension = list.Tokenize(",", start)) {
-        extension.TrimLeft('*');
-        extension.TrimLeft('.');
-        if (firstExtension.IsEmpty()) firstExtension = extension;
-        CString text = LoadTextOr(kPdfFilesText, "Pdf-Dateien");
-        text.Replace("Pdf", extension);
-        CString entry;
-        entry.Format("%s (*.%s)|*.%s", text, extension, extension);
-        entries.Add(entry);
-    }
-    CString all;
-    all.Format("%s (*.*)|*.*", LoadTextOr(kAllFilesText, "Alle Dateien"));
-    entries.Add(all);
+    // The documents together first, so that an e-invoice shows at once, then each kind alone.
+    const CString pdf = LoadTextOr(kPdfFilesText, "Pdf-Dateien");
+    const CString xml = LoadTextOr(kXmlFilesText, "XML-Dateien");
     CString filter;
-    for (INT_PTR i = 0; i < entries.GetSize(); ++i) filter += (i ? "|" : "") + entries[i];
-    filter += "||";
-    CString path = "*." + firstExtension, name;
+    filter.Format("%s, %s (*.pdf;*.xml)|*.pdf;*.xml|%s (*.pdf)|*.pdf|%s (*.xml)|*.xml|%s (*.*)|*.*||",
+                  pdf.GetString(), xml.GetString(), pdf.GetString(), xml.GetString(),
+                  LoadTextOr(kAllFilesText, "Alle Dateien").GetString());
+    CString path = "*.pdf;*.xml", name;
     return OpenFileDialog(filter, path, name) ? path : CString();
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 constexpr UINT kStyleQuestionCancelDefault = 0x121;
-constexpr UINT kMenuFlags = 8;
+constexpr UINT kMenuFlags = 0; // left-aligned: the menu opens at the button's left edge, under it
 constexpr UINT kRecognisedText = 237;
 constexpr UINT kNotRecognisedText = 238;
 constexpr UINT kNoRuleNameText = 239;

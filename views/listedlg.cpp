@@ -140,7 +140,9 @@ ON_UPDATE_COMMAND_UI(kCmdChooseFile, OnUpdateAlways)
 END_MESSAGE_MAP()
 
 CListeDlg::CListeDlg() : CMainChildDlg(IDD_LISTE_PAGE) {
+    // A separator after each of the first five buttons, none after "Suchen".
     AddBarItem(ID_BACK, 0, 1);
+    AddBarItem(0);
     AddBarItem(kCmdNewMenu, kBarNoImage);
     AddBarItem(0);
     AddBarItem(kCmdEditMenu, kBarNoImage);
@@ -150,7 +152,6 @@ CListeDlg::CListeDlg() : CMainChildDlg(IDD_LISTE_PAGE) {
     AddBarItem(kCmdPay, kBarNoImage);
     AddBarItem(0);
     AddBarItem(kCmdSearch);
-    AddBarItem(0);
     AddBarItem(kCmdListMenu, kBarAlignRight | kBarNoImage);
     AddBarItem(0, kBarAlignRight);
     AddBarItem(kCmdOutput, kBarAlignRight, 1);

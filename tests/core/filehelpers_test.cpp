@@ -188,8 +188,9 @@ TEST(FileHelpers, ClipboardAndFileDialogsGoThroughTheShellUi) {
     ASSERT_EQ(ui.requests.size(), 2u);
     const FileDialogRequest& open = ui.requests[0];
     EXPECT_FALSE(open.save);
-    EXPECT_EQ(open.filter, "pdf-Dateien (*.pdf)|*.pdf|xml-Dateien (*.xml)|*.xml|Alle Dateien (*.*)|*.*||");
-    EXPECT_EQ(open.initialName, "*.pdf");
+    EXPECT_EQ(open.filter, "Pdf-Dateien, XML-Dateien (*.pdf;*.xml)|*.pdf;*.xml|Pdf-Dateien (*.pdf)|*.pdf|"
+                           "XML-Dateien (*.xml)|*.xml|Alle Dateien (*.*)|*.*||");
+    EXPECT_EQ(open.initialName, "*.pdf;*.xml");
     EXPECT_EQ(open.flags, kOfnExplorer | kOfnFileMustExist);
 
     struct {

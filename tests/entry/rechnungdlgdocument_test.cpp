@@ -1,10 +1,20 @@
 // The invoice dialog's document: what an analysed document fills in by each of its roads (rule,
 // e-invoice XML, PDF with an embedded e-invoice, nothing recognised, a failing service), the
-// menu's entries, and deleting a pending or a stored document.
+// menu's entries, the menu and the document chooser driven by the mouse and the keys, and
+// deleting a pending or a stored document.
 #include "entryfixture.h"
 
 #include "core/filehelpers.h"
 #include "entry/rechnungdlg.h"
+#include "platform/win/menu.h"
+#include "tests/common/filedialogview.h"
+#include "ui/desktopshellui.h"
+
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+
+#include <cstdlib>
 #include "tests/store/fakeservices.h"
 #include "store/zulauf.h"
 
@@ -43,6 +53,20 @@ protected:
         EXPECT_TRUE(seen);
     }
 };
+
+// A picture of the dialog with its open menu where the menu stands, in the build folder.
+void SavePictureWithMenu(CWnd* dlg, HWND popup, const char* file) {
+    POINT client{0, 0};
+    ::ClientToScreen(dlg->m_hWnd, &client);
+    RECT menuRect{};
+    ::GetWindowRect(popup, &menuRect);
+    QImage picture = platform::win::ClientWidgetOf(dlg->m_hWnd)->grab().toImage();
+    QPainter painter(&picture);
+    painter.drawImage(QPoint(menuRect.left - client.x, menuRect.top - client.y),
+                      platform::win::FrameWidgetOf(popup)->grab().toImage());
+    painter.end();
+    EXPECT_TRUE(picture.save(PicturePath(file)));
+}
 
 const char kServiceAnswer[] =
     R"({"xrechnung":{"id":"RE-77","date":20261201,"due":20261215,)"
@@ -122,6 +146,91 @@ TEST_F(DocumentTest, AnalysedDocumentsFillTheFieldsByTheirRoad) {
             }
         });
     }
+}
+
+// Double-clicks the file `name` in the dialog's file view; false when it is not listed or the
+// dialog stays open.
+bool DoubleClickFile(QFileDialog* chooser, const std::string& name) {
+    auto* view = chooser->findChild<QListView*>("listView");
+    if (!view) return false;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row) {
+        const QModelIndex index = view->model()->index(row, 0, root);
+        if (index.data().toString().toStdString() != name) continue;
+        view->scrollTo(index);
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return PumpUntil([chooser] { return !chooser->isVisible(); }, 10000);
+    }
+    return false;
+}
+
+// The user's home for one test: the file dialog starts in its documents folder.
+class HomeFolder {
+public:
+    explicit HomeFolder(const std::string& home) {
+        if (const char* old = std::getenv("HOME")) m_old = old;
+        ::setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeFolder() { ::setenv("HOME", m_old.c_str(), 1); }
+
+private:
+    std::string m_old;
+};
+
+// "Dokument" opens its menu at the button's left edge, under it; "Datei wählen" opens the file
+// dialog on the documents together, where an e-invoice XML is listed at once beside a PDF, and
+// the XML double-clicked there is analysed.
+TEST_F(DocumentTest, TheMenuOpensUnderItsButtonAndTheChooserListsAnXmlInvoiceAtOnce) {
+    dir.Write("home/Documents/rechnung.xml", "<Invoice>x</Invoice>");
+    dir.Write("home/Documents/scan.pdf", "%PDF-1.4\n");
+    dir.Write("home/Documents/notiz.txt", "x");
+    HomeFolder home(dir / "home");
+    answer = std::string(kServiceAnswer) + R"(,"pdf":"JVBERi0xLjQK"})";
+    CDesktopShellUi shell;
+    shell.Register();
+    RECT button{}, menu{};
+    std::string filter;
+    std::set<std::string> listed;
+    CString pending, number;
+    Inside([&] {
+        auto* dlg = OpenDialog<CRechnungDlg>();
+        ASSERT_NE(dlg, nullptr);
+        ::GetWindowRect(::GetDlgItem(dlg->m_hWnd, CRechnungDlg::kDocumentButton), &button);
+        Inside([&] {
+            ASSERT_FALSE(platform::win::OpenMenuWindows().empty());
+            const HWND popup = platform::win::OpenMenuWindows().back();
+            ::GetWindowRect(popup, &menu);
+            SavePictureWithMenu(dlg, popup, "rechnung-dokumentmenue.png");
+            QWidget* keys = platform::win::FrameWidgetOf(popup);
+            QTest::keyClick(keys, Qt::Key_Down);
+            QTest::keyClick(keys, Qt::Key_Return); // "Datei wählen"
+        });
+        WhenFileDialogOpens([&](QFileDialog* chooser) {
+            PumpUntil([&] { return ListedFiles(chooser).size() >= 2; }, 15000);
+            filter = chooser->selectedNameFilter().toStdString();
+            listed = ListedFiles(chooser);
+            if (!DoubleClickFile(chooser, "rechnung.xml")) {
+                ADD_FAILURE() << "the XML was not taken";
+                chooser->reject();
+            }
+        });
+        Click(dlg, CRechnungDlg::kDocumentButton);
+        PumpUntil([&] { return !dlg->XmlText.IsEmpty(); }, 30000);
+        pending = dlg->PendingSource;
+        dlg->GetDlgItemText(CRechnungDlg::kNumber, number);
+        dlg->EndDialog(IDCANCEL);
+    });
+    CZulauf z;
+    EXPECT_FALSE(z.CreateNew(&mainWnd));
+    shell.Unregister();
+    EXPECT_EQ(menu.left, button.left) << "the menu opens at the button's left edge";
+    EXPECT_EQ(menu.top, button.bottom + 2);
+    EXPECT_EQ(filter, "Pdf-Dateien, XML-Dateien (*.pdf *.xml)");
+    EXPECT_EQ(listed, (std::set<std::string>{"rechnung.xml", "scan.pdf"}));
+    EXPECT_EQ(std::string(GetFileNamePart(pending)), "rechnung.pdf") << "the service's rendering of the XML";
+    EXPECT_EQ(number, "RE-77");
 }
 
 TEST_F(DocumentTest, DeletingAPendingDocumentAsksNothingAndAStoredOneAsksFirst) {

@@ -267,7 +267,8 @@ TEST_F(ShellUiTest, FileDialogsGetTheFiltersAndGiveThePath) {
     });
     EXPECT_EQ(ChooseDocumentFile(), "/tmp/belege/Re 17.pdf");
     EXPECT_EQ(filters.back(),
-              (std::vector<std::string>{"pdf-Dateien (*.pdf)", "xml-Dateien (*.xml)", "Alle Dateien (*.*)"}));
+              (std::vector<std::string>{"Pdf-Dateien, XML-Dateien (*.pdf;*.xml)", "Pdf-Dateien (*.pdf)",
+                                        "XML-Dateien (*.xml)", "Alle Dateien (*.*)"}));
     EXPECT_FALSE(saves.back());
     EXPECT_EQ(ChooseCsvSaveFile("Liste.CSV"), "/tmp/belege/Re 17.pdf");
     EXPECT_EQ(filters.back(), (std::vector<std::string>{"CSV-Dateien (*.csv)", "Alle Dateien (*.*)"}));
