@@ -66,15 +66,8 @@ bool RunRestoreCommand(CWnd* page) {
         HtmlMessageBoxId(IDS_DATA_IN_USE, 0x30);
         return false;
     }
-    BackupOutcome autoOutcome;
-    CString autoBackup = CreateAutoBackup(&autoOutcome);
-    if (autoBackup.IsEmpty()) {
-        CString why = autoOutcome.leftOut.GetSize() ? FileListMarkup(autoOutcome.leftOut)
-                                                    : PlainToMarkup(autoOutcome.error);
-        HtmlMessageBox(Text(IDS_AUTOBACKUP_FAILED) + why, 0x30);
-        LetOtherCopiesIn();
-        return false;
-    }
+    // The archive is extracted and checked first: one that is refused leaves no automatic
+    // backup behind.
     RestoreStage stage;
     CString error;
     if (!RestoreBackupZipStaged(archive, page, stage, error)) {
@@ -82,18 +75,32 @@ bool RunRestoreCommand(CWnd* page) {
         HtmlMessageBox(Text(IDS_RESTORE_REFUSED) + PlainToMarkup(error), 0x30);
         return false;
     }
-    if (!MoveStagedFiles(stage, error)) {
-        // Some live files may be replaced already: no restart; the user learns where the
-        // earlier state is kept.
-        HtmlMessageBox(Text(IDS_RESTORE_MOVE_FAILED) + EscapeMarkup(autoBackup) + "<br><br>" +
-                           PlainToMarkup(error),
-                       0x30);
+    BackupOutcome autoOutcome;
+    CString autoBackup = CreateAutoBackup(&autoOutcome);
+    if (autoBackup.IsEmpty()) {
+        stage.Discard();
+        CString why = autoOutcome.leftOut.GetSize() ? FileListMarkup(autoOutcome.leftOut)
+                                                    : PlainToMarkup(autoOutcome.error);
+        HtmlMessageBox(Text(IDS_AUTOBACKUP_FAILED) + why, 0x30);
+        LetOtherCopiesIn();
         return false;
     }
-    // With the cloud drive in use the restored data goes up into the cloud before the restart;
-    // the restart happens whatever the transfer's outcome.
-    if (IsCloudEnabled()) GetCloudStore().EnableService(AfxGetMainWnd());
-    HtmlMessageBoxId(IDS_RESTORE_DONE, 0x40);
+    if (!MoveStagedFiles(stage, error)) {
+        if (!stage.leftForNextStart) {
+            LetOtherCopiesIn();
+            HtmlMessageBox(Text(IDS_RESTORE_MOVE_FAILED) + PlainToMarkup(error), 0x30);
+            return false;
+        }
+        // Neither done nor undone: the restart finishes the moves.
+        HtmlMessageBox(Text(IDS_RESTORE_FINISH_AT_START) + EscapeMarkup(autoBackup) + "<br><br>" +
+                           PlainToMarkup(error),
+                       0x30);
+    } else {
+        // With the cloud drive in use the restored data goes up into the cloud before the
+        // restart; the restart happens whatever the transfer's outcome.
+        if (IsCloudEnabled()) GetCloudStore().EnableService(AfxGetMainWnd());
+        HtmlMessageBoxId(IDS_RESTORE_DONE_RESTART, 0x40);
+    }
     if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, ID_APP_EXIT_RESTART, 0);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "app/backupzip.h"
 
+#include "app/programpresence.h"
 #include "app/zipprogressdlg.h"
 #include "core/amounttext.h"
 #include "core/datetime.h"
@@ -13,8 +14,10 @@
 #include "platform/sys/datafolderfiles.h"
 #include "platform/sys/fileops.h"
 #include "platform/sys/lasterror.h"
+#include "platform/sys/privateprofile.h"
 #include "platform/sys/wholefilewrite.h"
 #include "platform/zip/ziparchive.h"
+#include "store/storeos.h"
 #include "store/varbase.h"
 #include "ui/workerprogress.h"
 
@@ -24,11 +27,18 @@ namespace {
 
 // The archive errors a restore shows (string table, translated).
 constexpr UINT kNoZipText = 29610, kRefusedEntryText = 29611, kDoubleEntryText = 29612, kNoDataText = 29613,
-               kNoSpaceText = 29614;
+               kNoSpaceText = 29614, kNotStoreText = 29680, kNotTextText = 29681,
+               kImplausibleSizeText = 29682;
 
 constexpr int kCompressionLevel = 1; // documents are compressed already; speed counts more
 constexpr uint64_t kSpaceMargin = uint64_t(16) * 1024 * 1024;
 constexpr size_t kMaxInfoBytes = 64 * 1024;
+// What a document can hold (invariant 4): PDF and XML files are packed 1:10 or less; a small
+// one is never refused.
+constexpr uint64_t kMaxDocumentRatio = 100;
+constexpr uint64_t kSmallDocument = uint64_t(1) << 20;
+// How long a starting copy waits for another one that finishes an interrupted restore.
+constexpr uint32_t kFinishRetryMs = 100, kFinishTries = 100;
 
 struct FolderPattern {
     bool documents;
@@ -59,6 +69,59 @@ CString EntryNameOf(const CString& path) {
         folder.CompareNoCase(GetPdfFolderPath("") + "/") == 0)
         return "pdf/" + name;
     return "daten/" + name;
+}
+
+CString Shown(const std::string& entry) {
+    return cp1252::FromUtf8(entry).c_str();
+}
+
+CString ImplausibleSize(const platform::ZipEntryInfo& e) {
+    return FormatTextOr(kImplausibleSizeText,
+                        "Die Datei %s im Archiv gibt %llu MB an, mehr als eine solche Datei enthalten kann.",
+                        Shown(e.name).GetString(), (unsigned long long)(e.size >> 20));
+}
+
+// Invariant 4, before anything is extracted: false with the reason.
+bool JudgeEntry(platform::ZipReader& reader, const platform::ZipEntryInfo& e, const BackupEntryPlace& place,
+                CString& error) {
+    if (place.kind == BackupEntryPlace::Info) {
+        if (e.size > kMaxInfoBytes) error = ImplausibleSize(e);
+    } else if (place.kind == BackupEntryPlace::Pdf) {
+        if (e.size > std::max(kSmallDocument, e.compressedSize * kMaxDocumentRatio))
+            error = ImplausibleSize(e);
+    } else if (HasExtension(place.name, {"vdt"})) {
+        std::string head;
+        if (e.size == 0) return true; // an empty store: its header comes with the first record
+        if (!reader.ReadEntryStart(e.index, CVarBase::kBlock, &head) ||
+            head.size() < size_t(CVarBase::kBlock) ||
+            !CVarBase::IsStoreHeader(reinterpret_cast<const uint8_t*>(head.data())))
+            error =
+                FormatTextOr(kNotStoreText, "Die Datei %s im Archiv ist keine Datendatei dieses Programms.",
+                             Shown(e.name).GetString());
+        else if (e.size > CVarBase::PlausibleFileBytes(reinterpret_cast<const uint8_t*>(head.data())))
+            error = ImplausibleSize(e);
+    } else {
+        std::string text;
+        if (e.size > platform::kMaxIniFileSize)
+            error = ImplausibleSize(e);
+        else if (!reader.ReadEntry(e.index, platform::kMaxIniFileSize, &text) ||
+                 !platform::IsProfileText(text))
+            error = FormatTextOr(kNotTextText, "Die Datei %s im Archiv ist keine Textdatei.",
+                                 Shown(e.name).GetString());
+    }
+    return error.IsEmpty();
+}
+
+// Invariant 4, after the extraction: every staged record file passes the store's check.
+bool CheckStagedStores(const RestoreStage& stage, CString& error) {
+    for (const auto& [staged, live] : stage.moves) {
+        if (!HasExtension(staged, {"vdt"}) || CVarBase::CheckFile(staged) == CVarBase::FileVerdict::Sound)
+            continue;
+        error = FormatTextOr(kNotStoreText, "Die Datei %s im Archiv ist keine Datendatei dieses Programms.",
+                             ("daten/" + GetFileNamePart(staged)).GetString());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -263,16 +326,6 @@ bool ReadBackupInfo(const char* archive, CUniValueMap& info) {
     return true;
 }
 
-RestoreStage::~RestoreStage() {
-    Discard();
-}
-
-void RestoreStage::Discard() {
-    if (!folder.IsEmpty()) platform::RemoveTree(folder.GetString());
-    folder.Empty();
-    moves.clear();
-}
-
 bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& error,
                           CWorkerProgress* progress) {
     stage.Discard();
@@ -291,7 +344,7 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
     uint64_t total = 0;
     for (const platform::ZipEntryInfo& e : reader.Entries()) {
         BackupEntryPlace place = BackupEntryTarget(e.name);
-        CString shown = cp1252::FromUtf8(e.name).c_str();
+        CString shown = Shown(e.name);
         if (place.kind == BackupEntryPlace::Refused ||
             (place.kind != BackupEntryPlace::Skipped &&
              (e.kind != platform::ZipEntryInfo::File || e.encrypted))) {
@@ -300,6 +353,7 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
             return false;
         }
         if (place.kind == BackupEntryPlace::Skipped) continue;
+        if (!JudgeEntry(reader, e, place, error)) return false;
         CString key = place.kind == BackupEntryPlace::Info
                           ? CString(kBackupInfoName)
                           : CString(place.kind == BackupEntryPlace::Pdf ? "pdf/" : "daten/") + place.name;
@@ -373,6 +427,10 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
             return false;
         }
     }
+    if (!CheckStagedStores(stage, error)) {
+        stage.Discard();
+        return false;
+    }
     return true;
 }
 
@@ -382,14 +440,19 @@ bool MoveStagedFiles(RestoreStage& stage, CString& error) {
     // The stores reopen their files by name at their next use (after the restart).
     GetMainStore().ReleaseFile();
     GetMailStore().ReleaseFile();
-    bool ok = true;
-    for (const auto& [staged, live] : stage.moves) {
-        if (platform::RenameFile(staged.GetString(), live.GetString())) continue;
-        ok = false;
-        error += live + ": " + LastErrorText() + "\n";
+    return stage.MoveIntoPlace(error);
+}
+
+void FinishInterruptedRestore() {
+    CString base = GetBaseFolder();
+    for (uint32_t tries = 0; tries < kFinishTries && RestoreStage::AnyLeft(base); ++tries) {
+        if (HoldDataFolderAlone()) {
+            RestoreStage::FinishInterrupted(base);
+            ReleaseProgramPresence();
+            return;
+        }
+        StoreSleep(kFinishRetryMs);
     }
-    stage.Discard();
-    return ok;
 }
 
 bool RestoreBackupZipStaged(const char* archive, CWnd* parent, RestoreStage& stage, CString& error) {

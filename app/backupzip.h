@@ -9,12 +9,20 @@
 //    or ".." component, no links or other special entries, no deeper folders, no foreign
 //    names), refuses the whole archive when one entry is refused, checks the sizes against
 //    the free space, and extracts into a staging folder inside the base folder. The live
-//    files are replaced (each by a rename) only after every entry was extracted whole; any
-//    failure before that removes the staging folder and leaves the live data unchanged.
-// 4. Nothing here is shown to the user: the results carry the texts (archive texts escaped
+//    files are replaced only after every entry was extracted whole and checked, all of them
+//    or none (restorestage.h); any failure before that removes the staging folder and leaves
+//    the live data unchanged.
+// 4. Before anything is extracted, every entry is judged by what its kind of file can hold: a
+//    record file must start with a store header and claim no more bytes than that header's
+//    store can hold, a settings or text file must be text within the settings file's limit, a
+//    document no more than kMaxDocumentRatio times its packed size (or kSmallDocument), the
+//    information file no more than kMaxInfoBytes. An extracted record file must pass the
+//    store's check. So an archive that claims gigabytes of nothing is refused at once.
+// 5. Nothing here is shown to the user: the results carry the texts (archive texts escaped
 //    where they go into markup is the caller's duty) and the options page shows them.
 #pragma once
 
+#include "app/restorestage.h"
 #include "core/mystringarray.h"
 #include "core/univaluemap.h"
 #include "platform/mfc/afx.h"
@@ -27,7 +35,6 @@ class CWorkerProgress;
 constexpr UINT IDS_WRONG_BACKUP = 250;
 constexpr UINT IDS_BACKUP_FILTER = 251;
 constexpr UINT IDS_BACKUP_DONE = 253;
-constexpr UINT IDS_RESTORE_DONE = 254;
 constexpr UINT IDS_RESTORE_NOINFO = 255;
 constexpr UINT IDS_RESTORE_HEADING = 353;
 constexpr UINT IDS_BACKUP_SAVE_FILTER = 354;
@@ -40,6 +47,9 @@ constexpr UINT IDS_DATA_IN_USE = 2963;
 constexpr UINT IDS_AUTOBACKUP_FAILED = 2964;
 constexpr UINT IDS_RESTORE_CANCELLED = 2969;
 constexpr UINT IDS_RESTORE_MOVE_FAILED = 2970;
+// The restore's end as it happens: the program ends and starts again by itself.
+constexpr UINT IDS_RESTORE_DONE_RESTART = 29683;
+constexpr UINT IDS_RESTORE_FINISH_AT_START = 29684;
 
 constexpr const char* kBackupInfoName = "backupinfo.txt";
 
@@ -81,19 +91,17 @@ bool IsOwnBackup(const CUniValueMap& info);
 // The key lines of the archive's "backupinfo.txt"; false without a readable one.
 bool ReadBackupInfo(const char* archive, CUniValueMap& info);
 
-// A restore checked and extracted into its staging folder, waiting to be moved into place.
-struct RestoreStage {
-    CString folder;                                 // the staging folder inside the base folder
-    std::vector<std::pair<CString, CString>> moves; // staged file -> live file
-    ~RestoreStage();
-    void Discard();
-};
-// Worker side of invariant 3: false with the reason in error (the stage is then empty).
+// Worker side of invariants 3 and 4: false with the reason in error (the stage is then empty).
 bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& error,
                           CWorkerProgress* progress);
 // User-interface thread: moves the staged files over the live ones (after the stores let go
-// of their files); false with the files that could not be moved.
+// of their files), all or none; false with the files that could not be moved (the live data
+// are then as before, unless stage.leftForNextStart: the next start finishes the moves).
 bool MoveStagedFiles(RestoreStage& stage, CString& error);
+// The start-up, before anything reads the data folder: finishes or removes what an interrupted
+// restore or take-over left (RestoreStage::FinishInterrupted) while no other copy works on the
+// data; a copy that starts at the same moment waits until the first has done it.
+void FinishInterruptedRestore();
 // The extraction alone (with a parent through the progress dialog); false with the reason.
 bool RestoreBackupZipStaged(const char* archive, CWnd* parent, RestoreStage& stage, CString& error);
 // Extracts (with a parent through the progress dialog) and moves into place.

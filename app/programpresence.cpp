@@ -21,6 +21,10 @@ bool TakeDataFolderAlone() {
     return Presence().TakeAlone();
 }
 
+bool HoldDataFolderAlone() {
+    return Presence().HoldAlone(GetDataFilePath("zulauf3.lck").GetString());
+}
+
 void LetOtherCopiesIn() {
     Presence().LetOthersIn();
 }

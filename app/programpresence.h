@@ -11,5 +11,8 @@ bool HoldProgramPresence();
 // True when no other copy holds the data folder; the lock then stays exclusive until
 // LetOtherCopiesIn (or the end of the program).
 bool TakeDataFolderAlone();
+// Takes the presence file's lock exclusively at once (the start-up, before it holds the shared
+// one): false while any other copy holds its lock.
+bool HoldDataFolderAlone();
 void LetOtherCopiesIn();
 void ReleaseProgramPresence();

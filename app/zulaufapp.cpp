@@ -1,3 +1,4 @@
+#include "app/backupzip.h"
 #include "app/programpresence.h"
 #include "app/uebernahmedlg.h"
 #include "app/uniupdate.h"
@@ -167,6 +168,9 @@ void CzulaufApp::PrepareFolders() {
     // A fresh base folder gets its sub-folders; the store and the settings are made in them.
     CString failed = MakeProgramFolders();
     if (!failed.IsEmpty()) ShowFileError(failed);
+    // A restore or take-over that a kill or a power cut interrupted is finished (or its
+    // staging folder removed) before anything reads the data.
+    FinishInterruptedRestore();
     HoldProgramPresence();
     CStammdaten settings;
     if (!settings.CanSave()) ShowFileNotice(kSettingsReadOnlyText, settings.GetIniPath());

@@ -101,6 +101,54 @@ bool CVarBase::IsStoreHeader(const uint8_t* header) {
     return Get32(header) == 1 && AllZero(header + kHeaderEnd, kBlock - kHeaderEnd);
 }
 
+uint64_t CVarBase::PlausibleFileBytes(const uint8_t* header) {
+    constexpr uint64_t kLaggingIds = 1024;
+    uint64_t records = uint64_t(Get32(header + kHeaderNextId)) + Get32(header + kHeaderMoves) + kLaggingIds;
+    return (1 + records * kMaxStoredBlocks) * kBlock;
+}
+
+CVarBase::FileVerdict CVarBase::CheckFile(const CString& path) {
+    const StoreOs& os = GetStoreOs();
+    void* file = os.openReadOnly ? os.openReadOnly(path) : nullptr;
+    if (!file) return FileVerdict::NotAStore;
+    struct Closer {
+        const StoreOs& os;
+        void* file;
+        ~Closer() { os.close(file); }
+    } closer{os, file};
+    uint64_t length = 0;
+    uint8_t header[kBlock] = {};
+    uint32_t got = 0;
+    if (!os.size(file, &length) || !os.read(file, 0, header, kBlock, &got)) return FileVerdict::NotAStore;
+    if (length == 0) return FileVerdict::Sound;
+    if (got < uint32_t(kBlock) || !IsStoreHeader(header)) return FileVerdict::NotAStore;
+    if (length > PlausibleFileBytes(header)) return FileVerdict::TooLong;
+    // Chunks overlap by a record's most blocks, so that a record that starts in one is read whole.
+    constexpr int kChunk = 4096;
+    const uint64_t blocks = length / kBlock;
+    std::vector<uint8_t> chunk(size_t(kChunk + kMaxRecordBlocks) * kBlock);
+    uint64_t whole = 0, damaged = 0, next = 1;
+    for (uint64_t first = 1; first < blocks; first += kChunk) {
+        uint64_t count = std::min<uint64_t>(kChunk + kMaxRecordBlocks, blocks - first);
+        if (!os.read(file, first * kBlock, chunk.data(), uint32_t(count * kBlock), &got) ||
+            got != count * kBlock)
+            return FileVerdict::Damaged;
+        for (uint64_t b = std::max(first, next); b < std::min(first + kChunk, blocks); b = next) {
+            const uint8_t* at = chunk.data() + (b - first) * kBlock;
+            int n = std::max<int>(at[2], 1);
+            next = b + 1;
+            if (at[0] == 0) continue;
+            if (b + n <= first + count && IsWholeRecord(at, n) && Get32(at + 4) != 0) {
+                whole += uint64_t(n);
+                next = b + uint64_t(n);
+            } else {
+                ++damaged;
+            }
+        }
+    }
+    return damaged > whole + kMaxStoredBlocks ? FileVerdict::Damaged : FileVerdict::Sound;
+}
+
 BOOL CVarBase::Open() {
     if (m_openCount > 0) {
         ++m_openCount;

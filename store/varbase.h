@@ -206,6 +206,18 @@ public:
     // Whether a block is the header of a store.
     static bool IsStoreHeader(const uint8_t* header);
 
+    // The check of a record file that is to be put in place of a store's file (a restore): the
+    // file is read only, through the system-call table, and never opened as a store.
+    enum class FileVerdict { Sound, NotAStore, TooLong, Damaged };
+    // Empty: Sound (a store makes its header at its first use). NotAStore: the first block is
+    // no store header. TooLong: longer than PlausibleFileBytes of its header. Damaged: more of
+    // its used blocks belong to no whole record than to whole ones, beyond what a power cut
+    // leaves of the records being written (kMaxStoredBlocks of them).
+    static FileVerdict CheckFile(const CString& path);
+    // The most bytes a store with this header can hold: every record that took an id or moved
+    // (with room for a header write lost in a power cut) appended at its largest.
+    static uint64_t PlausibleFileBytes(const uint8_t* header);
+
     int m_changeStampFlag = 0;
     int m_indexValid = 0;
     int m_typeMismatch = 0;

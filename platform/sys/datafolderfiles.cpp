@@ -90,6 +90,14 @@ bool RemoveTree(const std::string& folder) {
     return false;
 }
 
+bool SyncFileSystemOf(const std::string& folder) {
+    int fd = ::open(ToFsPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool ok = fd >= 0 && ::syncfs(fd) == 0;
+    if (!ok) SetLastErrorFromErrno();
+    if (fd >= 0) ::close(fd);
+    return ok;
+}
+
 std::string UserDownloadFolder() {
     const char* home = std::getenv("HOME");
     if (!home || !*home) return "";
@@ -119,13 +127,22 @@ PresenceLock::~PresenceLock() {
 }
 
 bool PresenceLock::Hold(const std::string& path) {
+    return HoldAs(path, false);
+}
+
+bool PresenceLock::HoldAlone(const std::string& path) {
+    return HoldAs(path, true);
+}
+
+bool PresenceLock::HoldAs(const std::string& path, bool exclusive) {
     Release();
     int fd = ::open(ToFsPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
         SetLastErrorFromErrno();
         return false;
     }
-    if (!LockFileRange(fd, FileLockKind::Shared, kPresenceByte, 1, false)) {
+    if (!LockFileRange(fd, exclusive ? FileLockKind::Exclusive : FileLockKind::Shared, kPresenceByte, 1,
+                       false)) {
         SetLastError(ERROR_LOCK_VIOLATION); // a restore or take-over runs in another copy
         ::close(fd);
         return false;

@@ -26,6 +26,9 @@ uint64_t FreeBytes(const std::string& folder);
 bool RenameFile(const std::string& from, const std::string& to);
 // Removes a folder with everything in it (links are removed, never followed).
 bool RemoveTree(const std::string& folder);
+// Puts every change of the file system that holds the folder on the disk (the data of files,
+// their names, the folders): what was written and renamed there before survives a power cut.
+bool SyncFileSystemOf(const std::string& folder);
 // The user's download folder ($XDG_DOWNLOAD_DIR or the user-dirs file, else ~/Downloads),
 // made when missing; without a trailing "/", "" when there is no home folder.
 std::string UserDownloadFolder();
@@ -39,6 +42,10 @@ public:
 
     // Opens (creates) the presence file and takes the shared lock; false when it cannot.
     bool Hold(const std::string& path);
+    // Opens (creates) the presence file and takes the exclusive lock at once, without the
+    // shared one first (two copies that both held theirs could never turn them); false while
+    // another copy holds its lock.
+    bool HoldAlone(const std::string& path);
     // Turns the shared lock into the exclusive one; false (ERROR_LOCK_VIOLATION) while another
     // copy holds its lock, and the shared lock stays then.
     bool TakeAlone();
@@ -48,6 +55,8 @@ public:
     bool IsHeld() const { return m_fd >= 0; }
 
 private:
+    bool HoldAs(const std::string& path, bool exclusive);
+
     int m_fd = -1;
 };
 

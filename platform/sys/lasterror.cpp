@@ -62,6 +62,8 @@ DWORD ErrnoToWinError(int err) {
         return ERROR_TIMEOUT;
     case ENOTSUP:
         return ERROR_NOT_SUPPORTED;
+    case EXDEV:
+        return ERROR_NOT_SAME_DEVICE;
     default:
         return ERROR_GEN_FAILURE;
     }
@@ -121,6 +123,8 @@ std::string GetErrorText(DWORD code) {
         return "Der Dateiname ist ung\xFCltig.";
     case ERROR_DIR_NOT_EMPTY:
         return "Das Verzeichnis ist nicht leer.";
+    case ERROR_NOT_SAME_DEVICE:
+        return "Die Datei kann nicht auf ein anderes Laufwerk verschoben werden.";
     case ERROR_NOT_LOCKED:
         return "Der Bereich konnte nicht entsperrt werden.";
     case ERROR_BUSY:

@@ -132,6 +132,10 @@ ParsedFile ParseFile(const std::string& bytes) {
     return file;
 }
 
+bool IsTextCharacter(char32_t c) {
+    return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 0x1A;
+}
+
 // The parsed content of the open file: from the cache when its signature is unchanged.
 DocPtr DocumentOf(const std::string& path, int fd) {
     struct stat st;
@@ -318,6 +322,19 @@ bool ProfileWrite(const std::string& rawPath, const char* section, const char* k
 
 uint64_t ProfileParseCount() {
     return g_parseCount.load();
+}
+
+bool IsProfileText(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "\xFF\xFE") {
+        if (bytes.size() % 2 != 0) return false;
+        for (size_t i = 2; i < bytes.size(); i += 2)
+            if (!IsTextCharacter(char32_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8))) return false;
+        return true;
+    }
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    for (char c : bytes)
+        if (!IsTextCharacter(uint8_t(c))) return false;
+    return true;
 }
 
 } // namespace platform

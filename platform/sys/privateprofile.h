@@ -25,12 +25,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
 
 constexpr size_t kMaxIniFileSize = 64u << 20;
 
+// Whether the bytes are a text as this reader (and the program's text files) take it, in the
+// form its byte-order mark names (invariant 6): no NUL and no control character but tab, line
+// feed, carriage return, form feed and the old end-of-file mark 0x1A; UTF-16LE of whole
+// characters. Binary data read as settings would give defaults and lose the real settings.
+bool IsProfileText(std::string_view bytes);
 // The value of key in section; false when the file, the section or the key is missing.
 bool ProfileRead(const std::string& path, const std::string& section, const std::string& key,
                  std::string& value);

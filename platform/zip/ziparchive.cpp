@@ -272,6 +272,20 @@ bool ZipReader::ReadEntry(uint64_t index, size_t maxBytes, std::string* out) {
     return ok;
 }
 
+bool ZipReader::ReadEntryStart(uint64_t index, size_t count, std::string* out) {
+    out->clear();
+    const ZipEntryInfo* info = EntryAt(index);
+    if (!m_zip || !info || info->encrypted || info->kind != ZipEntryInfo::File) return false;
+    zip_file_t* file = zip_fopen_index(static_cast<zip_t*>(m_zip), index, 0);
+    if (!file) return false;
+    std::string bytes(size_t(std::min<uint64_t>(count, info->size)), '\0');
+    zip_int64_t got = bytes.empty() ? 0 : zip_fread(file, bytes.data(), bytes.size());
+    zip_fclose(file); // the rest is not read: no checksum to compare
+    if (got != zip_int64_t(bytes.size())) return false;
+    *out = std::move(bytes);
+    return true;
+}
+
 ZipStatus ZipReader::ExtractEntry(uint64_t index, const std::string& path,
                                   const std::function<bool(uint64_t)>& onBytes, std::string* error) {
     const ZipEntryInfo* info = EntryAt(index);

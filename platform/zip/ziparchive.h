@@ -73,9 +73,12 @@ public:
     int64_t Find(const std::string& name) const;
     // An unencrypted entry of at most maxBytes, whole and with its checksum checked.
     bool ReadEntry(uint64_t index, size_t maxBytes, std::string* out);
+    // The first bytes of an unencrypted file entry (all of a shorter one), without its checksum
+    // checked: what the entry claims to be, judged before it is extracted.
+    bool ReadEntryStart(uint64_t index, size_t count, std::string* out);
     // Streams an unencrypted file entry into a new file at the program path `path` (which must
-    // not exist; taken as it stands, without looking for another spelling of its folders); onBytes gets the bytes written so far and may stop the job. On any failure
-    // the new file is removed.
+    // not exist; taken as it stands, without looking for another spelling of its folders); onBytes gets the
+    // bytes written so far and may stop the job. On any failure the new file is removed.
     ZipStatus ExtractEntry(uint64_t index, const std::string& path,
                            const std::function<bool(uint64_t written)>& onBytes, std::string* error);
 

@@ -1,10 +1,14 @@
 // Backup, restore and take-over of the data folder through their functions, in a base folder of
 // the test's own: the round trip (also from an archive with the "Daten\..." names the Windows
 // program writes), a table of hostile archives that are all refused with nothing written
-// outside and the live data unchanged, the automatic backup's names, the take-over with 0 and 3
+// outside and the live data unchanged, a table of archives whose files are not what their names
+// say (refused before anything is extracted or replaced), a restore killed after each of its
+// renames and at random moments of its extraction (old or new data, whole, after the next
+// start), failed moves undone, the automatic backup's names, the take-over with 0 and 3
 // documents and with a failing copy, a restore refused while a second process holds the data
 // folder, and the backup information shown escaped.
 #include "app/backupzip.h"
+#include "app/restorestage.h"
 #include "app/programpresence.h"
 #include "app/restoreinfodlg.h"
 #include "app/uebernahmedlg.h"
@@ -24,12 +28,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
+#include <random>
 #include <set>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +59,49 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     return files;
 }
 
+// The archive's local and central records of `entry` claim `size` bytes (a size the entry does
+// not hold; both alike, as a reader that compares them wants).
+void ClaimSize(std::string& bytes, const std::string& entry, uint32_t size) {
+    struct Record {
+        const char* mark;
+        size_t sizeAt, nameLengthAt, nameAt;
+    };
+    for (const Record& r : {Record{"PK\x03\x04", 22, 26, 30}, Record{"PK\x01\x02", 24, 28, 46}}) {
+        size_t at = bytes.find(r.mark, 0, 4);
+        for (; at != std::string::npos; at = bytes.find(r.mark, at + 4, 4)) {
+            size_t nameLength = uint8_t(bytes[at + r.nameLengthAt]) | uint8_t(bytes[at + r.nameLengthAt + 1])
+                                                                          << 8;
+            if (bytes.compare(at + r.nameAt, nameLength, entry) == 0) break;
+        }
+        ASSERT_NE(at, std::string::npos) << entry << " not in the archive";
+        for (int i = 0; i < 4; ++i) bytes[at + r.sizeAt + size_t(i)] = char(size >> (8 * i));
+    }
+}
+
+// Makes the live data exactly `files` (relative names below the base folder).
+void PutLive(const fs::path& base, const std::map<std::string, std::string>& files) {
+    for (const char* folder : {"daten", "pdf"})
+        for (auto& e : fs::directory_iterator(base / folder))
+            if (e.path().extension() != ".lck") fs::remove_all(e.path());
+    for (const auto& [name, bytes] : files) std::ofstream(base / name, std::ios::binary) << bytes;
+}
+
+// The rename of the restore's moves in a child process: the process ends by SIGKILL right after
+// the rename numbered g_killAt (counted from 1), or the rename numbered g_failAt fails (and with
+// g_failOn every rename after it).
+int g_renames = 0, g_killAt = 0, g_failAt = 0;
+bool g_failOn = false;
+bool CountedRename(const std::string& from, const std::string& to) {
+    ++g_renames;
+    if (g_renames == g_failAt || (g_failOn && g_failAt > 0 && g_renames > g_failAt)) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    bool ok = std::rename(from.c_str(), to.c_str()) == 0;
+    if (g_renames == g_killAt) ::raise(SIGKILL);
+    return ok;
+}
+
 class DataSafety : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,6 +119,9 @@ protected:
             std::ofstream(base / "pdf" / ("doc" + std::to_string(i) + ".pdf")) << "%PDF " << i;
     }
     void TearDown() override {
+        RestoreStage::SetRename(nullptr);
+        g_renames = g_killAt = g_failAt = 0;
+        g_failOn = false;
         GetMainStore().ReleaseFile();
         fs::current_path(buildFolder);
         ResetProgramFoldersForTest();
@@ -92,6 +145,40 @@ protected:
             << outcome.error.GetString();
         EXPECT_EQ(outcome.leftOut.GetSize(), 0);
         return path;
+    }
+
+    // The backup taken now ("new"), then every file changed, one document removed and one added
+    // ("old"); returns the archive. `newData` is what a whole restore of it leaves.
+    std::string NewAndOldData(std::map<std::string, std::string>& oldData,
+                              std::map<std::string, std::string>& newData) {
+        auto backedUp = Live();
+        std::string archive = Backup("neu.zip");
+        std::ofstream(base / "daten/data.ini") << "[GLOBAL]\nChildID=9\n";
+        std::ofstream(base / "daten/regruppen.txt") << "Dienstleistungen\n";
+        std::ofstream(base / "daten/zulauf3.vdt", std::ios::app) << std::string(256, '\0');
+        fs::remove(base / "pdf/doc1.pdf");
+        std::ofstream(base / "pdf/doc9.pdf") << "%PDF neu";
+        oldData = Live();
+        newData = oldData;
+        for (const auto& [name, bytes] : backedUp) newData[name] = bytes;
+        return archive;
+    }
+    // Starts a restore in a child process whose renames go through CountedRename; it writes a
+    // byte to `ready` as it starts.
+    pid_t StartRestoreChild(const std::string& archive, int ready = -1) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            RestoreStage::SetRename(CountedRename);
+            if (ready >= 0) (void)!::write(ready, "r", 1);
+            CString error;
+            ::_exit(RestoreBackupZip(archive.c_str(), nullptr, &error) ? 0 : 1);
+        }
+        return child;
+    }
+    static int Wait(pid_t child) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
     }
 
     TempDir dir;
@@ -194,6 +281,166 @@ TEST_F(DataSafety, HostileArchivesAreRefusedAndChangeNothing) {
         EXPECT_EQ(Live(), before) << archive;
     }
     EXPECT_EQ(fs::read_symlink(fs::path(dir.path()) / "src/daten/data.ini"), "/etc/passwd");
+}
+
+TEST_F(DataSafety, FilesThatAreNotWhatTheirNamesSayAreRefusedBeforeAnythingIsExtracted) {
+    auto before = Live();
+    std::string store = Read(base / "daten/zulauf3.vdt");
+    std::string header = store.substr(0, 256);
+    std::string zeros(1 << 20, '\0'), noise(256 * 1024, '\0');
+    unsigned seed = 5;
+    for (char& c : noise) c = char((seed = seed * 1103515245 + 12345) >> 16);
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[GLOBAL]\r\nChildID=2\r\n")) utf16 += std::string{c, '\0'};
+    const std::string notStore = "keine Datendatei", notText = "keine Textdatei",
+                      tooLarge = "mehr als eine solche";
+    struct Case {
+        const char* what;
+        std::string entry, bytes;
+        uint32_t claimed;    // 0: the entry's own size
+        std::string refusal; // empty: restored
+    } cases[] = {
+        {"4 GB of zeros as the record file", "daten/zulauf3.vdt", zeros, 0xF0000000u, notStore},
+        {"a store header before noise", "daten/zulauf3.vdt", header + noise, 0, notStore},
+        {"a store header claiming 4 GB", "daten/zulauf3.vdt", header + zeros, 0xF0000000u, tooLarge},
+        {"text as the mail store", "daten/mails.vdt", "[GLOBAL]\n", 0, notStore},
+        {"binary settings", "daten/data.ini", "[GLOBAL]\n" + noise, 0, notText},
+        {"a program as the groups", "daten/regruppen.txt",
+         "\x7F"
+         "ELF\x02\x01\x01" +
+             noise,
+         0, notText},
+        {"settings claiming 4 GB", "daten/data.ini", "[GLOBAL]\n", 0xF0000000u, tooLarge},
+        {"a document of 1,000 times its packed size", "pdf/leer.pdf", zeros + zeros, 0, tooLarge},
+        {"backup information of a megabyte", "backupinfo.txt", std::string(1 << 20, 'x'), 0, tooLarge},
+        {"settings in UTF-16 are text", "daten/data.ini", utf16, 0, ""},
+        {"a whole store", "daten/zulauf3.vdt", store, 0, ""},
+    };
+    for (const Case& c : cases) {
+        fs::path source = fs::path(dir.path()) / "eintrag";
+        std::ofstream(source, std::ios::binary) << c.bytes;
+        std::string archive = (fs::path(dir.path()) / "falsch.zip").string();
+        ASSERT_EQ(platform::WriteZipArchive(archive, {{c.entry, source.string()}}, 9, {}).status,
+                  platform::ZipStatus::Ok)
+            << c.what;
+        if (c.claimed) {
+            std::string bytes = Read(archive);
+            ClaimSize(bytes, c.entry, c.claimed);
+            std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+        }
+        CString error;
+        bool restored = RestoreBackupZip(archive.c_str(), nullptr, &error);
+        EXPECT_EQ(restored, c.refusal.empty()) << c.what << ": " << error.GetString();
+        if (restored) {
+            EXPECT_EQ(Read(base / c.entry), c.bytes) << c.what;
+            PutLive(base, before);
+            continue;
+        }
+        EXPECT_NE(std::string(error.GetString()).find(c.refusal), std::string::npos)
+            << c.what << ": " << error.GetString();
+        EXPECT_EQ(Live(), before) << c.what;
+    }
+}
+
+TEST_F(DataSafety, ARestoreKilledAfterAnyRenameIsFinishedAtTheNextStart) {
+    std::map<std::string, std::string> oldData, newData;
+    std::string archive = NewAndOldData(oldData, newData);
+    int killed = 0;
+    for (int k = 1; k < 100; ++k) {
+        PutLive(base, oldData);
+        g_killAt = k;
+        int status = Wait(StartRestoreChild(archive));
+        g_killAt = 0;
+        bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        ASSERT_TRUE(finished || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) << k;
+        if (!finished) {
+            ++killed;
+            EXPECT_NE(Live(), newData) << k << ": the kill came too late to test anything";
+            EXPECT_TRUE(RestoreStage::AnyLeft(GetBaseFolder())) << k;
+        }
+        FinishInterruptedRestore(); // the next start
+        EXPECT_EQ(Live(), newData) << "after the kill at rename " << k;
+        EXPECT_FALSE(RestoreStage::AnyLeft(GetBaseFolder())) << k;
+        if (finished) break;
+    }
+    // Each entry: the old file aside, the new one in place (the removed document has no old one).
+    platform::ZipReader reader;
+    ASSERT_TRUE(reader.Open(archive));
+    EXPECT_EQ(killed, 2 * int(reader.Entries().size()) - 1);
+}
+
+TEST_F(DataSafety, ARestoreKilledDuringItsExtractionLeavesTheOldOrTheNewData) {
+    std::string document(2 << 20, '\0');
+    unsigned seed = 11;
+    for (char& c : document) c = char((seed = seed * 1103515245 + 12345) >> 16); // stored, not packed
+    for (int i = 0; i < 12; ++i)
+        std::ofstream(base / "pdf" / ("gross" + std::to_string(i) + ".pdf")) << document;
+    std::map<std::string, std::string> oldData, newData;
+    std::string archive = NewAndOldData(oldData, newData);
+    // How long a whole restore takes here: the kills fall anywhere in it.
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(Wait(StartRestoreChild(archive)), 0);
+    auto whole =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    std::mt19937 random(std::random_device{}());
+    std::map<std::string, int> outcomes;
+    for (int round = 0; round < 12; ++round) {
+        PutLive(base, oldData);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        pid_t child = StartRestoreChild(archive, ready[1]);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        auto delay = std::uniform_int_distribution<long>(0, whole.count())(random);
+        ::usleep(useconds_t(delay));
+        ::kill(child, SIGKILL);
+        Wait(child);
+        FinishInterruptedRestore(); // the next start
+        auto live = Live();
+        EXPECT_TRUE(live == oldData || live == newData) << "killed after " << delay << " us";
+        EXPECT_FALSE(RestoreStage::AnyLeft(GetBaseFolder()));
+        ++outcomes[live == oldData ? "old" : "new"];
+    }
+    std::cout << "killed restores: " << outcomes["old"] << " left the old data, " << outcomes["new"]
+              << " the new\n";
+}
+
+TEST_F(DataSafety, AFailedMoveIsUndoneOrLeftForTheNextStart) {
+    std::map<std::string, std::string> oldData, newData;
+    std::string archive = NewAndOldData(oldData, newData);
+    // A rename aside and one into place for each entry, but the removed document's.
+    platform::ZipReader reader;
+    ASSERT_TRUE(reader.Open(archive));
+    const int renames = 2 * int(reader.Entries().size()) - 1;
+    RestoreStage::SetRename(CountedRename);
+    for (bool undoFails : {false, true}) {
+        for (int k = 1; k <= renames; ++k) {
+            PutLive(base, oldData);
+            g_renames = 0;
+            g_failAt = k;
+            g_failOn = undoFails;
+            CString error;
+            RestoreStage stage;
+            ASSERT_TRUE(RestoreBackupZipStaged(archive.c_str(), nullptr, stage, error)) << error.GetString();
+            EXPECT_FALSE(MoveStagedFiles(stage, error)) << k;
+            EXPECT_FALSE(error.IsEmpty()) << k;
+            g_failAt = 0;
+            g_failOn = false;
+            // An undo that fails too leaves the moves to the next start, but only once a rename
+            // was done: before that there is nothing to undo.
+            EXPECT_EQ(stage.leftForNextStart, undoFails && k > 1) << k;
+            EXPECT_EQ(RestoreStage::AnyLeft(GetBaseFolder()), stage.leftForNextStart) << k;
+            if (!stage.leftForNextStart) {
+                EXPECT_EQ(Live(), oldData) << "the failed rename " << k << " was not undone";
+                continue;
+            }
+            FinishInterruptedRestore();
+            EXPECT_EQ(Live(), newData) << k;
+            EXPECT_FALSE(RestoreStage::AnyLeft(GetBaseFolder())) << k;
+        }
+    }
 }
 
 TEST_F(DataSafety, TheInformationDecidesWhoseBackupItIs) {

@@ -19,6 +19,7 @@
 #include "platform/pdf/pdfmoduleloader.h"
 #include "platform/ws/websocketmodule.h"
 #include "platform/sys/codepage.h"
+#include "platform/zip/ziparchive.h"
 #include "desktopsession.h"
 
 #include <QImage>
@@ -313,6 +314,47 @@ TEST_F(Desktop, DataSafetyTilesOpenTheirDialogs) {
     ASSERT_EQ(WaitForActiveOtherThan(info, 5000), main);
     EXPECT_FALSE(std::filesystem::exists(home + "/backup/AutoBackup.zip"))
         << "a cancelled restore wrote a backup";
+
+    // Restore of a backup whose settings are no text: refused with a message, after the user
+    // confirmed it, and nothing written, not even the automatic backup.
+    const std::string bad = m_dir / "kaputt.zip";
+    {
+        std::ofstream(m_dir / "binaer.ini", std::ios::binary) << std::string("[GLOBAL]\0\x01\x02\x03", 12);
+        ASSERT_EQ(platform::WriteZipArchive(bad,
+                                            {{"backupinfo.txt", home + "/backupinfo.txt"},
+                                             {"daten/data.ini", m_dir / "binaer.ini"}},
+                                            6, {})
+                      .status,
+                  platform::ZipStatus::Ok);
+    }
+    auto readSettings = [&] {
+        std::ifstream in(home + "/daten/data.ini", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string settings = readSettings();
+    open = click(kRestoreTile);
+    Tool({kXdotool, "type", "--delay", "20", bad});
+    Keys({"Return"});
+    info = WaitForActiveOtherThan(open, 5000);
+    ASSERT_FALSE(info.empty());
+    ::usleep(600000);
+    Keys({"Return"});
+    std::string refused;
+    for (int i = 0; i < 300 && (refused.empty() || refused == info || refused == main ||
+                                Tool({kXdotool, "getwindowname", refused}).find("wiederherstellen") !=
+                                    std::string::npos);
+         ++i) {
+        ::usleep(100000);
+        refused = ActiveWindow();
+    }
+    ASSERT_NE(refused, main) << "the refused restore said nothing";
+    ::usleep(500000);
+    Picture("desktop-restore-refused.png");
+    Keys({"Return"});
+    ASSERT_EQ(WaitForActiveOtherThan(refused, 5000), main);
+    EXPECT_EQ(readSettings(), settings);
+    EXPECT_FALSE(std::filesystem::exists(home + "/backup/AutoBackup.zip"))
+        << "a refused restore wrote a backup";
 
     // Take-over: the dialog with the previous version's folder, its question cancelled.
     std::string old = m_dir / "alt";

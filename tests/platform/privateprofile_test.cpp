@@ -199,6 +199,30 @@ TEST(PrivateProfile, FilesWithAByteOrderMarkKeepTheirForm) {
     }
 }
 
+// What a restore takes for a settings or text file: text in each form the readers know.
+TEST(PrivateProfile, TextAsTheReadersTakeIt) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool text;
+    } cases[] = {
+        {"empty", "", true},
+        {"ANSI with umlauts, tabs and CR LF", "[GLOBAL]\r\nName=M\xFCller\tGmbH\r\n\x1A", true},
+        {"UTF-8 with mark", "\xEF\xBB\xBF[GLOBAL]\nName=M\xC3\xBCller\n", true},
+        {"UTF-16LE", Utf16(u"[GLOBAL]\r\nName=M\u00FCller\r\n"), true},
+        {"a NUL", std::string("[GLOBAL]\nName=a\0b\n", 16), false},
+        {"a control character", "[GLOBAL]\nName=\x01\n", false},
+        {"UTF-16LE with a NUL character", Utf16(u"[GLOBAL]") + std::string(2, '\0'), false},
+        {"UTF-16LE, odd last byte", Utf16(u"[GLOBAL]") + "x", false},
+        {"UTF-16 without a mark", Utf16(u"[GLOBAL]").substr(2), false},
+        {"a program",
+         "\x7F"
+         "ELF\x02\x01\x01\x00",
+         false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::IsProfileText(c.bytes), c.text) << c.what;
+}
+
 TEST(PrivateProfile, CachedReadsSeeEveryChangeOnDisk) {
     TempDir dir;
     std::string path = dir / "data.ini";

@@ -410,6 +410,52 @@ TEST_F(FileCases, AFileThatIsNoStoreIsLeftUntouched) {
     EXPECT_FALSE(std::filesystem::exists(Path() + "-journal"));
 }
 
+TEST_F(FileCases, TheCheckOfAFileToBeRestored) {
+    {
+        CVarBase store(Path().c_str());
+        for (int i = 0; i < 20; ++i) Put(store, i, 200 + 97 * i);
+    }
+    const std::string sound = File();
+    std::filesystem::remove(Path() + "-journal"); // the check opens none
+    std::string noise(256 * 1024, '\0');
+    std::mt19937 rng(13);
+    for (char& c : noise) c = char(rng());
+    std::string torn = sound; // the last record's second block lost in a power cut
+    size_t lastRecord = sound.size();
+    do lastRecord -= 256;
+    while (sound[lastRecord + 1] != 0);
+    torn.replace(lastRecord + 256, 256, std::string(256, '\0'));
+    using V = CVarBase::FileVerdict;
+    const uint64_t plausible = CVarBase::PlausibleFileBytes(reinterpret_cast<const uint8_t*>(sound.data()));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        uint64_t length; // 0: the bytes' own (else the file is made that long, sparse)
+        V verdict;
+    } cases[] = {
+        {"empty", "", 0, V::Sound},
+        {"a store", sound, 0, V::Sound},
+        {"a record torn by a power cut", torn, 0, V::Sound},
+        {"zeros", std::string(64 * 1024, '\0'), 0, V::NotAStore},
+        {"text", "[GLOBAL]\nChildID=1\n", 0, V::NotAStore},
+        {"half a header", sound.substr(0, 100), 0, V::NotAStore},
+        {"a header before noise", Header(21) + noise, 0, V::Damaged},
+        {"as long as its header allows", sound, plausible, V::Sound},
+        {"longer than its header allows", sound, plausible + 256, V::TooLong},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(Path());
+        m_dir.Write("zulauf3.vdt", c.bytes);
+        if (c.length) std::filesystem::resize_file(Path(), c.length);
+        EXPECT_EQ(CVarBase::CheckFile(Path().c_str()), c.verdict) << c.what;
+        if (!c.length) {
+            EXPECT_EQ(File(), c.bytes) << c.what << ": the check wrote";
+        }
+    }
+    EXPECT_EQ(CVarBase::CheckFile((m_dir / "fehlt.vdt").c_str()), V::NotAStore);
+    EXPECT_FALSE(std::filesystem::exists(Path() + "-journal"));
+}
+
 TEST_F(FileCases, AHugeSparseFileIsWalkedOnlyToItsBlockCount) {
     uint32_t last = 0;
     {
