@@ -197,6 +197,12 @@ bool RunTakeOverCommand(CWnd* page) {
         dlg.m_result.leftOut.Add(error);
         LoadText(text, IDS_TAKEOVER_INCOMPLETE);
         HtmlMessageBox(text + FileListMarkup(dlg.m_result.leftOut), 0x30);
+        // Undone: the data are as before. Neither done nor undone: the restart finishes it.
+        if (!dlg.m_result.stage.leftForNextStart) {
+            LetOtherCopiesIn();
+        } else if (CWnd* main = AfxGetMainWnd()) {
+            main->PostMessage(WM_COMMAND, ID_APP_EXIT_RESTART, 0);
+        }
         return false;
     }
     if (dlg.m_result.leftOut.GetSize() > 0) {

@@ -14,6 +14,7 @@
 #include "app/uebernahmedlg.h"
 #include "core/programfolders.h"
 #include "datafolder.h"
+#include "spawnprogram.h"
 #include "frame/productinfo.h"
 #include "platform/sys/datafolderfiles.h"
 #include "platform/zip/ziparchive.h"
@@ -367,6 +368,35 @@ TEST_F(DataSafety, ARestoreKilledAfterAnyRenameIsFinishedAtTheNextStart) {
     platform::ZipReader reader;
     ASSERT_TRUE(reader.Open(archive));
     EXPECT_EQ(killed, 2 * int(reader.Entries().size()) - 1);
+}
+
+TEST_F(DataSafety, TheProgramFinishesAnInterruptedRestoreAsItStarts) {
+    std::map<std::string, std::string> oldData, newData;
+    std::string archive = NewAndOldData(oldData, newData);
+    g_killAt = 5;
+    Wait(StartRestoreChild(archive));
+    g_killAt = 0;
+    ASSERT_TRUE(RestoreStage::AnyLeft(GetBaseFolder()));
+    std::string run = (fs::path(dir.path()) / "run").string();
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all);
+    Child program = Start({ProgramPath()}, base.string(),
+                          {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + run,
+                           "ZULAUF_REGISTRY_FILE=" + (fs::path(dir.path()) / "registry.ini").string(),
+                           "ZULAUF_FIRST_PAINT_REPORT=1"});
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::kill(program.pid, SIGKILL);
+    program.WaitExit(20000);
+    EXPECT_FALSE(RestoreStage::AnyLeft(GetBaseFolder()));
+    // The program may have written its settings and its store since: the groups and the
+    // documents are the new ones.
+    for (const auto& [name, bytes] : newData) {
+        if (name.rfind("pdf/", 0) == 0 || name == "daten/regruppen.txt") {
+            EXPECT_EQ(Read(base / name), bytes) << name;
+        }
+    }
+    for (const auto& [name, bytes] : Live()) EXPECT_EQ(name.find(".restore-old"), std::string::npos) << name;
 }
 
 TEST_F(DataSafety, ARestoreKilledDuringItsExtractionLeavesTheOldOrTheNewData) {
