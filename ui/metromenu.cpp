@@ -287,7 +287,8 @@ void CMetroMenu::DrawItemContent(CDC* dc, const RECT& imageColumn, const RECT& t
         RECT column = textArea;
         column.left = std::max(r.left, LONG(textArea.right - ShortcutColumnWidth(dc)));
         COLORREF old = dc->SetTextColor(ShortcutTextColor(highlighted));
-        dc->DrawText(text.Mid(tab + 1), &column, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+        // Right-aligned in its column: shortcuts of different widths end at one edge.
+        dc->DrawText(text.Mid(tab + 1), &column, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
         dc->SetTextColor(old);
     }
     int index = checked ? kCheckMarkImage : image;

@@ -152,7 +152,6 @@ TEST(MetroMenu, DrawingByItemState) {
     EXPECT_NE(texts[0].call.find("\"&Neu\""), std::string::npos);
     EXPECT_NE(texts[0].call.find(Format("0x%X)", DT_SINGLELINE | DT_VCENTER)), std::string::npos);
     EXPECT_NE(texts[1].call.find("\"Strg+N\""), std::string::npos);
-    EXPECT_NE(texts[1].call.find(Format("0x%X)", DT_SINGLELINE | DT_VCENTER | DT_LEFT)), std::string::npos);
     EXPECT_EQ(texts[1].color, Format("0x%06X", CMetroMenu::ShortcutTextColor(false)));
 
     // The separator: a line in theme colour 2 across the text area at the middle.
@@ -172,6 +171,41 @@ TEST(MetroMenu, DrawingByItemState) {
     calls = f.Draw(3, 0);
     EXPECT_EQ(DrawnTexts(calls)[0].weight, 700);
     EXPECT_TRUE(Has(calls, "SetBkColor(0xF0F0F0)"));
+}
+
+// The rectangle and format of a recorded DrawText call.
+struct TextBox {
+    int left, right, format;
+};
+TextBox BoxOf(const std::string& call) {
+    TextBox box{};
+    int top = 0, bottom = 0;
+    std::sscanf(call.c_str() + call.rfind("\",") + 2, "%d,%d,%d,%d,0x%X)", &box.left, &top, &box.right,
+                &bottom, reinterpret_cast<unsigned*>(&box.format));
+    return box;
+}
+
+// Shortcuts of different widths end at one right edge, highlighted or not, each item's text
+// starting on the left, in one column for all of them.
+TEST(MetroMenu, ShortcutsAreRightAlignedInTheirColumn) {
+    MenuFixture f;
+    f.menu.AppendMenu(MF_STRING, 103, "Drucken\tStrg+Umschalt+P");
+    f.menu.AppendMenu(MF_STRING, 104, "Suchen\tF3");
+    CMetroMenu::TranslateItems(&f.menu, 1);
+    std::vector<TextBox> shortcuts;
+    for (int pos : {0, 4, 5})
+        for (UINT state : {0u, UINT(ODS_SELECTED)}) {
+            auto texts = DrawnTexts(f.Draw(pos, state));
+            ASSERT_EQ(texts.size(), 2u) << pos;
+            EXPECT_EQ(BoxOf(texts[0].call).format & (DT_RIGHT | DT_CENTER), 0) << pos;
+            shortcuts.push_back(BoxOf(texts[1].call));
+            EXPECT_EQ(texts[1].color, Format("0x%06X", CMetroMenu::ShortcutTextColor(state != 0))) << pos;
+        }
+    for (const TextBox& box : shortcuts) {
+        EXPECT_EQ(box.format, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+        EXPECT_EQ(box.right, shortcuts[0].right);
+        EXPECT_EQ(box.left, shortcuts[0].left) << "one column for every shortcut";
+    }
 }
 
 // The owner of the popups hands the menu's owner-draw messages to the active menu.
