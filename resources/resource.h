@@ -166,7 +166,7 @@
 #define IDR_UNIOPTION_MENU 24580
 // Payments: the pictures of the payment editor (a payment, a reversal) and the message that a
 // payment has no date.
-#define IDB_ZAHLUNG 266
+#define IDB_ZAHLUNG 246
 #define IDB_STORNO 245
 #define IDS_ZAHLUNG_DATUM_FEHLT 2950
 // Group lists: the message that an entry needs a name.
