@@ -61,13 +61,12 @@ void BM_IdleCaretInSearchField(benchmark::State& state) {
             return;
         }
     TempDir dir;
-    Child server = Start({kServer, "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
-                         dir.path(), {});
-    if (server.pid <= 0 || !server.WaitFor("\n", 30000)) {
-        state.SkipWithError("Xvfb named no display");
+    XServer server;
+    if (!server.Start("1920x1080x24", dir.path())) {
+        state.SkipWithError(server.Log().c_str());
         return;
     }
-    const std::string display = "DISPLAY=:" + server.output.substr(0, server.output.find('\n'));
+    const std::string display = server.Display();
     Child wm = Start({kWindowManager}, dir.path(), {display}, true);
     ::usleep(500000);
     const std::string home = dir / "home", run = dir / "run";
@@ -81,7 +80,7 @@ void BM_IdleCaretInSearchField(benchmark::State& state) {
                         true);
     if (program.pid <= 0 || !program.WaitFor("painted\n", 60000)) {
         state.SkipWithError("the program did not report its first paint");
-        Stop(program), Stop(wm), Stop(server);
+        Stop(program), Stop(wm), server.Stop();
         return;
     }
     ::usleep(1500000);
@@ -108,7 +107,7 @@ void BM_IdleCaretInSearchField(benchmark::State& state) {
     platform::SendExitRequest(26, run + "/zulauf3");
     if (program.WaitExit(20000) != 0) Stop(program);
     Stop(wm);
-    Stop(server);
+    server.Stop();
 }
 
 } // namespace

@@ -55,21 +55,17 @@ public:
     Desktop() {
         for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/openbox", "/usr/bin/xdotool"})
             if (!std::filesystem::exists(tool)) return;
-        m_server =
-            Start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
-                  m_dir.path(), {});
-        if (m_server.pid <= 0 || !m_server.WaitFor("\n", 30000)) return;
-        m_display = "DISPLAY=:" + m_server.output.substr(0, m_server.output.find('\n'));
+        if (!m_server.Start("1920x1080x24", m_dir.path())) return;
+        m_display = m_server.Display();
         m_wm = Start({"/usr/bin/openbox"}, m_dir.path(), {m_display}, true);
         ::usleep(500000);
         m_ok = m_wm.pid > 0;
     }
     ~Desktop() {
-        for (Child* c : {&m_wm, &m_server})
-            if (c->pid > 0) {
-                ::kill(c->pid, SIGTERM);
-                c->WaitExit(10000);
-            }
+        if (m_wm.pid > 0) {
+            ::kill(m_wm.pid, SIGTERM);
+            m_wm.WaitExit(10000);
+        }
     }
     bool Ok() const { return m_ok; }
 
@@ -201,7 +197,8 @@ public:
 
 private:
     TempDir m_dir;
-    Child m_server, m_wm, m_program;
+    XServer m_server; // after the folder: it ends first
+    Child m_wm, m_program;
     std::string m_display, m_main, m_socket;
     size_t m_read = 0;
     int m_runs = 0;

@@ -1155,9 +1155,9 @@ TEST_F(Desktop, InstalledProgramFindsItsLanguageFiles) {
     EXPECT_TRUE(std::filesystem::exists(share + "manual/manual_de.pdf"));
     for (const char* icon :
          {"scalable/apps/zulauf3.svg", "48x48/apps/zulauf3.png", "256x256/apps/zulauf3.png"})
-        EXPECT_TRUE(std::filesystem::exists(prefix + "/share/icons/hicolor/" + icon)) << icon;
+        EXPECT_TRUE(std::filesystem::exists(prefix + "/share/icons/hicolor/" + icon)) << icon << "\n" << log;
     const std::string entry = prefix + "/share/applications/zulauf3.desktop";
-    ASSERT_TRUE(std::filesystem::exists(entry));
+    ASSERT_TRUE(std::filesystem::exists(entry)) << log;
     if (std::filesystem::exists("/usr/bin/desktop-file-validate")) {
         EXPECT_EQ(RunTool({"/usr/bin/desktop-file-validate", entry}, {}), "");
     }

@@ -36,21 +36,18 @@ protected:
     void SetUp() override {
         for (const char* tool : {kServer, kWindowManager, kXdotool, kXprop})
             if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
-        m_server = Start({kServer, "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
-                         m_dir.path(), {});
-        ASSERT_GT(m_server.pid, 0);
-        ASSERT_TRUE(m_server.WaitFor("\n", 30000)) << "Xvfb named no display";
-        m_display = "DISPLAY=:" + m_server.output.substr(0, m_server.output.find('\n'));
+        ASSERT_TRUE(m_server.Start("1920x1080x24", m_dir.path())) << m_server.Log();
+        m_display = m_server.Display();
         m_wm = Start({kWindowManager}, m_dir.path(), {m_display}, true);
         ASSERT_GT(m_wm.pid, 0);
         ::usleep(500000);
     }
     void TearDown() override {
-        for (Child* c : {&m_wm, &m_server})
-            if (c->pid > 0) {
-                ::kill(c->pid, SIGTERM);
-                c->WaitExit(10000);
-            }
+        if (m_wm.pid > 0) {
+            ::kill(m_wm.pid, SIGTERM);
+            m_wm.WaitExit(10000);
+        }
+        m_server.Stop();
     }
     std::string Tool(std::vector<std::string> args) { return RunTool(args, {m_display}); }
     void Keys(const std::vector<std::string>& keys) {
@@ -124,6 +121,7 @@ protected:
     }
 
     TempDir m_dir;
-    Child m_server, m_wm;
+    XServer m_server;
+    Child m_wm;
     std::string m_display;
 };

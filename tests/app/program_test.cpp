@@ -133,14 +133,9 @@ TEST(Program, ShowsTheMainWindowUnderARealXServer) {
     if (!std::filesystem::exists(server))
         GTEST_SKIP() << "Xvfb is not installed: the window was shown offscreen only";
     TempDir dir;
-    Child x =
-        Start({server, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, dir.path(), {});
-    ASSERT_GT(x.pid, 0);
-    ASSERT_TRUE(x.WaitFor("\n", 30000)) << "Xvfb named no display";
-    std::string number = x.output.substr(0, x.output.find('\n'));
-    ShowMainWindowAndEnd({"QT_QPA_PLATFORM=xcb", "DISPLAY=:" + number}, "zulauf3-main-window-x11.png");
-    ::kill(x.pid, SIGTERM);
-    x.WaitExit(10000);
+    XServer x;
+    ASSERT_TRUE(x.Start("1280x800x24", dir.path())) << x.Log();
+    ShowMainWindowAndEnd({"QT_QPA_PLATFORM=xcb", x.Display()}, "zulauf3-main-window-x11.png");
 }
 
 } // namespace
