@@ -106,8 +106,9 @@ TEST(VarBaseReaders, AReaderSeesWholeRecordsOnceEachWhileOthersWrite) {
             EXPECT_TRUE(seen.insert(r.m_id).second) << "record " << r.m_id << " twice in pass " << passes;
         }
         for (uint32_t id : all)
-            EXPECT_TRUE(seen.count(id)) << "record " << id << " missing in pass " << passes << " ("
-                                        << seen.size() << " records seen)";
+            EXPECT_TRUE(seen.count(id))
+                << "record " << id << " missing in pass " << passes << " (" << seen.size()
+                << " records seen, " << (r.WalkedToTheEnd() ? "walked to the end)" : "the walk ended early)");
         ++passes;
     }
     for (int w = 0; w < kWriters; ++w) {
