@@ -9,6 +9,7 @@
 #include "core/programfolders.h"
 #include "core/singleentryzip.h"
 #include "core/texthelpers.h"
+#include "core/translationtable.h"
 #include "core/webaddresses.h"
 #include "core/windowsink.h"
 #include "platform/win/winuser.h"
@@ -32,6 +33,7 @@ constexpr DWORD kErrorMemoryMs = 15000;
 constexpr UINT kTextCode0 = 29972;
 constexpr UINT kTextHeading = 29142;
 constexpr UINT kTextNoConnection = 29226;
+constexpr UINT kTextRetryButtons = 29238; // "Wiederholen|Abbrechen"
 constexpr UINT kStyleInformation = 64;
 constexpr UINT kStyleOkCancelWarning = 49;
 constexpr int kAnswerOk = 1;
@@ -289,8 +291,9 @@ bool CSqlOnlineClient::Execute(const CString& address, const CString& body, CSql
         }
         CString question = LoadBrandedString(kTextNoConnection);
         const int wait = PopBackInt(waits);
-        if (ShowMessageBoxThroughSink(question, kStyleOkCancelWarning, ambiguous ? 0 : UINT(wait)) ==
-            kAnswerOk)
+        // "Wiederholen" (also the answer of a box that closed itself) tries again.
+        if (ShowQuestionBoxThroughSink(question, LoadedText(kTextRetryButtons), kStyleOkCancelWarning,
+                                       ambiguous ? 0 : UINT(wait)) == kAnswerOk)
             continue;
         if (!g_cachesWritten && m_saveCacheOnGiveUp && m_saveCaches) g_cachesWritten = m_saveCaches();
         m_resultCode = 2;

@@ -20,7 +20,6 @@ namespace {
 
 constexpr UINT kPageOfString = 29000;    // "Seite %d von %d"
 constexpr UINT kMorePagesString = 29069; // "Weitere Seite scannen?"
-constexpr UINT kNoScannerString = 29074;
 constexpr UINT kFeederEmptyString = 29075;
 constexpr UINT kDeviceErrorString = 29076; // "... meldet einen Fehler: %s"
 constexpr UINT kPdfFailedString = 29126;   // "Fehler beim Erstellen der Pdf-Datei"
@@ -67,6 +66,10 @@ CString DeviceErrorText(long result) {
 
 } // namespace
 
+BEGIN_MESSAGE_MAP(CUniScanDlg, CNewDialog)
+ON_NOTIFY(UDN_DELTAPOS, kScanPageUpDown, OnPageUpDown)
+END_MESSAGE_MAP()
+
 CUniScanDlg::CUniScanDlg(CWnd* parent) : CNewDialog(kUniScanTemplate, parent) {
     for (auto& r : m_pageResolution) r[0] = r[1] = 100;
     m_scanFolder = GetTempFolderPath("");
@@ -101,10 +104,6 @@ BOOL CUniScanDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case kScanImprove:
         OnImprove();
-        return TRUE;
-    case kScanPageLabel:
-        // The label's step arrows: the left one goes back, the right one on.
-        if (m_pPageLabel) OnPageUpDown(m_pPageLabel->m_pressedArrow == 0 ? 1 : -1);
         return TRUE;
     default:
         break;
@@ -141,7 +140,10 @@ void CUniScanDlg::OnScan() {
         for (int p = first; p < first + n && p < kScanMaxResolutions; ++p)
             m_pageResolution[p][0] = m_resolution[0], m_pageResolution[p][1] = m_resolution[1];
         if (n > 0) delivered = true;
-        if (n != 1 || HtmlMessageBoxId(kMorePagesString, kStyleQuestionNoDefault) != IDYES) break;
+        if (n != 1) break;
+        // The user sees the page just scanned while deciding whether another one follows.
+        ShowScannedPage(first, n);
+        if (HtmlMessageBoxId(kMorePagesString, kStyleQuestionNoDefault) != IDYES) break;
         first += n;
     }
     m_bScanning = false;
@@ -155,14 +157,12 @@ void CUniScanDlg::OnScan() {
     SetForegroundWindow();
     GotoDlgCtrl(GetDlgItem(m_nPageCount > 0 ? IDOK : IDCANCEL));
     const long result = m_lastResult;
-    if (result == platform::kScanNoDevice) {
-        if (m_nPageCount == 0) {
-            HtmlMessageBoxId(kNoScannerString, kStyleInformation);
-            EndDialog(IDCANCEL);
-        }
-    } else if (result == platform::kScanOk && n == 0) {
+    // Without a scanner there is no box: the dialog stays with its notice (UpdateControls).
+    const bool failed = result != platform::kScanOk && result != platform::kScanCancelled &&
+                        result != platform::kScanNoDevice;
+    if (result == platform::kScanOk && n == 0) {
         HtmlMessageBoxId(kFeederEmptyString, kStyleInformation);
-    } else if (result != platform::kScanOk && result != platform::kScanCancelled) {
+    } else if (failed) {
         CString text;
         FormatText(text, kDeviceErrorString, (const char*)DeviceErrorText(result));
         HtmlMessageBox(text, kStyleInformation);
@@ -186,11 +186,18 @@ int CUniScanDlg::AcquirePages(int first) {
     return int(pages.size());
 }
 
+void CUniScanDlg::ShowScannedPage(int first, int n) {
+    m_nPageCount = first + n;
+    m_nCurrentPage = first;
+    ShowPage();
+    UpdateControls();
+    UpdateWindow();
+}
+
 void CUniScanDlg::ShowPage() {
     CString label;
     FormatText(label, kPageOfString, m_nCurrentPage + 1, m_nPageCount);
     if (m_pPageLabel) {
-        m_pPageLabel->m_arrows = m_nPageCount > 1 ? 1 : 0;
         m_pPageLabel->SetWindowText("<b>" + label);
         m_pPageLabel->Invalidate();
     } else {
@@ -225,12 +232,15 @@ void CUniScanDlg::UpdateControls() {
     show(kScanNoScanner, m_nNoScanner);
     show(kScanNoScannerPicture, m_nNoScanner);
     show(kScanPageLabel, pages);
+    show(kScanPageUpDown, pages);
 }
 
-void CUniScanDlg::OnPageUpDown(int delta) {
+void CUniScanDlg::OnPageUpDown(NMHDR* pNMHDR, LRESULT* pResult) {
+    const int delta = reinterpret_cast<NMUPDOWN*>(pNMHDR)->iDelta;
     int page = m_nCurrentPage;
     if (delta > 0 && page > 0) --page;
     if (delta < 0 && page < m_nPageCount - 1) ++page;
+    *pResult = 0;
     if (page == m_nCurrentPage) return;
     m_nCurrentPage = page;
     ShowPage();

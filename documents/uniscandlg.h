@@ -10,6 +10,10 @@
 //    stays. Only a written PDF ends the dialog with OK.
 // 4. When the dialog ends (OK or Cancel) every page file it wrote is removed.
 // 5. Turning and whitening work row by row on the picture's bytes and save the page again.
+// 6. While the question for another page is open, the page just scanned is shown; once the
+//    scan ends, the first page is.
+// 7. Without a scanner the dialog stays open with its notice; OK and the scan link are disabled
+//    while there is no page, and the page label and the page arrows show only with pages.
 #pragma once
 
 #include "documents/newdcpreview.h"
@@ -21,6 +25,7 @@ class CHtmlTextCtrl;
 
 constexpr UINT kUniScanTemplate = 24625;
 constexpr int kScanPageLabel = 49170;
+constexpr int kScanPageUpDown = 49227;
 constexpr int kScanPreview = 49229;
 constexpr int kScanRotate = 49230;
 constexpr int kScanImprove = 49231;
@@ -42,8 +47,8 @@ public:
     void OnScan();
     void OnRotate();
     void OnImprove();
-    // delta > 0: the previous page, delta < 0: the next one.
-    void OnPageUpDown(int delta);
+    // UDN_DELTAPOS of the up-down: a delta above 0 shows the previous page, one below 0 the next.
+    afx_msg void OnPageUpDown(NMHDR* pNMHDR, LRESULT* pResult);
     int AcquirePages(int first);
     CString GetPagePath(int n) const;
     // The rectangle (0.1 mm) of the picture on an A4 page; empty when it cannot be loaded.
@@ -74,11 +79,15 @@ public:
 
 private:
     void PageResolution(int page, int& dpiX, int& dpiY) const;
+    // Shows the first of the `n` pages a pass delivered from page index `first` on.
+    void ShowScannedPage(int first, int n);
     void RemovePageFiles();
 
     int m_nPageFiles = 0; // the highest page file written
     bool m_bScanning = false;
     CHtmlTextCtrl* m_pPageLabel = nullptr;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 // Runs the scan dialog on a folder of this program copy's own; the path of the written PDF,

@@ -9,6 +9,8 @@
 #include "ui/htmlmessagebox.h"
 #include "ui/htmltextctrl.h"
 
+#include "platform/mfc/cwaitcursor.h"
+
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(ImapDlg, CNewDialog)
@@ -136,6 +138,7 @@ bool ImapDlg::TrackBelowLink(int controlId, CChoiceMenu& menu, int* choice) {
 void ImapDlg::OnProviders() {
     if (!UpdateData(TRUE)) return;
     if (m_providers.GetType() != JSON_ARRAY || m_providers.GetCount() == 0) {
+        CWaitCursor wait; // while the list is fetched
         if (!FetchMailProviders(m_providers)) return;
     }
     CChoiceMenu menu;
@@ -157,6 +160,7 @@ void ImapDlg::OnFolder() {
             return;
         }
         if (!ConfirmPlainLogin()) return;
+        CWaitCursor wait; // while the server is asked
         CImapAccount account;
         account.m_url = m_url;
         account.m_port = m_port;

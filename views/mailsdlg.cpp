@@ -28,6 +28,7 @@
 #include "ui/mytabctrl.h"
 #include "entry/listoutput.h"
 #include "views/nachrichtdlg.h"
+#include "platform/mfc/cwaitcursor.h"
 #include "views/pagetabs.h"
 
 #include <vector>
@@ -481,6 +482,7 @@ void CMailsDlg::OnTabClick() {
 
 void CMailsDlg::OnFolderClick() {
     if (m_folders.GetSize() == 0) {
+        CWaitCursor wait; // while the server is asked
         CImapAccount account;
         account.Load();
         if (!account.Connect()) return;

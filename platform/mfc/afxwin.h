@@ -26,6 +26,7 @@
 #include "platform/mfc/cscrollbar.h"
 #include "platform/mfc/cstatic.h"
 #include "platform/mfc/ctooltipctrl.h"
+#include "platform/mfc/cwaitcursor.h"
 #include "platform/mfc/cwinapp.h"
 #include "platform/mfc/cwnd.h"
 #include "platform/mfc/ddx.h"

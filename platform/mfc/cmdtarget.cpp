@@ -1,5 +1,6 @@
 #include "platform/mfc/cmdtarget.h"
 
+#include "platform/win/waitcursor.h"
 #include "platform/win/winuser.h"
 
 #include <unordered_map>
@@ -82,4 +83,12 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         }
     }
     return FALSE;
+}
+
+void CCmdTarget::BeginWaitCursor() {
+    platform::win::BeginWaitCursor();
+}
+
+void CCmdTarget::EndWaitCursor() {
+    platform::win::EndWaitCursor();
 }

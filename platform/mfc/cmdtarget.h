@@ -224,6 +224,11 @@ public:
     // The first entry for a window message in the map chain (registered messages included).
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT message) const;
 
+    // The wait cursor while the caller works on something the user waits for; calls nest and
+    // every BeginWaitCursor is ended by one EndWaitCursor (CWaitCursor does both).
+    void BeginWaitCursor();
+    void EndWaitCursor();
+
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;

@@ -15,11 +15,13 @@
 //    posted messages start the count again at 0 (a repeated mouse move or a paint does not).
 // 4. Modal loops are nested QEventLoops on a stack. EndModalLoop ends the innermost loop of its
 //    window with a result; a loop whose window is destroyed ends with -1; PostQuitMessage ends
-//    every loop and the main loop, which returns the exit code.
+//    every loop and the main loop, which returns the exit code. While a modal loop runs, the
+//    wait cursor of the code that opened it stands aside (waitcursor.cpp).
 #include "platform/win/window.h"
 
 #include "platform/sys/messagereceiver.h"
 #include "platform/win/uithread.h"
+#include "platform/win/waitcursor.h"
 
 #include "platform/sys/lasterror.h"
 
@@ -279,6 +281,7 @@ INT_PTR RunModalLoop(HWND hwnd) {
     Queue();
     ModalLoop l;
     l.hwnd = hwnd;
+    WaitCursorPause pause; // the dialog's own cursor, not the wait of the code that opened it
     g_modalLoops.push_back(&l);
     if (!g_quit) l.loop.exec();
     std::erase(g_modalLoops, &l);

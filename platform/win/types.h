@@ -1184,6 +1184,24 @@ struct PBRANGE {
     int iHigh;
 };
 
+// Up-down controls.
+#define UPDOWN_CLASS "msctls_updown32"
+#define UDS_WRAP 0x0001
+#define UDS_ARROWKEYS 0x0020
+#define UDS_HORZ 0x0040
+#define UDM_SETRANGE (WM_USER + 101)
+#define UDM_GETRANGE (WM_USER + 102)
+#define UDM_SETPOS (WM_USER + 103)
+#define UDM_GETPOS (WM_USER + 104)
+#define UDN_FIRST (0U - 721U)
+#define UDN_DELTAPOS (UDN_FIRST - 1)
+struct NMUPDOWN {
+    NMHDR hdr;
+    int iPos;
+    int iDelta;
+};
+typedef NMUPDOWN* LPNMUPDOWN;
+
 // Month calendars.
 #define MONTHCAL_CLASS "SysMonthCal32"
 #define MCS_DAYSTATE 0x0001

@@ -5,6 +5,7 @@
 // option page driven by keys and clicks (the colon split, the missing fields, the account check).
 #include "boxrecorder.h"
 #include "cloud/sqlonlineclient.h"
+#include "cloud/sqlrowset.h"
 #include "cloud/uniclouddlg.h"
 #include "cloud/xcloudstore.h"
 #include "core/programfolders.h"
@@ -15,6 +16,7 @@
 #include "store/invoicefixture.h"
 #include "cloud/cloudtransferstate.h"
 #include "core/unilibsettings.h"
+#include "ui/unimessageboxsink.h"
 #include "tests/peers/cloudrestpeer.h"
 #include "tests/peers/httptestpeer.h"
 #include "tests/ui/dialog_fixture.h"
@@ -437,4 +439,39 @@ TEST_F(CloudStoreTest, SwitchingOnAndOffWithNoRecordClassMovesTheFiles) {
     EXPECT_EQ("lokal a.pdf", FileText(GetCloudFilesPath("a.pdf").str())); // left alone
     EXPECT_EQ("neu", FileText(GetCloudFilesPath("c.pdf").str()));
     program = savedProgram;
+}
+
+// No connection to the online data service: the question offers "Wiederholen" (its default,
+// so the box that closes itself after 60 seconds tries again) and "Abbrechen", which gives up.
+TEST_F(CloudStoreTest, NoConnectionAsksToRetryOrGiveUp) {
+    m_sqlReply = {503, "weg"};
+    CUniMessageBoxSink sink;
+    sink.Register();
+    struct Seen {
+        std::string first, second, countdown;
+        int defaultButton;
+    };
+    std::vector<Seen> seen;
+    CUniBoxDlg::InitHook() = [&](CUniBoxDlg* box) {
+        seen.push_back({TextOf(box, kUniBoxButton1), TextOf(box, kUniBoxButton2),
+                        TextOf(box, kUniBoxCountdown), box->GetDefaultButton()});
+        const int button = seen.size() == 1 ? kUniBoxButton1 : kUniBoxButton2;
+        QTimer::singleShot(0, [box, button] { Click(box, button); });
+    };
+    CSqlOnlineClient client;
+    client.m_quiet = 0;
+    CSqlRowSet rows;
+    EXPECT_FALSE(client.Execute(GetSqlLoginAddress(), "cmd==select", rows, false));
+    CUniBoxDlg::InitHook() = nullptr;
+    sink.Unregister();
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& s : seen) {
+        EXPECT_NE(s.first.find("Wiederholen"), std::string::npos) << s.first;
+        EXPECT_NE(s.second.find("Abbrechen"), std::string::npos) << s.second;
+        EXPECT_EQ(s.defaultButton, kUniBoxButton1);
+    }
+    EXPECT_NE(seen[0].countdown.find("60"), std::string::npos) << seen[0].countdown;
+    EXPECT_NE(seen[1].countdown.find("180"), std::string::npos) << seen[1].countdown;
+    EXPECT_EQ(Requests("sql.php"), 3u) << "the first try, its quiet repeat, and the one asked for";
+    EXPECT_EQ(client.m_resultCode, 2);
 }

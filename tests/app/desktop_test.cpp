@@ -803,16 +803,22 @@ TEST_F(Desktop, BankTransactionBookedThroughTheDetailsDialog) {
     EXPECT_EQ(uint32_t(t.m_rechnungId), invoiceId);
 }
 
+// A private SANE configuration for the program in `sane`: SANE's test scanner, or no scanner.
+std::string SaneFolder(const std::string& sane, bool scanner) {
+    std::filesystem::create_directories(sane);
+    std::ofstream(sane + "/dll.conf") << (scanner ? "test\n" : "");
+    std::ofstream(sane + "/test.conf") << "number_of_devices 1\ntest-picture \"Color pattern\"\n";
+    return sane;
+}
+
 // "Scannen" from the invoice list against SANE's test scanner: the settings confirmed with
-// Enter, one page, no further page, the page in the scan dialog, OK; the scan is the new
-// invoice's document, stored with the invoice.
+// Enter, two pages (the question answered "Ja", then "Nein"), the second page shown through the
+// page arrows from the keyboard, OK; the scan is the new invoice's document, stored with the
+// invoice.
 TEST_F(Desktop, ScanFromTheInvoiceList) {
     std::string home = m_dir / "home";
     ASSERT_TRUE(MakeInvoiceDataFolder(home, 20, 5));
-    const std::string sane = m_dir / "sane";
-    std::filesystem::create_directories(sane);
-    std::ofstream(sane + "/dll.conf") << "test\n";
-    std::ofstream(sane + "/test.conf") << "number_of_devices 1\ntest-picture \"Color pattern\"\n";
+    const std::string sane = SaneFolder(m_dir / "sane", true);
     const std::string store = home + "/daten/zulauf3.vdt";
     const std::map<std::string, std::string> before = StoredInvoices(store);
     Child program = StartProgram(home, {"SANE_CONFIG_DIR=" + sane});
@@ -832,15 +838,29 @@ TEST_F(Desktop, ScanFromTheInvoiceList) {
     ::usleep(600000);
     Picture("desktop-scan-settings.png");
     Keys({"Return"});
-    // The question for another page, answered with its default ("Nein").
+    // The question for another page, with the page just scanned behind it: "Ja" once ...
     const std::string question = WaitForActiveOtherThan(settings);
     ASSERT_FALSE(question.empty());
     ::usleep(600000);
     Picture("desktop-scan-question.png");
+    Keys({"shift+Tab", "space"});
+    // ... the settings again, then the question answered with its default ("Nein").
+    const std::string settings2 = WaitForActiveOtherThan(question);
+    ASSERT_FALSE(settings2.empty());
+    ::usleep(600000);
+    Keys({"Return"});
+    const std::string question2 = WaitForActiveOtherThan(settings2);
+    ASSERT_FALSE(question2.empty());
+    ::usleep(600000);
+    Picture("desktop-scan-question-2.png");
     Keys({"Return"});
     ::usleep(1500000);
     Picture("desktop-scan-dialog.png");
     const std::string scanDialog = ActiveWindow();
+    // From OK round to the page arrows, the second page, and OK with Enter.
+    Keys({"Tab", "Tab", "Right"});
+    ::usleep(800000);
+    Picture("desktop-scan-dialog-page-2.png");
     Keys({"Return"}); // OK: the PDF becomes the new invoice's document
     const std::string invoiceDialog = WaitForActiveOtherThan(scanDialog);
     ASSERT_FALSE(invoiceDialog.empty());
@@ -874,6 +894,37 @@ TEST_F(Desktop, ScanFromTheInvoiceList) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(home + "/tmp"))
         EXPECT_EQ(e.path().filename().string().rfind("scan", 0) == 0 && e.path().extension() == ".jpg", false)
             << e.path();
+}
+
+// "Scannen" on a computer without a scanner: the scan dialog stays open with its notice, and
+// Escape leaves it with nothing stored.
+TEST_F(Desktop, ScanWithoutAScannerShowsTheNotice) {
+    std::string home = m_dir / "home";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home, 20, 5));
+    const std::string sane = SaneFolder(m_dir / "sane", false);
+    const std::string store = home + "/daten/zulauf3.vdt";
+    const std::map<std::string, std::string> before = StoredInvoices(store);
+    Child program = StartProgram(home, {"SANE_CONFIG_DIR=" + sane});
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::usleep(800000);
+    const std::string main = WaitForActiveOtherThan("");
+    ASSERT_FALSE(main.empty());
+    Tool({kXdotool, "mousemove", kNewX, kNewY, "click", "1"}); // "Neu" in the command bar
+    ::usleep(800000);
+    Keys({"Down", "Down", "Down", "Return"}); // "Scannen"
+    const std::string scanDialog = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(scanDialog.empty()) << "Scannen opened nothing";
+    ::usleep(1500000);
+    Picture("desktop-scan-no-scanner.png");
+    EXPECT_EQ(ActiveWindow(), scanDialog) << "the dialog stays";
+    Keys({"Return"}); // OK is disabled: nothing happens
+    ::usleep(500000);
+    EXPECT_EQ(ActiveWindow(), scanDialog);
+    Keys({"Escape"});
+    EXPECT_EQ(WaitForActiveOtherThan(scanDialog), main);
+    EndProgram(program);
+    EXPECT_EQ(StoredInvoices(store), before);
 }
 
 } // namespace

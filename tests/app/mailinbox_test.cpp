@@ -18,6 +18,7 @@
 #include "intake/xrechnungclient.h"
 #include "entry/rechnungdlg.h"
 #include "platform/win/menu.h"
+#include "platform/win/waitcursor.h"
 #include "ui/htmltextctrl.h"
 #include "peers/httptestpeer.h"
 #include "tests/app/einvoicesamples.h"
@@ -37,6 +38,10 @@
 #include "core/programfolders.h"
 #include "ui/columnwnd.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -479,15 +484,17 @@ TEST_F(MailTest, TheAccountDialogChecksItsFieldsAndWarnsBeforeAPlainLogin) {
     }
 }
 
-// Runs `keys` in the next menu that opens (a menu left open ends after a few seconds).
-void KeysInNextMenu(std::vector<Qt::Key> keys) {
+// Runs `keys` in the next menu that opens (a menu left open ends after a few seconds); `opened`
+// first, when given.
+void KeysInNextMenu(std::vector<Qt::Key> keys, std::function<void()> opened = nullptr) {
     auto tries = std::make_shared<int>(0);
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [keys, tries, poll] {
+    *poll = [keys, tries, poll, opened] {
         if (platform::win::OpenMenuWindows().empty()) {
             if (++*tries < 200) QTimer::singleShot(20, *poll);
             return;
         }
+        if (opened) opened();
         for (Qt::Key k : keys)
             QTest::keyClick(platform::win::FrameWidgetOf(platform::win::OpenMenuWindows().back()), k);
     };
@@ -547,6 +554,73 @@ TEST_F(MailTest, TheAccountDialogsProviderListAndFolderPicker) {
     EXPECT_EQ(GetFolderDisplayName("INBOX"), "Postzulauf");
 }
 
+// A server that lists two folders, for the folder pickers; `listing` runs when it is asked.
+std::string ListingServer(const std::string& tag, const std::string& command,
+                          const std::function<void()>& listing) {
+    if (command.rfind("CAPABILITY", 0) == 0) return "* CAPABILITY IMAP4rev1\r\n" + tag + " OK done\r\n";
+    if (command.rfind("LIST", 0) == 0) {
+        listing();
+        return "* LIST () \"/\" INBOX\r\n* LIST () \"/\" Archiv\r\n" + tag + " OK done\r\n";
+    }
+    if (command.rfind("LOGOUT", 0) == 0) return "* BYE\r\n" + tag + " OK done\r\n";
+    return tag + " OK done\r\n";
+}
+
+// The cursor over the program's windows: the wait cursor, or -1 when the windows' own show.
+int ShownCursor() {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return c ? int(c->shape()) : -1;
+}
+
+// While the provider list is fetched and while the server lists its folders, the wait cursor
+// stands; the plain-login warning before and the menus after show the ordinary one.
+TEST_F(MailTest, TheAccountDialogAsksTheServersUnderTheWaitCursor) {
+    std::atomic<int> waitsAtProviders{-1}, waitsAtList{-1};
+    testpeer::ScriptedImapServer server(
+        "* OK ready\r\n", [&](const std::string& tag, const std::string& command) {
+            return ListingServer(tag, command, [&] { waitsAtList = platform::win::WaitCursorCount(); });
+        });
+    CStammdaten().SetGlobal("MailProviderHost", HttpTestPeer::Instance().HttpsUrl("").c_str());
+    HttpTestPeer::Instance().SetProviderList(R"([{"name":"Test","imap":{"url":"127.0.0.1","port":)" +
+                                             std::to_string(server.Port()) + R"(,"ssl":0,"tls":0}}])");
+    HttpTestPeer::Instance().OnProviderRequest([&] { waitsAtProviders = platform::win::WaitCursorCount(); });
+    std::vector<int> cursorAtMenus;
+    int cursorAtWarning = 0;
+    const auto answer = CUniBoxDlg::InitHook();
+    CUniBoxDlg::InitHook() = [&, answer](CUniBoxDlg* box) {
+        cursorAtWarning = ShownCursor();
+        answer(box);
+    };
+    answers = {IDOK}; // the plain login is agreed to
+    CImapAccount account;
+    account.m_mail = "re@firma.de";
+    account.m_user = "re";
+    account.m_pw = "pw";
+    std::vector<std::string> folders;
+    Inside([&] {
+        auto* dlg = OpenDialog<ImapDlg>();
+        ASSERT_NE(dlg, nullptr);
+        const auto note = [&] { cursorAtMenus.push_back(ShownCursor()); };
+        KeysInNextMenu({Qt::Key_Down, Qt::Key_Return}, note);
+        ClickLink(dlg, ImapDlg::kHint);
+        QTest::qWait(50);
+        KeysInNextMenu({Qt::Key_Escape}, note);
+        ClickLink(dlg, ImapDlg::kFolderLink);
+        QTest::qWait(50);
+        for (INT_PTR i = 0; i < dlg->m_folders.GetSize(); ++i) folders.push_back(dlg->m_folders[i].str());
+        Click(dlg, IDCANCEL);
+    });
+    account.EditDialog(&mainWnd);
+    HttpTestPeer::Instance().OnProviderRequest(nullptr);
+    CUniBoxDlg::InitHook() = answer;
+    EXPECT_EQ(waitsAtProviders.load(), 1);
+    EXPECT_EQ(waitsAtList.load(), 1);
+    EXPECT_EQ(cursorAtWarning, -1);
+    EXPECT_EQ(cursorAtMenus, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(folders, (std::vector<std::string>{"INBOX", "Archiv"}));
+    EXPECT_EQ(platform::win::WaitCursorCount(), 0);
+}
+
 // ---- The inbox page in the main window -----------------------------------------------------------
 
 class MailPageTest : public MainFramePageTest<MailTest> {
@@ -566,6 +640,16 @@ protected:
         frame->ShowPage(10, FALSE);
         Pump();
         return Shown<CMailsDlg>();
+    }
+    // A click on the page's folder link.
+    void ClickFolderLink(CMailsDlg* page) {
+        auto* link = dynamic_cast<CHtmlTextCtrl*>(page->GetDlgItem(CMailsDlg::kFolderLink));
+        ASSERT_NE(link, nullptr);
+        link->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Pump();
+        ASSERT_GT(link->GetLinkAreas().GetSize(), 0);
+        const RECT r = link->GetLinkAreas().GetRect(0);
+        Click(link->m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     }
     // Runs the page's fetch; the progress dialog ends by itself.
     void Fetch(CMailsDlg* page) {
@@ -769,13 +853,7 @@ TEST_F(MailPageTest, TheFolderPickerSwitchesTheInboxToAnotherFolder) {
     std::vector<Qt::Key> keys(size_t(archiv - listed.begin()) + 1, Qt::Key_Down);
     keys.push_back(Qt::Key_Return);
     KeysInNextMenu(keys);
-    auto* link = dynamic_cast<CHtmlTextCtrl*>(page->GetDlgItem(CMailsDlg::kFolderLink));
-    ASSERT_NE(link, nullptr);
-    link->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    Pump();
-    ASSERT_GT(link->GetLinkAreas().GetSize(), 0);
-    const RECT r = link->GetLinkAreas().GetRect(0);
-    Click(link->m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    ClickFolderLink(page);
     ASSERT_EQ(page->m_folders.GetSize(), INT_PTR(listed.size()));
     EXPECT_EQ(page->m_folder, "Archiv");
     CImapAccount stored;
@@ -831,6 +909,30 @@ TEST_F(MailPageTest, TheFetchShowsItWaitsForASilentServerAndGivesUpWithAMessage)
     EXPECT_TRUE(EntryTest::Shown("4 Sekunden lang nichts mehr gesendet"));
     EXPECT_EQ(page->m_list.GetItemCount(), 0);
     EXPECT_TRUE(server.WaitForClientGone(10000));
+}
+
+// The inbox's folder picker asks the server under the wait cursor; its menu shows the ordinary one.
+TEST_F(MailPageTest, TheFolderPickerAsksTheServerUnderTheWaitCursor) {
+    std::atomic<int> waitsAtList{-1};
+    testpeer::ScriptedImapServer server(
+        "* OK ready\r\n", [&](const std::string& tag, const std::string& command) {
+            return ListingServer(tag, command, [&] { waitsAtList = platform::win::WaitCursorCount(); });
+        });
+    CImapAccount account = Account("re", false);
+    account.m_port = server.Port();
+    account.m_folder = "INBOX";
+    account.GrantPlainConsent();
+    ASSERT_TRUE(account.Save());
+    CMailsDlg* page = OpenInbox();
+    ASSERT_NE(page, nullptr);
+    int cursorAtMenu = 0;
+    KeysInNextMenu({Qt::Key_Escape}, [&] { cursorAtMenu = ShownCursor(); });
+    ClickFolderLink(page);
+    EXPECT_EQ(waitsAtList.load(), 1);
+    EXPECT_EQ(cursorAtMenu, -1);
+    EXPECT_EQ(page->m_folders.GetSize(), 2);
+    EXPECT_EQ(platform::win::WaitCursorCount(), 0);
+    EXPECT_EQ(ShownCursor(), -1);
 }
 
 } // namespace

@@ -24,8 +24,12 @@ public:
         autoCloses.push_back(autoClose);
         return answer;
     }
+    int ShowQuestionBox(const CString& markup, const CString& buttons, UINT style, UINT autoClose) override {
+        captions.push_back(buttons.str());
+        return ShowMessageBox(markup, style, autoClose);
+    }
     int answer = 2;
-    std::vector<std::string> texts;
+    std::vector<std::string> texts, captions;
     std::vector<UINT> styles, autoCloses;
 };
 
@@ -225,7 +229,10 @@ TEST_F(SqlOnline, NotQuietAsksWithAutoCloseAndGivesUpOnCancel) {
     struct Flip : IMessageBoxSink {
         RecordingBoxes* boxes;
         int ShowMessageBox(const CString& m, UINT s, UINT a) override {
-            boxes->ShowMessageBox(m, s, a);
+            return boxes->ShowMessageBox(m, s, a);
+        }
+        int ShowQuestionBox(const CString& m, const CString& c, UINT s, UINT a) override {
+            boxes->ShowQuestionBox(m, c, s, a);
             return boxes->texts.size() == 1 ? 1 : 2; // ... then "Abbrechen"
         }
     } flip;
@@ -237,6 +244,7 @@ TEST_F(SqlOnline, NotQuietAsksWithAutoCloseAndGivesUpOnCancel) {
     EXPECT_EQ(60u, m_boxes.autoCloses[0]);
     EXPECT_EQ(180u, m_boxes.autoCloses[1]);
     EXPECT_EQ(49u, m_boxes.styles[0]);
+    EXPECT_EQ(m_boxes.captions, (std::vector<std::string>{"Wiederholen|Abbrechen", "Wiederholen|Abbrechen"}));
     EXPECT_NE(m_boxes.texts[0].find("Keine Verbindung zum Clouddrive"), std::string::npos);
     EXPECT_EQ(2, client.m_resultCode);
     EXPECT_EQ(1, saved);

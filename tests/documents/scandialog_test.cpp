@@ -59,9 +59,36 @@ std::vector<std::string> Lines(const std::string& text) {
 struct Plan {
     bool chooseSecondDevice = false;
     bool cancelTransfer = false;
-    int pages = 1;                         // the dialog is used once this many pages are shown
-    std::function<void(CUniScanDlg*)> use; // then acts on it (OK or Cancel in the end)
+    int pages = 1;                                     // the dialog is used once this many pages are shown
+    std::function<void(CUniScanDlg*)> use;             // then acts on it (OK or Cancel in the end)
+    std::function<bool(CUniScanDlg*)> ready = nullptr; // and, when given, once this holds
 };
+
+// The page label as the user reads it, empty while it is hidden.
+std::string ShownLabel(CWnd* dlg) {
+    CWnd* label = dlg->GetDlgItem(kScanPageLabel);
+    if (!label || !label->IsWindowVisible()) return "";
+    CString text;
+    label->GetWindowText(text);
+    return std::string(text).substr(text.Find("Seite"));
+}
+
+bool Visible(CWnd* dlg, int id) {
+    CWnd* w = dlg->GetDlgItem(id);
+    return w && w->IsWindowVisible();
+}
+
+bool Enabled(CWnd* dlg, int id) {
+    CWnd* w = dlg->GetDlgItem(id);
+    return w && w->IsWindowEnabled();
+}
+
+// A picture of the dialog for people to look at, in the build folder.
+void Shoot(CWnd* dlg, const char* name) {
+    dlg->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpEvents();
+    EXPECT_TRUE(platform::win::FrameWidgetOf(dlg->m_hWnd)->grab().toImage().save(PicturePath(name)));
+}
 
 class ScanDialogTest : public EntryTest {
 protected:
@@ -122,6 +149,7 @@ protected:
         if (!dlg || dlg->IsScanning() || used) return;
         if (dlg->m_nPageCount < plan.pages && !plan.cancelTransfer) return;
         if (plan.cancelTransfer && handled.empty()) return;
+        if (plan.ready && !plan.ready(dlg)) return;
         used = true;
         driver.stop();
         plan.use(dlg);
@@ -163,9 +191,22 @@ TEST_F(ScanDialogTest, FlatbedPagesBecomeOnePdf) {
         std::deque<int> answers; // to "Weitere Seite scannen?"
         int pages;
     };
+    // While the question is open, the dialog shows the page just scanned.
+    std::vector<std::string> labelsAsked;
+    std::vector<int> imagesAsked;
+    const auto answer = CUniBoxDlg::InitHook();
+    CUniBoxDlg::InitHook() = [&, answer](CUniBoxDlg* box) {
+        if (auto* scan = OpenDialog<CUniScanDlg>()) {
+            labelsAsked.push_back(ShownLabel(scan));
+            imagesAsked.push_back(scan->m_document.GetImageCount());
+        }
+        answer(box);
+    };
     for (const Case& c : {Case{"one page", {IDNO}, 1}, Case{"three pages", {IDYES, IDYES, IDNO}, 3}}) {
         SCOPED_TRACE(c.name);
         boxes.clear();
+        labelsAsked.clear();
+        imagesAsked.clear();
         answers = c.answers;
         CString label;
         CString path = Run({false, false, c.pages, [&](CUniScanDlg* dlg) {
@@ -174,6 +215,11 @@ TEST_F(ScanDialogTest, FlatbedPagesBecomeOnePdf) {
                                 Click(dlg, IDOK);
                             }});
         EXPECT_EQ(boxes.size(), size_t(c.pages));
+        std::vector<std::string> wantAsked;
+        for (int p = 1; p <= c.pages; ++p)
+            wantAsked.push_back("Seite " + std::to_string(p) + " von " + std::to_string(p));
+        EXPECT_EQ(labelsAsked, wantAsked);
+        EXPECT_EQ(imagesAsked, std::vector<int>(size_t(c.pages), 1));
         CString want;
         want.Format("Seite 1 von %d", c.pages);
         EXPECT_NE(label.Find(want), -1) << label.GetString();
@@ -258,13 +304,78 @@ TEST_F(ScanDialogTest, CancelInTheMiddleOfAPageKeepsNothing) {
     EXPECT_NE(Log().find("GetBandedData Failed - 1\n"), std::string::npos) << Log();
 }
 
-TEST_F(ScanDialogTest, WithoutScannerTheUserIsTold) {
+// Without a scanner the dialog stays open and says so in place of the scan link; nothing can
+// be scanned or confirmed, only cancelled.
+TEST_F(ScanDialogTest, WithoutScannerTheDialogStaysWithItsNotice) {
     sane = std::make_unique<SaneTestDevice>(false);
-    CString path = Run({false, false, 1, [](CUniScanDlg* dlg) { Click(dlg, IDCANCEL); }});
+    struct Seen {
+        bool notice, picture, scanLink, ok, cancel, label, upDown;
+    } seen{};
+    CString path = Run({false, false, 0,
+                        [&](CUniScanDlg* dlg) {
+                            seen = {Visible(dlg, kScanNoScanner), Visible(dlg, kScanNoScannerPicture),
+                                    Enabled(dlg, kScanAgain),     Enabled(dlg, IDOK),
+                                    Enabled(dlg, IDCANCEL),       Visible(dlg, kScanPageLabel),
+                                    Visible(dlg, kScanPageUpDown)};
+                            Shoot(dlg, "scan_dialog_no_scanner.png");
+                            Click(dlg, kScanAgain, QPoint(60, 30)); // disabled: no second try
+                            PressKey(dlg, Qt::Key_Return);          // OK is disabled too
+                            PumpEvents();
+                            EXPECT_TRUE(::IsWindowVisible(dlg->m_hWnd));
+                            EXPECT_EQ(GetFocus(), dlg->GetDlgItem(IDCANCEL)->m_hWnd);
+                            PressKey(dlg, Qt::Key_Escape);
+                        },
+                        [](CUniScanDlg* dlg) { return dlg->m_nNoScanner != 0; }});
     EXPECT_TRUE(path.IsEmpty());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("Kein Scanner"), std::string::npos);
+    EXPECT_TRUE(boxes.empty()) << "no box: the dialog itself tells";
+    EXPECT_TRUE(seen.notice);
+    EXPECT_TRUE(seen.picture);
+    EXPECT_FALSE(seen.scanLink);
+    EXPECT_FALSE(seen.ok);
+    EXPECT_TRUE(seen.cancel);
+    EXPECT_FALSE(seen.label);
+    EXPECT_FALSE(seen.upDown);
     EXPECT_EQ(Log(), "Start Scanning\nInitDeviceManager\nSelectDevice\nSelectDevice Failed - 2149646357\n");
+}
+
+// The pages are stepped through with the up-down beside the page label: with the keys once it
+// has the focus (Tab), and with clicks on its arrows.
+TEST_F(ScanDialogTest, TheUpDownStepsThroughThePages) {
+    answers = {IDYES, IDYES, IDNO};
+    std::vector<std::string> labels;
+    CString path = Run({false, false, 3, [&](CUniScanDlg* dlg) {
+                            CWnd* upDown = dlg->GetDlgItem(kScanPageUpDown);
+                            EXPECT_TRUE(upDown && upDown->IsWindowVisible());
+                            labels.push_back(ShownLabel(dlg));
+                            for (int i = 0; i < 8 && upDown && ::GetFocus() != upDown->m_hWnd; ++i)
+                                PressKey(dlg, Qt::Key_Tab);
+                            if (!upDown || ::GetFocus() != upDown->m_hWnd) {
+                                ADD_FAILURE() << "Tab does not reach the up-down";
+                                Click(dlg, IDCANCEL);
+                                return;
+                            }
+                            for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}) {
+                                // To the window with the focus, as the keyboard sends it.
+                                QTest::keyClick(platform::win::ClientWidgetOf(::GetFocus()), key);
+                                labels.push_back(ShownLabel(dlg));
+                            }
+                            Shoot(dlg, "scan_dialog_pages.png");
+                            CRect r;
+                            upDown->GetClientRect(&r);
+                            Click(dlg, kScanPageUpDown, QPoint(r.Width() / 4, r.Height() / 2));
+                            labels.push_back(ShownLabel(dlg));
+                            Click(dlg, kScanPageUpDown, QPoint(r.Width() / 4, r.Height() / 2));
+                            labels.push_back(ShownLabel(dlg));
+                            Click(dlg, kScanPageUpDown, QPoint(r.Width() * 3 / 4, r.Height() / 2));
+                            labels.push_back(ShownLabel(dlg));
+                            EXPECT_EQ(dlg->m_nCurrentPage, 1);
+                            PressKey(dlg, Qt::Key_Return); // OK, the default button
+                        }});
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Seite 1 von 3", "Seite 2 von 3", "Seite 3 von 3", "Seite 3 von 3",
+                                        "Seite 2 von 3", "Seite 1 von 3", "Seite 1 von 3", "Seite 2 von 3"}));
+    ASSERT_FALSE(path.IsEmpty());
+    EXPECT_EQ(ReadPdfInfo(std::string(path)).pages, 3);
 }
 
 TEST_F(ScanDialogTest, AFailedWriteIsReportedAndTheDialogStays) {

@@ -79,6 +79,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_providers = std::move(body);
     }
+    // Called on the server's thread for every request of the provider list (null: none).
+    void OnProviderRequest(std::function<void()> probe) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_providerProbe = std::move(probe);
+    }
     // What POSTs to "/service/..." answer: the handler gets the path and the body (null: 404).
     using ServiceHandler = std::function<ParseReply(const std::string& path, const std::string& body)>;
     void SetServiceHandler(ServiceHandler handler) {
@@ -222,6 +227,7 @@ private:
         s.Get("/provider.php", [this](const httplib::Request& q, httplib::Response& r) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_providerMethods.push_back(q.method);
+            if (m_providerProbe) m_providerProbe();
             r.set_content(m_providers, "application/json");
         });
         s.Post("/provider.php", [this](const httplib::Request& q, httplib::Response& r) {
@@ -292,6 +298,7 @@ private:
     ParseHandler m_parse;
     ServiceHandler m_service;
     std::string m_providers;
+    std::function<void()> m_providerProbe;
     std::vector<std::string> m_providerMethods;
 };
 

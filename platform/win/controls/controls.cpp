@@ -7,6 +7,7 @@
 #include "platform/win/controls/static.h"
 #include "platform/win/controls/tabcontrol.h"
 #include "platform/win/controls/tooltip.h"
+#include "platform/win/controls/updown.h"
 
 namespace platform::win {
 
@@ -19,6 +20,7 @@ const RegisterFn kRegisterFunctions[] = {
     RegisterStaticClass,
     RegisterScrollBarClass,
     RegisterProgressClass,
+    RegisterUpDownClass,
     RegisterMonthCalClass,
     RegisterToolTipClass,
     RegisterDialogClass,
