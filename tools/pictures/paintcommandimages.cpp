@@ -97,10 +97,23 @@ void Badge(const Grid& g, const std::function<void(const Grid&)>& sign) {
     g.p.restore();
 }
 
+// A calendar sheet with its rings and heading line, left ready for filled marks.
+void CalendarSheet(const Grid& g) {
+    g.pen();
+    g.p.drawRoundedRect(g.box(3, 5, 18, 16), 2 * g.u(), 2 * g.u());
+    g.line(3, 10, 21, 10);
+    g.line(8, 3, 8, 7);
+    g.line(16, 3, 16, 7);
+    g.fill();
+}
+
 const std::map<int, std::function<void(const Grid&)>>& Glyphs() {
     static const std::map<int, std::function<void(const Grid&)>> glyphs = {
-        // back (classic strip)
-        {0, [](const Grid& g) { g.pen(2.4); g.poly({{10, 5}, {3, 12}, {10, 19}}); g.line(3, 12, 21, 12); }},
+        // a period: the entries of the period menu (a calendar sheet with a span of days)
+        {0, [](const Grid& g) {
+             CalendarSheet(g);
+             g.p.drawRoundedRect(g.box(7, 13.5, 10, 3.5), 0.8 * g.u(), 0.8 * g.u());
+         }},
         {1, [](const Grid& g) { Lines(g, 4, 20, {6, 12, 18}); }},
         // info
         {2, [](const Grid& g) {
@@ -120,12 +133,7 @@ const std::map<int, std::function<void(const Grid&)>>& Glyphs() {
         {5, [](const Grid& g) { g.pen(2.4); g.line(5, 18, 19, 18); }},
         // period
         {6, [](const Grid& g) {
-             g.pen();
-             g.p.drawRoundedRect(g.box(3, 5, 18, 16), 2 * g.u(), 2 * g.u());
-             g.line(3, 10, 21, 10);
-             g.line(8, 3, 8, 7);
-             g.line(16, 3, 16, 7);
-             g.fill();
+             CalendarSheet(g);
              for (double x : {7.0, 11.0, 15.0})
                  for (double y : {13.0, 17.0}) g.p.drawRect(g.box(x, y, 2.2, 2.2));
          }},

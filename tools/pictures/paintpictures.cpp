@@ -283,7 +283,10 @@ int main(int argc, char** argv) {
     ok &= Save(Picture(32, 32, Ledger), folder, "about.png");
     ok &= Save(Picture(48, 48, Padlock), folder, "padlock.png");
     ok &= Save(Picture(170, 31, Logo), folder, "makerlogo.png");
-    // Beside the invoice dialog's recognition text.
+    // Beside the invoice dialog's recognition text, whether a rule recognised the document or
+    // not: a note, not a sign of success.
+    ok &= Save(Picture(16, 16, Info), folder, "recognition.png");
+    // Beside the heading of the invoices recognised for a bank transaction.
     ok &= Save(Picture(16, 16, Check), folder, "recognised.png");
     return ok ? 0 : 1;
 }
