@@ -184,7 +184,9 @@ void CNewListCtrl5::DrawCell(CDC* dc, int item, int column, bool selected, const
     }
 
     CFont* oldFont = dc->SelectObject(fonts.Get(cell.bold, cell.strike));
-    dc->SetTextColor(cell.hasColour ? cell.colour : text);
+    // A selected row shows every cell in the selection's text colour: a tag's colour (the green
+    // "XRechnung" label) could not be read on the selection background.
+    dc->SetTextColor(cell.hasColour && !selected ? cell.colour : text);
 
     CRect r;
     GetSubItemRect(item, column, LVIR_LABEL, r);

@@ -5,7 +5,9 @@
 // 2. Cell markup, read at the start of the text in this order: "<tab>"; "<strike>" or else
 //    "<b>"; one of "<gray>", "<red>", "<green>", "<blue>"; then, after a blank is added at
 //    both ends, " <proz>". Row markup and "<icon>" are not drawn here. A list whose cells hold
-//    escaped outside texts (HasEscapedCells) draws the rest of the text unescaped.
+//    escaped outside texts (HasEscapedCells) draws the rest of the text unescaped. A colour
+//    tag colours the text of rows that are not selected; a selected row's texts all take the
+//    selection's text colour.
 // 3. Three-state values live in two parallel vectors keyed by item data: setting a key that
 //    is absent appends it, setting it again replaces the value. Each change flips the list
 //    view's own check state so that the list reports a state change and repaints the row.

@@ -693,6 +693,11 @@ TEST_F(MailPageTest, FetchLabelsTakeOverRemoveAndRestore) {
     page->FillList();
     EXPECT_EQ(counting->reads, reads);
     EXPECT_TRUE(SavePicture("postzulauf.png"));
+    // The selected XRechnung row, its label readable on the selection colour.
+    for (int r = 0; r < page->m_list.GetItemCount(); ++r)
+        if (page->m_list.GetCellText(r, 4).Find("XRechnung") >= 0) page->m_list.SelectOnly(r);
+    Pump();
+    EXPECT_TRUE(SavePicture("postzulauf-selected.png"));
 
     // A file that stands where the XML's rendering would go is never written over.
     std::string beside;

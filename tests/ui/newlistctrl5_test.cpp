@@ -151,6 +151,14 @@ TEST_F(CheckListTest, PercentageBarsAndCellColours) {
     EXPECT_EQ(texts[1].color, "0x0000A4");
     list.SetCellText(0, 1, "plain");
     EXPECT_EQ(DrawnTexts(DrawRow(0))[1].color, "0x123456");
+    // A selected row draws a tagged cell (the inbox's green "XRechnung") in the selection's
+    // text colour, readable on the selection background.
+    list.SetCellMarkup(0, 1, "<b><green>XRechnung");
+    EXPECT_EQ(DrawnTexts(DrawRow(0))[1].color, "0x209000");
+    char selectionText[16];
+    std::snprintf(selectionText, sizeof selectionText, "0x%06X",
+                  unsigned(GetThemeColor(ThemeColor::SelectionText)));
+    EXPECT_EQ(DrawnTexts(DrawListRow(list, 0, true))[1].color, selectionText);
 }
 
 // Each cell of a row gets its own weight and strike-out, whatever the cells before it asked for.
