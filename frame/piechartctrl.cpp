@@ -24,6 +24,27 @@ POINT OnCircle(int cx, int cy, double degrees, int radius) {
     return POINT{cx + int(std::cos(a) * radius), cy + int(std::sin(a) * radius)};
 }
 
+// Whether a label of `size` centred at `at` lies inside its slice: between the hole (a quarter
+// of the square's side from the centre) and the outer edge, within the slice's angles, clear of
+// the white outlines by a few pixels. Corners and edge middles are tested, so the label never
+// runs across a slice's edge or into the hole.
+bool LabelFitsSlice(POINT at, SIZE size, int cx, int cy, int side, int start, int sweep) {
+    constexpr double kClear = 4.0;
+    const double inner = side / 4.0 + kClear, outer = side / 2.0 - kClear;
+    for (int i = 0; i < 9; ++i) {
+        if (i == 4) continue; // the centre lies on the middle of the slice
+        const double x = at.x + (i % 3 - 1) * size.cx / 2.0 - cx, y = at.y + (i / 3 - 1) * size.cy / 2.0 - cy;
+        const double r = std::sqrt(x * x + y * y);
+        if (r < inner || r > outer) return false;
+        if (sweep >= 360) continue;
+        double degrees = std::atan2(y, x) * 360.0 / kTwoPi;
+        if (degrees < start) degrees += 360.0;
+        const double clearDegrees = kClear / r * 360.0 / kTwoPi;
+        if (degrees < start + clearDegrees || degrees > start + sweep - clearDegrees) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const COLORREF PieChartCtrl::kPalette[kPaletteSize] = {0x68B91E, 0x15CCFF, 0x4C4DFC, 0xE1A200, 0x146EF5,
@@ -105,8 +126,11 @@ void PieChartCtrl::Paint(CDC* dc, const RECT& client) {
             CString percent;
             percent.Format("%d %%", int(p + 0.5));
             dc->SelectObject(&labelFont);
-            dc->SetTextColor(GetContrastTextColor(item.m_color));
-            dc->DrawText(percent, &label, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+            // A slice too small for its label leaves it to the legend and the value box.
+            if (LabelFitsSlice(at, dc->GetTextExtent(percent), cx, cy, side, start, sweep)) {
+                dc->SetTextColor(GetContrastTextColor(item.m_color));
+                dc->DrawText(percent, &label, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+            }
             dc->SelectObject(&font);
         } else {
             item.m_start = start;

@@ -10,6 +10,8 @@
 // 4. The selection is set by a press on a slice or legend row and survives a release on the
 //    same one; a release anywhere else clears it. The owner empties the chart with Reset.
 // 5. All drawing goes through one memory bitmap of the client size.
+// 6. A slice's percentage stands inside the slice, clear of its edges and of the hole; a slice
+//    too small for it shows none (the legend and the value box name it).
 #pragma once
 
 #include "frame/piechartarray.h"

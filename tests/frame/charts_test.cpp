@@ -250,6 +250,10 @@ TEST_F(PieChartTest, SweepsAndPercentLabels) {
         {{0, 0, 0}, {0, 0, 360}, {"0 %"}},
         {{5}, {360}, {"100 %"}},
         {{-5, 5}, {0, 360}, {"100 %"}}, // a negative value takes no room
+        // Slices too small for their label leave it to the legend: no label overlaps another
+        // or runs across a slice's edge.
+        {{1000, 20, 15, 10}, {344, 6, 5, 5}, {"96 %"}},
+        {{50, 30, 20, 2}, {176, 105, 70, 9}, {"49 %", "29 %", "20 %"}},
     };
     for (const Case& c : cases) {
         Fill(c.values);
