@@ -143,6 +143,7 @@ FileDialogAnswer ShowDialog(const FileDialogRequest& r, HWND owner) {
         FollowFilterExtension(dialog, r.filters, names);
     if (!r.fileName.empty()) dialog.selectFile(ToQt(r.fileName));
     FileDialogAnswer a;
+    CenterDialogOnOwner(&dialog, owner);
     if (dialog.exec() != QDialog::Accepted) return a;
     for (const QString& f : dialog.selectedFiles()) a.paths.push_back(FromQt(f));
     a.accepted = !a.paths.empty();

@@ -17,11 +17,14 @@
 //    (WM_GETMINMAXINFO) whenever SetWindowPos sizes or shows it: sizes set here never go below
 //    it, and the window manager is told, so the user cannot drag the window smaller either.
 #include "platform/win/dialog_p.h"
+#include "platform/win/monitor.h"
 #include "platform/win/qtbridge.h"
 #include "platform/win/window.h"
 
 #include "platform/sys/lasterror.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -92,22 +95,30 @@ POINT ClientOrigin(const WindowRecord* rec) {
 
 } // namespace
 
+static int BorderWidth(DWORD s, DWORD ex) {
+    if ((s & WS_CAPTION) == WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
+    if (s & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
+    if ((s & WS_DLGFRAME) || (ex & WS_EX_DLGMODALFRAME)) return GetSystemMetrics(SM_CXDLGFRAME);
+    return 0;
+}
+
+// The window manager's frame around a decorated top-level window of these styles.
+static RECT DecorationMargins(DWORD s, DWORD ex) {
+    const int border = BorderWidth(s, ex);
+    RECT frame{border, border, border, border};
+    if ((s & WS_CAPTION) == WS_CAPTION)
+        frame.top +=
+            (ex & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
+    return frame;
+}
+
 void ComputeMargins(const WindowRecord* rec, RECT* self, RECT* frame) {
     *self = RECT{};
     *frame = RECT{};
     DWORD s = rec->style, ex = rec->exStyle;
-    int border = 0;
-    if ((s & WS_CAPTION) == WS_BORDER)
-        border = GetSystemMetrics(SM_CXBORDER);
-    else if (s & WS_THICKFRAME)
-        border = GetSystemMetrics(SM_CXFRAME);
-    else if ((s & WS_DLGFRAME) || (ex & WS_EX_DLGMODALFRAME))
-        border = GetSystemMetrics(SM_CXDLGFRAME);
+    const int border = BorderWidth(s, ex);
     if (Decorated(rec)) {
-        *frame = RECT{border, border, border, border};
-        if ((s & WS_CAPTION) == WS_CAPTION)
-            frame->top +=
-                (ex & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
+        *frame = DecorationMargins(s, ex);
     } else {
         *self = RECT{border, border, border, border};
         if ((s & WS_CAPTION) == WS_CAPTION && (s & WS_CHILD)) self->top += GetSystemMetrics(SM_CYCAPTION);
@@ -251,6 +262,34 @@ bool DoShowWindow(WindowRecord* rec, int cmd) {
     if (!show && (GetFocus() == hwnd || IsChild(hwnd, GetFocus())) && !(rec->style & WS_CHILD))
         SetFocus(nullptr);
     return was;
+}
+
+namespace {
+
+// Centres the window of `dialog` (its size plus the frame of a captioned sizable dialog) on
+// the owner's top-level window.
+void PlaceOnOwner(QWidget* dialog, HWND owner) {
+    const RECT frame = DecorationMargins(WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0);
+    const QSize size = dialog->size();
+    const RECT r = CenterRectOver(
+        owner ? GetAncestor(owner, GA_ROOT) : nullptr,
+        SIZE{size.width() + frame.left + frame.right, size.height() + frame.top + frame.bottom});
+    dialog->setGeometry(r.left + frame.left, r.top + frame.top, size.width(), size.height());
+}
+
+} // namespace
+
+void CenterDialogOnOwner(QWidget* dialog, HWND owner) {
+    if (!dialog) return;
+    dialog->ensurePolished();
+    if (!dialog->testAttribute(Qt::WA_Resized)) dialog->adjustSize();
+    PlaceOnOwner(dialog, owner);
+    // A toolkit dialog may still grow while it is shown (the print dialog fills in its
+    // printers): placed again once it stands.
+    QPointer<QWidget> guarded(dialog);
+    QTimer::singleShot(0, dialog, [guarded, owner] {
+        if (guarded) PlaceOnOwner(guarded, owner);
+    });
 }
 
 } // namespace platform::win

@@ -44,6 +44,7 @@ PrintDialogAnswer ShowDialog(const PrintDialogRequest& r) {
         printer->setFromTo(r.fromPage, r.toPage);
     }
     PrintDialogAnswer a;
+    platform::win::CenterDialogOnOwner(&dialog, r.owner);
     if (dialog.exec() != QDialog::Accepted) return a;
     a.accepted = true;
     a.pageRange = printer->printRange() == QPrinter::PageRange;

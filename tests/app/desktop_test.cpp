@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,16 @@ std::vector<unsigned long> Numbers(const std::string& line) {
     return out;
 }
 
+// A window's place on the screen as xdotool reports it ("Position: x,y" and "Geometry: wxh").
+QRect WindowPlace(const std::string& report) {
+    int x = 0, y = 0, w = 0, h = 0;
+    const size_t at = report.find("Position:"), size = report.find("Geometry:");
+    if (at == std::string::npos || size == std::string::npos) return QRect();
+    std::sscanf(report.c_str() + at, "Position: %d,%d", &x, &y);
+    std::sscanf(report.c_str() + size, "Geometry: %dx%d", &w, &h);
+    return QRect(x, y, w, h);
+}
+
 class Desktop : public DesktopSession {
 protected:
     // Starts the program in `home` and waits until its main window has painted; returns that
@@ -90,6 +101,17 @@ protected:
         ::usleep(500000);
         EXPECT_EQ(std::stoul(TopWindow(), nullptr, 16), std::stoul(box))
             << what << " fell behind the main window";
+    }
+    // The dialog's middle stands on the main window's middle, as the program's own dialogs are
+    // placed (the window manager's frame may shift it by a few pixels).
+    void ExpectCentredOn(const std::string& dialog, const std::string& main, const char* what) {
+        const QRect d = WindowPlace(Tool({kXdotool, "getwindowgeometry", dialog}));
+        const QRect m = WindowPlace(Tool({kXdotool, "getwindowgeometry", main}));
+        ASSERT_FALSE(d.isEmpty() || m.isEmpty()) << what;
+        EXPECT_LE(std::abs(d.center().x() - m.center().x()), 4)
+            << what << " " << d.x() << "," << d.y() << " " << d.width() << "x" << d.height() << " in "
+            << m.x() << "," << m.y() << " " << m.width() << "x" << m.height();
+        EXPECT_LE(std::abs(d.center().y() - m.center().y()), 12) << what << " " << d.x() << "," << d.y();
     }
     // What the program asks for: the window hints name neither minimise nor maximise, and the
     // size is fixed, so the window manager allows no maximising or resizing. (openbox still
@@ -177,6 +199,68 @@ bool DifferIn(const QImage& a, const QImage& b, const QRect& r) {
         for (int x = r.left(); x <= r.right(); x += 2)
             if (a.pixel(x, y) != b.pixel(x, y)) return true;
     return false;
+}
+
+// The looks a new user met, as the user reaches them: the file dialog of the invoice dialog's
+// "Datei wählen" centred on the main window as the program's own dialogs are, a PDF no rule
+// recognises with the note's picture (no tick of success), the period menu of the invoice list
+// and the print dialog. Pictures "desktop-looks-*.png".
+TEST_F(Desktop, LooksOfTheDialogsAndMenusANewUserMeets) {
+    std::string home = m_dir / "home";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home, 60, 12));
+    PdfMaker maker;
+    maker.pages.push_back({595, 842, {{60, 780, "Ein Prospekt ohne Rechnung"}}});
+    const std::string pdf = m_dir / "prospekt.pdf";
+    std::ofstream(pdf, std::ios::binary) << maker.Build();
+    Child program;
+    const std::string main = StartToMainWindow(home, program);
+    ASSERT_FALSE(main.empty());
+    Picture("desktop-looks-list.png");
+    Click(61, 34); // "Neu"
+    ::usleep(800000);
+    Click(123, 63); // "Neue Rechnung"
+    const std::string invoice = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(invoice.empty());
+    ::usleep(800000);
+    Picture("desktop-looks-invoice.png");
+    Click(1195, 347); // "Dokument..."
+    ::usleep(800000);
+    Click(1042, 376); // "Datei wählen"
+    const std::string files = WaitForActiveOtherThan(invoice);
+    ASSERT_FALSE(files.empty()) << "no file dialog";
+    ::usleep(800000);
+    Picture("desktop-looks-file-dialog.png");
+    ExpectCentredOn(files, main, "the file dialog");
+    Type(pdf);
+    Keys({"Return"});
+    ASSERT_EQ(WaitForActiveOtherThan(files), invoice);
+    ::usleep(1500000);
+    Picture("desktop-looks-not-recognised.png");
+    Keys({"Escape"});
+    ASSERT_EQ(WaitForActiveOtherThan(invoice), main);
+
+    Click(80, 240); // the side bar's "Rechnungen"
+    ::usleep(1200000);
+    Picture("desktop-looks-invoices.png");
+    Click(517, 104); // the period link "Dezember 2026"
+    ::usleep(1200000);
+    Picture("desktop-looks-period-menu.png");
+    Keys({"Escape"});
+    Click(61, 185); // back to "Offen", a list with invoices
+    ::usleep(1200000);
+    Click(1859, 34); // the print symbol
+    ::usleep(1000000);
+    Click(1830, 63); // "Liste drucken": the print preview
+    ::usleep(1500000);
+    Click(166, 34); // "Drucken"
+    const std::string print = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(print.empty()) << "no print dialog";
+    ::usleep(1000000);
+    Picture("desktop-looks-print.png");
+    ExpectCentredOn(print, main, "the print dialog");
+    Keys({"Escape"});
+    EXPECT_EQ(WaitForActiveOtherThan(print), main);
+    EndProgram(program);
 }
 
 // The manual as a user opens it: F1 from the invoice list, the contents in the side bar and a
