@@ -73,14 +73,18 @@ void CMyDlgBar::PrepareContentsList() {
     CNewListCtrl2* list = GetContentsList();
     if (!list && m_ownContents.SubclassDlgItem(IDC_SIDEBAR_CONTENTS, this)) list = &m_ownContents;
     if (!list) return;
-    // The contents carry no row pictures.
+    // The contents carry no row pictures, and no cell keeps room for one: the page numbers
+    // need the whole width of their column.
     if (auto* pictured = dynamic_cast<CNewListCtrl5*>(list))
         pictured->m_smallStripId = pictured->m_largeStripId = 0;
+    list->SetExtendedStyle(list->GetExtendedStyle() & ~DWORD(LVS_EX_SUBITEMIMAGES));
     list->SetColumnCount(2);
     list->ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
     list->SetColumn(0, FormatTextOr(kContentsCaption, "Inhalt"), LVCFMT_LEFT, 0);
     list->SetColumn(1, FormatTextOr(kPageCaption, "Seite"), LVCFMT_RIGHT, 0);
     list->SetColumnWidthsFromTexts(0, nullptr);
+    // A chapter title the column cuts short shows whole while the mouse rests on it.
+    list->ShowCutTextTips(0);
 }
 
 int CMyDlgBar::GetMinimumHeight() {

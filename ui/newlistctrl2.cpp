@@ -562,7 +562,19 @@ void CNewListCtrl2::OnDestroy() {
     ReleaseOwnImages();
 }
 
+void CNewListCtrl2::ShowCutTextTips(int column) {
+    m_cutTextTips = std::make_unique<CCutTextTips>(this, column);
+}
+
+bool CNewListCtrl2::IsCellTextCut(int item, int column) {
+    return m_hWnd && item >= 0 && item < GetItemCount() &&
+           GetStringWidth(GetItemText(item, column)) + 12 > GetColumnWidth(column);
+}
+
 LRESULT CNewListCtrl2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_cutTextTips && (message == WM_MOUSEMOVE || message == WM_MOUSELEAVE || message == WM_LBUTTONDOWN ||
+                          message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK))
+        m_cutTextTips->Relay(message, wParam, lParam);
     switch (message) {
     case WM_LIST_RELAYOUT:
         return OnRelayout(wParam, lParam);
@@ -612,6 +624,7 @@ LRESULT CNewListCtrl2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     case WM_DESTROY: {
+        m_cutTextTips.reset();
         LRESULT r = CListCtrl::WindowProc(message, wParam, lParam);
         OnDestroy();
         return r;

@@ -37,6 +37,8 @@
 #include "platform/mfc/clistctrl.h"
 #include "platform/mfc/collections.h"
 
+#include "ui/cuttexttips.h"
+
 #include <map>
 #include <memory>
 #include <utility>
@@ -155,6 +157,12 @@ public:
     } m_keyMap;
     RECT m_lastWindowRect{};
 
+    // Shows the whole text of a cell of `column` in a tip while the mouse rests on a row whose
+    // text that column cuts short (CCutTextTips).
+    void ShowCutTextTips(int column);
+    // Whether the cell's text is wider than its column leaves room for.
+    virtual bool IsCellTextCut(int item, int column);
+
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
@@ -172,6 +180,7 @@ protected:
     ListRowSource* m_source = nullptr;
     std::unique_ptr<int[]> m_sortKinds;
     std::unique_ptr<int[]> m_naturalWidths;
+    std::unique_ptr<CCutTextTips> m_cutTextTips;
 
 private:
     struct Row {

@@ -2,6 +2,7 @@
 
 #include "core/markupescape.h"
 
+#include "platform/mfc/windowdcs.h"
 #include "platform/win/resources.h"
 #include "ui/listmarkup.h"
 #include "ui/newbitmapx.h"
@@ -149,17 +150,7 @@ void CNewListCtrl5::DrawItem(LPDRAWITEMSTRUCT dis) {
     dc->RestoreDC(saved);
 }
 
-void CNewListCtrl5::DrawCell(CDC* dc, int item, int column, bool selected, const RECT& bounds,
-                             RowFonts& fonts) {
-    const bool colourPair = column < kMaxColourColumns;
-    COLORREF back =
-        selected ? GetThemeColor(ThemeColor::SelectionBack) : (colourPair ? m_columnBack[column] : 0xFFFFFF);
-    COLORREF text =
-        selected ? GetThemeColor(ThemeColor::SelectionText) : (colourPair ? m_columnText[column] : 0x1E1E1E);
-    if (!selected && m_rowColours) back = RowColour(item);
-    CImageList& images = selected ? m_selectedRowImages : m_rowImages;
-    const UINT imageStyle = selected ? ILD_BLEND50 : ILD_TRANSPARENT;
-
+CNewListCtrl5::Cell CNewListCtrl5::ReadCell(int item, int column) const {
     Cell cell;
     cell.text = GetCellText(item, column);
     cell.tab = TakeTag(cell.text, "<tab>");
@@ -182,20 +173,68 @@ void CNewListCtrl5::DrawCell(CDC* dc, int item, int column, bool selected, const
         cell.proz = true;
         cell.value = std::atoi(cell.text.Mid(7));
     }
+    return cell;
+}
 
-    CFont* oldFont = dc->SelectObject(fonts.Get(cell.bold, cell.strike));
-    // A selected row shows every cell in the selection's text colour: a tag's colour (the green
-    // "XRechnung" label) could not be read on the selection background.
-    dc->SetTextColor(cell.hasColour && !selected ? cell.colour : text);
-
+CRect CNewListCtrl5::CellRect(int item, int column, const RECT& bounds) {
     CRect r;
     GetSubItemRect(item, column, LVIR_LABEL, r);
-    const int gap = m_imageSize / 4;
     if (column == 0) {
         CRect icon;
         GetSubItemRect(item, 0, LVIR_ICON, icon);
         r.left = m_checkBoxes == 1 ? bounds.left : icon.left;
     }
+    return r;
+}
+
+// The cell's rectangle after the indent, the check box and the pictures: where its text goes.
+CRect CNewListCtrl5::TextRect(int item, int column, const Cell& cell, const RECT& bounds) {
+    CRect r = CellRect(item, column, bounds);
+    const int gap = m_imageSize / 4;
+    if (cell.tab) r.left += m_imageSize + gap;
+    if (column == 0) {
+        if (m_checkBoxes == 1) r.left += m_stateIconSize * 3 / 2;
+        if (m_smallStripId || m_largeStripId) r.left += m_imageSize + gap;
+    } else {
+        if (GetCellImage(item, column) >= 0) r.left += m_imageSize + gap;
+        r.DeflateRect(3, 0);
+    }
+    return r;
+}
+
+bool CNewListCtrl5::IsCellTextCut(int item, int column) {
+    if (!m_hWnd || item < 0 || item >= GetItemCount() || column < 0 || column >= m_columnCount) return false;
+    const Cell cell = ReadCell(item, column);
+    if (cell.proz) return false;
+    CRect bounds;
+    GetItemRect(item, &bounds, LVIR_BOUNDS);
+    CClientDC dc(this);
+    RowFonts fonts(&dc);
+    CFont* old = dc.SelectObject(fonts.Get(cell.bold, cell.strike));
+    const bool cut = dc.GetTextExtent(cell.text).cx > TextRect(item, column, cell, bounds).Width();
+    dc.SelectObject(old);
+    return cut;
+}
+
+void CNewListCtrl5::DrawCell(CDC* dc, int item, int column, bool selected, const RECT& bounds,
+                             RowFonts& fonts) {
+    const bool colourPair = column < kMaxColourColumns;
+    COLORREF back =
+        selected ? GetThemeColor(ThemeColor::SelectionBack) : (colourPair ? m_columnBack[column] : 0xFFFFFF);
+    COLORREF text =
+        selected ? GetThemeColor(ThemeColor::SelectionText) : (colourPair ? m_columnText[column] : 0x1E1E1E);
+    if (!selected && m_rowColours) back = RowColour(item);
+    CImageList& images = selected ? m_selectedRowImages : m_rowImages;
+    const UINT imageStyle = selected ? ILD_BLEND50 : ILD_TRANSPARENT;
+
+    const Cell cell = ReadCell(item, column);
+    CFont* oldFont = dc->SelectObject(fonts.Get(cell.bold, cell.strike));
+    // A selected row shows every cell in the selection's text colour: a tag's colour (the green
+    // "XRechnung" label) could not be read on the selection background.
+    dc->SetTextColor(cell.hasColour && !selected ? cell.colour : text);
+
+    CRect r = CellRect(item, column, bounds);
+    const int gap = m_imageSize / 4;
     dc->FillSolidRect(&r, back);
     if (cell.tab) r.left += m_imageSize + gap;
     if (column == 0) {
@@ -206,22 +245,13 @@ void CNewListCtrl5::DrawCell(CDC* dc, int item, int column, bool selected, const
                                   ILD_TRANSPARENT);
             r.left += size * 3 / 2;
         }
-        if (m_smallStripId || m_largeStripId) {
-            const int image = GetItemImage(item);
-            if (image >= 0 && images.GetSafeHandle())
-                images.Draw(dc, image, POINT{r.left, r.top + (r.Height() - m_imageSize) / 2}, imageStyle);
-            r.left += m_imageSize + gap;
-        }
-    } else {
-        const int image = GetCellImage(item, column);
-        if (image >= 0) {
-            if (images.GetSafeHandle())
-                images.Draw(dc, image, POINT{r.left + gap / 2, r.top + (r.Height() - m_imageSize) / 2},
-                            imageStyle);
-            r.left += m_imageSize + gap;
-        }
-        r.DeflateRect(3, 0);
+        const int image = GetItemImage(item);
+        if ((m_smallStripId || m_largeStripId) && image >= 0 && images.GetSafeHandle())
+            images.Draw(dc, image, POINT{r.left, r.top + (r.Height() - m_imageSize) / 2}, imageStyle);
+    } else if (const int image = GetCellImage(item, column); image >= 0 && images.GetSafeHandle()) {
+        images.Draw(dc, image, POINT{r.left + gap / 2, r.top + (r.Height() - m_imageSize) / 2}, imageStyle);
     }
+    r = TextRect(item, column, cell, bounds);
     if (cell.proz) {
         const int width = r.Width();
         const int v = std::clamp(std::abs(cell.value), 1, 100);

@@ -32,6 +32,9 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     // The check square (14 x 14) of a row in client coordinates; false outside the rows.
     bool GetCheckSquare5(int item, RECT* square);
+    // Whether the cell's text is wider than the room the drawing gives it (and so ends in an
+    // ellipsis).
+    bool IsCellTextCut(int item, int column) override;
 
     CImageList m_rowImages;
     CImageList m_selectedRowImages;
@@ -57,5 +60,8 @@ protected:
 private:
     struct Cell;
     struct RowFonts;
+    Cell ReadCell(int item, int column) const;
+    CRect CellRect(int item, int column, const RECT& bounds);
+    CRect TextRect(int item, int column, const Cell& cell, const RECT& bounds);
     void DrawCell(CDC* dc, int item, int column, bool selected, const RECT& bounds, RowFonts& fonts);
 };

@@ -287,6 +287,12 @@ TEST_F(Desktop, ManualByF1ContentsAndNotes) {
     ASSERT_FALSE(opened.isNull());
     EXPECT_GT(InkIn(opened, pageArea), 500) << "the manual's first page is not shown";
     EXPECT_GT(InkIn(opened, contents), 200) << "the contents list is empty";
+    // The mouse resting on a title the column cuts short ("1.3 Datenordner und mehrere
+    // Arbeitsplätze") shows it whole in a tip.
+    Tool({kXdotool, "mousemove", "80", std::to_string(kContentsFirstRowY + 3 * kContentsRowHeight)});
+    ::usleep(1500000);
+    const QImage tip(QString::fromStdString(Picture("desktop-manual-tip.png")));
+    EXPECT_TRUE(DifferIn(opened, tip, QRect(60, 270, 500, 60))) << "no tip beside the contents";
 
     // The third row of the contents ("1.2 Das Hauptfenster"): its page.
     Tool({kXdotool, "mousemove", "80", std::to_string(kContentsFirstRowY + 2 * kContentsRowHeight), "click",

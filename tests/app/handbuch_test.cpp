@@ -417,6 +417,59 @@ TEST_F(ManualPage, AMissingOrDamagedManualIsExplained) {
     EXPECT_NE(text.Find("update_de.txt"), -1) << text.GetString();
 }
 
+// The visible tips' texts.
+std::vector<std::string> ShownTips() {
+    std::vector<std::string> texts;
+    ::EnumWindows(
+        [](HWND w, LPARAM param) -> BOOL {
+            char name[64] = {}, text[512] = {};
+            ::GetClassName(w, name, sizeof name);
+            if (std::string(name) == TOOLTIPS_CLASS && ::IsWindowVisible(w)) {
+                ::GetWindowText(w, text, sizeof text);
+                reinterpret_cast<std::vector<std::string>*>(param)->push_back(text);
+            }
+            return TRUE;
+        },
+        LPARAM(&texts));
+    return texts;
+}
+
+// A manual of more than nine pages with chapter titles longer than the side bar is wide: every
+// page number stands whole in its column, and a title the column cuts short shows whole in a
+// tip while the mouse rests on it (a title that fits shows none).
+TEST_F(ManualPage, LongTitlesShowWholeInATipAndEveryPageNumberFits) {
+    const std::string longTitle = "3.5 Rechnung bearbeiten, duplizieren, l\xF6schen";
+    MakeManual(
+        Share("manual_de.pdf"), 12,
+        {{"1 Willkommen", 1}, {longTitle, 10}, {"9.2 Rechnungsgruppen und Zahlarten", 12}, {"10 Index", 12}});
+    ASSERT_NE(Open(), nullptr);
+    CNewListCtrl2* list = Contents();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_TRUE(SavePicture("handbuch-inhalt.png"));
+    for (int row = 0; row < 4; ++row) EXPECT_FALSE(list->IsCellTextCut(row, 1)) << list->GetItemText(row, 1);
+    EXPECT_EQ(list->GetItemText(1, 1), "10");
+    EXPECT_FALSE(list->IsCellTextCut(0, 0));
+    ASSERT_TRUE(list->IsCellTextCut(1, 0));
+
+    QWidget* w = platform::win::ClientWidgetOf(list->m_hWnd);
+    ASSERT_NE(w, nullptr);
+    const auto restOn = [&](int row) {
+        RECT r{};
+        list->GetItemRect(row, &r, LVIR_BOUNDS);
+        QTest::mouseMove(w, QPoint(r.left + 20, (r.top + r.bottom) / 2));
+        std::vector<std::string> tips;
+        for (int i = 0; i < 60 && (tips = ShownTips()).empty(); ++i) {
+            Pump();
+            QTest::qWait(25);
+        }
+        return tips;
+    };
+    EXPECT_EQ(restOn(1), std::vector<std::string>{longTitle});
+    EXPECT_TRUE(SavePicture("handbuch-inhalt-tip.png"));
+    EXPECT_TRUE(restOn(0).empty()) << "a title that fits has no tip";
+}
+
 // Arrow keys select only selectable rows and otherwise scroll; a click elsewhere selects none.
 TEST_F(ManualPage, KeysSelectOnlySelectableRows) {
     std::string notes;
