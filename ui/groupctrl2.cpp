@@ -1,6 +1,7 @@
 #include "ui/groupctrl2.h"
 
 #include "core/filehelpers.h"
+#include "core/texthelpers.h"
 #include "core/translationtable.h"
 #include "platform/mfc/windowdcs.h"
 #include "platform/win/resources.h"
@@ -171,6 +172,7 @@ void CGroupCtrl2::Layout(const RECT& client) {
         bool heading = record->m_commandId == 0;
         int height = m_compact ? (heading ? m_compactHeadingHeight : m_compactEntryHeight)
                                : (heading ? m_headingHeight : m_entryHeight);
+        if (m_altStyle) height = m_compact ? m_compactHeadingHeight : m_headingHeight;
         record->m_rect = RECT{client.left + Scaled(5), y, client.right - Scaled(5), y + height};
         y += height;
     }
@@ -231,6 +233,7 @@ void CGroupCtrl2::DrawItem(LPDRAWITEMSTRUCT dis) {
 }
 
 void CGroupCtrl2::Paint(CDC* dc, const RECT& client) {
+    if (OtherStyle()) return PaintOtherStyle(dc, client);
     BuildImageLists();
     Layout(client);
     dc->FillSolidRect(&client, m_backColor);
@@ -362,6 +365,94 @@ void CGroupCtrl2::DrawRecord(CDC* dc, int index) {
         dc->SetTextColor(textColor);
         dc->DrawText(text, &rect, format);
     }
+    dc->SelectObject(oldFont);
+}
+
+// ---- The large and the alternative style -------------------------------------------------------
+
+void CGroupCtrl2::BuildOtherImageLists() {
+    EnsureMetrics();
+    constexpr COLORREF kSecondTint = 0xC0C0C0;
+    struct Target {
+        CNewImageList* list;
+        int size;
+        COLORREF background;
+        bool tinted;
+    } targets[] = {
+        {&m_images, m_iconSize, m_backColor, true},
+        {&m_compactImages, m_smallIconSize, m_backColor, false},
+        {&m_hoverImages, m_iconSize, m_hoverColor, false},
+        {&m_compactHoverImages, m_smallIconSize, m_hoverColor, false},
+    };
+    for (const Target& t : targets) {
+        if (t.list->GetSafeHandle()) continue;
+        if (t.tinted)
+            t.list->LoadBitmapTinted(kDarkCommandStrip, t.background, kSecondTint, t.size);
+        else
+            t.list->LoadBitmapColored(kDarkCommandStrip, t.background, t.size);
+    }
+}
+
+void CGroupCtrl2::PaintOtherStyle(CDC* dc, const RECT& client) {
+    BuildOtherImageLists();
+    Layout(client);
+    dc->FillSolidRect(&client, m_backColor);
+    for (int i = 0; i < GetRecordCount(); ++i) DrawOtherRecord(dc, i);
+}
+
+void CGroupCtrl2::DrawAltHeading(CDC* dc, const CRect& rect, int textStart) {
+    CPen pen(PS_SOLID, m_penWidth, ShadeByLuminance(m_backColor, 50));
+    CPen* oldPen = dc->SelectObject(&pen);
+    const int middle = (rect.top + rect.bottom) / 2;
+    dc->MoveTo(textStart, middle);
+    dc->LineTo(rect.right, middle);
+    dc->SelectObject(oldPen);
+}
+
+void CGroupCtrl2::DrawOtherRecord(CDC* dc, int index) {
+    const CGroupItem& record = *m_records[size_t(index)];
+    const bool heading = record.m_commandId == 0;
+    const bool hot = !heading && index == m_hot && record.m_enabled;
+    CString text = record.m_text;
+    bool bold = RemoveWord(text, "<b>");
+    RemoveWord(text, "<red>");
+    RemoveWord(text, "<green>");
+    const CRect rect(record.m_rect);
+    dc->FillSolidRect(&rect, hot ? m_hoverColor : m_backColor);
+    COLORREF textColor = heading ? m_headingTextColor : hot ? m_hoverTextColor : m_textColor;
+    if (!heading && !record.m_enabled) textColor = m_disabledTextColor;
+
+    const int iconSize = m_compact ? m_smallIconSize : m_iconSize;
+    const int textStart = m_altStyle
+                              ? rect.left + iconSize + 13 + (m_compact ? 0 : 2)
+                              : rect.left + Scaled(10) + iconSize + (m_compact ? Scaled(3) : Scaled(5));
+    if (m_altStyle && heading) return DrawAltHeading(dc, rect, textStart);
+    if (!heading && record.m_imageIndex >= 0) {
+        CImageList& list = hot ? (m_compact ? m_compactHoverImages : m_hoverImages)
+                               : (m_compact ? m_compactImages : m_images);
+        const int rowHeight = m_altStyle ? rect.Height() : (m_compact ? m_compactEntryHeight : m_entryHeight);
+        const int left = rect.left + (m_altStyle ? 5 : Scaled(5));
+        if (list.GetSafeHandle())
+            list.Draw(dc, record.m_imageIndex,
+                      POINT{left, rect.top + std::max(0, (rowHeight - 1 - iconSize) / 2)}, ILD_NORMAL);
+    }
+
+    int size = ScalePixels(100, 90); // the alternative style's entries
+    if (!m_altStyle) {
+        size = heading ? (m_compact ? 110 : 130) : (m_compact ? 100 : 110);
+        if (heading && m_boldHeadings) size = m_compact ? 100 : 110;
+        bold = bold || (heading && m_boldHeadings);
+    }
+    CXFont font;
+    if (bold)
+        font.CreateLangBoldPointFont(size, GetUiFontName(), dc);
+    else
+        font.CreateLangPointFont(size, GetUiFontName(), dc);
+    CFont* oldFont = dc->SelectObject(&font);
+    CRect textRect(textStart, rect.top, rect.right, rect.bottom);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(textColor);
+    if (!text.IsEmpty()) dc->DrawText(text, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     dc->SelectObject(oldFont);
 }
 

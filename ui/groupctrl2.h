@@ -30,10 +30,17 @@
 // 9. Sizes that depend on the screen are measured at first use; 0 means not measured yet.
 // 10. The image lists are built at the first full paint and kept; missing pictures leave them
 //    empty and the entries are drawn without icons.
+// 12. Two other painters, chosen by the large-style and the alternative-style flag (nothing in
+//    this program sets them): both fill every record (the hot entry with the hover colours,
+//    all others with the background), draw no group boxes and take their four image lists
+//    from the dark command strip (the entry icons tinted, the hover icons on the hover fill).
+//    The large style draws headings at 13 pt and entries at 11 pt (11 and 10 compact); the
+//    alternative style gives every record the heading height and draws a heading as a line.
 #pragma once
 
 #include "platform/mfc/afxwin.h"
 #include "platform/mfc/cimagelist.h"
+#include "ui/newimagelist.h"
 #include "ui/hookbutton.h"
 
 #include <memory>
@@ -104,10 +111,10 @@ public:
     mutable int m_iconSize = 0;
     mutable int m_smallIconSize = 0;
     int m_fontSize = 90;
-    CImageList m_images;
-    CImageList m_compactImages;
-    CImageList m_hoverImages;
-    CImageList m_compactHoverImages;
+    CNewImageList m_images;
+    CNewImageList m_compactImages;
+    CNewImageList m_hoverImages;
+    CNewImageList m_compactHoverImages;
     mutable int m_entryHeight = 0;
     mutable int m_headingHeight = 0;
     mutable int m_compactEntryHeight = 0;
@@ -138,6 +145,12 @@ protected:
 private:
     void EnsureMetrics() const;
     void BuildImageLists();
+    // The large and the alternative style (invariant 12).
+    bool OtherStyle() const { return m_largeStyle || m_altStyle; }
+    void BuildOtherImageLists();
+    void PaintOtherStyle(CDC* dc, const RECT& client);
+    void DrawOtherRecord(CDC* dc, int index);
+    void DrawAltHeading(CDC* dc, const CRect& rect, int textStart);
     void SetHot(int index);
     void RepaintRecords(int a, int b);
     void OnMouse(POINT pt, bool click);

@@ -2,6 +2,7 @@
 // the records and group boxes (recording DC), mouse input through Qt events (hover, posted
 // commands, the hook's leave message), command-state updates through the command routing, and
 // a picture of the control for people to look at ("sidebar_groups.png" in the build folder).
+#include "../../resources/resource.h"
 #include "recorded.h"
 #include "tests/resources/testresource.h"
 #include "ui/groupctrl2.h"
@@ -232,6 +233,71 @@ TEST_F(GroupCtrlTest, GroupBoxesFollowTheGroupColours) {
     std::vector<std::string> fills = Fills(calls);
     EXPECT_NE(std::find(fills.begin(), fills.end(), Format("0,%d,200,%d=0xFFFFFF", y1 - 3, y1 + 3 + 6 * eh)),
               fills.end());
+}
+
+// The two other painters: every record filled (the hot entry in the hover fill), no group
+// boxes, the four image lists from the dark strip; the large style's headings larger than its
+// entries, the alternative style's records all of the heading height and its headings a line.
+TEST_F(GroupCtrlTest, TheLargeAndTheAlternativeStylePaintEveryRecord) {
+    // The program's dark strip (the theme is put back after the test).
+    SetThemeLook(ThemeLook::MetroVariant);
+    SetThemeValue(ThemeValue::CommandsDark1, IDB_COMMANDS_DARK1);
+    SetThemeValue(ThemeValue::CommandsDark2, IDB_COMMANDS_DARK2);
+    for (const bool alternative : {false, true}) {
+        SCOPED_TRACE(alternative ? "alternative style" : "large style");
+        ASSERT_TRUE(groups.LoadFromMenu(IDR_TEST_GROUPS, 0));
+        groups.m_largeStyle = alternative ? 0 : 1;
+        groups.m_altStyle = alternative ? 1 : 0;
+        groups.m_hot = 1;
+        CRect client;
+        groups.GetClientRect(&client);
+        RecordingCanvas canvas(client.Width(), client.Height());
+        groups.Paint(canvas.dc, client);
+        const std::vector<std::string> calls = canvas.Calls();
+        EXPECT_TRUE(canvas.Calls("RoundRect(").empty());
+        for (CNewImageList* list :
+             {&groups.m_images, &groups.m_compactImages, &groups.m_hoverImages, &groups.m_compactHoverImages})
+            EXPECT_GT(list->GetImageCount(), 0);
+
+        const std::vector<std::string> fills = Fills(calls);
+        for (int i = 0; i < groups.GetRecordCount(); ++i) {
+            const CRect r(groups.GetRecord(i)->m_rect);
+            if (alternative) {
+                EXPECT_EQ(r.Height(), groups.m_headingHeight) << i;
+            }
+            if (alternative && groups.GetRecord(i)->m_commandId == 0) continue; // a line, below
+            const std::string fill =
+                Format("%d,%d,%d,%d=0x%06X", int(r.left), int(r.top), int(r.right), int(r.bottom),
+                       unsigned(i == 1 ? groups.m_hoverColor : groups.m_backColor));
+            EXPECT_NE(std::find(fills.begin(), fills.end(), fill), fills.end()) << fill;
+        }
+
+        const std::vector<DrawnText> texts = DrawnTexts(calls);
+        const CRect heading(groups.GetRecord(0)->m_rect), entry(groups.GetRecord(1)->m_rect);
+        const int iconSize = groups.m_iconSize;
+        const int textStart = alternative ? entry.left + iconSize + 15 : entry.left + 10 + iconSize + 5;
+        ASSERT_FALSE(texts.empty());
+        if (alternative) {
+            // The heading is a line across its middle in the background shaded by 50, not a text.
+            EXPECT_EQ(texts.size(), size_t(groups.GetRecordCount() - 3));
+            EXPECT_EQ(texts[0].call.find("\"Offen\","), 9u);
+            EXPECT_FALSE(
+                canvas.Calls(Format("SelectPen(0,1,0x%06X)", unsigned(ShadeByLuminance(0xFFFFFF, 50))))
+                    .empty());
+            const int middle = (heading.top + heading.bottom) / 2;
+            EXPECT_FALSE(canvas.Calls(Format("MoveTo(%d,%d)", textStart, middle)).empty());
+            EXPECT_FALSE(canvas.Calls(Format("LineTo(%d,%d)", int(heading.right), middle)).empty());
+        } else {
+            EXPECT_EQ(texts.size(), size_t(groups.GetRecordCount()));
+            EXPECT_EQ(texts[0].call.find("\"Programm\","), 9u);
+            EXPECT_LT(texts[0].height, texts[1].height); // negative heights: 13 pt against 11 pt
+            EXPECT_EQ(texts[0].color, Format("0x%06X", unsigned(groups.m_headingTextColor)));
+            EXPECT_EQ(texts[1].color, Format("0x%06X", unsigned(groups.m_hoverTextColor)));
+        }
+        EXPECT_NE(texts[alternative ? 0 : 1].call.find(Format("\",%d,%d,", textStart, int(entry.top))),
+                  std::string::npos)
+            << texts[alternative ? 0 : 1].call;
+    }
 }
 
 TEST_F(GroupCtrlTest, HoverClicksAndLeavingThroughTheHook) {
