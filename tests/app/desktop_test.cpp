@@ -202,7 +202,7 @@ bool DifferIn(const QImage& a, const QImage& b, const QRect& r) {
 }
 
 // The looks a new user met, as the user reaches them: the file dialog of the invoice dialog's
-// "Datei w‰hlen" centred on the main window as the program's own dialogs are, a PDF no rule
+// "Datei w√§hlen" centred on the main window as the program's own dialogs are, a PDF no rule
 // recognises with the note's picture (no tick of success), the period menu of the invoice list
 // and the print dialog. Pictures "desktop-looks-*.png".
 TEST_F(Desktop, LooksOfTheDialogsAndMenusANewUserMeets) {
@@ -225,7 +225,7 @@ TEST_F(Desktop, LooksOfTheDialogsAndMenusANewUserMeets) {
     Picture("desktop-looks-invoice.png");
     Click(1195, 347); // "Dokument..."
     ::usleep(800000);
-    Click(1042, 376); // "Datei w‰hlen"
+    Click(1150, 376); // "Datei w√§hlen" (the menu opens at the button's left edge)
     const std::string files = WaitForActiveOtherThan(invoice);
     ASSERT_FALSE(files.empty()) << "no file dialog";
     ::usleep(800000);
@@ -288,7 +288,7 @@ TEST_F(Desktop, ManualByF1ContentsAndNotes) {
     EXPECT_GT(InkIn(opened, pageArea), 500) << "the manual's first page is not shown";
     EXPECT_GT(InkIn(opened, contents), 200) << "the contents list is empty";
     // The mouse resting on a title the column cuts short ("1.3 Datenordner und mehrere
-    // Arbeitspl‰tze") shows it whole in a tip.
+    // Arbeitspl√§tze") shows it whole in a tip.
     Tool({kXdotool, "mousemove", "80", std::to_string(kContentsFirstRowY + 3 * kContentsRowHeight)});
     ::usleep(1500000);
     const QImage tip(QString::fromStdString(Picture("desktop-manual-tip.png")));
