@@ -32,7 +32,7 @@ constexpr Point kNetSlot[3] = {{695, 599}, {846, 599}, {997, 599}}; // "Netto 0%
 constexpr Point kCompany{828, 377};                                 // the company's field
 constexpr Point kTitle{886, 406};                                   // the title's field
 constexpr Point kDocument{1195, 347};                               // "Dokument..."
-constexpr Point kChooseFile{1043, 376};                             // its "Datei wählen"
+constexpr Point kChooseFile{1150, 376}; // its "Datei wählen" (the menu opens at the button's left edge)
 constexpr Point kNewRule{1156, 719};                                // "Neue Regel..." under the document
 constexpr Point kInvoiceOk{925, 748};
 constexpr Point kDiscountBox{818, 533};  // the discount dialog's check box
