@@ -9,7 +9,10 @@
 //    unless the pre-translate hook took the key-down. Qt's own Tab handling is switched off, so
 //    Tab reaches the window like any key. Auto-repeat releases are dropped: Windows repeats
 //    key-downs only. A menu window is a Qt popup and takes the keys while it is open: they reach
-//    its frame widget and become its messages the same way.
+//    its frame widget and become its messages the same way. A key that reaches a widget whose
+//    window is already destroyed goes to the focus window: a window manager may map and focus a
+//    dialog's window after the program closed it (a progress dialog that lived a few
+//    milliseconds), and the key belongs to the window the user sees active.
 // 3. Painting: a paint event of the client widget is one WM_PAINT; BeginPaint inside it paints
 //    on the widget and sends WM_ERASEBKGND when the area needs erasing (an InvalidateRect with
 //    erase, or an area the window system exposed). The frame widget sends WM_NCPAINT when the
@@ -150,6 +153,11 @@ bool HasMargins(const RECT& m) {
     return m.left || m.top || m.right || m.bottom;
 }
 
+// The window a key of a widget goes to (rule 2).
+HWND KeyTarget(HWND own) {
+    return own ? own : GetFocus();
+}
+
 // Key-down: WM_KEYDOWN, then the typed characters (rule 2).
 void DeliverKeyDown(HWND hwnd, QKeyEvent* e) {
     Qt::KeyboardModifiers mods = e->modifiers();
@@ -236,15 +244,16 @@ void FrameWidget::mouseMoveEvent(QMouseEvent* e) {
     NcMouse(e);
 }
 
-// A frame widget sees keys only as a Qt popup (a menu), which takes the keyboard while it is open.
+// A frame widget sees keys only as a Qt popup (a menu), which takes the keyboard while it is open,
+// or when its window has no focus widget.
 void FrameWidget::keyPressEvent(QKeyEvent* e) {
     e->accept();
-    if (m_hwnd) DeliverKeyDown(m_hwnd, e);
+    if (HWND target = KeyTarget(m_hwnd)) DeliverKeyDown(target, e);
 }
 
 void FrameWidget::keyReleaseEvent(QKeyEvent* e) {
     e->accept();
-    if (m_hwnd) DeliverKeyUp(m_hwnd, e);
+    if (HWND target = KeyTarget(m_hwnd)) DeliverKeyUp(target, e);
 }
 
 void FrameWidget::closeEvent(QCloseEvent* e) {
@@ -276,6 +285,11 @@ void FrameWidget::changeEvent(QEvent* e) {
 }
 
 bool FrameWidget::event(QEvent* e) {
+    // A window already destroyed that the window manager activated hands the activation back to
+    // the active window.
+    if (!m_hwnd && isWindow() && e->type() == QEvent::WindowActivate)
+        if (WindowRecord* active = Lookup(GetActiveWindow()); active && active->frame->isVisible())
+            active->frame->activateWindow();
     // Qt tells every widget of a window about its activation; only the top-level frame speaks
     // for the window, and a WS_EX_NOACTIVATE window (a drop-down list) or a menu never becomes
     // active.
@@ -350,12 +364,12 @@ void ClientWidget::wheelEvent(QWheelEvent* e) {
 
 void ClientWidget::keyPressEvent(QKeyEvent* e) {
     e->accept();
-    if (m_hwnd) DeliverKeyDown(m_hwnd, e);
+    if (HWND target = KeyTarget(m_hwnd)) DeliverKeyDown(target, e);
 }
 
 void ClientWidget::keyReleaseEvent(QKeyEvent* e) {
     e->accept();
-    if (m_hwnd) DeliverKeyUp(m_hwnd, e);
+    if (HWND target = KeyTarget(m_hwnd)) DeliverKeyUp(target, e);
 }
 
 void ClientWidget::leaveEvent(QEvent*) {

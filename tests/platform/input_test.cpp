@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 using namespace wintest;
 
@@ -163,6 +164,30 @@ TEST_F(InputTest, KeysBecomeKeyDownCharAndKeyUpForTheWindow) {
                                                                 {child, WM_KEYDOWN, false, VK_DELETE},
                                                                 {child, WM_KEYUP, false, VK_DELETE},
                                                             }));
+}
+
+// A window manager may map and focus a dialog the program has already destroyed (a progress
+// dialog that lived a few milliseconds); its widgets live on until the event loop deletes them,
+// and a key the toolkit gives them belongs to the focus window.
+TEST_F(InputTest, AKeyThatReachesADestroyedWindowGoesToTheFocusWindow) {
+    HWND gone = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {500, 100, 600, 200});
+    Pump();
+    QPointer<QWidget> client = Client(gone);
+    QPointer<QWidget> frame = platform::win::FrameWidgetOf(gone);
+    SetFocus(child);
+    DestroyWindow(gone);
+    ASSERT_TRUE(client && frame);
+    Recorder rec;
+    QTest::keyClick(client, Qt::Key_Return);
+    QTest::keyClick(frame, Qt::Key_A);
+    EXPECT_TRUE(Sequence(rec.Only({WM_KEYDOWN, WM_KEYUP, WM_CHAR}), {
+                                                                        {child, WM_KEYDOWN, false, VK_RETURN},
+                                                                        {child, WM_CHAR, false, '\r'},
+                                                                        {child, WM_KEYUP, false, VK_RETURN},
+                                                                        {child, WM_KEYDOWN, false, 'A'},
+                                                                        {child, WM_CHAR, false, 'a'},
+                                                                        {child, WM_KEYUP, false, 'A'},
+                                                                    }));
 }
 
 TEST_F(InputTest, AltKeysAreSystemKeysAndUmlautsArriveAs1252) {
