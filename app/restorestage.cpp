@@ -18,11 +18,24 @@ constexpr const char* kStagePrefixes[] = {".restore-", ".takeover-"};
 
 using Moves = std::vector<std::pair<CString, CString>>;
 
-RestoreStage::RenameFunction g_rename = nullptr;
+RestoreStage::FileOperations RealOperations() {
+    return {platform::RenameFile, platform::WriteWholeFile,
+            [](const std::string& path) { return DeleteFileQuiet(path.c_str()); }, platform::RemoveTree,
+            platform::SyncFileSystemOf};
+}
+
+RestoreStage::FileOperations g_ops = RealOperations();
 
 bool Rename(const CString& from, const CString& to) {
-    return g_rename ? g_rename(from.GetString(), to.GetString())
-                    : platform::RenameFile(from.GetString(), to.GetString());
+    return g_ops.rename(from.GetString(), to.GetString());
+}
+
+bool Remove(const CString& path) {
+    return g_ops.remove(path.GetString());
+}
+
+bool Sync(const CString& folder) {
+    return g_ops.sync(folder.GetString());
 }
 
 // A rename, or across file systems a whole copy and then the source removed (invariant 3): a
@@ -30,7 +43,7 @@ bool Rename(const CString& from, const CString& to) {
 bool MoveOver(const CString& from, const CString& to) {
     if (Rename(from, to)) return true;
     if (::GetLastError() != ERROR_NOT_SAME_DEVICE) return false;
-    return CopyFileBytes(from, to) && DeleteFileQuiet(from);
+    return CopyFileBytes(from, to) && Remove(from);
 }
 
 CString OldName(const CString& live) {
@@ -44,19 +57,19 @@ CString ErrorLine(const CString& path) {
 // The staging folder's file system and those of the live folders (a documents folder may lie
 // on another one).
 void SyncFolders(const Moves& moves, const CString& stage) {
-    platform::SyncFileSystemOf(stage.GetString());
+    Sync(stage);
     CString last;
     for (const auto& move : moves) {
         CString folder = GetFolderPart(move.second);
         if (folder == last) continue;
-        platform::SyncFileSystemOf(folder.GetString());
+        Sync(folder);
         last = folder;
     }
 }
 
 void RemoveOldFiles(const Moves& moves) {
     for (const auto& move : moves)
-        if (FileExists(OldName(move.second))) DeleteFileQuiet(OldName(move.second));
+        if (FileExists(OldName(move.second))) Remove(OldName(move.second));
 }
 
 // The last steps of invariant 6.
@@ -64,7 +77,7 @@ void Settle(const Moves& moves, const CString& stage) {
     SyncFolders(moves, stage);
     RemoveOldFiles(moves);
     SyncFolders(moves, stage);
-    platform::RemoveTree(stage.GetString());
+    g_ops.removeTree(stage.GetString());
 }
 
 CStringArray StagingFolders(const CString& baseFolder) {
@@ -101,21 +114,31 @@ RestoreStage::~RestoreStage() {
 }
 
 void RestoreStage::Discard() {
-    if (!folder.IsEmpty()) platform::RemoveTree(folder.GetString());
+    const CString list = folder + "/" + kMoveListName;
+    if (!folder.IsEmpty() && (!FileExists(list) || (Remove(list) && Sync(folder))))
+        g_ops.removeTree(folder.GetString()); // invariant 3
     folder.Empty();
     moves.clear();
 }
 
-void RestoreStage::SetRename(RenameFunction rename) {
-    g_rename = rename;
+void RestoreStage::SetFileOperations(const FileOperations* operations) {
+    const FileOperations real = RealOperations();
+    if (!operations) {
+        g_ops = real;
+        return;
+    }
+    auto pick = [](auto mine, auto fallback) { return mine ? mine : fallback; };
+    g_ops = {pick(operations->rename, real.rename), pick(operations->writeWhole, real.writeWhole),
+             pick(operations->remove, real.remove), pick(operations->removeTree, real.removeTree),
+             pick(operations->sync, real.sync)};
 }
 
 bool RestoreStage::WriteMoveList() {
-    if (!platform::SyncFileSystemOf(folder.GetString())) return false;
+    if (!Sync(folder)) return false;
     CString text = CString(kMoveListTitle) + "\n";
     for (const auto& [staged, live] : moves) text += staged + "\n" + live + "\n";
     text += CString(kMoveListEnd) + "\n";
-    return platform::WriteWholeFile((folder + "/" + kMoveListName).GetString(), text.GetString());
+    return g_ops.writeWhole((folder + "/" + kMoveListName).GetString(), text.GetString());
 }
 
 bool RestoreStage::MoveIntoPlace(CString& error) {
@@ -165,7 +188,7 @@ void RestoreStage::FinishInterrupted(const CString& baseFolder) {
     for (INT_PTR i = 0; i < folders.GetSize(); ++i) {
         Moves moves;
         if (!ReadMoveList(folders[i], moves)) {
-            platform::RemoveTree(folders[i].GetString());
+            g_ops.removeTree(folders[i].GetString());
             continue;
         }
         bool done = true;

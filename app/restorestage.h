@@ -8,11 +8,13 @@
 //    staging folder: from that moment on the moves are decided.
 // 3. A move renames an existing live file to its name with ".restore-old" appended, then the
 //    staged file to the live name (where the two lie on different file systems: a whole copy,
-//    then the staged file removed). A staged file that is gone has been moved.
+//    then the staged file removed). A staged file that is gone has been moved: so a staging
+//    folder that is dropped (Discard) loses its list first, and that removal is synced before
+//    any staged file goes; a list that cannot be removed keeps the folder for the next start.
 // 4. A move that fails undoes the moves before it, last first: the new live file goes back to its
-//    staged name, then the old one to the live name. When the undo went through, the list is
-//    removed and the live data are as before; when it did not, the list stays for the next
-//    start (leftForNextStart).
+//    staged name, then the old one to the live name. When the undo went through, it is synced,
+//    the staging folder is dropped (3) and the live data are as before; when it did not, the
+//    list stays for the next start (leftForNextStart).
 // 5. At the next start (FinishInterrupted, while that copy holds the data folder alone) a staging
 //    folder with its list is finished: every staged file still there is moved and the old
 //    files are removed. One without the list is removed whole.
@@ -24,6 +26,7 @@
 #include "platform/mfc/afx.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,9 +53,17 @@ public:
     // Finishes or removes every staging folder of the base folder (invariant 5).
     static void FinishInterrupted(const CString& baseFolder);
 
-    // The rename every move takes; tests end the process at the n-th. nullptr: the file system's.
-    using RenameFunction = bool (*)(const std::string& from, const std::string& to);
-    static void SetRename(RenameFunction rename);
+    // The file operations of the moves, for tests that end the process at the n-th rename, fail
+    // one or record them all for a power cut after each. A member left nullptr, or no table:
+    // the file system's.
+    struct FileOperations {
+        bool (*rename)(const std::string& from, const std::string& to);
+        bool (*writeWhole)(const std::string& path, std::string_view bytes); // synced, as WriteWholeFile
+        bool (*remove)(const std::string& path);
+        bool (*removeTree)(const std::string& folder);
+        bool (*sync)(const std::string& folder); // the folder's whole file system
+    };
+    static void SetFileOperations(const FileOperations* operations);
 
 private:
     bool WriteMoveList();

@@ -28,9 +28,10 @@ function(zulauf_all_libraries out)
   set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
-# One test binary per folder below tests/; every .cpp in it is part of the binary.
+# One test binary per folder below tests/; every .cpp in it is part of the binary. UNIT_SUITES:
+# test suites of a binary with another label that need no display and are labelled "unit".
 function(zulauf_test name)
-  cmake_parse_arguments(ARG "WITHOUT_QT" "DIR;LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WITHOUT_QT" "DIR;LABEL" "DEPS;UNIT_SUITES" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -53,7 +54,17 @@ function(zulauf_test name)
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
-  gtest_discover_tests(${name}
+  set(filter "")
+  if(ARG_UNIT_SUITES)
+    list(TRANSFORM ARG_UNIT_SUITES APPEND ".*")
+    list(JOIN ARG_UNIT_SUITES ":" unit)
+    gtest_discover_tests(${name} TEST_FILTER "${unit}"
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS unit
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    set(filter TEST_FILTER "-${unit}")
+  endif()
+  gtest_discover_tests(${name} ${filter}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${ARG_LABEL}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)

@@ -102,6 +102,7 @@ bool CountedRename(const std::string& from, const std::string& to) {
     if (g_renames == g_killAt) ::raise(SIGKILL);
     return ok;
 }
+const RestoreStage::FileOperations kCountedRename{CountedRename};
 
 class DataSafety : public ::testing::Test {
 protected:
@@ -120,7 +121,7 @@ protected:
             std::ofstream(base / "pdf" / ("doc" + std::to_string(i) + ".pdf")) << "%PDF " << i;
     }
     void TearDown() override {
-        RestoreStage::SetRename(nullptr);
+        RestoreStage::SetFileOperations(nullptr);
         g_renames = g_killAt = g_failAt = 0;
         g_failOn = false;
         GetMainStore().ReleaseFile();
@@ -169,7 +170,7 @@ protected:
     pid_t StartRestoreChild(const std::string& archive, int ready = -1) {
         pid_t child = ::fork();
         if (child == 0) {
-            RestoreStage::SetRename(CountedRename);
+            RestoreStage::SetFileOperations(&kCountedRename);
             if (ready >= 0) (void)!::write(ready, "r", 1);
             CString error;
             ::_exit(RestoreBackupZip(archive.c_str(), nullptr, &error) ? 0 : 1);
@@ -444,7 +445,7 @@ TEST_F(DataSafety, AFailedMoveIsUndoneOrLeftForTheNextStart) {
     platform::ZipReader reader;
     ASSERT_TRUE(reader.Open(archive));
     const int renames = 2 * int(reader.Entries().size()) - 1;
-    RestoreStage::SetRename(CountedRename);
+    RestoreStage::SetFileOperations(&kCountedRename);
     for (bool undoFails : {false, true}) {
         for (int k = 1; k <= renames; ++k) {
             PutLive(base, oldData);
