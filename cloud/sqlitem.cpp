@@ -32,12 +32,6 @@ size_t UnescapeSqlValueTo(std::string_view text, char* out) {
     return write;
 }
 
-CString UnescapeSqlValue(std::string_view text) {
-    std::string out(text.size(), '\0');
-    out.resize(UnescapeSqlValueTo(text, out.data()));
-    return CString(std::move(out));
-}
-
 namespace {
 
 // The arrival indexes of the columns to keep, in name order; of equal names the last one read

@@ -146,7 +146,6 @@ private:
     bool m_ownNames = false;
 };
 
-// The service's value escaping undone: backslash escapes, then "&#61;" back to "=".
-CString UnescapeSqlValue(std::string_view text);
-// The same into `out`, which has room for text.size() bytes; returns the bytes written.
+// The service's value escaping undone into `out`, which has room for text.size() bytes:
+// backslash escapes, then "&#61;" back to "="; returns the bytes written.
 size_t UnescapeSqlValueTo(std::string_view text, char* out);

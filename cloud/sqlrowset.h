@@ -47,7 +47,6 @@ public:
     CSqlItem* GetRow(int index) const;
     bool HasIdIndex() const { return m_idIndex != 0; }
     const CMyDWordArray& GetIds() const { return m_ids; }
-    CSqlItem& GetCurrent() { return m_current; }
 
     CDateTime m_serverTime;
 

@@ -185,12 +185,6 @@ void CMainChildDlg::SetCommandMenu(UINT command, UINT menu) {
     m_dropMenus.Add(menu);
 }
 
-UINT CMainChildDlg::GetCommandMenu(UINT command) const {
-    for (INT_PTR i = 0; i < m_dropCommands.GetSize(); ++i)
-        if (m_dropCommands[i] == command) return m_dropMenus[i];
-    return 0;
-}
-
 void CMainChildDlg::AddBarItem(UINT command, UINT style, UINT iconOnly) {
     m_barCommands.Add(command);
     m_barStyles.Add(style);

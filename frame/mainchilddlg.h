@@ -70,8 +70,6 @@ public:
     void DrawBackground(CDC* dc, const RECT& clip) override;
 
     void SetCommandMenu(UINT command, UINT menu);
-    // The drop-down menu of a command-bar command; 0 when it has none.
-    UINT GetCommandMenu(UINT command) const;
     // Appends one command-bar item.
     void AddBarItem(UINT command, UINT style = 0, UINT iconOnly = 0);
     int GetYearOfCommand(UINT command) const;

@@ -3,11 +3,6 @@
 #include "platform/mfc/windowdcs.h"
 #include "ui/xfont.h"
 
-void GroupPanel::AddLine(const CString& text, UINT command) {
-    m_lines.push_back(Line{text, command});
-    m_changed = 1;
-}
-
 UINT GroupPanel::GetEntryCommand(int index) const {
     return index >= 0 && index < GetEntryCount() ? m_lines[size_t(index)].command : 0;
 }

@@ -90,10 +90,11 @@ TEST_F(PageBaseTest, CommandMenuKeepsOneEntryPerCommand) {
     page->SetCommandMenu(32806, 160);
     page->SetCommandMenu(32783, 161);
     page->SetCommandMenu(32806, 162);
-    EXPECT_EQ(page->m_dropCommands.GetSize(), 2);
-    EXPECT_EQ(page->GetCommandMenu(32806), 162u);
-    EXPECT_EQ(page->GetCommandMenu(32783), 161u);
-    EXPECT_EQ(page->GetCommandMenu(1), 0u);
+    ASSERT_EQ(page->m_dropCommands.GetSize(), 2);
+    EXPECT_EQ(page->m_dropCommands[0], 32806u); // replaced in place
+    EXPECT_EQ(page->m_dropMenus[0], 162u);
+    EXPECT_EQ(page->m_dropCommands[1], 32783u);
+    EXPECT_EQ(page->m_dropMenus[1], 161u);
 }
 
 TEST_F(PageBaseTest, YearCommandsCountBackFromNextYear) {

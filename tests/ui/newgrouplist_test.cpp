@@ -25,7 +25,7 @@ protected:
         auto panel = std::make_unique<GroupPanel>();
         EXPECT_TRUE(panel->Create(AfxRegisterWndClass(0), "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 20),
                                   list, UINT(600 + list->m_count)));
-        for (int i = 0; i < lines; ++i) panel->AddLine("Eintrag", UINT(100 + i));
+        for (int i = 0; i < lines; ++i) panel->m_lines.push_back({"Eintrag", UINT(100 + i)});
         list->m_groups[list->m_count++] = panel.get();
         panels.push_back(std::move(panel));
         return panels.back().get();
@@ -47,7 +47,10 @@ TEST_F(GroupListTest, PanelHeights) {
     EXPECT_EQ(loose.GetHeight(), 0); // no window
     GroupPanel* panel = AddPanel(3);
     EXPECT_EQ(panel->GetHeight(), 3 * 22 + 36); // short lines count 22 each
-    panel->AddLine("Ein sehr langer Eintrag, der in der schmalen Gruppe auf mehrere Zeilen umbricht", 200);
+    GroupPanel::Line& wrapping = panel->m_lines.emplace_back();
+    wrapping.text = "Ein sehr langer Eintrag, der in der schmalen Gruppe auf mehrere Zeilen umbricht";
+    wrapping.command = 200;
+    panel->m_changed = 1;
     int wrapped = panel->GetHeight() - 36 - 3 * 22;
     EXPECT_GT(wrapped, 22); // measured height + 6
     EXPECT_EQ(panel->m_lineHeights.size(), 4u);
