@@ -2,7 +2,6 @@
 
 #include "intake/banking/umsatzbase.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -92,9 +91,4 @@ CString CUmsatz::GetKontoName() const {
 void CUmsatz::SetErledigt(bool done) {
     m_flags = done ? (m_flags | 1 << kDoneBit) : (m_flags & ~(1 << kDoneBit));
     m_flags &= 0xFF;
-}
-
-void CUmsatz::SetText(char* field, int size, const char* text) {
-    std::memset(field, 0, size_t(size));
-    if (text) std::memcpy(field, text, std::min(std::strlen(text), size_t(size - 1)));
 }

@@ -44,9 +44,6 @@ public:
     bool IsErledigt() const { return (m_flags >> kDoneBit) & 1; }
     void SetErledigt(bool done);
 
-    // Fills a text field from a program text (cut to its array, zero-padded).
-    static void SetText(char* field, int size, const char* text);
-
     int m_datumPacked = 0;
     int m_betrag = 0;
     int m_kept9 = 0;

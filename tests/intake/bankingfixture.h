@@ -12,6 +12,7 @@
 #include "intake/banking/umsatzbase.h"
 #include "store/stammdaten.h"
 #include "store/storeos.h"
+#include "tests/intake/umsatztext.h"
 #include "tests/store/invoicefixture.h"
 
 #include <cstdlib>
@@ -113,10 +114,10 @@ protected:
         CUmsatz u;
         u.SetDatum(datum);
         u.m_betrag = betrag;
-        CUmsatz::SetText(u.m_zweck, sizeof u.m_zweck, zweck);
-        CUmsatz::SetText(u.m_konto, sizeof u.m_konto, konto);
-        CUmsatz::SetText(u.m_auftraggeber, sizeof u.m_auftraggeber, "Lieferant GmbH");
-        CUmsatz::SetText(u.m_name, sizeof u.m_name, "alt");
+        FillUmsatzText(u.m_zweck, zweck);
+        FillUmsatzText(u.m_konto, konto);
+        FillUmsatzText(u.m_auftraggeber, "Lieferant GmbH");
+        FillUmsatzText(u.m_name, "alt");
         for (size_t i = 0; i < sizeof u.m_kept26; ++i) u.m_kept26[i] = char(i * 7 + 1);
         u.m_kept11[8] = 'x';
         u.m_kept9 = 0x5A5A5A5A;

@@ -96,8 +96,8 @@ TEST_F(BankingFolder, UmsatzRecordLayout) {
     u.m_nummer = 0x01020304;
     u.SetDatum(CDate(20261203));
     u.m_betrag = -11662;
-    CUmsatz::SetText(u.m_konto, sizeof u.m_konto, "DE12345678");
-    CUmsatz::SetText(u.m_zweck, sizeof u.m_zweck, "RE 1");
+    FillUmsatzText(u.m_konto, "DE12345678");
+    FillUmsatzText(u.m_zweck, "RE 1");
     u.SetErledigt(true);
     u.m_rechnungId = 0x0A0B0C0D;
     CRecordBuffer buffer(576, 1);

@@ -18,6 +18,7 @@
 #include "tests/app/einvoicesamples.h"
 #include "tests/intake/dovecotpeer.h"
 #include "tests/intake/testmails.h"
+#include "tests/intake/umsatztext.h"
 
 #include <fstream>
 #include <unistd.h>
@@ -110,9 +111,9 @@ protected:
             date.SubtractDays(1);
             u.SetDatum(date);
             u.m_betrag = amount;
-            CUmsatz::SetText(u.m_zweck, sizeof u.m_zweck, purpose);
-            CUmsatz::SetText(u.m_konto, sizeof u.m_konto, "4711");
-            CUmsatz::SetText(u.m_auftraggeber, sizeof u.m_auftraggeber, kSupplier);
+            FillUmsatzText(u.m_zweck, purpose);
+            FillUmsatzText(u.m_konto, "4711");
+            FillUmsatzText(u.m_auftraggeber, kSupplier);
             ASSERT_TRUE(u.Append());
         }
         GetUmsatzBase().Reset();
