@@ -7,8 +7,8 @@
 #include "core/texthelpers.h"
 #include "core/textscrambler.h"
 #include "platform/crypto/sha256.h"
-#include "platform/mfc/crlf.h"
 #include "platform/sys/wholefilewrite.h"
+#include "platform/win/crlf.h"
 #include "platform/zip/zipentry.h"
 
 namespace {

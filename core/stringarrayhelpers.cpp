@@ -1,8 +1,8 @@
 #include "core/stringarrayhelpers.h"
 
-#include "platform/mfc/crlf.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/wholefilewrite.h"
+#include "platform/win/crlf.h"
 
 #include <cstdlib>
 #include <cstring>

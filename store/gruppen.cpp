@@ -4,8 +4,8 @@
 #include "core/messageboxsink.h"
 #include "core/programfolders.h"
 #include "core/texthelpers.h"
-#include "platform/mfc/crlf.h"
 #include "platform/sys/wholefilewrite.h"
+#include "platform/win/crlf.h"
 #include "store/invoicedialogs.h"
 #include "store/storetexts.h"
 

@@ -1,6 +1,6 @@
 #include "platform/mfc/cstdiofile.h"
 
-#include "platform/mfc/crlf.h"
+#include "platform/win/crlf.h"
 
 #include <algorithm>
 

@@ -16,6 +16,7 @@
 
 #include "platform/sys/codepage.h"
 #include "platform/sys/lasterror.h"
+#include "platform/win/crlf.h"
 #include "platform/win/gdi/dc.h"
 
 #include <QClipboard>
@@ -80,15 +81,6 @@ std::u16string BlockWideText(HGLOBAL h) {
 
 QString WithoutCr(QString s) {
     return s.replace("\r\n", "\n");
-}
-
-std::string WithCrLf(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) out += '\r';
-        out += s[i];
-    }
-    return out;
 }
 
 std::vector<std::string> DropFiles(HGLOBAL h) {
@@ -299,7 +291,8 @@ HANDLE GetClipboardData(UINT format) {
     }
     HGLOBAL h = nullptr;
     if (format == CF_TEXT && m->hasText()) {
-        std::string text = WithCrLf(cp1252::FromUtf16(m->text().toStdU16String()));
+        // CR LF from another program stays one line break.
+        std::string text = WithCrLf(cp1252::FromUtf16(WithoutCr(m->text()).toStdU16String()));
         h = BlockFromBytes(text.c_str(), text.size() + 1);
     } else if (format == CF_UNICODETEXT && m->hasText()) {
         std::u16string text = m->text().replace("\n", "\r\n").replace("\r\r\n", "\r\n").toStdU16String();

@@ -42,6 +42,15 @@ TEST(Clipboard, TextGoesOutWithLfAndComesBackWithCrLfIn1252) {
     EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(w))), u"a\r\nb \u20AC");
     CloseClipboard();
     EXPECT_EQ(GlobalSize(h), 0u); // the clipboard freed its answers
+
+    // CR LF from another program stays one line break.
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("x\r\ny\n"));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    h = GetClipboardData(CF_TEXT);
+    ASSERT_TRUE(h);
+    EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "x\r\ny\r\n");
+    GlobalUnlock(h);
+    CloseClipboard();
 }
 
 TEST(Clipboard, FileListsTravelAsUrls) {

@@ -183,10 +183,11 @@ TEST(CStdioFile, WritesCrLfInTextMode) {
     {
         CStdioFile f((dir / "o.txt").c_str(), CFile::modeCreate | CFile::modeWrite);
         f.WriteString("a\nb\n");
+        f.WriteString("c\r\n"); // a CR before the LF is written as it stands: CR CR LF
         CStdioFile g((dir / "p.txt").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
         g.WriteString("a\nb\n");
     }
-    EXPECT_EQ(dir.Read("o.txt"), "a\r\nb\r\n");
+    EXPECT_EQ(dir.Read("o.txt"), "a\r\nb\r\nc\r\r\n");
     EXPECT_EQ(dir.Read("p.txt"), "a\nb\n");
 }
 
