@@ -102,7 +102,8 @@ bool CountedRename(const std::string& from, const std::string& to) {
     if (g_renames == g_killAt) ::raise(SIGKILL);
     return ok;
 }
-const RestoreStage::FileOperations kCountedRename{CountedRename};
+// The other operations left null stay the real ones.
+const RestoreStage::FileOperations kCountedRename{CountedRename, nullptr, nullptr, nullptr, nullptr};
 
 class DataSafety : public ::testing::Test {
 protected:

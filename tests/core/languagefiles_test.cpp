@@ -167,11 +167,12 @@ TEST_F(LanguageFilesTest, ByteOrderMarksGiveTheEntriesOfPlainUtf8) {
             SCOPED_TRACE(file.name + std::string(" variant ") + std::to_string(seen.size()));
             EXPECT_EQ(table.GetRowCount(), 3 - (file.name[5] != 'z'));
             EXPECT_EQ(table.FindRow(file.name[5] == 'z' ? "Rechnung" : "K\xE4se"), 0);
-            if (file.name[5] == 'z')
+            if (file.name[5] == 'z') {
                 EXPECT_EQ(Translate("Gr\xF6\xDF"
                                     "e",
                                     1),
                           "Gr\xF3otte\nzwei");
+            }
         }
         EXPECT_EQ(seen[1], seen[0]) << file.name;
         EXPECT_EQ(seen[2], seen[0]) << file.name;

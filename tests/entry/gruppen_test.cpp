@@ -327,7 +327,9 @@ TEST_F(GroupTest, TheEInvoiceOptionsTakeTheServicesAddressOnlyWithHttps) {
         EXPECT_EQ(XRechnungOptionDlg::RunAndStore(&mainWnd), !c.refused);
         EXPECT_EQ(refusedOpen, c.refused);
         EXPECT_EQ(Shown("https://"), c.refused);
-        if (!c.refused) EXPECT_EQ(CStammdaten().GetXRechnungService(), c.stored);
+        if (!c.refused) {
+            EXPECT_EQ(CStammdaten().GetXRechnungService(), c.stored);
+        }
     }
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(picture.save(PicturePath("e-rechnung-optionen.png")));
