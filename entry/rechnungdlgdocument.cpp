@@ -12,6 +12,7 @@
 #include "store/documentservices.h"
 #include "store/firma.h"
 #include "store/firmencache.h"
+#include "store/ixrechnungclient.h"
 #include "store/stammdaten.h"
 #include "store/zulauf.h"
 #include "ui/choicemenu.h"
@@ -69,11 +70,6 @@ bool ReadWholeFile(const char* path, CString& text) {
     text = CString(std::string_view(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize())));
     return true;
 }
-
-bool HasExtension(const CString& path, const char* ext) {
-    const int dot = path.ReverseFind('.');
-    return dot >= 0 && path.Mid(dot + 1).CompareNoCase(ext) == 0;
-}
 } // namespace
 
 CString CRechnungDlg::CurrentDocument() const {
@@ -127,7 +123,10 @@ void CRechnungDlg::OnDocumentMenu() {
 void CRechnungDlg::OnChooseDocument() {
     if (!UpdateData(TRUE)) return;
     const CString path = ChooseDocumentFile();
-    if (!path.IsEmpty()) TakeChosenDocument(path);
+    if (path.IsEmpty()) return;
+    // Only the e-invoice service reads an XML: without it the dialog says so and keeps all it shows.
+    if (CZulauf::IsXmlDocument(path) && !XRechnungServiceSetOrSaySo()) return;
+    TakeChosenDocument(path);
 }
 
 void CRechnungDlg::TakeChosenDocument(const CString& path) {
@@ -223,7 +222,7 @@ void CRechnungDlg::AnalyseDocument() {
                                "Dokument wurde nicht automatisch erkannt.<br><br><link>Neue Regel...</link>");
     SetDlgItemText(kRecognition, m_recognitionText);
     const CString source = PendingSource;
-    if (HasExtension(source, "xml")) {
+    if (CZulauf::IsXmlDocument(source)) {
         CString xml;
         if (ReadWholeFile(source, xml)) XmlText = xml;
         CZulauf imported;

@@ -5,6 +5,9 @@
 // 2. Without a registered factory there is no client (null) and the import fails.
 // 3. XRechnungServiceSet tells beforehand whether an import can reach a service at all: a
 //    factory is registered and its client knows an address (the program ships without one).
+// 4. Every road into an e-invoice that finds no service set tells the user so, and where the
+//    address is set, with the one message of SayXRechnungServiceMissing, before anything of the
+//    e-invoice is taken.
 #pragma once
 
 #include "core/xjsonvalue.h"
@@ -28,3 +31,7 @@ XRechnungClientFactory SetXRechnungClientFactory(XRechnungClientFactory factory)
 std::unique_ptr<IXRechnungClient> CreateXRechnungClient();
 // Invariant 3.
 bool XRechnungServiceSet();
+// Says that the e-invoice service's address is not set and where it is set (invariant 4).
+void SayXRechnungServiceMissing();
+// Whether an e-invoice can be read now; when not, says why (SayXRechnungServiceMissing).
+bool XRechnungServiceSetOrSaySo();

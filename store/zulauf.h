@@ -99,6 +99,8 @@ public:
 
     // Import (zulaufimport.cpp).
     bool ImportDocument(const char* path);
+    // Whether ImportDocument reads `path` as an e-invoice XML, which only the service reads.
+    static bool IsXmlDocument(const char* path);
     bool ImportXRechnung(const char* pathOrXml);
     bool ImportPdf(const char* path);
     // What the last import reported as needing the user's check (amounts refused or mixed

@@ -71,15 +71,23 @@ CString ReplaceExtension(CString name) {
     }
     return name;
 }
-} // namespace
 
-bool CZulauf::ImportDocument(const char* path) {
-    CString text(path ? path : "");
-    int dot = text.ReverseFind('.');
+CString LowerExtension(const char* path) {
+    const CString text(path ? path : "");
+    const int dot = text.ReverseFind('.');
     CString ext = dot < 0 ? CString() : text.Mid(dot + 1);
     ext.MakeLower();
-    if (ext == "pdf") return ImportPdf(path);
-    if (ext == "xml") return ImportXRechnung(path);
+    return ext;
+}
+} // namespace
+
+bool CZulauf::IsXmlDocument(const char* path) {
+    return LowerExtension(path) == "xml";
+}
+
+bool CZulauf::ImportDocument(const char* path) {
+    if (LowerExtension(path) == "pdf") return ImportPdf(path);
+    if (IsXmlDocument(path)) return ImportXRechnung(path);
     return false;
 }
 

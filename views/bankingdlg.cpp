@@ -336,7 +336,7 @@ void CBankingDlg::ShowSkippedRows(const std::vector<SkippedTransaction>& skipped
         CBankingItem2 t;
         if (row < 0 || !t.Find(left.id)) continue; // a row of a gone transaction stays as it is
         RowTexts(t, kNeu, texts, wanted);
-        // Its only match is paid now, by this run: the row says so rather than "bereits bezahlt".
+        // Its only match is paid now, by this run: the row says so rather than "Bereits bezahlt".
         if (left.why == SkipReason::kBookedInThisRun)
             texts[kColRecognition] = "<b>" + m_table.GetBookedInRunText(left.invoiceId);
         m_list.SetRow(texts, -1, left.id, row);

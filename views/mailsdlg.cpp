@@ -44,8 +44,7 @@ constexpr UINT kMenuOutput = 197, kContextMenu = 238, kRowPictures = 231, kRowPi
 constexpr UINT kFirstColumn = 1512;
 constexpr UINT kTotalMails = 294, kTotalRecognised = 295, kNoneTaken = 298, kSeveralTaken = 299,
                kDeleteQuestion = 300, kOneTaken = 301, kPrintNew = 302, kPrintDeleted = 303, kCsvName = 304,
-               kCsvDone = 227, kPleaseChoose = 347, kPaymentQuestion = 2979, kPaymentCaptions = 2980,
-               kNoEInvoiceService = 2995;
+               kCsvDone = 227, kPleaseChoose = 347, kPaymentQuestion = 2979, kPaymentCaptions = 2980;
 constexpr UINT kQuestion = 0x121, kInformation = 0x40;
 // Yes/No with the question icon and No as the default button.
 constexpr UINT kPaymentStyle = 0x04 | 0x20 | 0x100;
@@ -306,10 +305,7 @@ void CMailsDlg::OnNewInvoice() {
     const CString path = mail.GetAttachmentPath();
     if (path.IsEmpty()) return;
     // An e-invoice without the service would open an empty dialog: say why and where to set it.
-    if (IsEInvoiceMail(mail) && !XRechnungServiceSet()) {
-        HtmlMessageBoxId(kNoEInvoiceService, kInformation);
-        return;
-    }
+    if (IsEInvoiceMail(mail) && !XRechnungServiceSetOrSaySo()) return;
     CZulauf invoice;
     invoice.m_quelldatei = path;
     invoice.m_ursprungsname = mail.m_fileName;
@@ -409,14 +405,14 @@ void CMailsDlg::OnAutoTakeOver() {
     UpdateStatus();
     if (created < 0) return; // the store's failure was reported; every row stays
     if (created == 0 && takeOver.m_withoutService > 0)
-        HtmlMessageBoxId(kNoEInvoiceService, kInformation);
+        SayXRechnungServiceMissing();
     else if (created == 0)
         HtmlMessageBoxId(kNoneTaken, kInformation);
     else if (created == 1)
         HtmlMessageBoxId(kOneTaken, kInformation);
     else
         HtmlMessageBox(FormatTextNew(kSeveralTaken, created), kInformation);
-    if (created > 0 && takeOver.m_withoutService > 0) HtmlMessageBoxId(kNoEInvoiceService, kInformation);
+    if (created > 0 && takeOver.m_withoutService > 0) SayXRechnungServiceMissing();
 }
 
 void CMailsDlg::OnNewRule() {

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr UINT kPaidNote = 2540;        // "%s (bereits bezahlt)"
-constexpr UINT kBookedInRunNote = 2992; // "%s (in diesem Lauf bezahlt)"
+constexpr UINT kPaidNote = 2540;        // "Bereits bezahlt: %s"
+constexpr UINT kBookedInRunNote = 2992; // "Soeben bezahlt: %s"
 
 struct Figures {
     int32_t open = 0;
@@ -264,19 +264,17 @@ CString OpenInvoiceTable::GetRecognitionText(const CMyDWordArray& results) const
     if (results.GetSize() == 0 || !GetInvoiceText(results[0], text)) return CString();
     if (!IsPaidInvoice(results[0])) return "<green>" + EscapeMarkup(text);
     // The automatic booking leaves such a transaction to the user: the row says why.
-    return RedNote(kPaidNote, text, " (bereits bezahlt)");
+    return RedNote(kPaidNote, text, "Bereits bezahlt: %s");
 }
 
 CString OpenInvoiceTable::GetBookedInRunText(DWORD invoiceId) const {
     CString text;
     if (invoiceId == 0 || !GetInvoiceText(invoiceId, text)) return CString();
-    return RedNote(kBookedInRunNote, text, " (in diesem Lauf bezahlt)");
+    return RedNote(kBookedInRunNote, text, "Soeben bezahlt: %s");
 }
 
-CString OpenInvoiceTable::RedNote(UINT noteId, const CString& invoiceText, const char* fallback) {
-    CString note;
-    FormatText(note, noteId, LPCTSTR(invoiceText));
-    return "<red>" + EscapeMarkup(note.IsEmpty() ? invoiceText + fallback : note);
+CString OpenInvoiceTable::RedNote(UINT noteId, const CString& invoiceText, CFormatText fallback) {
+    return "<red>" + EscapeMarkup(FormatTextOr(noteId, fallback, LPCTSTR(invoiceText)));
 }
 
 CString OpenInvoiceTable::GetBookedRecognitionText(DWORD invoiceId) const {

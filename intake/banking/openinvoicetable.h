@@ -86,9 +86,10 @@ private:
     void UnindexAmount(int32_t amount, int entry);
     void SetFigures(int entry, int32_t open, int32_t skontoOpen);
     int Resolve(const std::vector<int>& candidates, const CString& purpose, CMyDWordArray& ids) const;
-    // "<red>" and the note of string noteId about the invoice text (fallback: the text and
-    // the German note), escaped.
-    static CString RedNote(UINT noteId, const CString& invoiceText, const char* fallback);
+    // "<red>" and the note of string noteId about the invoice text (the German format
+    // `fallback` while the table has none), escaped. The note leads, so that a column too
+    // narrow for the invoice text still shows why the row was left.
+    static CString RedNote(UINT noteId, const CString& invoiceText, CFormatText fallback);
 
     // Amount -> its entries, in table order: the amount's list in m_amountLists. An amount keeps
     // its list when the list empties (an empty list matches nothing, as a missing amount).

@@ -53,6 +53,10 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, HWND hWndParent
 
 HWND CDialog::PreModal() const {
     HWND parent = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
+    // Without a parent of its own a dialog belongs to the modal dialog the user works in: that
+    // one is disabled under it and the window manager keeps it above that one (a box opened
+    // as a file dialog closes was stacked under the dialog the focus went back to).
+    if (!parent) parent = platform::win::InnermostModalWindow();
     if (!parent)
         if (CWnd* main = AfxGetMainWnd()) parent = main->GetSafeHwnd();
     return parent ? ::GetAncestor(parent, GA_ROOT) : nullptr;

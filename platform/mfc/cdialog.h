@@ -50,7 +50,8 @@ protected:
     // The template of m_lpDialogTemplate or m_lpszTemplateName; null when there is none.
     LPCDLGTEMPLATE FindTemplate() const;
     BOOL CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, HWND hWndParent);
-    // The window a modal run disables: the parent's top-level window.
+    // The window a modal run disables: the top-level window of the parent, else of the innermost
+    // running modal dialog, else the main window.
     HWND PreModal() const;
 
     DECLARE_MESSAGE_MAP()

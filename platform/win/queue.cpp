@@ -301,6 +301,13 @@ int ModalLoopDepth() {
     return int(g_modalLoops.size());
 }
 
+HWND InnermostModalWindow() {
+    if (!IsUiThread()) return nullptr;
+    for (auto it = g_modalLoops.rbegin(); it != g_modalLoops.rend(); ++it)
+        if (!(*it)->ended && Lookup((*it)->hwnd) && ::IsWindowVisible((*it)->hwnd)) return (*it)->hwnd;
+    return nullptr;
+}
+
 void EndModalLoopsOf(HWND hwnd) {
     for (ModalLoop* l : g_modalLoops)
         if (l->hwnd == hwnd) EndLoop(l, -1);

@@ -308,6 +308,9 @@ INT_PTR RunModalLoop(HWND hwnd);
 bool EndModalLoop(HWND hwnd, INT_PTR result);
 // The number of modal loops running.
 int ModalLoopDepth();
+// The window of the innermost running modal loop that is still shown (the dialog the user works
+// in); null when none runs.
+HWND InnermostModalWindow();
 
 // Idle processing: called with a count starting at 0 whenever the thread's queue has become
 // empty; returning true asks for another call with the next count before the thread sleeps.

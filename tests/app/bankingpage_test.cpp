@@ -7,6 +7,7 @@
 // removing 3 and 25 rows, restoring, print and CSV; and the refresh through a stand-in banking
 // program that ends with 0 or 3, or that cannot run.
 #include "tests/common/saveanswer.h"
+#include "core/markupescape.h"
 #include "frame/pagestate.h"
 #include "resources/resource.h"
 #include "intake/banking/bankingitem2.h"
@@ -161,6 +162,18 @@ protected:
     CString Cell(DWORD id, int columnId) const {
         return List().GetItemText(RowOf(id), List().GetColumnPosition(columnId));
     }
+    // Whether the row's recognition cell shows its text from the start through `part` without
+    // the column cutting it, as the list measures its cells at the present width.
+    bool ShownWholeThrough(DWORD id, const char* part) {
+        const int row = RowOf(id), at = List().GetColumnPosition(CBankingDlg::kColRecognition);
+        const CString raw = List().GetCellText(row, at), shown = Cell(id, CBankingDlg::kColRecognition);
+        const int end = shown.Find(part);
+        if (end < 0) return false;
+        List().SetItemText(row, at, "<b><red>" + EscapeMarkup(shown.Left(end + int(std::strlen(part)))));
+        const bool whole = !List().IsCellTextCut(row, at);
+        List().SetItemText(row, at, raw);
+        return whole;
+    }
     CString Band(int columnId) const {
         return List().GetTotalsBand()->m_cellText[List().GetColumnPosition(columnId)];
     }
@@ -224,7 +237,7 @@ TEST_P(BankingVariants, RowsOfBothViewsWithRecognitionAndTotals) {
     for (DWORD id : {t5, t6, t7}) EXPECT_LT(RowOf(id), 0) << id;
     EXPECT_EQ(Cell(t1, CBankingDlg::kColRecognition), "M\xFCller & <S\xF6hne> RE-100");
     EXPECT_EQ(Cell(t2, CBankingDlg::kColRecognition), "mehrere Rechnungen");
-    EXPECT_EQ(Cell(t3, CBankingDlg::kColRecognition), "M\xFCller & <S\xF6hne> RE-400 (bereits bezahlt)");
+    EXPECT_EQ(Cell(t3, CBankingDlg::kColRecognition), "Bereits bezahlt: M\xFCller & <S\xF6hne> RE-400");
     EXPECT_EQ(Cell(t4, CBankingDlg::kColRecognition), "");
     EXPECT_EQ(Cell(t4, CBankingDlg::kColPurpose), "Unbekannt <3> Zeile zwei Zeile drei");
     EXPECT_EQ(Cell(t1, CBankingDlg::kColAccount), account);
@@ -353,8 +366,8 @@ TEST_P(BankingVariants, AutomaticBookingLeavesPaidAndAmbiguousMatchesToTheUser) 
         const char* text;
         const char* markup; // how the cell starts
     } left[] = {
-        {t8, "M\xFCller & <S\xF6hne> RE-100 (in diesem Lauf bezahlt)", "<b><red>"},
-        {t3, "M\xFCller & <S\xF6hne> RE-400 (bereits bezahlt)", "<b><red>"},
+        {t8, "Soeben bezahlt: M\xFCller & <S\xF6hne> RE-100", "<b><red>"},
+        {t3, "Bereits bezahlt: M\xFCller & <S\xF6hne> RE-400", "<b><red>"},
         {t2, "mehrere Rechnungen", "<b><green>"},
         {t4, "", ""},
     };
@@ -364,16 +377,18 @@ TEST_P(BankingVariants, AutomaticBookingLeavesPaidAndAmbiguousMatchesToTheUser) 
             List().GetCellText(RowOf(l.id), List().GetColumnPosition(CBankingDlg::kColRecognition));
         EXPECT_EQ(raw.Find(l.markup), 0) << raw.GetString();
     }
-    // The column as wide as a user pulls it to read the notes whole.
-    List().SetColumnWidth(List().GetColumnPosition(CBankingDlg::kColRecognition), 330);
+    // At the width the page gives the column each note reads whole: it stands first, and only
+    // the invoice text after it may be cut.
+    EXPECT_TRUE(ShownWholeThrough(t8, "Soeben bezahlt:"));
+    EXPECT_TRUE(ShownWholeThrough(t3, "Bereits bezahlt:"));
     EXPECT_TRUE(SavePicture("banking-autobook-v" + std::to_string(variant) + ".png"));
 
     // The next run books nothing and the rows keep saying why.
     Command(kCmdAutoBook);
     EXPECT_EQ(Rows(), (std::vector<DWORD>{t2, t3, t4, t8}));
     EXPECT_EQ(Payments(a).size(), 1u);
-    EXPECT_EQ(Cell(t8, CBankingDlg::kColRecognition), "M\xFCller & <S\xF6hne> RE-100 (bereits bezahlt)");
-    EXPECT_EQ(Cell(t3, CBankingDlg::kColRecognition), "M\xFCller & <S\xF6hne> RE-400 (bereits bezahlt)");
+    EXPECT_EQ(Cell(t8, CBankingDlg::kColRecognition), "Bereits bezahlt: M\xFCller & <S\xF6hne> RE-100");
+    EXPECT_EQ(Cell(t3, CBankingDlg::kColRecognition), "Bereits bezahlt: M\xFCller & <S\xF6hne> RE-400");
 }
 
 TEST_P(BankingVariants, RemovingThreeAndTwentyFiveRowsAndRestoring) {

@@ -89,6 +89,18 @@ protected:
         return WaitForActiveOtherThan(""); // the window manager may activate it late
     }
 
+    // Starts the program in `home` and goes to the bank page from the side bar by keys: Tab
+    // from the search field to the task groups, six entries down ("Kontoauszüge"), Enter.
+    // Returns the main window, or an empty text.
+    std::string StartOnBankPage(const std::string& home, Child& program) {
+        const std::string main = StartToMainWindow(home, program);
+        if (main.empty()) return main;
+        Keys({"Tab"});
+        Keys({"Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+        ::usleep(1000000);
+        EXPECT_EQ(ActiveWindow(), main) << "a message instead of the bank page";
+        return main;
+    }
     // A dialog of the main window for the window manager, kept above it by a click on it.
     void ExpectOwnedDialog(const std::string& box, const std::string& main, const char* what) {
         std::string transient = Property(box, "WM_TRANSIENT_FOR");
@@ -261,6 +273,67 @@ TEST_F(Desktop, LooksOfTheDialogsAndMenusANewUserMeets) {
     Keys({"Escape"});
     EXPECT_EQ(WaitForActiveOtherThan(print), main);
     EndProgram(program);
+}
+
+// An e-invoice XML chosen in a new invoice with "Dokument...", "Datei wählen" while the program
+// knows no e-invoice service (as it ships): a message over the invoice dialog says so and where
+// the address is set (picture "desktop-xml-without-service.png"), and the dialog is as it was:
+// the typed title stays and the document menu offers what it offered before (no document to
+// show, delete or save as XML).
+TEST_F(Desktop, AnXmlInvoiceWithoutTheServiceSaysSoAndLeavesTheDialogAsItWas) {
+    std::string home = m_dir / "home";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home, 5, 2));
+    const std::string xml = m_dir / "rechnung.xml";
+    std::ofstream(xml) << "<?xml version=\"1.0\"?>\n<Invoice xmlns=\"urn:oasis:names:specification:ubl:"
+                          "schema:xsd:Invoice-2\"><ID>R-1</ID></Invoice>\n";
+    Child program;
+    const std::string main = StartToMainWindow(home, program);
+    ASSERT_FALSE(main.empty());
+    Click(61, 34); // "Neu"
+    ::usleep(800000);
+    Click(123, 63); // "Neue Rechnung"
+    const std::string invoice = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(invoice.empty());
+    ::usleep(800000);
+    Click(886, 406); // the title's field
+    Type("Druckerpatronen");
+    const QRect menuArea(1140, 355, 300, 200);
+    Click(1195, 347); // "Dokument..."
+    ::usleep(800000);
+    const QImage menuBefore(QString::fromStdString(Picture("desktop-xml-menu-before.png")));
+    Click(1150, 376); // "Datei wählen"
+    const std::string files = WaitForActiveOtherThan(invoice);
+    ASSERT_FALSE(files.empty()) << "no file dialog";
+    ::usleep(800000);
+    Type(xml);
+    Keys({"Return"});
+    const std::string box = WaitForActive([&](const std::string& w) { return w != files && w != invoice; });
+    ::usleep(800000);
+    Picture("desktop-xml-without-service.png");
+    ASSERT_FALSE(box.empty()) << "no message over the invoice dialog";
+    Keys({"Return"});
+    EXPECT_EQ(WaitForActiveOtherThan(box), invoice);
+    ::usleep(800000);
+    Picture("desktop-xml-after-message.png");
+    Click(1195, 347); // "Dokument..." again
+    ::usleep(800000);
+    const QImage menuAfter(QString::fromStdString(Picture("desktop-xml-menu-after.png")));
+    EXPECT_FALSE(DifferIn(menuBefore, menuAfter, menuArea))
+        << "the document menu changed: a document was taken";
+    Keys({"Escape"});
+    ::usleep(500000);
+    Keys({"Escape"}); // the invoice dialog: nothing to store
+    EXPECT_EQ(WaitForActiveOtherThan(invoice), main);
+    EndProgram(program);
+
+    GetMainStore().Close();
+    GetMainStore().SetPath((home + "/daten/zulauf3.vdt").c_str());
+    CZulauf z;
+    int stored = 0;
+    while (z.GetNext()) ++stored;
+    z.EndIteration();
+    GetMainStore().Close();
+    EXPECT_EQ(stored, 5) << "no invoice was added";
 }
 
 // The manual as a user opens it: F1 from the invoice list, the contents in the side bar and a
@@ -847,6 +920,15 @@ void MakeBankingDataFolder(const std::string& home, uint32_t& invoiceId, uint32_
     ASSERT_TRUE(settings.SetProgramPath(3, (home + "/bank").c_str()));
 }
 
+// The invoice `id` as the program left it in the data folder `home`.
+bool LoadStoredInvoice(const std::string& home, uint32_t id, CZulauf& z) {
+    GetMainStore().Close();
+    GetMainStore().SetPath((home + "/daten/zulauf3.vdt").c_str());
+    const bool loaded = GetMainStore().LoadById(z, id);
+    GetMainStore().Close();
+    return loaded;
+}
+
 // The bank transactions page on such data, reached from the side bar by keys: a row chosen with
 // the mouse and the keys, its details dialog opened with Enter, and the payment booked with
 // "Zahlung eintragen"; the invoice holds the payment and the banking file the done mark.
@@ -856,13 +938,8 @@ TEST_F(Desktop, BankTransactionBookedThroughTheDetailsDialog) {
     MakeBankingDataFolder(home, invoiceId, transactionId);
     ASSERT_NE(invoiceId, 0u);
     Child program;
-    const std::string main = StartToMainWindow(home, program);
+    const std::string main = StartOnBankPage(home, program);
     ASSERT_FALSE(main.empty());
-
-    Keys({"Tab"});
-    Keys({"Down", "Down", "Down", "Down", "Down", "Down", "Return"}); // "Kontoausz\xFCge"
-    ::usleep(1000000);
-    EXPECT_EQ(ActiveWindow(), main) << "a message instead of the page";
     Picture("desktop-banking-page.png");
 
     Tool({kXdotool, "mousemove", "1100", "700", "click", "1"}); // the list below its rows
@@ -878,11 +955,8 @@ TEST_F(Desktop, BankTransactionBookedThroughTheDetailsDialog) {
     Picture("desktop-banking-booked.png");
     EndProgram(program);
 
-    GetMainStore().Close();
-    GetMainStore().SetPath((home + "/daten/zulauf3.vdt").c_str());
     CZulauf z;
-    ASSERT_TRUE(GetMainStore().LoadById(z, invoiceId));
-    GetMainStore().Close();
+    ASSERT_TRUE(LoadStoredInvoice(home, invoiceId, z));
     ASSERT_EQ(z.m_zahlungen.GetCount(), 1);
     EXPECT_EQ(z.m_zahlungen.GetAt(0).m_betrag, 11900);
     EXPECT_EQ(z.m_zahlungen.GetAt(0).m_text, "Konto-Nr.: Girokonto 4711");
@@ -891,6 +965,65 @@ TEST_F(Desktop, BankTransactionBookedThroughTheDetailsDialog) {
     ASSERT_TRUE(bank.LoadById(t, transactionId));
     EXPECT_TRUE(t.CBankingItem::IsErledigt());
     EXPECT_EQ(uint32_t(t.m_rechnungId), invoiceId);
+}
+
+// The rows "Autom. buchen" leaves on the bank page, as a user sees them at the columns' widths
+// the page starts with: a second debit of the invoice the run has just booked, and a debit of an
+// invoice paid before; each note stands first and whole in the "Erkennung" column (picture
+// "desktop-banking-autobook.png"). The invoice holds the one payment of the run.
+TEST_F(Desktop, RowsTheAutomaticBookingLeavesSayWhyInFull) {
+    std::string home = m_dir / "home";
+    uint32_t invoiceId = 0, transactionId = 0;
+    MakeBankingDataFolder(home, invoiceId, transactionId);
+    ASSERT_NE(invoiceId, 0u);
+    {
+        CVarBase store(CString((home + "/daten/zulauf3.vdt").c_str()));
+        ASSERT_TRUE(store.Open());
+        CZulauf paid;
+        paid.m_nummer = "RE-2026-0700";
+        paid.m_datum.SetToday();
+        CZulauf first;
+        ASSERT_TRUE(store.LoadById(first, invoiceId));
+        paid.m_firmaId = first.m_firmaId;
+        paid.m_mwstSatz[1] = 700, paid.m_mwstSatz[2] = 1900;
+        paid.m_betrag[2] = 5000;
+        CZahlung payment;
+        payment.m_datum = paid.m_datum, payment.m_betrag = 5000, payment.m_text = "bar";
+        paid.m_zahlungen.Add(payment);
+        ASSERT_TRUE(store.Insert(paid, TRUE));
+        store.Close();
+        CVarBase bank(CString((home + "/bank/daten/fundix3.vdt").c_str()));
+        ASSERT_TRUE(bank.Open());
+        CBankingItem3 known;
+        ASSERT_TRUE(bank.LoadById(known, transactionId));
+        for (const auto& [amount, purpose] :
+             {std::pair{-11900, "RE 2026/0815 Mahnung"}, {-5000, "RE-2026-0700"}}) {
+            CBankingItem3 t;
+            t.m_kontoId = known.m_kontoId;
+            t.SetDatum(known.GetDatum());
+            t.m_betrag = amount;
+            t.m_name = "B\xFCrobedarf M\xFCller";
+            t.m_zweck = purpose;
+            ASSERT_TRUE(bank.Insert(t, TRUE));
+        }
+        bank.Close();
+    }
+    Child program;
+    const std::string main = StartOnBankPage(home, program);
+    ASSERT_FALSE(main.empty());
+    Click(351, 34); // "Autom. buchen"
+    const std::string question = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(question.empty()) << "no question before the booking";
+    Keys({"Return"});
+    EXPECT_EQ(WaitForActiveOtherThan(question), main);
+    Tool({kXdotool, "mousemove", "1100", "900"});
+    ::usleep(1000000);
+    Picture("desktop-banking-autobook.png");
+    EndProgram(program);
+
+    CZulauf z;
+    ASSERT_TRUE(LoadStoredInvoice(home, invoiceId, z));
+    EXPECT_EQ(z.m_zahlungen.GetCount(), 1);
 }
 
 // A private SANE configuration for the program in `sane`: SANE's test scanner, or no scanner.

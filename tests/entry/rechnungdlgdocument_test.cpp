@@ -233,6 +233,93 @@ TEST_F(DocumentTest, TheMenuOpensUnderItsButtonAndTheChooserListsAnXmlInvoiceAtO
     EXPECT_EQ(number, "RE-77");
 }
 
+// A client that knows no service address, as the program ships.
+class NoServiceClient : public CannedClient {
+public:
+    using CannedClient::CannedClient;
+    bool HasService() const override { return false; }
+};
+
+// Opens the file dialog through the document menu (its first entry, "Datei wählen") and types
+// `path` into its name field with Enter; false when the dialog did not take it.
+bool ChooseThroughDocumentMenu(CRechnungDlg* dlg, const std::string& path) {
+    bool taken = false;
+    Inside([&] {
+        if (platform::win::OpenMenuWindows().empty()) return;
+        QWidget* keys = platform::win::FrameWidgetOf(platform::win::OpenMenuWindows().back());
+        QTest::keyClick(keys, Qt::Key_Down);
+        QTest::keyClick(keys, Qt::Key_Return);
+    });
+    WhenFileDialogOpens([&](QFileDialog* chooser) {
+        taken = EnterName(chooser, QString::fromStdString(path), [chooser] { return !chooser->isVisible(); });
+        if (!taken) chooser->reject();
+    });
+    Click(dlg, CRechnungDlg::kDocumentButton);
+    PumpUntil([&] { return taken; }, 30000);
+    return taken;
+}
+
+// An e-invoice XML while no e-invoice service is set, by both roads of choosing a file: the
+// document menu's "Datei wählen" says where the address is set and leaves the dialog as it was
+// (no document, no XML, the typed fields kept); "Neu", "Pdf/XML wählen" says the same and opens
+// no empty invoice dialog. The service is never asked.
+TEST_F(DocumentTest, AnXmlChosenWithoutTheServiceSaysWhereItsAddressIsSet) {
+    dir.Write("home/Documents/rechnung.xml", "<Invoice>x</Invoice>");
+    HomeFolder home(dir / "home");
+    SetXRechnungClientFactory([this] { return std::make_unique<NoServiceClient>(answer, true, &calls); });
+    CDesktopShellUi shell;
+    shell.Register();
+    const std::string xml = dir / "home/Documents/rechnung.xml";
+    CString title, number, pending, xmlText;
+    bool taken = false;
+    Inside([&] {
+        auto* dlg = OpenDialog<CRechnungDlg>();
+        ASSERT_NE(dlg, nullptr);
+        Type(dlg, CRechnungDlg::kTitle, "Druckerpatronen");
+        Type(dlg, CRechnungDlg::kNumber, "R-1");
+        taken = ChooseThroughDocumentMenu(dlg, xml);
+        PumpUntil([&] { return !boxes.empty(); }, 10000);
+        dlg->GetDlgItemText(CRechnungDlg::kTitle, title);
+        dlg->GetDlgItemText(CRechnungDlg::kNumber, number);
+        pending = dlg->CurrentDocument();
+        xmlText = dlg->XmlText;
+        const QImage picture = platform::win::ClientWidgetOf(dlg->m_hWnd)->grab().toImage();
+        EXPECT_TRUE(picture.save(PicturePath("rechnung-xml-ohne-dienst.png")));
+        dlg->EndDialog(IDCANCEL);
+    });
+    CZulauf z;
+    EXPECT_FALSE(z.CreateNew(&mainWnd));
+    EXPECT_TRUE(taken) << "the file dialog did not take the typed path";
+    EXPECT_EQ(title, "Druckerpatronen");
+    EXPECT_EQ(number, "R-1");
+    EXPECT_EQ(pending, "") << "no document taken";
+    EXPECT_EQ(xmlText, "") << "no XML to save";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("<h1>E-Rechnung nicht "), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("<b>Einstellungen</b>, <b>E-Rechnung</b>"), std::string::npos) << boxes[0];
+
+    // "Neu", "Pdf/XML wählen": the message instead of an empty invoice dialog.
+    boxes.clear();
+    bool opened = false;
+    WhenFileDialogOpens([&](QFileDialog* chooser) {
+        if (!EnterName(chooser, QString::fromStdString(xml), [chooser] { return !chooser->isVisible(); }))
+            chooser->reject();
+    });
+    QTimer watch; // an invoice dialog that opens anyway is closed again
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dlg = OpenDialog<CRechnungDlg>()) opened = true, dlg->EndDialog(IDCANCEL);
+    });
+    watch.start(50);
+    CZulauf chosen;
+    EXPECT_FALSE(chosen.CreateFromChosenFile(&mainWnd));
+    watch.stop();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("<b>Einstellungen</b>, <b>E-Rechnung</b>"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(calls.empty()) << calls[0];
+    shell.Unregister();
+}
+
 TEST_F(DocumentTest, DeletingAPendingDocumentAsksNothingAndAStoredOneAsksFirst) {
     dir.Write("scan.pdf", "%PDF-1.4\n");
     OpenOn(dir / "scan.pdf", [&](CRechnungDlg* dlg) {

@@ -96,7 +96,7 @@ TEST_F(BankingFolder, MatchingCases) {
          -10000,
          "",
          {3},
-         "<red>Muster GmbH RE 3 (bereits bezahlt)"},
+         "<red>Bereits bezahlt: Muster GmbH RE 3"},
         {"number decides",
          {{1, 5000, 0, 0, "RE 2026-0815"}, {2, 5000, 0, 0, "RE 2026-0816"}},
          -5000,
@@ -132,7 +132,7 @@ TEST_F(BankingFolder, MatchingCases) {
          -5000,
          "X1",
          {1},
-         "<red>Muster GmbH X-1 (bereits bezahlt)"},
+         "<red>Bereits bezahlt: Muster GmbH X-1"},
         {"empty number never hits",
          {{1, 5000, 0, 0, ""}, {2, 5000, 0, 0, "RE9"}},
          -5000,
@@ -221,7 +221,7 @@ TEST_F(BankingFolder, BookedRecognitionAndUpdates) {
     table.FindMatchingInvoicesByScan(-11900, "", scan);
     EXPECT_EQ(Ids(scan), Ids(ids));
     EXPECT_TRUE(table.IsPaidInvoice(7));
-    EXPECT_STREQ("<red>Muster GmbH RE 7 (bereits bezahlt)", table.GetRecognitionText(ids));
+    EXPECT_STREQ("<red>Bereits bezahlt: Muster GmbH RE 7", table.GetRecognitionText(ids));
 }
 
 TEST_F(BankingFolder, BuildReadsTheInvoiceStore) {

@@ -323,4 +323,28 @@ TEST_F(CDialogTest, AnOwnedDialogIsTransientForItsOwnerAndOpensCentredOverIt) {
     EXPECT_NE(ownFrame->minimumSize(), ownFrame->maximumSize()) << "the main window stays resizable";
 }
 
+// A dialog opened without a parent while a modal dialog runs (a message box from the code
+// behind a dialog) belongs to that dialog: the window manager keeps it above that one, and
+// that one takes no input until it is answered.
+TEST_F(CDialogTest, AParentlessDialogBelongsToTheModalDialogItOpensFrom) {
+    bool transient = false, outerEnabled = true;
+    INT_PTR innerResult = 0;
+    CTestDlg outer(CWnd::FromHandle(owner));
+    Run(outer, [&](HWND outerWnd) {
+        CTestDlg inner(nullptr);
+        innerResult = Run(inner, [&](HWND innerWnd) {
+            QWindow* window = platform::win::FrameWidgetOf(innerWnd)->windowHandle();
+            transient =
+                window && window->transientParent() == platform::win::FrameWidgetOf(outerWnd)->windowHandle();
+            outerEnabled = IsWindowEnabled(outerWnd);
+            Key(Qt::Key_Escape);
+        });
+        EXPECT_TRUE(IsWindowEnabled(outerWnd)) << "usable again after the inner one";
+        Key(Qt::Key_Escape);
+    });
+    EXPECT_TRUE(transient);
+    EXPECT_FALSE(outerEnabled);
+    EXPECT_EQ(innerResult, IDCANCEL);
+}
+
 } // namespace
