@@ -50,7 +50,7 @@ function(zulauf_test name)
   endif()
   target_precompile_headers(${name} PRIVATE ${pch})
   # The tests' own code is built for compile time: the program's code they run keeps its
-  # optimisation; line tables still give a failure's stack its lines.
+  # optimisation.
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
   # The toolkit's keywords are macros; the tests' own names ("slots") stay names.
   target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
