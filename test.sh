@@ -15,9 +15,12 @@ if [ "${ZULAUF_FUZZ_SECONDS:-5}" != 0 ]; then
 fi
 
 cd build
+# Most tests wait (for a display, a window manager, a server, a child process), so ctest runs two
+# more than there are cores.
+tests=$((jobs + 2))
 # Only the "ui" tests (the program on displays with a window manager) get one second run of what
 # failed, for a window manager or X server that lagged on a loaded machine; it is reported.
-if QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600; then exit 0; fi
+if QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$tests" --timeout 600; then exit 0; fi
 failed=$(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log)
 ui=$(ctest -N -L '^ui$' | sed -n 's/^ *Test *#[0-9]*: //p')
 if [ -n "$(comm -23 <(sort <<<"$failed") <(sort <<<"$ui"))" ]; then exit 1; fi

@@ -30,8 +30,9 @@ endfunction()
 
 # One test binary per folder below tests/; every .cpp in it is part of the binary. UNIT_SUITES:
 # test suites of a binary with another label that need no display and are labelled "unit".
+# COST: a binary of long tests, which ctest then starts first (no test runs alone at the end).
 function(zulauf_test name)
-  cmake_parse_arguments(ARG "WITHOUT_QT" "DIR;LABEL" "DEPS;UNIT_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "WITHOUT_QT" "DIR;LABEL;COST" "DEPS;UNIT_SUITES" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -67,9 +68,13 @@ function(zulauf_test name)
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
     set(filter TEST_FILTER "-${unit}")
   endif()
+  set(cost "")
+  if(ARG_COST)
+    set(cost COST ${ARG_COST})
+  endif()
   gtest_discover_tests(${name} ${filter}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${ARG_LABEL}
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${ARG_LABEL} ${cost}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
