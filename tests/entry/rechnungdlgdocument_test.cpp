@@ -240,6 +240,18 @@ public:
     bool HasService() const override { return false; }
 };
 
+// What a user types for `path`: the file's name alone where the dialog already shows its folder.
+// (A typed "/" opens the toolkit's folder completion, which on a loaded machine takes the keys
+// that follow and leaves the dialog in "/" with an empty name.)
+QString NameToType(QFileDialog* chooser, const std::string& path) {
+    const std::filesystem::path file(path);
+    std::error_code error;
+    if (std::filesystem::equivalent(chooser->directory().absolutePath().toStdString(), file.parent_path(),
+                                    error))
+        return QString::fromStdString(file.filename().string());
+    return QString::fromStdString(path);
+}
+
 // Opens the file dialog through the document menu (its first entry, "Datei wählen") and types
 // `path` into its name field with Enter; false when the dialog did not take it.
 bool ChooseThroughDocumentMenu(CRechnungDlg* dlg, const std::string& path) {
@@ -251,7 +263,7 @@ bool ChooseThroughDocumentMenu(CRechnungDlg* dlg, const std::string& path) {
         QTest::keyClick(keys, Qt::Key_Return);
     });
     WhenFileDialogOpens([&](QFileDialog* chooser) {
-        taken = EnterName(chooser, QString::fromStdString(path), [chooser] { return !chooser->isVisible(); });
+        taken = EnterName(chooser, NameToType(chooser, path), [chooser] { return !chooser->isVisible(); });
         if (!taken) chooser->reject();
     });
     Click(dlg, CRechnungDlg::kDocumentButton);
@@ -302,7 +314,7 @@ TEST_F(DocumentTest, AnXmlChosenWithoutTheServiceSaysWhereItsAddressIsSet) {
     boxes.clear();
     bool opened = false;
     WhenFileDialogOpens([&](QFileDialog* chooser) {
-        if (!EnterName(chooser, QString::fromStdString(xml), [chooser] { return !chooser->isVisible(); }))
+        if (!EnterName(chooser, NameToType(chooser, xml), [chooser] { return !chooser->isVisible(); }))
             chooser->reject();
     });
     QTimer watch; // an invoice dialog that opens anyway is closed again
