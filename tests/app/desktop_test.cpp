@@ -284,8 +284,8 @@ TEST_F(Desktop, AnXmlInvoiceWithoutTheServiceSaysSoAndLeavesTheDialogAsItWas) {
     std::string home = m_dir / "home";
     ASSERT_TRUE(MakeInvoiceDataFolder(home, 5, 2));
     const std::string xml = m_dir / "rechnung.xml";
-    std::ofstream(xml) << "<?xml version=\"1.0\"?>\n<Invoice xmlns=\"urn:oasis:names:specification:ubl:"
-                          "schema:xsd:Invoice-2\"><ID>R-1</ID></Invoice>\n";
+    // The program tells an e-invoice by its name's suffix, before anything reads it.
+    std::ofstream(xml) << "<?xml version=\"1.0\"?>\n<Invoice><ID>R-1</ID></Invoice>\n";
     Child program;
     const std::string main = StartToMainWindow(home, program);
     ASSERT_FALSE(main.empty());
