@@ -12,13 +12,21 @@
 #include "platform/sys/codepage.h"
 #include "store/stammdaten.h"
 
+#include <array>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 constexpr int kHeaderBatch = 500;
+// Invariant 9: more messages than one folder of a real mailbox holds. Listing a million costs
+// some minutes and a few hundred MB already; a server that claims more is not listed at all.
+constexpr uint32_t kMaxListedMessages = 1000000;
 constexpr UINT kMbOk = 0x00000000;
-constexpr UINT kServerSilent = 2991; // "<h1>Abruf abgebrochen</h1>... %d Sekunden ..."
+constexpr UINT kServerSilent = 2991;    // "<h1>Abruf abgebrochen</h1>... %d Sekunden ..."
+constexpr UINT kTooManyMessages = 2920; // "... meldet %u Nachrichten im Ordner %s; mehr als %u ..."
+constexpr UINT kListingShort = 2921;    // "... von den Nachrichten %u bis %u nur %u geliefert ..."
+constexpr UINT kAnswerTooSlow = 2922;   // "... weniger als %d Byte je Sekunde ..."
+constexpr UINT kAnswerTooLong = 2923;   // "... länger als %d Sekunden ..."
 
 std::string Utf8(const CString& text) {
     return cp1252::ToUtf8(text.view());
@@ -28,9 +36,25 @@ CString Ansi(const std::string& utf8) {
     return CString(cp1252::FromUtf8(utf8).c_str());
 }
 
-// The connection's time-out for a silent server in whole seconds, as the user is told it.
+// A time-out in whole seconds, as the user is told it.
+int Seconds(int ms) {
+    return (ms + 999) / 1000;
+}
+
 int TimeoutSeconds(const platform::ImapClient& client) {
-    return (client.GetIoTimeoutMs() + 999) / 1000;
+    return Seconds(client.GetOptions().ioTimeoutMs);
+}
+
+// What the user is told when a bound of the connection gave a read up; empty when none did.
+CString LimitText(const platform::ImapClient& client) {
+    const platform::ImapOptions& options = client.GetOptions();
+    switch (client.LimitHit()) {
+    case platform::ImapLimit::Silence: return FormatTextNew(kServerSilent, Seconds(options.ioTimeoutMs));
+    case platform::ImapLimit::Duration: return FormatTextNew(kAnswerTooLong, Seconds(options.answerLimitMs));
+    case platform::ImapLimit::Pace: return FormatTextNew(kAnswerTooSlow, options.minBytesPerSecond);
+    case platform::ImapLimit::None: break;
+    }
+    return CString();
 }
 
 // An integer member that may also come as a text holding the integer; fallback when missing.
@@ -166,8 +190,8 @@ BOOL CImapAccount::Save() {
 }
 
 BOOL CImapAccount::Fail(BOOL showBox) {
-    if (m_connection->TimedOut()) {
-        m_lastError = FormatTextNew(kServerSilent, TimeoutSeconds(*m_connection));
+    if (CString limit = LimitText(*m_connection); !limit.IsEmpty()) {
+        m_lastError = limit;
         if (showBox) ShowMessageBoxThroughSink(m_lastError, kMbOk);
         return FALSE;
     }
@@ -178,9 +202,20 @@ BOOL CImapAccount::Fail(BOOL showBox) {
 
 BOOL CImapAccount::FailAndClose() {
     Fail(TRUE);
+    CloseConnection();
+    return FALSE;
+}
+
+BOOL CImapAccount::GiveUp(const CString& markup) {
+    m_lastError = markup;
+    ShowMessageBoxThroughSink(markup, kMbOk);
+    CloseConnection();
+    return FALSE;
+}
+
+void CImapAccount::CloseConnection() {
     m_connection->Close();
     m_selected.Empty();
-    return FALSE;
 }
 
 CString CImapAccount::PlainConsentKey() const {
@@ -274,23 +309,34 @@ CString CImapAccount::OwnerText() const {
 }
 
 namespace {
-bool ReadHeaders(platform::ImapClient& client, uint32_t exists, std::vector<HeaderInfo>& out,
-                 const std::atomic<bool>* stop, bool& complete) {
+enum class Listing { Read, Refused, Broken, Short };
+
+// Reads headers and body structures in ranges of kHeaderBatch sequence numbers. A range counts
+// each of its sequence numbers once; what lies outside it or comes twice is no message of it.
+// Sequence numbers have no gaps, so a real server lists every number of a range (a message
+// expunged meanwhile by another client may be missing): a range that brings less than half of
+// its numbers means the count was a lie (a "4000000000 EXISTS" answered with one message a
+// range), and the listing ends there as Short with the range in `shortRange`.
+Listing ReadHeaders(platform::ImapClient& client, uint32_t exists, std::vector<HeaderInfo>& out,
+                    const std::atomic<bool>* stop, bool& complete, std::array<uint64_t, 3>& shortRange) {
     complete = true;
     for (uint64_t first = 1; first <= exists; first += kHeaderBatch) {
-        if (stop && *stop) return false;
+        if (stop && *stop) return Listing::Broken;
         const uint64_t last = std::min<uint64_t>(first + kHeaderBatch - 1, exists);
         std::vector<platform::ImapFetched> batch;
         if (!client.Fetch(std::to_string(first) + ":" + std::to_string(last), false,
                           "(UID BODYSTRUCTURE BODY.PEEK[HEADER.FIELDS (DATE FROM SUBJECT)])", batch))
-            return false;
-        uint32_t got = 0;
+            return client.IsConnected() ? Listing::Refused : Listing::Broken;
+        std::vector<bool> listed(size_t(last - first + 1));
+        uint64_t got = 0;
         for (const platform::ImapFetched& f : batch) {
             const platform::ImapValue* structure = f.Find("BODYSTRUCTURE");
             const platform::ImapValue* header = f.Find("BODY[HEADER");
             HeaderInfo info;
             info.uid = f.Uid();
             if (!info.uid || !structure || !header) continue; // an unsolicited flag update
+            if (f.sequence < first || f.sequence > last || listed[f.sequence - first]) continue;
+            listed[f.sequence - first] = true;
             ++got;
             info.header = platform::ParseMimeMail(header->text, false);
             for (const platform::ImapPartInfo& part : platform::ListBodyParts(*structure)) {
@@ -300,11 +346,12 @@ bool ReadHeaders(platform::ImapClient& client, uint32_t exists, std::vector<Head
             out.push_back(std::move(info));
         }
         if (got != last - first + 1) complete = false;
-        // Sequence numbers have no gaps: a range that lists nothing means the count was more
-        // than the mailbox holds (a hostile server's "4000000000 EXISTS"); nothing follows it.
-        if (got == 0) break;
+        if (got * 2 < last - first + 1) {
+            shortRange = {first, last, got};
+            return Listing::Short;
+        }
     }
-    return true;
+    return Listing::Read;
 }
 
 // Passes the connection's waits for a silent server on to the progress for as long as it
@@ -343,13 +390,20 @@ BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
     if (m_selected.IsEmpty() || m_selected != m_folder) {
         if (!SelectFolder(m_folder)) return FALSE;
     }
+    if (m_exists > kMaxListedMessages)
+        return GiveUp(FormatTextNew(kTooManyMessages, unsigned(m_exists), (const char*)EscapeMarkup(m_folder),
+                                    unsigned(kMaxListedMessages)));
     WaitReport waiting(*m_connection, progress);
     std::vector<HeaderInfo> headers;
     bool complete = false;
-    if (!ReadHeaders(*m_connection, m_exists, headers, stop, complete)) {
-        if (stop && *stop) return FALSE;
-        if (!m_connection->IsConnected()) return FailAndClose();
-        return TRUE; // the server refused the listing: nothing new, nothing vanished
+    std::array<uint64_t, 3> shortRange{};
+    switch (ReadHeaders(*m_connection, m_exists, headers, stop, complete, shortRange)) {
+    case Listing::Read: break;
+    case Listing::Refused: return TRUE; // nothing new, nothing vanished
+    case Listing::Broken: return stop && *stop ? FALSE : FailAndClose();
+    case Listing::Short:
+        return GiveUp(FormatTextNew(kListingShort, unsigned(m_exists), unsigned(shortRange[0]),
+                                    unsigned(shortRange[1]), unsigned(shortRange[2])));
     }
     if (progress) progress->SetRange(int(headers.size()));
     const CString owner = OwnerText();

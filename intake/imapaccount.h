@@ -22,11 +22,17 @@
 // 6. The password never appears in an error text, a message box or a log.
 // 7. Cancel may be called from any thread: it shuts the socket down, so a blocked read ends at
 //    once.
-// 8. A fetch whose connection is lost (the server went away or sent nothing for the
-//    connection's time-out, also inside a message it announced longer than it sent) ends at
-//    once with the reason in a message box, closes the socket and returns false; nothing of
-//    it is merged. The listing stops at the first range of sequence numbers that lists no
-//    message, so a count the server does not hold never costs more than one empty FETCH.
+// 8. A fetch whose connection is lost (the server went away, sent nothing for the
+//    connection's time-out, also inside a message it announced longer than it sent, or fell
+//    behind the pace or the time an answer is allowed, ImapClient's invariant 7) ends at once
+//    with the reason in a message box, closes the socket and returns false; nothing of it is
+//    merged.
+// 9. The listing is bounded by what a real mailbox can be: a folder that claims more than a
+//    million messages (kMaxListedMessages) is not listed, and a range of sequence numbers that
+//    lists less than half of its numbers ends the listing, so a count the server does not hold
+//    costs one FETCH, never one a message. Either ends the fetch as in 8 with its own message
+//    and merges nothing. A real folder lists every number of each range (a few may go missing
+//    when another client expunges meanwhile; the listing is then merely incomplete, 5).
 #pragma once
 
 #include "core/xjsonvalue.h"
@@ -106,6 +112,9 @@ private:
     BOOL Fail(BOOL showBox);
     // A lost connection: the reason in a message box, the socket closed.
     BOOL FailAndClose();
+    // A server given up on (invariant 9): the text in a message box, the socket closed; false.
+    BOOL GiveUp(const CString& markup);
+    void CloseConnection();
     CString OwnerText() const;
 
     std::shared_ptr<platform::ImapClient> m_connection;

@@ -84,34 +84,59 @@ void SetReceiveTimeout(int fd, int ms) {
 
 struct ImapClient::Impl : ImapByteSource {
     static constexpr long kSliceOver = -2; // a receive slice passed without data
+    using Clock = std::chrono::steady_clock;
 
-    Impl(size_t maxLiteral, int ioTimeout, const std::function<void(int)>& waiting)
-        : reader(*this, maxLiteral), ioTimeoutMs(ioTimeout), onWait(waiting) {}
+    Impl(const ImapOptions& options, const std::function<void(int)>& waiting)
+        : reader(*this, options.maxLiteralBytes), ioTimeoutMs(options.ioTimeoutMs),
+          answerLimitMs(options.answerLimitMs), minBytesPerSecond(options.minBytesPerSecond), onWait(waiting) {}
     ~Impl() override { FreeTls(); }
+
+    // Invariant 7: the clock of the answer to come.
+    void StartAnswer() {
+        answerStart = Clock::now();
+        answerBytes = 0;
+    }
 
     // Waits for data in receive slices (the socket's time-out) and tells the observer how long
     // the server has been silent, every slice; gives up when the silence reaches the
-    // connection's time-out.
+    // connection's time-out or the answer falls behind its bounds.
     long Read(char* buffer, size_t size) override {
         if (fd < 0) return -1;
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         bool waited = false;
         for (;;) {
             const long n = ReadOnce(buffer, size);
             if (n != kSliceOver) {
                 if (waited && onWait) onWait(0);
-                return n;
+                if (n > 0) answerBytes += uint64_t(n);
+                return n > 0 && !KeepsPace() ? -1 : n;
             }
-            const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - start)
-                                    .count();
+            const auto silent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
             if (silent >= ioTimeoutMs) {
-                timedOut = true;
+                limit = ImapLimit::Silence;
                 return -1;
             }
+            if (!KeepsPace()) return -1;
             waited = true;
             if (onWait) onWait(int(silent / 1000));
         }
+    }
+
+    // Invariant 7, checked after every slice and every piece of data.
+    bool KeepsPace() {
+        const int64_t ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - answerStart).count();
+        if (answerLimitMs > 0 && ms >= answerLimitMs) {
+            limit = ImapLimit::Duration;
+            return false;
+        }
+        if (minBytesPerSecond > 0 && ms > ioTimeoutMs &&
+            answerBytes * 1000 < uint64_t(minBytesPerSecond) * uint64_t(ms - ioTimeoutMs)) {
+            limit = ImapLimit::Pace;
+            return false;
+        }
+        return true;
     }
 
     long ReadOnce(char* buffer, size_t size) {
@@ -168,8 +193,12 @@ struct ImapClient::Impl : ImapByteSource {
     SSL* ssl = nullptr;
     ImapResponseReader reader;
     const int ioTimeoutMs;
+    const int answerLimitMs;
+    const int minBytesPerSecond;
     const std::function<void(int)>& onWait;
-    bool timedOut = false;
+    Clock::time_point answerStart = Clock::now();
+    uint64_t answerBytes = 0;
+    ImapLimit limit = ImapLimit::None;
 };
 
 const ImapValue* ImapFetched::Find(const char* name) const {
@@ -214,8 +243,9 @@ uint64_t ImapClient::BytesReceived() const {
     return m_impl ? m_impl->reader.BytesRead() : 0;
 }
 
-bool ImapClient::TimedOut() const {
-    return m_timedOut || (m_impl && m_impl->timedOut);
+ImapLimit ImapClient::LimitHit() const {
+    if (m_limit != ImapLimit::None || !m_impl) return m_limit;
+    return m_impl->limit;
 }
 
 bool ImapClient::SetError(const std::string& text) {
@@ -275,7 +305,7 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
     if (m_dead) return SetError("Abgebrochen");
     Release();
     m_error.clear();
-    m_timedOut = false;
+    m_limit = ImapLimit::None;
     if (host.empty() || port == 0 || port > 65535) return SetError("Kein Server angegeben");
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -327,7 +357,7 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    m_impl = std::make_unique<Impl>(m_options.maxLiteralBytes, m_options.ioTimeoutMs, m_onWait);
+    m_impl = std::make_unique<Impl>(m_options, m_onWait);
     m_impl->fd = fd;
 
     bool ok = security == ImapSecurity::ImplicitTls ? StartTls(host) && ReadGreeting() : ReadGreeting();
@@ -345,10 +375,10 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
     }
     if (!ok) {
         const std::string error = m_error;
-        const bool timedOut = m_impl && m_impl->timedOut;
+        const ImapLimit limit = m_impl ? m_impl->limit : ImapLimit::None;
         Release();
         m_error = error;
-        m_timedOut = timedOut;
+        m_limit = limit;
         return false;
     }
     SetReceiveTimeout(fd, std::min(kWaitSliceMs, m_options.ioTimeoutMs));
@@ -390,6 +420,7 @@ bool ImapClient::StartTls(const std::string& host) {
 }
 
 bool ImapClient::ReadGreeting() {
+    m_impl->StartAnswer();
     ImapResponse r;
     if (!m_impl->reader.Read(r))
         return SetError(m_dead ? "Abgebrochen" : "Keine Antwort vom Server: " + m_impl->reader.Error());
@@ -409,6 +440,7 @@ bool ImapClient::SendAll(const std::string& bytes) {
 bool ImapClient::Command(const std::string& command, std::vector<ImapResponse>* untagged) {
     if (!m_impl || m_dead) return SetError("Keine Verbindung");
     std::string tag = "A" + std::to_string(++m_tag);
+    m_impl->StartAnswer();
     // Literals in the command ("{n}" at a line end) wait for the server's go-ahead.
     std::vector<std::string> pieces;
     size_t start = 0;

@@ -12,9 +12,17 @@
 //    server text that repeats it is masked).
 // 5. Numbers from the server (counts, UIDs, UIDVALIDITY) are unsigned 32-bit values.
 // 6. A read gives up when the server has sent nothing for ioTimeoutMs, also in the middle of a
-//    literal that announced more than comes; TimedOut then says so until the next Connect.
+//    literal that announced more than comes; LimitHit then says so until the next Connect.
 //    While it waits, the wait observer hears every second (kWaitSliceMs) how long the server
 //    has been silent, and 0 once data comes again; it runs on the thread that reads.
+// 7. An answer (the greeting, or everything from sending a command to its tagged reply) keeps
+//    pace or is given up like a silent one, LimitHit naming the bound: it ends within
+//    answerLimitMs, and once its first ioTimeoutMs have passed it has brought at least
+//    minBytesPerSecond on average over the time after them. A server that sends a byte now and
+//    then never falls silent for 6, but it cannot hold a read longer than these bounds allow.
+//    A real mailbox never meets them: the largest message we accept (200 MB) takes 27 minutes
+//    at 1 Mbit/s, against the hour allowed; and 1 KB/s is far below any line a mailbox is read
+//    over, while a server may still think for the whole silence time-out before it answers.
 #pragma once
 
 #include "platform/mail/imapparser.h"
@@ -38,9 +46,14 @@ struct ImapOptions {
     int connectTimeoutMs = 30000;
     int ioTimeoutMs = 120000;                           // a read or write that stalls this long fails
     size_t maxLiteralBytes = size_t(200) * 1024 * 1024; // the largest message we accept
+    int answerLimitMs = 3600 * 1000;                    // invariant 7: the longest one answer may take
+    int minBytesPerSecond = 1024;                       // invariant 7: the least pace of an answer
 };
 ImapOptions GetDefaultImapOptions();
 void SetDefaultImapOptions(const ImapOptions& options);
+
+// Which bound of invariants 6 and 7 gave a read up.
+enum class ImapLimit { None, Silence, Duration, Pace };
 
 struct ImapMailboxInfo {
     uint32_t exists = 0;
@@ -76,8 +89,8 @@ public:
     void Shutdown();
     // Invariant 6; set on the thread that reads, between calls.
     void SetWaitObserver(std::function<void(int silentSeconds)> observer) { m_onWait = std::move(observer); }
-    bool TimedOut() const;
-    int GetIoTimeoutMs() const { return m_options.ioTimeoutMs; }
+    ImapLimit LimitHit() const;
+    const ImapOptions& GetOptions() const { return m_options; }
 
     bool IsConnected() const { return m_fd.load() >= 0 && !m_dead; }
     bool IsLoggedIn() const { return IsConnected() && m_loggedIn; }
@@ -108,7 +121,7 @@ private:
     std::string m_error;
     std::string m_secret; // the password of this session, only to mask it in texts
     std::function<void(int)> m_onWait;
-    bool m_timedOut = false; // a time-out that ended a connect (its reader is gone)
+    ImapLimit m_limit = ImapLimit::None; // the bound that ended a connect (its reader is gone)
 };
 
 // "Name" as an IMAP quoted string, or an empty text when it must go as a literal (line breaks,

@@ -916,6 +916,82 @@ TEST_F(MailPageTest, TheFetchShowsItWaitsForASilentServerAndGivesUpWithAMessage)
     EXPECT_TRUE(server.WaitForClientGone(10000));
 }
 
+// Servers that never stop answering, through the inbox's fetch: a count no folder holds, a
+// listing of one mail a range, a download that trickles and one that flows without end each end
+// the fetch with their message in the inbox's message box; the stored mail is as before (not
+// removed as vanished, still marked new) and no attachment file is left.
+TEST_F(MailPageTest, TheFetchGivesUpOnAServerThatNeverStopsAnswering) {
+    platform::ImapOptions options = platform::GetDefaultImapOptions();
+    options.ioTimeoutMs = 2000;
+    options.answerLimitMs = 3000;
+    platform::SetDefaultImapOptions(options);
+    CMyMail known;
+    known.m_uid = "5";
+    known.m_folder = "INBOX";
+    known.m_new = 1;
+    known.m_subject = "Bekannt";
+    ASSERT_TRUE(GetMailStore().Insert(known, TRUE));
+    // Each message box is pictured before it is answered.
+    std::string picture;
+    const auto answer = CUniBoxDlg::InitHook();
+    CUniBoxDlg::InitHook() = [&, answer](CUniBoxDlg* box) {
+        boxes.push_back(box->m_text.GetString());
+        HWND window = box->m_hWnd;
+        const std::string path = TestBuildFolder() + "/" + picture;
+        QTimer::singleShot(0, [box, window, path] {
+            box->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            QCoreApplication::processEvents();
+            platform::win::SaveWindowPicture(window, path.c_str());
+            box->EndDialog(IDOK);
+        });
+    };
+    const struct {
+        testpeer::Endless kind;
+        const char* picture;
+        const char* says;
+    } cases[] = {
+        {testpeer::Endless::HugeCount, "imap-zu-viele.png",
+         "Der Server meldet 4000000000 Nachrichten im Ordner INBOX. Mehr als 1000000 Nachrichten in einem Ordner "
+         "kann das Programm nicht abrufen"},
+        {testpeer::Endless::OnePerRange, "imap-luecke.png",
+         "Der Server meldet 1000000 Nachrichten, hat von den Nachrichten 1 bis 500 aber nur 1 geliefert."},
+        {testpeer::Endless::TrickledMail, "imap-zu-langsam.png",
+         "Der Server sendet so langsam, dass der Abruf nicht zu Ende k\xE4me (im Mittel weniger als 1024 Byte je "
+         "Sekunde)."},
+        {testpeer::Endless::EndlessMail, "imap-zu-lange.png",
+         "Eine Antwort des Servers hat l\xE4nger als 3 Sekunden gedauert."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        boxes.clear();
+        picture = c.picture;
+        testpeer::EndlessServer peer(c.kind);
+        CImapAccount account = Account("re", false);
+        account.m_port = peer.server.Port();
+        account.m_folder = "INBOX";
+        account.GrantPlainConsent();
+        ASSERT_TRUE(account.Save());
+        CMailsDlg* page = OpenInbox();
+        ASSERT_NE(page, nullptr);
+        Fetch(page);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(EntryTest::Shown("<h1>Abruf abgebrochen</h1>"));
+        EXPECT_TRUE(EntryTest::Shown(c.says)) << boxes[0];
+        EXPECT_TRUE(EntryTest::Shown("es wurde nichts \xFCbernommen") || c.kind == testpeer::Endless::HugeCount);
+        EXPECT_TRUE(peer.server.WaitForClientGone(10000));
+        EXPECT_EQ(MailIds(), std::vector<uint32_t>{known.m_id});
+        CMyMail after;
+        Load(after, known.m_id);
+        EXPECT_EQ(after.m_new, 1);
+        EXPECT_EQ(Column(page, 1), std::vector<std::string>{"<b>Bekannt"});
+        const fs::path tmp = GetTempFolderPath("").str();
+        std::error_code error;
+        for (fs::directory_iterator it(tmp, error), end; !error && it != end; it.increment(error))
+            EXPECT_NE(it->path().extension(), ".pdf") << it->path();
+    }
+    CUniBoxDlg::InitHook() = answer;
+}
+
 // The inbox's folder picker asks the server under the wait cursor; its menu shows the ordinary one.
 TEST_F(MailPageTest, TheFolderPickerAsksTheServerUnderTheWaitCursor) {
     std::atomic<int> waitsAtList{-1};

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -224,4 +225,39 @@ TEST_F(ImapFetch, WorkerDeliversTheResultAndProgress) {
     EXPECT_EQ(4, progress->range.load());
     EXPECT_EQ(3, progress->last.load());
     EXPECT_FALSE(account.GetBytesReceived()); // the caller's account kept no connection
+}
+
+// The bounds of a listing and of an answer never touch a real folder: 1,201 mails (three ranges
+// of sequence numbers, the last one short) are all listed under the program's own bounds and
+// every attachment is fetched.
+TEST_F(ImapFetch, AFolderOfManyMailsIsListedAndFetchedWhole) {
+    constexpr int kMails = 1201;
+    std::vector<MailFile> mails;
+    std::vector<int> withPdf;
+    for (int i = 0; i < kMails; ++i) {
+        std::vector<testmail::Part> parts;
+        if (i % 40 == 0) {
+            parts.push_back({"filename=\"r" + std::to_string(i) + ".pdf\"", "application/pdf", "%PDF-" + std::to_string(i)});
+            withPdf.push_back(i + 1);
+        }
+        mails.push_back({"", testmail::Make("Mail " + std::to_string(i), "Text", parts)});
+    }
+    std::string user = DovecotPeer::Instance().AddUser(mails);
+    CImapAccount account = Account(user);
+    ASSERT_TRUE(account.SelectFolder("INBOX")) << account.GetLastError().str();
+    XJsonValue result;
+    ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr)) << account.GetLastError().str();
+    EXPECT_TRUE(account.IsListingComplete());
+    std::vector<int> ids;
+    for (int i = 0; i < result.GetCount(); ++i) {
+        const XJsonValue& entry = result.GetAt(i);
+        ids.push_back(entry.Get("id").GetInt());
+        const std::string file = Tmp(std::to_string(ids.back()) + "_" + entry.Get("key").ToString().str() + "_" +
+                                     entry.Get("filename").ToString().str());
+        EXPECT_EQ("%PDF-" + std::to_string(ids.back() - 1), ReadFile(file)) << file;
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(withPdf, ids);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    account.Disconnect();
 }

@@ -1,5 +1,6 @@
-// The fetch against servers that lie: a message count far beyond what they list, and a message
-// announced longer than what comes. Each server is a script on loopback.
+// The fetch against servers that lie or never stop answering: a message count far beyond what
+// they list, a listing or a message that trickles or flows without end, and a message announced
+// longer than what comes. Each server is a script on loopback.
 #include "intake/imapaccount.h"
 #include "intake/imapfetchjob.h"
 #include "intake/mymail.h"
@@ -21,50 +22,12 @@ namespace {
 
 constexpr int kTimeoutMs = 2000;
 
-// One listed mail with a PDF attachment, as "* <n> FETCH (...)".
-std::string Listed(int sequence, int uid) {
-    return "* " + std::to_string(sequence) + " FETCH (UID " + std::to_string(uid) +
-           " BODYSTRUCTURE ((\"text\" \"plain\" NIL NIL NIL \"7bit\" 1 1 NIL NIL NIL NIL)"
-           "(\"application\" \"pdf\" (\"name\" \"r" +
-           std::to_string(uid) + ".pdf\") NIL NIL \"base64\" 8 NIL (\"attachment\" (\"filename\" \"r" +
-           std::to_string(uid) +
-           ".pdf\")) NIL NIL) \"mixed\" NIL NIL NIL NIL) "
-           "BODY[HEADER.FIELDS (DATE FROM SUBJECT)] {15}\r\nSubject: Re\r\n\r\n)\r\n";
-}
-
-std::string WholeMail(int uid) {
-    const std::string mail = "Subject: Re\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
-                             "--b\r\nContent-Type: text/plain\r\n\r\nHallo\r\n"
-                             "--b\r\nContent-Type: application/pdf; name=\"r" +
-                             std::to_string(uid) + ".pdf\"\r\nContent-Disposition: attachment; filename=\"r" +
-                             std::to_string(uid) +
-                             ".pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0x\r\n--b--\r\n";
-    return "* 1 FETCH (UID " + std::to_string(uid) + " BODY[] {" + std::to_string(mail.size()) + "}\r\n" +
-           mail + ")\r\n";
-}
-
-// The commands a script saw, for the test to count.
-struct Seen {
-    std::vector<std::string> commands;
-    std::mutex mutex;
-    void Add(const std::string& command) {
-        std::lock_guard<std::mutex> lock(mutex);
-        commands.push_back(command);
-    }
-    size_t Count(const char* start) {
-        std::lock_guard<std::mutex> lock(mutex);
-        size_t n = 0;
-        for (const std::string& c : commands) n += c.rfind(start, 0) == 0;
-        return n;
-    }
-};
-
-std::string Common(const std::string& tag, const std::string& command) {
-    if (command.rfind("CAPABILITY", 0) == 0) return "* CAPABILITY IMAP4rev1\r\n" + tag + " OK done\r\n";
-    if (command.rfind("LOGIN", 0) == 0) return tag + " OK logged in\r\n";
-    if (command.rfind("LOGOUT", 0) == 0) return "* BYE\r\n" + tag + " OK\r\n";
-    return std::string();
-}
+using testpeer::Endless;
+using testpeer::EndlessServer;
+using testpeer::ListedMail;
+using testpeer::LoginAnswers;
+using testpeer::SeenCommands;
+using testpeer::WholeMail;
 
 struct Waits : IFetchProgress {
     void SetRange(int) override {}
@@ -99,56 +62,160 @@ protected:
 
 } // namespace
 
-// A count the server does not hold costs one FETCH that lists nothing; without that stop
-// the fetch would walk the whole count in steps of 500 (the script says BYE after 20).
-TEST_F(ImapHostile, AnExistsCountBeyondTheListingEndsAtTheFirstEmptyRange) {
-    for (const char* exists : {"4000000000", "4294967295"}) {
-        SCOPED_TRACE(exists);
-        auto seen = std::make_shared<Seen>();
-        ScriptedImapServer server(
-            "* OK ready\r\n", [seen, exists](const std::string& tag, const std::string& command) {
-                seen->Add(command);
-                if (std::string common = Common(tag, command); !common.empty()) return common;
-                if (command.rfind("EXAMINE", 0) == 0)
-                    return "* " + std::string(exists) + " EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag +
-                           " OK [READ-ONLY] ok\r\n";
-                if (command.rfind("FETCH 1:500 ", 0) == 0)
-                    return Listed(1, 7) + Listed(2, 8) + tag + " OK done\r\n";
-                if (command.rfind("FETCH", 0) == 0)
-                    return seen->Count("FETCH") > 20 ? "* BYE enough\r\n" : tag + " OK done\r\n";
-                if (command.rfind("UID FETCH 7 ", 0) == 0) return WholeMail(7) + tag + " OK done\r\n";
-                if (command.rfind("UID FETCH 8 ", 0) == 0) return WholeMail(8) + tag + " OK done\r\n";
-                return tag + " BAD what\r\n";
-            });
-        CImapAccount account = ScriptedServerAccount(server.Port());
+// The listing is bounded by what a folder can hold: a count beyond a million is not listed at
+// all, and a range that lists less than half of its sequence numbers (a message listed 500
+// times counts once) ends the listing after one FETCH, where walking the whole count would
+// take millions. Each ends the fetch with its message and leaves nothing to merge.
+TEST_F(ImapHostile, AListingThatCannotBeRealEndsTheFetchWithAMessage) {
+    const struct {
+        Endless kind;
+        size_t fetches;
+        const char* says;
+    } cases[] = {
+        {Endless::HugeCount, 0, "Der Server meldet 4000000000 Nachrichten im Ordner inbox. Mehr als 1000000 "},
+        {Endless::OnePerRange, 1, "Der Server meldet 1000000 Nachrichten, hat von den Nachrichten 1 bis 500 aber nur 1 "},
+        {Endless::OneMailRepeated, 1, "meldet 100000 Nachrichten, hat von den Nachrichten 1 bis 500 aber nur 1 geliefert"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        m_boxes.texts.clear();
+        EndlessServer peer(c.kind);
+        CImapAccount account = ScriptedServerAccount(peer.server.Port());
+        CImapFetchJob job;
+        ASSERT_TRUE(job.Start(account, nullptr));
+        ASSERT_TRUE(job.Wait(60000));
         XJsonValue result;
-        ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr)) << account.GetLastError().str();
-        EXPECT_EQ(2u, seen->Count("FETCH "));
-        EXPECT_EQ(2, result.GetCount());
-        EXPECT_FALSE(account.IsListingComplete()); // the count was not listed: nothing vanished
-        for (int i = 0; i < result.GetCount(); ++i) {
-            const XJsonValue& entry = result.GetAt(i);
-            const CString path =
-                GetMailAttachmentPath(uint32_t(entry.Get("id").GetInt()), entry.Get("key").ToString(),
-                                      entry.Get("filename").ToString());
-            EXPECT_TRUE(std::filesystem::exists(path.str())) << path.str();
-        }
-        EXPECT_TRUE(m_boxes.Texts().empty());
-        account.Disconnect();
+        BOOL complete = TRUE;
+        EXPECT_FALSE(job.TakeResult(result, complete));
+        EXPECT_EQ(c.fetches, peer.Count("FETCH "));
+        EXPECT_EQ(0u, peer.Count("UID FETCH"));
+        const auto boxes = m_boxes.Texts();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_NE(std::string::npos, boxes[0].find("<h1>Abruf abgebrochen</h1>")) << boxes[0];
+        EXPECT_NE(std::string::npos, boxes[0].find(c.says)) << boxes[0];
+        EXPECT_TRUE(peer.server.WaitForClientGone(10000));
     }
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir / "tmp"));
+}
+
+// A real folder may lose a message to another client between its count and its listing: a
+// range short by less than half is listed and fetched, only incomplete (nothing vanishes).
+TEST_F(ImapHostile, ARangeShortOfAFewMessagesIsFetchedAsAnIncompleteListing) {
+    ScriptedImapServer server("* OK ready\r\n", [](const std::string& tag, const std::string& command) {
+        if (std::string login = LoginAnswers(tag, command); !login.empty()) return login;
+        if (command.rfind("EXAMINE", 0) == 0)
+            return "* 3 EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag + " OK [READ-ONLY] ok\r\n";
+        if (command.rfind("FETCH 1:3 ", 0) == 0)
+            return ListedMail(1, 7) + ListedMail(3, 9) + tag + " OK done\r\n";
+        if (command.rfind("UID FETCH ", 0) == 0) return WholeMail(std::stoi(command.substr(10))) + tag + " OK done\r\n";
+        return tag + " BAD what\r\n";
+    });
+    CImapAccount account = ScriptedServerAccount(server.Port());
+    XJsonValue result;
+    ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr)) << account.GetLastError().str();
+    ASSERT_EQ(2, result.GetCount());
+    EXPECT_EQ(7, result.GetAt(0).Get("id").GetInt());
+    EXPECT_EQ(9, result.GetAt(1).Get("id").GetInt());
+    EXPECT_FALSE(account.IsListingComplete());
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    account.Disconnect();
+}
+
+// A server that answers without end, but never falls silent for the time-out: a listing or a
+// download trickled a byte every 200 ms falls behind the least pace once the time-out has
+// passed, and a download that comes fast but longer than an answer may take ends at that
+// limit. The fetch ends with the bound's message and leaves no file and nothing to merge.
+TEST_F(ImapHostile, AnAnswerThatNeverEndsIsGivenUpAtItsBound) {
+    platform::ImapOptions options = platform::GetDefaultImapOptions();
+    options.ioTimeoutMs = 1000;
+    options.answerLimitMs = 2000;
+    platform::SetDefaultImapOptions(options);
+    const struct {
+        Endless kind;
+        size_t downloads;
+        const char* says;
+    } cases[] = {
+        {Endless::TrickledListing, 0, "im Mittel weniger als 1024 Byte je Sekunde"},
+        {Endless::TrickledMail, 1, "im Mittel weniger als 1024 Byte je Sekunde"},
+        {Endless::EndlessMail, 1, "Eine Antwort des Servers hat l\xE4nger als 2 Sekunden gedauert"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        m_boxes.texts.clear();
+        EndlessServer peer(c.kind);
+        CImapAccount account = ScriptedServerAccount(peer.server.Port());
+        CImapFetchJob job;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(job.Start(account, nullptr));
+        ASSERT_TRUE(job.Wait(60000));
+        // Never before the silence time-out or the answer's limit: the bound, not a hang-up.
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(options.ioTimeoutMs));
+        XJsonValue result;
+        BOOL complete = TRUE;
+        EXPECT_FALSE(job.TakeResult(result, complete));
+        EXPECT_EQ(c.downloads, peer.Count("UID FETCH"));
+        const auto boxes = m_boxes.Texts();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_NE(std::string::npos, boxes[0].find("<h1>Abruf abgebrochen</h1>")) << boxes[0];
+        EXPECT_NE(std::string::npos, boxes[0].find(c.says)) << boxes[0];
+        EXPECT_TRUE(peer.server.WaitForClientGone(10000));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(m_dir / "tmp"));
+}
+
+// A slow but steady server keeps the pace: a mail sent in pieces over more than the silence
+// time-out, at twice the least pace, arrives whole.
+TEST_F(ImapHostile, ASlowButSteadyDownloadArrivesWhole) {
+    platform::ImapOptions options = platform::GetDefaultImapOptions();
+    options.ioTimeoutMs = 1000;
+    options.minBytesPerSecond = 4096;
+    platform::SetDefaultImapOptions(options);
+    // A mail of 16 KB in pieces of 2 KB every 250 ms (8 KB/s): two seconds in all.
+    std::string text = "Hallo";
+    for (int i = 0; i < 200; ++i) text += "\r\n" + std::string(78, 'x');
+    const std::string mail = WholeMail(7, text);
+    const std::string head = mail.substr(0, mail.find('\n') + 1);
+    const std::string rest = mail.substr(head.size());
+    auto tag = std::make_shared<std::string>();
+    ScriptedImapServer server("* OK ready\r\n", [tag, head](const std::string& t, const std::string& command) {
+        if (std::string login = LoginAnswers(t, command); !login.empty()) return login;
+        if (command.rfind("EXAMINE", 0) == 0)
+            return "* 1 EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + t + " OK [READ-ONLY] ok\r\n";
+        if (command.rfind("FETCH 1:1 ", 0) == 0) return ListedMail(1, 7) + t + " OK done\r\n";
+        if (command.rfind("UID FETCH 7 ", 0) == 0) {
+            *tag = t;
+            return head + "\x02";
+        }
+        return t + " BAD what\r\n";
+    });
+    server.SetPaced(250, [rest, tag](size_t step) {
+        const size_t piece = 2048, at = step * piece;
+        if (at >= rest.size()) return std::string();
+        std::string out = rest.substr(at, piece);
+        if (at + piece >= rest.size()) out += *tag + " OK done\r\n";
+        return out;
+    });
+    CImapAccount account = ScriptedServerAccount(server.Port());
+    XJsonValue result;
+    ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr)) << account.GetLastError().str();
+    ASSERT_EQ(1, result.GetCount());
+    EXPECT_EQ(text, result.GetAt(0).Get("message").ToString().str());
+    EXPECT_TRUE(account.IsListingComplete());
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    account.Disconnect();
 }
 
 // A message announced with more bytes than the server sends: the fetch gives up once the server
 // has been silent for the connection's time-out, tells the user why, reports the wait while it
 // lasts, and tries no further download on the dead connection.
 TEST_F(ImapHostile, AMessageShorterThanAnnouncedIsGivenUpAfterTheTimeoutWithAMessage) {
-    auto seen = std::make_shared<Seen>();
+    auto seen = std::make_shared<SeenCommands>();
     ScriptedImapServer server("* OK ready\r\n", [seen](const std::string& tag, const std::string& command) {
         seen->Add(command);
-        if (std::string common = Common(tag, command); !common.empty()) return common;
+        if (std::string common = LoginAnswers(tag, command); !common.empty()) return common;
         if (command.rfind("EXAMINE", 0) == 0)
             return "* 2 EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag + " OK [READ-ONLY] ok\r\n";
-        if (command.rfind("FETCH", 0) == 0) return Listed(1, 7) + Listed(2, 8) + tag + " OK done\r\n";
+        if (command.rfind("FETCH", 0) == 0) return ListedMail(1, 7) + ListedMail(2, 8) + tag + " OK done\r\n";
         if (command.rfind("UID FETCH", 0) == 0)
             return "* 1 FETCH (UID 7 BODY[] {40000}\r\n" + std::string(3000, 'A') + "\x01";
         return tag + " BAD what\r\n";
@@ -189,13 +256,13 @@ TEST_F(ImapHostile, ASlowServerWithinTheTimeoutIsWaitedFor) {
     options.ioTimeoutMs = 20000;
     platform::SetDefaultImapOptions(options);
     ScriptedImapServer server("* OK ready\r\n", [](const std::string& tag, const std::string& command) {
-        if (std::string common = Common(tag, command); !common.empty()) return common;
+        if (std::string common = LoginAnswers(tag, command); !common.empty()) return common;
         if (command.rfind("EXAMINE", 0) == 0)
             return "* 1 EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag + " OK [READ-ONLY] ok\r\n";
         if (command.rfind("FETCH", 0) == 0) {
             // The behaviour under test: an answer that takes longer than a slice.
             std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-            return Listed(1, 7) + tag + " OK done\r\n";
+            return ListedMail(1, 7) + tag + " OK done\r\n";
         }
         if (command.rfind("UID FETCH 7 ", 0) == 0) return WholeMail(7) + tag + " OK done\r\n";
         return tag + " BAD what\r\n";

@@ -1,6 +1,6 @@
 // A tiny IMAP server on loopback that answers from a script: for cancel and time-out tests (a
-// server that never greets, one that stops in the middle of a message), for servers that lie
-// about their mailbox and for a server without STARTTLS.
+// server that never greets, one that stops in the middle of a message, one that sends slowly
+// or without end), for servers that lie about their mailbox and for a server without STARTTLS.
 #pragma once
 
 #include <arpa/inet.h>
@@ -8,19 +8,24 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testpeer {
 
 class ScriptedImapServer {
 public:
     // answer: the reply to one command line (tag and command); an empty reply means "stall":
-    // the server stops answering until the client goes away.
+    // the server stops answering until the client goes away. A reply that ends in '\x02' is
+    // followed by paced pieces (SetPaced).
     using Answer = std::function<std::string(const std::string& tag, const std::string& command)>;
+    // The piece to send at a step of a paced reply (0, 1, ...); an empty one ends the reply.
+    using Piece = std::function<std::string(size_t step)>;
 
     ScriptedImapServer(std::string greeting, Answer answer)
         : m_greeting(std::move(greeting)), m_answer(std::move(answer)) {
@@ -40,11 +45,20 @@ public:
         ::close(m_listen);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            m_closing = true;
             if (m_client >= 0) ::shutdown(m_client, SHUT_RDWR);
+            m_changed.notify_all();
         }
         m_thread.join();
     }
     int Port() const { return m_port; }
+    // After a reply that ends in '\x02' the server sends one piece every everyMs until `piece`
+    // gives an empty one or the client goes away: a server that is slow but never silent.
+    void SetPaced(int everyMs, Piece piece) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_everyMs = everyMs;
+        m_piece = std::move(piece);
+    }
     // Waits until the server stalls (or the greeting was held back); false after the timeout.
     bool WaitForStall(int ms) {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -61,6 +75,20 @@ private:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stalled = true;
         m_changed.notify_all();
+    }
+    void SendPaced(int c) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (size_t step = 0; m_piece; ++step) {
+            // The pace under test: the server waits between its pieces.
+            if (m_changed.wait_for(lock, std::chrono::milliseconds(m_everyMs), [this] { return m_closing; }))
+                return;
+            const std::string piece = m_piece(step);
+            if (piece.empty()) return;
+            lock.unlock(); // a send that blocks must not hold up the destructor's shutdown
+            const bool sent = ::send(c, piece.data(), piece.size(), MSG_NOSIGNAL) > 0;
+            lock.lock();
+            if (!sent) return;
+        }
     }
     void Serve() {
         int c = ::accept(m_listen, nullptr, nullptr);
@@ -87,6 +115,11 @@ private:
             std::string reply = m_answer(line.substr(0, blank),
                                          blank == std::string::npos ? std::string() : line.substr(blank + 1));
             line.clear();
+            if (!reply.empty() && reply.back() == '\x02') {
+                ::send(c, reply.data(), reply.size() - 1, MSG_NOSIGNAL);
+                SendPaced(c);
+                continue;
+            }
             if (reply.empty() || reply.back() == '\x01') {
                 if (!reply.empty()) ::send(c, reply.data(), reply.size() - 1, MSG_NOSIGNAL);
                 stalled = true;
@@ -112,6 +145,9 @@ private:
     std::condition_variable m_changed;
     bool m_stalled = false;
     bool m_gone = false;
+    bool m_closing = false;
+    int m_everyMs = 0;
+    Piece m_piece;
 };
 
 // A server that lists one mail with a PDF attachment and stops in the middle of sending it.
@@ -130,5 +166,110 @@ inline std::string StopsInTheMiddleOfAMail(const std::string& tag, const std::st
         return "* 1 FETCH (UID 7 BODY[] {4000000}\r\n" + std::string(3000, 'A') + "\x01";
     return tag + " OK\r\n";
 }
+
+// One listed mail with a PDF attachment, as "* <n> FETCH (...)".
+inline std::string ListedMail(uint64_t sequence, int uid) {
+    const std::string name = "r" + std::to_string(uid) + ".pdf";
+    return "* " + std::to_string(sequence) + " FETCH (UID " + std::to_string(uid) +
+           " BODYSTRUCTURE ((\"text\" \"plain\" NIL NIL NIL \"7bit\" 1 1 NIL NIL NIL NIL)"
+           "(\"application\" \"pdf\" (\"name\" \"" +
+           name + "\") NIL NIL \"base64\" 8 NIL (\"attachment\" (\"filename\" \"" + name +
+           "\")) NIL NIL) \"mixed\" NIL NIL NIL NIL) "
+           "BODY[HEADER.FIELDS (DATE FROM SUBJECT)] {15}\r\nSubject: Re\r\n\r\n)\r\n";
+}
+
+// The download of a mail ListedMail lists, with its text.
+inline std::string WholeMail(int uid, const std::string& text = "Hallo") {
+    const std::string name = "r" + std::to_string(uid) + ".pdf";
+    const std::string mail = "Subject: Re\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+                             "--b\r\nContent-Type: text/plain\r\n\r\n" +
+                             text + "\r\n--b\r\nContent-Type: application/pdf; name=\"" +
+                             name + "\"\r\nContent-Disposition: attachment; filename=\"" + name +
+                             "\"\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0x\r\n--b--\r\n";
+    return "* 1 FETCH (UID " + std::to_string(uid) + " BODY[] {" + std::to_string(mail.size()) + "}\r\n" +
+           mail + ")\r\n";
+}
+
+// The answers to logging in and out; empty for any other command.
+inline std::string LoginAnswers(const std::string& tag, const std::string& command) {
+    if (command.rfind("CAPABILITY", 0) == 0) return "* CAPABILITY IMAP4rev1\r\n" + tag + " OK done\r\n";
+    if (command.rfind("LOGIN", 0) == 0) return tag + " OK logged in\r\n";
+    if (command.rfind("LOGOUT", 0) == 0) return "* BYE\r\n" + tag + " OK\r\n";
+    return std::string();
+}
+
+// The commands a script saw, for the test to count.
+struct SeenCommands {
+    std::vector<std::string> commands;
+    std::mutex mutex;
+    void Add(const std::string& command) {
+        std::lock_guard<std::mutex> lock(mutex);
+        commands.push_back(command);
+    }
+    size_t Count(const char* start) {
+        std::lock_guard<std::mutex> lock(mutex);
+        size_t n = 0;
+        for (const std::string& c : commands) n += c.rfind(start, 0) == 0;
+        return n;
+    }
+};
+
+// Servers that never stop answering.
+enum class Endless {
+    HugeCount,        // "4000000000 EXISTS", every range listed with one mail
+    OnePerRange,      // "1000000 EXISTS" (the most a folder may hold), every range with one mail
+    OneMailRepeated,  // "100000 EXISTS", every range lists its first mail 500 times
+    TrickledListing,  // the listing comes a byte every 200 ms
+    TrickledMail,     // one mail listed; its download comes a byte every 200 ms
+    EndlessMail,      // one mail listed; its download of 150 MB comes fast (3 MB/s) but long
+};
+
+class EndlessServer {
+public:
+    explicit EndlessServer(Endless kind)
+        : m_kind(kind), server("* OK ready\r\n", [this](const std::string& tag, const std::string& command) {
+              return Answer(tag, command);
+          }) {
+        if (kind == Endless::EndlessMail)
+            server.SetPaced(5, [](size_t step) { return step < 9000 ? std::string(16384, 'A') : std::string(); });
+        else
+            server.SetPaced(200, [](size_t) { return std::string("A"); });
+    }
+    size_t Count(const char* start) { return seen.Count(start); }
+
+private:
+    std::string Answer(const std::string& tag, const std::string& command) {
+        seen.Add(command);
+        if (std::string login = LoginAnswers(tag, command); !login.empty()) return login;
+        if (command.rfind("EXAMINE", 0) == 0) {
+            const char* exists = m_kind == Endless::HugeCount         ? "4000000000"
+                                 : m_kind == Endless::OnePerRange     ? "1000000"
+                                 : m_kind == Endless::OneMailRepeated ? "100000"
+                                                                      : "1";
+            return "* " + std::string(exists) + " EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag +
+                   " OK [READ-ONLY] ok\r\n";
+        }
+        if (command.rfind("FETCH ", 0) == 0) {
+            const uint64_t first = std::stoull(command.substr(6));
+            if (m_kind == Endless::TrickledListing) return "* 1 FETCH (UID 7 \x02";
+            std::string listing = ListedMail(first, int(first));
+            if (m_kind == Endless::OneMailRepeated)
+                for (int i = 1; i < 500; ++i) listing += ListedMail(first, int(first));
+            return listing + tag + " OK done\r\n";
+        }
+        if (command.rfind("UID FETCH ", 0) == 0) {
+            if (m_kind == Endless::TrickledMail) return "* 1 FETCH (UID 1 BODY[] {40000}\r\n\x02";
+            if (m_kind == Endless::EndlessMail) return "* 1 FETCH (UID 1 BODY[] {150000000}\r\n\x02";
+            return WholeMail(std::stoi(command.substr(10))) + tag + " OK done\r\n";
+        }
+        return tag + " BAD what\r\n";
+    }
+
+    Endless m_kind;
+    SeenCommands seen;
+
+public:
+    ScriptedImapServer server;
+};
 
 } // namespace testpeer
