@@ -977,7 +977,7 @@ TEST_F(MailPageTest, TheFetchGivesUpOnAServerThatNeverStopsAnswering) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(EntryTest::Shown("<h1>Abruf abgebrochen</h1>"));
         EXPECT_TRUE(EntryTest::Shown(c.says)) << boxes[0];
-        EXPECT_TRUE(EntryTest::Shown("es wurde nichts \xFCbernommen") || c.kind == testpeer::Endless::HugeCount);
+        EXPECT_TRUE(EntryTest::Shown("es wurde nichts \xFC" "bernommen") || c.kind == testpeer::Endless::HugeCount);
         EXPECT_TRUE(peer.server.WaitForClientGone(10000));
         EXPECT_EQ(MailIds(), std::vector<uint32_t>{known.m_id});
         CMyMail after;
