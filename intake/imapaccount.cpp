@@ -49,10 +49,14 @@ int TimeoutSeconds(const platform::ImapClient& client) {
 CString LimitText(const platform::ImapClient& client) {
     const platform::ImapOptions& options = client.GetOptions();
     switch (client.LimitHit()) {
-    case platform::ImapLimit::Silence: return FormatTextNew(kServerSilent, Seconds(options.ioTimeoutMs));
-    case platform::ImapLimit::Duration: return FormatTextNew(kAnswerTooLong, Seconds(options.answerLimitMs));
-    case platform::ImapLimit::Pace: return FormatTextNew(kAnswerTooSlow, options.minBytesPerSecond);
-    case platform::ImapLimit::None: break;
+    case platform::ImapLimit::Silence:
+        return FormatTextNew(kServerSilent, Seconds(options.ioTimeoutMs));
+    case platform::ImapLimit::Duration:
+        return FormatTextNew(kAnswerTooLong, Seconds(options.answerLimitMs));
+    case platform::ImapLimit::Pace:
+        return FormatTextNew(kAnswerTooSlow, options.minBytesPerSecond);
+    case platform::ImapLimit::None:
+        break;
     }
     return CString();
 }
@@ -398,9 +402,12 @@ BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
     bool complete = false;
     std::array<uint64_t, 3> shortRange{};
     switch (ReadHeaders(*m_connection, m_exists, headers, stop, complete, shortRange)) {
-    case Listing::Read: break;
-    case Listing::Refused: return TRUE; // nothing new, nothing vanished
-    case Listing::Broken: return stop && *stop ? FALSE : FailAndClose();
+    case Listing::Read:
+        break;
+    case Listing::Refused:
+        return TRUE; // nothing new, nothing vanished
+    case Listing::Broken:
+        return stop && *stop ? FALSE : FailAndClose();
     case Listing::Short:
         return GiveUp(FormatTextNew(kListingShort, unsigned(m_exists), unsigned(shortRange[0]),
                                     unsigned(shortRange[1]), unsigned(shortRange[2])));

@@ -88,7 +88,8 @@ struct ImapClient::Impl : ImapByteSource {
 
     Impl(const ImapOptions& options, const std::function<void(int)>& waiting)
         : reader(*this, options.maxLiteralBytes), ioTimeoutMs(options.ioTimeoutMs),
-          answerLimitMs(options.answerLimitMs), minBytesPerSecond(options.minBytesPerSecond), onWait(waiting) {}
+          answerLimitMs(options.answerLimitMs), minBytesPerSecond(options.minBytesPerSecond),
+          onWait(waiting) {}
     ~Impl() override { FreeTls(); }
 
     // Invariant 7: the clock of the answer to come.

@@ -951,13 +951,13 @@ TEST_F(MailPageTest, TheFetchGivesUpOnAServerThatNeverStopsAnswering) {
         const char* says;
     } cases[] = {
         {testpeer::Endless::HugeCount, "imap-zu-viele.png",
-         "Der Server meldet 4000000000 Nachrichten im Ordner INBOX. Mehr als 1000000 Nachrichten in einem Ordner "
-         "kann das Programm nicht abrufen"},
+         "Der Server meldet 4000000000 Nachrichten im Ordner INBOX. Mehr als 1000000 Nachrichten "
+         "in einem Ordner kann das Programm nicht abrufen"},
         {testpeer::Endless::OnePerRange, "imap-luecke.png",
          "Der Server meldet 1000000 Nachrichten, hat von den Nachrichten 1 bis 500 aber nur 1 geliefert."},
         {testpeer::Endless::TrickledMail, "imap-zu-langsam.png",
-         "Der Server sendet so langsam, dass der Abruf nicht zu Ende k\xE4me (im Mittel weniger als 1024 Byte je "
-         "Sekunde)."},
+         "Der Server sendet so langsam, dass der Abruf nicht zu Ende k\xE4me "
+         "(im Mittel weniger als 1024 Byte je Sekunde)."},
         {testpeer::Endless::EndlessMail, "imap-zu-lange.png",
          "Eine Antwort des Servers hat l\xE4nger als 3 Sekunden gedauert."},
     };
@@ -977,7 +977,10 @@ TEST_F(MailPageTest, TheFetchGivesUpOnAServerThatNeverStopsAnswering) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(EntryTest::Shown("<h1>Abruf abgebrochen</h1>"));
         EXPECT_TRUE(EntryTest::Shown(c.says)) << boxes[0];
-        EXPECT_TRUE(EntryTest::Shown("es wurde nichts \xFC" "bernommen") || c.kind == testpeer::Endless::HugeCount);
+        // Each but the first, which asks for another folder, says the fetch took nothing over.
+        const bool saysNothingTaken = EntryTest::Shown("es wurde nichts \xFC"
+                                                       "bernommen");
+        EXPECT_EQ(saysNothingTaken, c.kind != testpeer::Endless::HugeCount);
         EXPECT_TRUE(peer.server.WaitForClientGone(10000));
         EXPECT_EQ(MailIds(), std::vector<uint32_t>{known.m_id});
         CMyMail after;

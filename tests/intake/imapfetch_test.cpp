@@ -237,7 +237,8 @@ TEST_F(ImapFetch, AFolderOfManyMailsIsListedAndFetchedWhole) {
     for (int i = 0; i < kMails; ++i) {
         std::vector<testmail::Part> parts;
         if (i % 40 == 0) {
-            parts.push_back({"filename=\"r" + std::to_string(i) + ".pdf\"", "application/pdf", "%PDF-" + std::to_string(i)});
+            parts.push_back({"filename=\"r" + std::to_string(i) + ".pdf\"", "application/pdf",
+                             "%PDF-" + std::to_string(i)});
             withPdf.push_back(i + 1);
         }
         mails.push_back({"", testmail::Make("Mail " + std::to_string(i), "Text", parts)});
@@ -252,8 +253,8 @@ TEST_F(ImapFetch, AFolderOfManyMailsIsListedAndFetchedWhole) {
     for (int i = 0; i < result.GetCount(); ++i) {
         const XJsonValue& entry = result.GetAt(i);
         ids.push_back(entry.Get("id").GetInt());
-        const std::string file = Tmp(std::to_string(ids.back()) + "_" + entry.Get("key").ToString().str() + "_" +
-                                     entry.Get("filename").ToString().str());
+        const std::string file = Tmp(std::to_string(ids.back()) + "_" + entry.Get("key").ToString().str() +
+                                     "_" + entry.Get("filename").ToString().str());
         EXPECT_EQ("%PDF-" + std::to_string(ids.back() - 1), ReadFile(file)) << file;
     }
     std::sort(ids.begin(), ids.end());

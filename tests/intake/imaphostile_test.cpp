@@ -72,9 +72,12 @@ TEST_F(ImapHostile, AListingThatCannotBeRealEndsTheFetchWithAMessage) {
         size_t fetches;
         const char* says;
     } cases[] = {
-        {Endless::HugeCount, 0, "Der Server meldet 4000000000 Nachrichten im Ordner inbox. Mehr als 1000000 "},
-        {Endless::OnePerRange, 1, "Der Server meldet 1000000 Nachrichten, hat von den Nachrichten 1 bis 500 aber nur 1 "},
-        {Endless::OneMailRepeated, 1, "meldet 100000 Nachrichten, hat von den Nachrichten 1 bis 500 aber nur 1 geliefert"},
+        {Endless::HugeCount, 0,
+         "Der Server meldet 4000000000 Nachrichten im Ordner inbox. Mehr als 1000000 "},
+        {Endless::OnePerRange, 1,
+         "Der Server meldet 1000000 Nachrichten, hat von den Nachrichten 1 bis 500 aber nur 1 "},
+        {Endless::OneMailRepeated, 1,
+         "meldet 100000 Nachrichten, hat von den Nachrichten 1 bis 500 aber nur 1 geliefert"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -107,7 +110,8 @@ TEST_F(ImapHostile, ARangeShortOfAFewMessagesIsFetchedAsAnIncompleteListing) {
             return "* 3 EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag + " OK [READ-ONLY] ok\r\n";
         if (command.rfind("FETCH 1:3 ", 0) == 0)
             return ListedMail(1, 7) + ListedMail(3, 9) + tag + " OK done\r\n";
-        if (command.rfind("UID FETCH ", 0) == 0) return WholeMail(std::stoi(command.substr(10))) + tag + " OK done\r\n";
+        if (command.rfind("UID FETCH ", 0) == 0)
+            return WholeMail(std::stoi(command.substr(10))) + tag + " OK done\r\n";
         return tag + " BAD what\r\n";
     });
     CImapAccount account = ScriptedServerAccount(server.Port());
@@ -177,17 +181,18 @@ TEST_F(ImapHostile, ASlowButSteadyDownloadArrivesWhole) {
     const std::string head = mail.substr(0, mail.find('\n') + 1);
     const std::string rest = mail.substr(head.size());
     auto tag = std::make_shared<std::string>();
-    ScriptedImapServer server("* OK ready\r\n", [tag, head](const std::string& t, const std::string& command) {
-        if (std::string login = LoginAnswers(t, command); !login.empty()) return login;
-        if (command.rfind("EXAMINE", 0) == 0)
-            return "* 1 EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + t + " OK [READ-ONLY] ok\r\n";
-        if (command.rfind("FETCH 1:1 ", 0) == 0) return ListedMail(1, 7) + t + " OK done\r\n";
-        if (command.rfind("UID FETCH 7 ", 0) == 0) {
-            *tag = t;
-            return head + "\x02";
-        }
-        return t + " BAD what\r\n";
-    });
+    ScriptedImapServer server(
+        "* OK ready\r\n", [tag, head](const std::string& t, const std::string& command) {
+            if (std::string login = LoginAnswers(t, command); !login.empty()) return login;
+            if (command.rfind("EXAMINE", 0) == 0)
+                return "* 1 EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + t + " OK [READ-ONLY] ok\r\n";
+            if (command.rfind("FETCH 1:1 ", 0) == 0) return ListedMail(1, 7) + t + " OK done\r\n";
+            if (command.rfind("UID FETCH 7 ", 0) == 0) {
+                *tag = t;
+                return head + "\x02";
+            }
+            return t + " BAD what\r\n";
+        });
     server.SetPaced(250, [rest, tag](size_t step) {
         const size_t piece = 2048, at = step * piece;
         if (at >= rest.size()) return std::string();

@@ -183,8 +183,8 @@ inline std::string WholeMail(int uid, const std::string& text = "Hallo") {
     const std::string name = "r" + std::to_string(uid) + ".pdf";
     const std::string mail = "Subject: Re\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
                              "--b\r\nContent-Type: text/plain\r\n\r\n" +
-                             text + "\r\n--b\r\nContent-Type: application/pdf; name=\"" +
-                             name + "\"\r\nContent-Disposition: attachment; filename=\"" + name +
+                             text + "\r\n--b\r\nContent-Type: application/pdf; name=\"" + name +
+                             "\"\r\nContent-Disposition: attachment; filename=\"" + name +
                              "\"\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0x\r\n--b--\r\n";
     return "* 1 FETCH (UID " + std::to_string(uid) + " BODY[] {" + std::to_string(mail.size()) + "}\r\n" +
            mail + ")\r\n";
@@ -216,12 +216,12 @@ struct SeenCommands {
 
 // Servers that never stop answering.
 enum class Endless {
-    HugeCount,        // "4000000000 EXISTS", every range listed with one mail
-    OnePerRange,      // "1000000 EXISTS" (the most a folder may hold), every range with one mail
-    OneMailRepeated,  // "100000 EXISTS", every range lists its first mail 500 times
-    TrickledListing,  // the listing comes a byte every 200 ms
-    TrickledMail,     // one mail listed; its download comes a byte every 200 ms
-    EndlessMail,      // one mail listed; its download of 150 MB comes fast (3 MB/s) but long
+    HugeCount,       // "4000000000 EXISTS", every range listed with one mail
+    OnePerRange,     // "1000000 EXISTS" (the most a folder may hold), every range with one mail
+    OneMailRepeated, // "100000 EXISTS", every range lists its first mail 500 times
+    TrickledListing, // the listing comes a byte every 200 ms
+    TrickledMail,    // one mail listed; its download comes a byte every 200 ms
+    EndlessMail,     // one mail listed; its download of 150 MB comes fast (3 MB/s) but long
 };
 
 class EndlessServer {
@@ -231,7 +231,8 @@ public:
               return Answer(tag, command);
           }) {
         if (kind == Endless::EndlessMail)
-            server.SetPaced(5, [](size_t step) { return step < 9000 ? std::string(16384, 'A') : std::string(); });
+            server.SetPaced(
+                5, [](size_t step) { return step < 9000 ? std::string(16384, 'A') : std::string(); });
         else
             server.SetPaced(200, [](size_t) { return std::string("A"); });
     }
