@@ -62,22 +62,32 @@ protected:
 
 } // namespace
 
-// The listing is bounded by what a folder can hold: a count beyond a million is not listed at
-// all, and a range that lists less than half of its sequence numbers (a message listed 500
-// times counts once) ends the listing after one FETCH, where walking the whole count would
-// take millions. Each ends the fetch with its message and leaves nothing to merge.
-TEST_F(ImapHostile, AListingThatCannotBeRealEndsTheFetchWithAMessage) {
+// Servers that never stop answering. The listing is bounded by what a folder can hold: a count
+// beyond a million is not listed at all, and a range that lists less than half of its sequence
+// numbers (a message listed 500 times counts once) ends the listing after one FETCH, where
+// walking the whole count would take millions. An answer that trickles a byte every 200 ms
+// (never silent for the time-out) falls behind the least pace once the time-out has passed, and
+// one that comes fast but without end stops at the longest time an answer may take. Each ends
+// the fetch with its message, tries nothing more and leaves no file and nothing to merge.
+TEST_F(ImapHostile, AServerThatNeverStopsAnsweringIsGivenUpWithAMessage) {
+    platform::ImapOptions options = platform::GetDefaultImapOptions();
+    options.ioTimeoutMs = 1000;
+    options.answerLimitMs = 2000;
+    platform::SetDefaultImapOptions(options);
     const struct {
         Endless kind;
-        size_t fetches;
+        size_t listings, downloads;
         const char* says;
     } cases[] = {
-        {Endless::HugeCount, 0,
+        {Endless::HugeCount, 0, 0,
          "Der Server meldet 4000000000 Nachrichten im Ordner inbox. Mehr als 1000000 "},
-        {Endless::OnePerRange, 1,
-         "Der Server meldet 1000000 Nachrichten, hat von den Nachrichten 1 bis 500 aber nur 1 "},
-        {Endless::OneMailRepeated, 1,
-         "meldet 100000 Nachrichten, hat von den Nachrichten 1 bis 500 aber nur 1 geliefert"},
+        {Endless::OnePerRange, 1, 0,
+         "meldet 1000000 Nachrichten, hat von den Nachrichten 1 bis 500 aber nur 1 "},
+        {Endless::OneMailRepeated, 1, 0,
+         "meldet 100000 Nachrichten, hat von den Nachrichten 1 bis 500 aber nur 1 "},
+        {Endless::TrickledListing, 1, 0, "im Mittel weniger als 1024 Byte je Sekunde"},
+        {Endless::TrickledMail, 1, 1, "im Mittel weniger als 1024 Byte je Sekunde"},
+        {Endless::EndlessMail, 1, 1, "Eine Antwort des Servers hat l\xE4nger als 2 Sekunden gedauert"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -90,8 +100,8 @@ TEST_F(ImapHostile, AListingThatCannotBeRealEndsTheFetchWithAMessage) {
         XJsonValue result;
         BOOL complete = TRUE;
         EXPECT_FALSE(job.TakeResult(result, complete));
-        EXPECT_EQ(c.fetches, peer.Count("FETCH "));
-        EXPECT_EQ(0u, peer.Count("UID FETCH"));
+        EXPECT_EQ(c.listings, peer.Count("FETCH "));
+        EXPECT_EQ(c.downloads, peer.Count("UID FETCH"));
         const auto boxes = m_boxes.Texts();
         ASSERT_EQ(1u, boxes.size());
         EXPECT_NE(std::string::npos, boxes[0].find("<h1>Abruf abgebrochen</h1>")) << boxes[0];
@@ -123,48 +133,6 @@ TEST_F(ImapHostile, ARangeShortOfAFewMessagesIsFetchedAsAnIncompleteListing) {
     EXPECT_FALSE(account.IsListingComplete());
     EXPECT_TRUE(m_boxes.Texts().empty());
     account.Disconnect();
-}
-
-// A server that answers without end, but never falls silent for the time-out: a listing or a
-// download trickled a byte every 200 ms falls behind the least pace once the time-out has
-// passed, and a download that comes fast but longer than an answer may take ends at that
-// limit. The fetch ends with the bound's message and leaves no file and nothing to merge.
-TEST_F(ImapHostile, AnAnswerThatNeverEndsIsGivenUpAtItsBound) {
-    platform::ImapOptions options = platform::GetDefaultImapOptions();
-    options.ioTimeoutMs = 1000;
-    options.answerLimitMs = 2000;
-    platform::SetDefaultImapOptions(options);
-    const struct {
-        Endless kind;
-        size_t downloads;
-        const char* says;
-    } cases[] = {
-        {Endless::TrickledListing, 0, "im Mittel weniger als 1024 Byte je Sekunde"},
-        {Endless::TrickledMail, 1, "im Mittel weniger als 1024 Byte je Sekunde"},
-        {Endless::EndlessMail, 1, "Eine Antwort des Servers hat l\xE4nger als 2 Sekunden gedauert"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.says);
-        m_boxes.texts.clear();
-        EndlessServer peer(c.kind);
-        CImapAccount account = ScriptedServerAccount(peer.server.Port());
-        CImapFetchJob job;
-        const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(job.Start(account, nullptr));
-        ASSERT_TRUE(job.Wait(60000));
-        // Never before the silence time-out or the answer's limit: the bound, not a hang-up.
-        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(options.ioTimeoutMs));
-        XJsonValue result;
-        BOOL complete = TRUE;
-        EXPECT_FALSE(job.TakeResult(result, complete));
-        EXPECT_EQ(c.downloads, peer.Count("UID FETCH"));
-        const auto boxes = m_boxes.Texts();
-        ASSERT_EQ(1u, boxes.size());
-        EXPECT_NE(std::string::npos, boxes[0].find("<h1>Abruf abgebrochen</h1>")) << boxes[0];
-        EXPECT_NE(std::string::npos, boxes[0].find(c.says)) << boxes[0];
-        EXPECT_TRUE(peer.server.WaitForClientGone(10000));
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(m_dir / "tmp"));
 }
 
 // A slow but steady server keeps the pace: a mail sent in pieces over more than the silence
