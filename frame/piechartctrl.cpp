@@ -107,27 +107,32 @@ void PieChartCtrl::Paint(CDC* dc, const RECT& client) {
     square.bottom = square.top + side;
     const int cx = square.left + side / 2, cy = square.top + side / 2;
 
-    const int64_t total = std::max<int64_t>(m_items.PositiveSum(), 1);
+    // The ring divides among the items that are not negative; a slice's percentage is its share
+    // of the total of all items, the total the legend shows.
+    const int64_t ring = std::max<int64_t>(m_items.PositiveSum(), 1), total = m_items.Sum();
+    const int closer = m_items.RingCloser();
     ValueBox box;
     int start = 0;
+    bool drawn = false;
     const int count = m_items.GetCount();
     for (int i = 0; i < count; ++i) {
         PieChartItem& item = *m_items.GetAt(i);
         if (item.m_color == 0) item.m_color = PaletteColor(i);
-        const double p = double(std::max(item.m_value, 0)) / double(total) * 100.0;
-        int sweep = int(p * 360 / 100);
-        if (i == count - 1 && start + sweep <= 359) sweep = 360 - start;
+        const double p = double(std::max(item.m_value, 0)) / double(ring) * 100.0;
+        int sweep = item.m_value < 0 ? 0 : int(p * 360 / 100);
+        if (i == closer && start + sweep <= 359) sweep = 360 - start;
         sweep = std::min(sweep, 360 - start);
         item.m_triangles.clear();
         if (sweep > 0) {
+            drawn = true;
             DrawSlice(dc, item, start, sweep, i == m_hoverSlice, false, square);
             const POINT at = OnCircle(cx, cy, start + sweep / 2, side * 3 / 8);
             RECT label{at.x - 10 * la, at.y - lh, at.x + 10 * la, at.y + lh};
-            CString percent;
-            percent.Format("%d %%", int(p + 0.5));
+            const CString percent = PieChartArray::ShareText(item.m_value, total);
             dc->SelectObject(&labelFont);
-            // A slice too small for its label leaves it to the legend and the value box.
-            if (LabelFitsSlice(at, dc->GetTextExtent(percent), cx, cy, side, start, sweep)) {
+            // A slice too small for its label leaves it to the legend.
+            if (!percent.IsEmpty() &&
+                LabelFitsSlice(at, dc->GetTextExtent(percent), cx, cy, side, start, sweep)) {
                 dc->SetTextColor(GetContrastTextColor(item.m_color));
                 dc->DrawText(percent, &label, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
             }
@@ -147,7 +152,7 @@ void PieChartCtrl::Paint(CDC* dc, const RECT& client) {
         }
         start = std::min(360, start + sweep);
     }
-    if (count == 0) {
+    if (!drawn) {
         PieChartItem placeholder(0, "", 0, kEmptyRing);
         DrawSlice(dc, placeholder, 0, 360, false, false, square);
     }
@@ -221,6 +226,7 @@ void PieChartCtrl::DrawLegend(CDC* dc, const RECT& area) {
     const UINT label = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
     int y = area.top;
     const int count = m_items.GetCount();
+    const int64_t total = m_items.Sum();
     for (int i = 0; i < count; ++i) {
         PieChartItem& item = *m_items.GetAt(i);
         item.m_legendRect = RECT{area.left, y, area.right, y + h};
@@ -235,9 +241,16 @@ void PieChartCtrl::DrawLegend(CDC* dc, const RECT& area) {
             text = GetContrastTextColor(highlight);
         }
         dc->SetTextColor(text);
-        RECT labelRect{area.left + h + a, y, area.right - a - (value.GetLength() + 3) * a, y + h};
+        // The share stands right-aligned before the value and takes only its own width from the
+        // label.
+        const CString share = PieChartArray::ShareText(item.m_value, total);
+        const int valueLeft = area.right - (value.GetLength() + 3) * a;
+        const int shareLeft = share.IsEmpty() ? valueLeft : valueLeft - int(dc->GetTextExtent(share).cx);
+        RECT labelRect{area.left + h + a, y, shareLeft - 2 * a, y + h};
         dc->DrawText(item.m_label, &labelRect, label);
-        RECT valueRect{area.right - (value.GetLength() + 3) * a, y, area.right, y + h};
+        RECT shareRect{shareLeft, y, valueLeft, y + h};
+        dc->DrawText(share, &shareRect, label | DT_RIGHT);
+        RECT valueRect{valueLeft, y, area.right, y + h};
         dc->DrawText(value, &valueRect, label | DT_RIGHT);
         dc->FillSolidRect(area.left, y, h, h, item.m_color);
         y += h * 3 / 2;
@@ -259,12 +272,12 @@ void PieChartCtrl::DrawLegend(CDC* dc, const RECT& area) {
     y += h;
     CString caption;
     LoadText(caption, IDS_PIE_TOTAL);
-    const CString total = FormatCents64(m_items.Sum(), "");
+    const CString totalText = FormatCents64(total, "");
     dc->SetTextColor(m_textColor);
-    RECT captionRect{area.left + a + h, y, area.right - (total.GetLength() + 2) * a - a, y + h};
+    RECT captionRect{area.left + a + h, y, area.right - (totalText.GetLength() + 2) * a - a, y + h};
     dc->DrawText(caption, &captionRect, label);
-    RECT totalRect{area.right - (total.GetLength() + 2) * a, y, area.right, y + h};
-    dc->DrawText(total, &totalRect, label | DT_RIGHT);
+    RECT totalRect{area.right - (totalText.GetLength() + 2) * a, y, area.right, y + h};
+    dc->DrawText(totalText, &totalRect, label | DT_RIGHT);
 }
 
 bool PieChartCtrl::InHole(POINT pt) const {

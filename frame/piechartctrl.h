@@ -1,17 +1,19 @@
 // PieChartCtrl: a ring chart with a percentage in each slice and a legend with a total row,
 // drawn on an owner-drawn button. Invariants:
-// 1. Angles are whole degrees clockwise from three o'clock. Negative values count as 0 for
-//    the angles (they never take room from the others) and are shown as they are in the
-//    legend; the total of the angles is worked out in 64 bits and taken as 1 when below 1.
-// 2. The last slice closes the ring: when the slices before it leave more than one degree
-//    free, it takes the rest up to 360.
+// 1. Angles are whole degrees clockwise from three o'clock. The ring divides among the items
+//    that are not negative (their total worked out in 64 bits, taken as 1 when below 1); a
+//    negative item (a credit) gets no slice, cannot be hit and stands in the legend as it is.
+// 2. The last item that is not negative closes the ring: when the slices before it leave more
+//    than one degree free, it takes the rest up to 360. With no slice at all the ring is grey.
 // 3. Hit tests use the last drawing: a slice is hit through its fan of triangles (not in the
 //    hole), a legend row through its rectangle; a slice of sweep 0 cannot be hit.
 // 4. The selection is set by a press on a slice or legend row and survives a release on the
 //    same one; a release anywhere else clears it. The owner empties the chart with Reset.
 // 5. All drawing goes through one memory bitmap of the client size.
-// 6. A slice's percentage stands inside the slice, clear of its edges and of the hole; a slice
-//    too small for it shows none (the legend and the value box name it).
+// 6. Every percentage is the item's share of the total of all items, the "Gesamt" of the
+//    legend (PieChartArray::ShareText), so the shares of the rows add up to it even with a
+//    negative item. Each legend row shows its item's percentage; a slice shows it inside, clear
+//    of its edges and of the hole, when it fits there.
 #pragma once
 
 #include "frame/piechartarray.h"

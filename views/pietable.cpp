@@ -34,12 +34,18 @@ void CPieTable::Add(int64_t key, int64_t amount) {
         m_entries[size_t(found.first->second)].sum += amount;
 }
 
+bool CPieTable::RanksBefore(int64_t a, int64_t b) {
+    auto rank = [](int64_t sum) { return sum > 0 ? 0 : sum < 0 ? 1 : 2; };
+    if (rank(a) != rank(b)) return rank(a) < rank(b);
+    return a > 0 ? a > b : a < b; // the larger amount first, a credit as a debit
+}
+
 void CPieTable::SelectTop(int shown) {
     const int n = GetCount();
     const int passes = std::min(shown, n - 1);
     for (int p = 0; p < passes; ++p)
         for (int q = p + 1; q < n; ++q)
-            if (m_entries[size_t(q)].sum > m_entries[size_t(p)].sum)
+            if (RanksBefore(m_entries[size_t(q)].sum, m_entries[size_t(p)].sum))
                 std::swap(m_entries[size_t(p)], m_entries[size_t(q)]);
     // The map names the old places until the next Preset or Add renews it.
     m_indexStale = passes > 0;

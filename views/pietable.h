@@ -3,10 +3,12 @@
 //    finds a key's entry, so adding an amount costs the same for 20,000 keys as for 10.
 // 2. Sums are 64-bit.
 // 3. SelectTop(n) leaves in the first n places exactly what n passes of the selection sort
-//    leave there: for each place p, every later entry whose sum is strictly greater than the
-//    sum now at p is swapped into p, in the order of the later places. Sums compare signed, so
-//    a negative sum never takes a place from a zero or a positive one. Only n passes run,
-//    each one walk over the table.
+//    leave there: for each place p, every later entry that ranks before the entry now at p
+//    (RanksBefore) is swapped into p, in the order of the later places. Sums above 0 rank
+//    first, the larger before the smaller; then sums below 0 (credits), the larger amount
+//    first; sums of 0 last, so that a sum the pie never shows never takes a place from one it
+//    shows (a company's credit note stands under its own name, not in the rest). Only n
+//    passes run, each one walk over the table.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +33,8 @@ public:
     const Entry& GetAt(int index) const { return m_entries[size_t(index)]; }
     // Orders the largest `shown` sums to the front (invariant 3).
     void SelectTop(int shown);
+    // Whether sum a ranks before sum b (invariant 3).
+    static bool RanksBefore(int64_t a, int64_t b);
     // The total of the sums from place `shown` on (0 when there are not more than `shown`).
     int64_t RestSum(int shown) const;
 

@@ -2,9 +2,9 @@
 // twelve month sums of invoices and payments, and the slices of the group and company pies.
 // Invariants:
 // 1. Sums are 64-bit; a value handed to a chart is cut to the int32 range.
-// 2. The pies show the ten largest sums (CPieTable::SelectTop) that are not 0, then one slice
-//    "Sonstige" for the rest when the rest is not 0. "Sonstige" carries kNoSliceData, which
-//    names no group and no company.
+// 2. The pies show the ten largest sums (CPieTable::SelectTop: credits after the invoices, sums
+//    of 0 last) that are not 0, then one slice "Sonstige" for the rest when the rest is not 0. "Sonstige"
+//    carries kNoSliceData, which names no group and no company.
 // 3. An invoice whose group lies outside 0..399 counts under key 400 ("Ohne Angabe") in the
 //    group pie; an invoice without a company under company 0 ("Ohne Angabe").
 #pragma once

@@ -224,14 +224,14 @@ void CStatistikDlg::ShowPie(const CString& title) {
 void CStatistikDlg::FeedPrintCharts() {
     std::vector<double> values;
     std::vector<CColorListCtrl::Row> rows;
+    // The shares are those of the screen's legend: of the total of all slices, credits included.
     int64_t total = 0;
-    for (const auto& s : m_slices) total += std::max(s.value, 0);
+    for (const auto& s : m_slices) total += s.value;
     for (size_t i = 0; i < m_slices.size() && i < size_t(C3DStatCtrl::kMaxValues); ++i) {
         const CStatistikDaten::Slice& s = m_slices[i];
         values.push_back(s.value);
-        CString share;
-        share.Format("%.0lf %%", total > 0 ? std::max(s.value, 0) * 100.0 / double(total) : 0.0);
-        rows.push_back(CColorListCtrl::Row{int(i), {s.label, FormatCentsWithCurrency(s.value), share}});
+        rows.push_back(CColorListCtrl::Row{
+            int(i), {s.label, FormatCentsWithCurrency(s.value), PieChartArray::ShareText(s.value, total)}});
     }
     m_printPie.SetValues(values.data(), int(values.size()));
     m_printLegend.SetRows(rows, {DT_LEFT, DT_RIGHT, DT_RIGHT});

@@ -25,6 +25,8 @@
 #include "ui/desktopshellui.h"
 #include "platform/win/filedialog.h"
 #include <fstream>
+#include <map>
+#include "platform/win/gdi/recording_dc.h"
 #include <sstream>
 
 #include "platform/mfc/cwinapp.h"
@@ -129,6 +131,97 @@ TEST_F(EvaluationPagesTest, StatisticsShowTheYearTheGroupsAndTheCompanies) {
     page = Shown<CStatistikDlg>();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->m_pieChart.IsWindowVisible());
+}
+
+// The drawn texts of the pie, painted through a recording DC: the percentages in the slices
+// (centred), the legend's percentages (right-aligned, with the legend's other texts), and all.
+struct PieTexts {
+    std::vector<std::string> slices, shares, all;
+};
+PieTexts DrawnPie(PieChartCtrl& pie) {
+    RECT client;
+    pie.GetClientRect(&client);
+    HDC hdc = gdi::CreateRecordingDC(client.right, client.bottom);
+    pie.Paint(CDC::FromHandle(hdc), client);
+    PieTexts texts;
+    for (const std::string& c : gdi::RecordedCalls(hdc)) {
+        if (c.rfind("DrawText(\"", 0) != 0) continue;
+        const std::string text = c.substr(10, c.find('"', 10) - 10);
+        texts.all.push_back(text);
+        if (text.find('%') == std::string::npos) continue;
+        if (c.size() > 6 && c.compare(c.size() - 6, 6, ",0x25)") == 0) texts.slices.push_back(text);
+        if (c.size() > 8 && c.compare(c.size() - 8, 8, ",0x8826)") == 0) texts.shares.push_back(text);
+    }
+    DeleteDC(hdc);
+    return texts;
+}
+
+// A month with a credit note: the company pie's percentages are shares of the legend's total
+// ("Gesamt", the sum of all companies with the credit), on the slices and in the legend, where
+// the small slice without a label of its own shows its share too; the credit's supplier stands
+// in the legend and gets no slice.
+TEST_F(EvaluationPagesTest, TheCompanyPieWithACreditNoteAddsUpToTheLegendsTotal) {
+    struct Booking {
+        const char* company;
+        int gross;
+    } bookings[] = {
+        {"Druckerei Wei\xDF KG", 262950},
+        {"Softwarehaus S\xFC"
+         "d",
+         180000},
+        {"Papierhaus Lange", 100000},
+        {"Papierhaus Lange", 24522},
+        {"Caf\xE9 Ecke", 5000},
+        {"Autohaus Brandt", -20935},
+    };
+    std::map<std::string, uint32_t> ids;
+    for (const Booking& b : bookings) {
+        if (!ids.count(b.company)) {
+            CFirma firma;
+            firma.m_nummer = 20001 + int(ids.size());
+            firma.m_name = b.company;
+            ASSERT_TRUE(GetMainStore().Insert(firma, TRUE));
+            ids[b.company] = firma.m_id;
+        }
+        CZulauf z;
+        z.m_nummer.Format("RE-2027-%zu", ids.size());
+        z.m_datum.Set(12, 1, 2027);
+        z.m_firmaId = int32_t(ids[b.company]);
+        z.m_gruppe = 0;
+        z.m_betrag[2] = b.gross;
+        ASSERT_TRUE(GetMainStore().Insert(z, TRUE));
+    }
+    CDateRange& period = GetListPeriod();
+    period.m_from.Set(1, 1, 2027);
+    period.m_to.Set(31, 1, 2027);
+    StatTab = 2;
+    Command(ID_PAGE_STATISTICS);
+    CStatistikDlg* page = Shown<CStatistikDlg>();
+    ASSERT_NE(page, nullptr);
+    PieChartCtrl& pie = page->m_pieChart;
+    ASSERT_EQ(pie.m_items.GetCount(), 5);
+    EXPECT_EQ(pie.m_items.GetAt(0)->m_label, "Druckerei Wei\xDF KG");
+    EXPECT_EQ(pie.m_items.GetAt(4)->m_label, "Autohaus Brandt");
+
+    const PieTexts texts = DrawnPie(pie);
+    EXPECT_TRUE(std::find(texts.all.begin(), texts.all.end(), FormatCents64(551537).GetString()) !=
+                texts.all.end())
+        << "the legend's total: 5.515,37";
+    // 2.629,50 of 5.515,37 is 47,68 %; 50,00 is 0,91 %; the credit of 209,35 is -3,80 %.
+    EXPECT_EQ(texts.slices, (std::vector<std::string>{"48 %", "33 %", "23 %"}));
+    EXPECT_EQ(texts.shares, (std::vector<std::string>{"48 %", "33 %", "23 %", "1 %", "-4 %"}));
+    EXPECT_GT(pie.m_items.GetAt(3)->m_sweep, 0) << "the small slice is drawn";
+    EXPECT_EQ(pie.m_items.GetAt(4)->m_sweep, 0) << "the credit has no slice";
+    int degrees = 0;
+    for (const auto& item : pie.m_items) degrees += item->m_sweep;
+    EXPECT_EQ(degrees, 360);
+    ASSERT_TRUE(SavePicture("zulauf3-statistics-credit.png"));
+
+    // The printout's legend gives the same shares.
+    std::vector<std::string> printed;
+    for (const CColorListCtrl::Row& row : page->m_printLegend.m_rows)
+        printed.push_back(row.cells[2].GetString());
+    EXPECT_EQ(printed, (std::vector<std::string>{"48 %", "33 %", "23 %", "1 %", "-4 %"}));
 }
 
 // A double click on a slice of the company pie opens that company's account on its invoices,

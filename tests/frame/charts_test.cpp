@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,23 @@ std::vector<std::string> DrawnStrings(const std::vector<std::string>& calls) {
     for (const std::string& c : calls)
         if (c.rfind("DrawText(\"", 0) == 0) out.push_back(c.substr(10, c.find('"', 10) - 10));
     return out;
+}
+
+// The percentages drawn with the format `format`: the slices' labels are centred
+// (DT_SINGLELINE | DT_CENTER | DT_VCENTER), the legend's right-aligned.
+std::vector<std::string> DrawnPercents(const std::vector<std::string>& calls, const char* format) {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+        if (c.rfind("DrawText(\"", 0) == 0 && c.find('%') != std::string::npos &&
+            c.compare(c.size() - std::strlen(format), std::string::npos, format) == 0)
+            out.push_back(c.substr(10, c.find('"', 10) - 10));
+    return out;
+}
+std::vector<std::string> SliceLabels(const std::vector<std::string>& calls) {
+    return DrawnPercents(calls, ",0x25)");
+}
+std::vector<std::string> LegendShares(const std::vector<std::string>& calls) {
+    return DrawnPercents(calls, ",0x8826)");
 }
 
 bool Contains(const std::vector<std::string>& texts, const std::string& text) {
@@ -249,7 +267,11 @@ TEST_F(PieChartTest, SweepsAndPercentLabels) {
         {{2, 1}, {239, 121}, {"67 %", "33 %"}},
         {{0, 0, 0}, {0, 0, 360}, {"0 %"}},
         {{5}, {360}, {"100 %"}},
-        {{-5, 5}, {0, 360}, {"100 %"}}, // a negative value takes no room
+        // A credit takes no room and no degree the others leave; every share is of the total
+        // of all items (5.515,37): 2.629,50 is 48 %, not the 46 % of the positive items.
+        {{262950, 180000, 129522, -20935}, {165, 113, 82, 0}, {"48 %", "33 %", "23 %"}},
+        {{-5, 5}, {0, 360}, {}}, // a total of 0 gives no shares
+        {{-5}, {0}, {}},
         // Slices too small for their label leave it to the legend: no label overlaps another
         // or runs across a slice's edge.
         {{1000, 20, 15, 10}, {344, 6, 5, 5}, {"96 %"}},
@@ -261,10 +283,7 @@ TEST_F(PieChartTest, SweepsAndPercentLabels) {
         std::vector<int> sweeps;
         for (const auto& item : pie.m_items) sweeps.push_back(item->m_sweep);
         EXPECT_EQ(sweeps, c.sweeps);
-        std::vector<std::string> labels;
-        for (const std::string& t : DrawnStrings(calls))
-            if (t.find('%') != std::string::npos) labels.push_back(t);
-        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(SliceLabels(calls), c.labels);
     }
 }
 
@@ -275,6 +294,33 @@ TEST_F(PieChartTest, TheLegendShowsNegativeValuesAndA64BitTotal) {
     EXPECT_TRUE(Contains(texts, "Gesamt"));
     EXPECT_TRUE(Contains(texts, "39999998,50"));
     EXPECT_EQ(pie.m_items.GetAt(0)->m_sweep, 180);
+}
+
+// Every legend row shows its item's share of the legend's total, so a slice too small for a
+// label of its own has its percentage there, and the shares add up to the total with a credit.
+TEST_F(PieChartTest, TheLegendShowsEveryShareOfItsTotal) {
+    struct Case {
+        std::initializer_list<int> values;
+        std::vector<std::string> shares;
+        const char* total;
+    } cases[] = {
+        {{1000, 20, 15, 10}, {"96 %", "2 %", "1 %", "1 %"}, "10,45"},
+        {{262950, 180000, 129522, -20935}, {"48 %", "33 %", "23 %", "-4 %"}, "5515,37"},
+        {{0, 0}, {"0 %", "0 %"}, "0,00"},
+        {{-5, 5}, {}, "0,00"},
+    };
+    for (const Case& c : cases) {
+        Fill(c.values);
+        const std::vector<std::string> calls = Draw();
+        EXPECT_EQ(LegendShares(calls), c.shares);
+        EXPECT_TRUE(Contains(DrawnStrings(calls), c.total)) << c.total;
+    }
+    // The credit's row is in the legend and can be selected there, but has no slice to hit.
+    Fill({262950, 180000, 129522, -20935});
+    Draw();
+    const RECT row = pie.m_items.GetAt(3)->m_legendRect;
+    EXPECT_EQ(pie.PointToIndex(POINT{row.left + 3, (row.top + row.bottom) / 2}), 3);
+    EXPECT_TRUE(pie.m_items.GetAt(3)->m_triangles.empty());
 }
 
 TEST_F(PieChartTest, EmptyChartHasNoTotalRowAndNothingToHit) {

@@ -8,18 +8,21 @@
 #include "store/zulauf.h"
 #include "tests/store/invoicefixture.h"
 
+#include <cstdlib>
 #include <random>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// The selection sort the top-ten selection replaces: every later pair whose sum is strictly
-// greater is swapped into place p, for every p.
+// The selection sort the top-ten selection replaces: every later pair that ranks before is
+// swapped into place p, for every p. Sums rank by (sums above 0, below 0, 0; then the larger
+// amount).
 std::vector<std::pair<int64_t, int64_t>> SelectionSorted(std::vector<std::pair<int64_t, int64_t>> v) {
+    auto rank = [](int64_t sum) { return std::pair{sum > 0 ? 0 : sum < 0 ? 1 : 2, -std::abs(sum)}; };
     for (size_t p = 0; p + 1 < v.size(); ++p)
         for (size_t q = p + 1; q < v.size(); ++q)
-            if (v[q].second > v[p].second) std::swap(v[p], v[q]);
+            if (rank(v[q].second) < rank(v[p].second)) std::swap(v[p], v[q]);
     return v;
 }
 
@@ -193,6 +196,26 @@ TEST_F(StatistikDatenTest, CompanyPieNamesCompaniesAndOhneAngabeAndSkipsIdleOnes
     ASSERT_EQ(group1.size(), 2u);
     EXPECT_EQ(group1[0].value, 3000);
     EXPECT_EQ(group1[1].value, 1000);
+}
+
+// A company whose only invoice in the period is a credit note stands in the pie under its own
+// name, after the companies with invoices, however many companies have nothing in the period.
+TEST_F(StatistikDatenTest, ACreditNoteStandsUnderItsCompanyNotInTheRest) {
+    const uint32_t a = Company("Alpha GmbH"), b = Company("Beta KG");
+    for (int i = 0; i < 12; ++i) Company("Ohne Rechnungen");
+    const uint32_t c = Company("Gamma AG");
+    Invoice(1, 5, 2025, 3000, 1, a);
+    Invoice(2, 5, 2025, 2000, 2, b);
+    Invoice(3, 5, 2025, -500, 1, c);
+    CPieTable table;
+    std::vector<std::pair<uint32_t, CString>> names;
+    CStatistikDaten::SumFirms(table, names, Year(2025), 400, false);
+    const auto slices = CStatistikDaten::Slices(table, [](int64_t) { return CString(); });
+    ASSERT_EQ(slices.size(), 3u) << "no rest";
+    EXPECT_EQ(slices[0].data, a);
+    EXPECT_EQ(slices[1].data, b);
+    EXPECT_EQ(slices[2].data, c);
+    EXPECT_EQ(slices[2].value, -500);
 }
 
 } // namespace
