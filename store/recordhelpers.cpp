@@ -4,6 +4,7 @@
 #include "core/filehelpers.h"
 #include "core/numbertext.h"
 #include "core/programfolders.h"
+#include "core/texthelpers.h"
 #include "store/storetexts.h"
 
 #include <cstdio>
@@ -120,9 +121,10 @@ CString AskTextFileName(UINT defaultNameId) {
     CString path, name;
     CString defaultName;
     LoadText(defaultName, defaultNameId);
-    // The path going in is the dialog's initial file name.
+    // The path going in is the dialog's initial file name. A name typed without a suffix gets
+    // the proposed name's ("liste.csv" makes "april" "april.csv"), not the filter's ".txt".
     path = defaultName;
-    if (!SaveFileDialog(filter, "", path, name)) return CString();
+    if (!SaveFileDialog(filter, GetFileExtension(defaultName), path, name)) return CString();
     return path;
 }
 

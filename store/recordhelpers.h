@@ -19,6 +19,8 @@ CString FormatBetragMarkup(int cents);
 // The same for balances and sums, which may leave the int32 range.
 CString FormatBetragMarkup64(int64_t cents);
 CString MakeFileNameSafe(const char* text);
+// The save dialog for a text file ("Textdatei" filter) proposing the name of string
+// defaultNameId; a name typed without a suffix gets the proposed name's. Empty when cancelled.
 CString AskTextFileName(UINT defaultNameId);
 int GetClipboardDocFiles(CStringArray& files);
 CString GetClipboardDocFile();

@@ -12,8 +12,9 @@
 
 namespace {
 
-constexpr UINT kPaidNote = 2540;        // "Bereits bezahlt: %s"
-constexpr UINT kBookedInRunNote = 2992; // "Soeben bezahlt: %s"
+constexpr UINT kPaidNote = 2540;          // "Bereits bezahlt: %s (%s)"
+constexpr UINT kBookedInRunNote = 2992;   // "Soeben bezahlt: %s (%s)"
+constexpr const char* kNoNumber = "\x96"; // an en dash where an invoice has no number
 
 struct Figures {
     int32_t open = 0;
@@ -109,6 +110,7 @@ void OpenInvoiceTable::Clear() {
     m_amountLists.clear();
     m_entryById.clear();
     m_textById.clear();
+    m_companyLengths.clear();
     m_paid.clear();
 }
 
@@ -141,9 +143,11 @@ bool OpenInvoiceTable::Add(const CZulauf& z, const CDate& reference) {
     SkontoOpenAmounts.Add(DWORD(f.skontoOpen));
     NormalisedNumbers.Add(NormaliseNumber(z.m_nummer));
     m_numberTails.push_back(NumberTail(NormalisedNumbers[entry].str()));
+    const CString company = CFirmenCache::GetName(uint32_t(z.m_firmaId));
     CString text;
-    text.Format("%s %s", CFirmenCache::GetName(uint32_t(z.m_firmaId)), z.m_nummer);
+    text.Format("%s %s", company.GetString(), z.m_nummer.GetString());
     m_textById.emplace(z.m_id, int(InvoiceTexts.m_names.Add(text)));
+    m_companyLengths.push_back(company.GetLength());
     InvoiceTexts.m_ids.Add(z.m_id);
     if (f.paid && m_paid.insert(z.m_id).second) PaidInvoiceIds.Add(z.m_id);
     m_entryById.emplace(z.m_id, entry);
@@ -264,17 +268,22 @@ CString OpenInvoiceTable::GetRecognitionText(const CMyDWordArray& results) const
     if (results.GetSize() == 0 || !GetInvoiceText(results[0], text)) return CString();
     if (!IsPaidInvoice(results[0])) return "<green>" + EscapeMarkup(text);
     // The automatic booking leaves such a transaction to the user: the row says why.
-    return RedNote(kPaidNote, text, "Bereits bezahlt: %s");
+    return RedNote(results[0], kPaidNote, "Bereits bezahlt: %s (%s)");
 }
 
 CString OpenInvoiceTable::GetBookedInRunText(DWORD invoiceId) const {
-    CString text;
-    if (invoiceId == 0 || !GetInvoiceText(invoiceId, text)) return CString();
-    return RedNote(kBookedInRunNote, text, "Soeben bezahlt: %s");
+    return invoiceId == 0 ? CString() : RedNote(invoiceId, kBookedInRunNote, "Soeben bezahlt: %s (%s)");
 }
 
-CString OpenInvoiceTable::RedNote(UINT noteId, const CString& invoiceText, CFormatText fallback) {
-    return "<red>" + EscapeMarkup(FormatTextOr(noteId, fallback, LPCTSTR(invoiceText)));
+CString OpenInvoiceTable::RedNote(DWORD invoiceId, UINT noteId, CFormatText fallback) const {
+    auto it = m_textById.find(invoiceId);
+    if (it == m_textById.end()) return CString();
+    const CString& text = InvoiceTexts.m_names[it->second];
+    const size_t entry = size_t(it->second);
+    const int companyLength = entry < m_companyLengths.size() ? m_companyLengths[entry] : text.GetLength();
+    const CString company = text.Left(companyLength), number = text.Mid(companyLength + 1);
+    return "<red>" + EscapeMarkup(FormatTextOr(
+                         noteId, fallback, number.IsEmpty() ? kNoNumber : LPCTSTR(number), LPCTSTR(company)));
 }
 
 CString OpenInvoiceTable::GetBookedRecognitionText(DWORD invoiceId) const {

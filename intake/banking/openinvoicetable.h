@@ -21,7 +21,8 @@
 //    invoice counts as paid from then on), so no second transaction is booked against it.
 // 6. Recognition texts are markup: the company names and invoice numbers enter them escaped.
 //    A single match to a paid invoice is red and says that the invoice is paid; so is one to
-//    an invoice that an earlier transaction of an automatic booking's run was booked to.
+//    an invoice that an earlier transaction of an automatic booking's run was booked to. Such
+//    a note names the invoice's number before its company.
 #pragma once
 
 #include "core/date.h"
@@ -86,10 +87,11 @@ private:
     void UnindexAmount(int32_t amount, int entry);
     void SetFigures(int entry, int32_t open, int32_t skontoOpen);
     int Resolve(const std::vector<int>& candidates, const CString& purpose, CMyDWordArray& ids) const;
-    // "<red>" and the note of string noteId about the invoice text (the German format
-    // `fallback` while the table has none), escaped. The note leads, so that a column too
-    // narrow for the invoice text still shows why the row was left.
-    static CString RedNote(UINT noteId, const CString& invoiceText, CFormatText fallback);
+    // "<red>" and the note of string noteId about the invoice (the German format `fallback`
+    // while the table has none), escaped: the note, then the invoice's number, then its company
+    // in brackets, so that a column too narrow for the whole text still shows why the row was
+    // left and which invoice it names. Empty when the invoice has no text.
+    CString RedNote(DWORD invoiceId, UINT noteId, CFormatText fallback) const;
 
     // Amount -> its entries, in table order: the amount's list in m_amountLists. An amount keeps
     // its list when the list empties (an empty list matches nothing, as a missing amount).
@@ -100,5 +102,7 @@ private:
     std::vector<uint32_t> m_numberTails;
     std::unordered_map<DWORD, int> m_entryById;
     std::unordered_map<DWORD, int> m_textById;
+    // Per InvoiceTexts entry: the length of its company name (the number follows one blank on).
+    std::vector<int> m_companyLengths;
     std::unordered_set<DWORD> m_paid;
 };

@@ -7,6 +7,9 @@
 // removing 3 and 25 rows, restoring, print and CSV; and the refresh through a stand-in banking
 // program that ends with 0 or 3, or that cannot run.
 #include "tests/common/saveanswer.h"
+#include "tests/common/filedialogview.h"
+#include "tests/common/homefolder.h"
+#include "ui/desktopshellui.h"
 #include "core/markupescape.h"
 #include "frame/pagestate.h"
 #include "resources/resource.h"
@@ -25,6 +28,8 @@
 #include "views/umsatzdetailsdlg.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -237,7 +242,7 @@ TEST_P(BankingVariants, RowsOfBothViewsWithRecognitionAndTotals) {
     for (DWORD id : {t5, t6, t7}) EXPECT_LT(RowOf(id), 0) << id;
     EXPECT_EQ(Cell(t1, CBankingDlg::kColRecognition), "M\xFCller & <S\xF6hne> RE-100");
     EXPECT_EQ(Cell(t2, CBankingDlg::kColRecognition), "mehrere Rechnungen");
-    EXPECT_EQ(Cell(t3, CBankingDlg::kColRecognition), "Bereits bezahlt: M\xFCller & <S\xF6hne> RE-400");
+    EXPECT_EQ(Cell(t3, CBankingDlg::kColRecognition), "Bereits bezahlt: RE-400 (M\xFCller & <S\xF6hne>)");
     EXPECT_EQ(Cell(t4, CBankingDlg::kColRecognition), "");
     EXPECT_EQ(Cell(t4, CBankingDlg::kColPurpose), "Unbekannt <3> Zeile zwei Zeile drei");
     EXPECT_EQ(Cell(t1, CBankingDlg::kColAccount), account);
@@ -366,8 +371,8 @@ TEST_P(BankingVariants, AutomaticBookingLeavesPaidAndAmbiguousMatchesToTheUser) 
         const char* text;
         const char* markup; // how the cell starts
     } left[] = {
-        {t8, "Soeben bezahlt: M\xFCller & <S\xF6hne> RE-100", "<b><red>"},
-        {t3, "Bereits bezahlt: M\xFCller & <S\xF6hne> RE-400", "<b><red>"},
+        {t8, "Soeben bezahlt: RE-100 (M\xFCller & <S\xF6hne>)", "<b><red>"},
+        {t3, "Bereits bezahlt: RE-400 (M\xFCller & <S\xF6hne>)", "<b><red>"},
         {t2, "mehrere Rechnungen", "<b><green>"},
         {t4, "", ""},
     };
@@ -387,8 +392,8 @@ TEST_P(BankingVariants, AutomaticBookingLeavesPaidAndAmbiguousMatchesToTheUser) 
     Command(kCmdAutoBook);
     EXPECT_EQ(Rows(), (std::vector<DWORD>{t2, t3, t4, t8}));
     EXPECT_EQ(Payments(a).size(), 1u);
-    EXPECT_EQ(Cell(t8, CBankingDlg::kColRecognition), "Bereits bezahlt: M\xFCller & <S\xF6hne> RE-100");
-    EXPECT_EQ(Cell(t3, CBankingDlg::kColRecognition), "Bereits bezahlt: M\xFCller & <S\xF6hne> RE-400");
+    EXPECT_EQ(Cell(t8, CBankingDlg::kColRecognition), "Bereits bezahlt: RE-100 (M\xFCller & <S\xF6hne>)");
+    EXPECT_EQ(Cell(t3, CBankingDlg::kColRecognition), "Bereits bezahlt: RE-400 (M\xFCller & <S\xF6hne>)");
 }
 
 TEST_P(BankingVariants, RemovingThreeAndTwentyFiveRowsAndRestoring) {
@@ -456,6 +461,50 @@ TEST_P(BankingVariants, PrintAndCsv) {
     EXPECT_NE(csv.find("Erkennung"), std::string::npos) << csv;
     EXPECT_NE(csv.find("M\xFCller & <S\xF6hne> RE-100"), std::string::npos) << csv;
     EXPECT_NE(csv.find("-119,00"), std::string::npos) << csv;
+}
+
+// "CSV-Datei" through the real save dialog: the name typed without a suffix gets the proposed
+// name's (".csv"), though the dialog lists text files; a typed suffix stays as it is.
+class BankingCsv : public BankingPageTest {
+protected:
+    void SetUp() override {
+        BankingPageTest::SetUp();
+        Prepare(1);
+    }
+};
+
+TEST_F(BankingCsv, ANameTypedWithoutASuffixGetsTheProposedNamesSuffix) {
+    std::filesystem::create_directories(Path("home/Documents"));
+    HomeFolder home(Path("home"));
+    CDesktopShellUi shell;
+    shell.Register();
+    BoxRecorder boxes;
+    Open();
+    struct Case {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"umsatz-april", "umsatz-april.csv"}, {"umsatz.txt", "umsatz.txt"}};
+    for (const Case& c : cases) {
+        std::string filter, proposed;
+        WhenFileDialogOpens([&](QFileDialog* dialog) {
+            filter = dialog->selectedNameFilter().toStdString();
+            const auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            proposed = edit ? edit->text().toStdString() : "";
+            if (!EnterName(dialog, c.typed, [dialog] { return !dialog->isVisible(); })) dialog->reject();
+        });
+        Command(32883);
+        EXPECT_EQ(filter, "Textdatei (*.txt)");
+        EXPECT_EQ(proposed, "bankumsatz.csv");
+        const std::string written = Path("home/Documents/") + c.written;
+        EXPECT_TRUE(std::filesystem::exists(written)) << c.typed;
+        std::ifstream in(written);
+        const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(csv.find("\"Erkennung\""), std::string::npos) << csv;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("home/Documents/umsatz-april.txt")));
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_NE(boxes.texts.back().find("CSV-Datei erstellt"), std::string::npos);
+    shell.Unregister();
 }
 
 INSTANTIATE_TEST_SUITE_P(Variant, BankingVariants, ::testing::Values(1, 2, 3),

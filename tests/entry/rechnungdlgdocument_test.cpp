@@ -8,6 +8,7 @@
 #include "entry/rechnungdlg.h"
 #include "platform/win/menu.h"
 #include "tests/common/filedialogview.h"
+#include "tests/common/homefolder.h"
 #include "ui/desktopshellui.h"
 
 #include <QImage>
@@ -165,19 +166,6 @@ bool DoubleClickFile(QFileDialog* chooser, const std::string& name) {
     }
     return false;
 }
-
-// The user's home for one test: the file dialog starts in its documents folder.
-class HomeFolder {
-public:
-    explicit HomeFolder(const std::string& home) {
-        if (const char* old = std::getenv("HOME")) m_old = old;
-        ::setenv("HOME", home.c_str(), 1);
-    }
-    ~HomeFolder() { ::setenv("HOME", m_old.c_str(), 1); }
-
-private:
-    std::string m_old;
-};
 
 // "Dokument" opens its menu at the button's left edge, under it; "Datei wählen" opens the file
 // dialog on the documents together, where an e-invoice XML is listed at once beside a PDF, and

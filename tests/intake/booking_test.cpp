@@ -219,10 +219,10 @@ TEST_F(Booking, AutomaticBookingSkipsPaidAndAmbiguousMatches) {
     }
     // The rows' texts: the invoice booked in this run and the one paid before are both red,
     // each with its own note.
-    EXPECT_EQ("<red>Soeben bezahlt: Muster GmbH RE 1", table.GetBookedInRunText(invoice));
+    EXPECT_EQ("<red>Soeben bezahlt: RE 1 (Muster GmbH)", table.GetBookedInRunText(invoice));
     CMyDWordArray onlyPaid;
     onlyPaid.Add(paid);
-    EXPECT_EQ("<red>Bereits bezahlt: Muster GmbH P", table.GetRecognitionText(onlyPaid));
+    EXPECT_EQ("<red>Bereits bezahlt: P (Muster GmbH)", table.GetRecognitionText(onlyPaid));
     // The second transaction of the same amount now meets a paid invoice and stays.
     CBankingItem2 t;
     ASSERT_TRUE(t.Find(second));

@@ -96,7 +96,7 @@ TEST_F(BankingFolder, MatchingCases) {
          -10000,
          "",
          {3},
-         "<red>Bereits bezahlt: Muster GmbH RE 3"},
+         "<red>Bereits bezahlt: RE 3 (Muster GmbH)"},
         {"number decides",
          {{1, 5000, 0, 0, "RE 2026-0815"}, {2, 5000, 0, 0, "RE 2026-0816"}},
          -5000,
@@ -132,13 +132,19 @@ TEST_F(BankingFolder, MatchingCases) {
          -5000,
          "X1",
          {1},
-         "<red>Bereits bezahlt: Muster GmbH X-1"},
+         "<red>Bereits bezahlt: X-1 (Muster GmbH)"},
         {"empty number never hits",
          {{1, 5000, 0, 0, ""}, {2, 5000, 0, 0, "RE9"}},
          -5000,
          "RE9",
          {2},
          "<green>Muster GmbH RE9"},
+        {"paid without a number",
+         {{1, 5000, 0, 5000, "", 20261110}},
+         -5000,
+         "",
+         {1},
+         "<red>Bereits bezahlt: \x96 (Muster GmbH)"},
         {"outside text escaped",
          {{1, 5000, 0, 0, "<b>R&1"}},
          -5000,
@@ -221,7 +227,7 @@ TEST_F(BankingFolder, BookedRecognitionAndUpdates) {
     table.FindMatchingInvoicesByScan(-11900, "", scan);
     EXPECT_EQ(Ids(scan), Ids(ids));
     EXPECT_TRUE(table.IsPaidInvoice(7));
-    EXPECT_STREQ("<red>Bereits bezahlt: Muster GmbH RE 7", table.GetRecognitionText(ids));
+    EXPECT_STREQ("<red>Bereits bezahlt: RE 7 (Muster GmbH)", table.GetRecognitionText(ids));
 }
 
 TEST_F(BankingFolder, BuildReadsTheInvoiceStore) {
