@@ -18,6 +18,20 @@ constexpr COLORREF kLabelColor = 0x505050;
 constexpr UINT kPageLabelString = 29065; // "Seite %d"
 constexpr int kLabelFontSize = 90;
 
+// The page label's colour: the grey on a light page, white where the page is dark under it (a
+// title band at the top of a page would swallow the grey). The place is sampled every 3 pixels.
+COLORREF LabelColorOver(CDC& dc, const RECT& place) {
+    int64_t red = 0, green = 0, blue = 0, samples = 0;
+    for (int y = place.top; y < place.bottom; y += 3)
+        for (int x = place.left; x < place.right; x += 3, ++samples) {
+            const COLORREF c = dc.GetPixel(x, y);
+            red += GetRValue(c), green += GetGValue(c), blue += GetBValue(c);
+        }
+    if (samples == 0) return kLabelColor;
+    const COLORREF under = RGB(red / samples, green / samples, blue / samples);
+    return GetContrastTextColor(under) == kWhite ? kWhite : kLabelColor;
+}
+
 } // namespace
 
 CPdfViewer2::CPdfViewer2() : m_frameColor(GetThemeColor(ThemeColor::DialogFrameBorder)) {}
@@ -106,9 +120,12 @@ void CPdfViewer2::DrawPageBitmap(CDC* dc, int page, int x, int y) {
         font.CreateLangPointFont(kLabelFontSize, GetUiFontName(), dc);
         CFont* oldFont = made->SelectObject(&font);
         const CString label = FormatTextNew(kPageLabelString, page + 1);
-        made->SetTextColor(kLabelColor);
-        made->SetBkMode(TRANSPARENT);
         RECT labelRect{0, 10, w - 10, h};
+        const SIZE extent = made->GetTextExtent(label);
+        made->SetTextColor(
+            LabelColorOver(*made, RECT{std::max(0, labelRect.right - int(extent.cx)), labelRect.top,
+                                       labelRect.right, std::min(h, labelRect.top + int(extent.cy))}));
+        made->SetBkMode(TRANSPARENT);
         made->DrawText(label, &labelRect, DT_RIGHT | DT_SINGLELINE);
         made->SelectObject(oldFont);
         bitmap = m_cache.Add(page, std::move(made), w, h);

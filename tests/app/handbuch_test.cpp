@@ -23,7 +23,9 @@
 #include "ui/printdocument.h"
 #include "ui/theme.h"
 
+#include <QImage>
 #include <QTest>
+#include <QWidget>
 
 #include <cstdio>
 #include <filesystem>
@@ -331,6 +333,46 @@ TEST_F(ManualPage, BookmarksFillTheContentsAndADoubleClickGoesToThePage) {
     EXPECT_TRUE(Page()->m_pdf.IsWindowVisible());
     EXPECT_EQ(Page()->m_pdf.m_nScrollPos, 3 * pageHeight);
     EXPECT_EQ(::GetFocus(), Page()->m_pdf.m_hWnd);
+}
+
+// The page number the view writes at a page's top right corner reads on what the page shows
+// there: white on the title page's dark band, grey on the white of the pages after it.
+TEST_F(ManualPage, ThePageNumberReadsOnTheTitleBandAndOnWhitePages) {
+    const std::string built = TestBuildFolder() + "/app/manual/manual_de.pdf";
+    ASSERT_TRUE(fs::exists(built)) << built;
+    fs::create_directories(Share(""));
+    fs::copy_file(built, Share("manual_de.pdf"));
+    ASSERT_NE(Open(), nullptr);
+    CPdfViewer2& view = Page()->m_pdf;
+    ASSERT_GT(view.m_nViewWidth, 0);
+    // Light and dark pixels where the page's number stands (the page's top right corner).
+    struct Count {
+        int light = 0, dark = 0;
+    };
+    auto corner = [&] {
+        view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Pump();
+        const QImage shown = platform::win::ClientWidgetOf(view.m_hWnd)->grab().toImage();
+        RECT client;
+        view.GetClientRect(&client);
+        const int right = (client.right - view.m_nViewWidth) / 2 + view.m_nViewWidth - 10;
+        Count count;
+        for (int y = 10; y < 30; ++y)
+            for (int x = right - 70; x < right; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (qGray(c.rgb()) > 200) ++count.light;
+                if (qGray(c.rgb()) < 128) ++count.dark;
+            }
+        return count;
+    };
+    const Count title = corner();
+    EXPECT_GT(title.dark, 400) << "the title band";
+    EXPECT_GT(title.light, 20) << "the number in white";
+    EXPECT_TRUE(SavePicture("handbuch-titelseite.png"));
+    Page()->GotoPage(2);
+    const Count second = corner();
+    EXPECT_GT(second.light, 400) << "a white page";
+    EXPECT_GT(second.dark, 20) << "the number in grey";
 }
 
 TEST_F(ManualPage, ScrollPositionAndTabSurviveLeavingThePage) {
