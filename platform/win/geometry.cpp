@@ -23,6 +23,7 @@
 
 #include "platform/sys/lasterror.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -267,25 +268,38 @@ bool DoShowWindow(WindowRecord* rec, int cmd) {
 namespace {
 
 // Centres the window of `dialog` (its size plus the frame of a captioned sizable dialog) on
-// the owner's top-level window.
+// the owner's top-level window. Only moves it: the dialog keeps the size it takes itself.
 void PlaceOnOwner(QWidget* dialog, HWND owner) {
     const RECT frame = DecorationMargins(WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0);
     const QSize size = dialog->size();
     const RECT r = CenterRectOver(
         owner ? GetAncestor(owner, GA_ROOT) : nullptr,
         SIZE{size.width() + frame.left + frame.right, size.height() + frame.top + frame.bottom});
-    dialog->setGeometry(r.left + frame.left, r.top + frame.top, size.width(), size.height());
+    dialog->move(r.left + frame.left, r.top + frame.top);
 }
+
+// Places the dialog when it is about to show: by then it has filled itself in (the print
+// dialog its printers and output file) and taken the size that shows them, and the window is
+// not yet on the screen, so it appears where it belongs at the size it needs.
+class PlaceWhenShown : public QObject {
+public:
+    PlaceWhenShown(QWidget* dialog, HWND owner) : QObject(dialog), m_dialog(dialog), m_owner(owner) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_dialog && event->type() == QEvent::Show) PlaceOnOwner(m_dialog, m_owner);
+        return false;
+    }
+
+private:
+    QWidget* m_dialog;
+    HWND m_owner;
+};
 
 } // namespace
 
 void CenterDialogOnOwner(QWidget* dialog, HWND owner) {
     if (!dialog) return;
-    dialog->ensurePolished();
-    if (!dialog->testAttribute(Qt::WA_Resized)) dialog->adjustSize();
-    PlaceOnOwner(dialog, owner);
-    // A toolkit dialog may still grow while it is shown (the print dialog fills in its
-    // printers): placed again once it stands.
+    dialog->installEventFilter(new PlaceWhenShown(dialog, owner));
+    // A toolkit dialog may still grow once it stands: placed again then.
     QPointer<QWidget> guarded(dialog);
     QTimer::singleShot(0, dialog, [guarded, owner] {
         if (guarded) PlaceOnOwner(guarded, owner);

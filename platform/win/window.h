@@ -122,7 +122,8 @@ QWidget* ClientWidgetOf(HWND hwnd);
 QWidget* FrameWidgetOf(HWND hwnd);
 // Places a toolkit dialog (the file and print dialogs) as the program's own dialogs are placed:
 // its window, with the frame of a captioned sizable dialog, centred on the owner's top-level
-// window (CenterRectOver). Call before the dialog is shown.
+// window (CenterRectOver), at the size the dialog takes itself when it shows. Call before the
+// dialog is shown.
 void CenterDialogOnOwner(QWidget* dialog, HWND owner);
 // The window whose client or frame widget `w` is, or the nearest such ancestor; null when none.
 HWND WindowOfWidget(const QWidget* w);

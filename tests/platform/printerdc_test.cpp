@@ -5,7 +5,12 @@
 #include "platform/win/gdi/recording_dc.h"
 #include "tests/common/tempdir.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -182,6 +187,46 @@ TEST_F(PrintDialogTest, CancelReturnsNoDCAndKeepsTheSettings) {
     EXPECT_EQ(pd.hDC, nullptr);
     EXPECT_FALSE(gdi::IsPrinterDC(offered)) << "the unused DC is deleted";
     EXPECT_EQ(gdi::GetPrinterDefaults().printerName, "Etage 2");
+}
+
+// The toolkit's dialog itself, placed as the program's dialogs are: it shows at the size it
+// takes once it has filled in its printers and output file, so the printer field and the
+// file's name read whole (not the narrower size it had before they were filled in).
+TEST_F(PrintDialogTest, TheToolkitDialogShowsItsPrinterAndFileWhole) {
+    gdi::GetPrinterDefaults() = {"", DMORIENT_PORTRAIT, 1, true};
+    struct Seen {
+        QSize size, hint;
+        int printerWidth = 0, printerHint = 0, fileWidth = 0, fileHint = 0;
+        bool found = false;
+    } seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->inherits("QPrintDialog") || !dialog->isVisible()) return;
+        poll.stop();
+        QCoreApplication::processEvents(); // what the dialog does once it stands
+        seen.found = true;
+        seen.size = dialog->size();
+        seen.hint = dialog->sizeHint();
+        if (auto* printers = dialog->findChild<QComboBox*>("printers")) {
+            seen.printerWidth = printers->width();
+            seen.printerHint = printers->sizeHint().width();
+        }
+        if (auto* file = dialog->findChild<QLineEdit*>("filename")) {
+            seen.fileWidth = file->width();
+            seen.fileHint = file->fontMetrics().horizontalAdvance(file->text());
+        }
+        dialog->reject();
+    });
+    poll.start(20);
+    PRINTDLG pd{sizeof(PRINTDLG), nullptr, nullptr, nullptr, PD_RETURNDC | PD_NOSELECTION, 1, 1, 1, 3, 1};
+    EXPECT_FALSE(PrintDlg(&pd));
+    ASSERT_TRUE(seen.found) << "no print dialog";
+    EXPECT_GE(seen.size.width(), seen.hint.width())
+        << seen.size.width() << " wide, needs " << seen.hint.width();
+    EXPECT_GE(seen.size.height(), seen.hint.height());
+    EXPECT_GE(seen.printerWidth, seen.printerHint) << "the printer's name is cut";
+    EXPECT_GT(seen.fileWidth, seen.fileHint) << "the output file shows only its end";
 }
 
 TEST(NamedPrinters, UnknownPrintersCannotBeOpened) {
