@@ -227,6 +227,11 @@ void PieChartCtrl::DrawLegend(CDC* dc, const RECT& area) {
     int y = area.top;
     const int count = m_items.GetCount();
     const int64_t total = m_items.Sum();
+    // The shares stand in one column, right-aligned before the widest value.
+    int widestValue = 0;
+    for (int i = 0; i < count; ++i)
+        widestValue = std::max(widestValue, FormatCents(m_items.GetAt(i)->m_value, "").GetLength());
+    const int valueLeft = area.right - (widestValue + 3) * a;
     for (int i = 0; i < count; ++i) {
         PieChartItem& item = *m_items.GetAt(i);
         item.m_legendRect = RECT{area.left, y, area.right, y + h};
@@ -241,10 +246,8 @@ void PieChartCtrl::DrawLegend(CDC* dc, const RECT& area) {
             text = GetContrastTextColor(highlight);
         }
         dc->SetTextColor(text);
-        // The share stands right-aligned before the value and takes only its own width from the
-        // label.
+        // The share takes only its own width from the label.
         const CString share = PieChartArray::ShareText(item.m_value, total);
-        const int valueLeft = area.right - (value.GetLength() + 3) * a;
         const int shareLeft = share.IsEmpty() ? valueLeft : valueLeft - int(dc->GetTextExtent(share).cx);
         RECT labelRect{area.left + h + a, y, shareLeft - 2 * a, y + h};
         dc->DrawText(item.m_label, &labelRect, label);
