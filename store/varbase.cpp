@@ -107,46 +107,97 @@ uint64_t CVarBase::PlausibleFileBytes(const uint8_t* header) {
     return (1 + records * kMaxStoredBlocks) * kBlock;
 }
 
-CVarBase::FileVerdict CVarBase::CheckFile(const CString& path) {
-    const StoreOs& os = GetStoreOs();
-    void* file = os.openReadOnly ? os.openReadOnly(path) : nullptr;
-    if (!file) return FileVerdict::NotAStore;
-    struct Closer {
-        const StoreOs& os;
-        void* file;
-        ~Closer() { os.close(file); }
-    } closer{os, file};
-    uint64_t length = 0;
-    uint8_t header[kBlock] = {};
-    uint32_t got = 0;
-    if (!os.size(file, &length) || !os.read(file, 0, header, kBlock, &got)) return FileVerdict::NotAStore;
-    if (length == 0) return FileVerdict::Sound;
-    if (got < uint32_t(kBlock) || !IsStoreHeader(header)) return FileVerdict::NotAStore;
-    if (length > PlausibleFileBytes(header)) return FileVerdict::TooLong;
+namespace {
+
+// The walk of CheckFile and ZeroDamagedBlocks over an open file of length bytes behind its header
+// (a last part block reads as if filled up with zeros, as the store reads it): onDamaged gets each
+// damaged block (its number and its bytes, which it may change) and ends the walk by returning
+// false; highest gets the highest id of a whole record. False when a read failed.
+template <typename OnDamaged>
+bool WalkFileBlocks(void* file, uint64_t length, OnDamaged onDamaged, uint32_t& highest) {
+    constexpr int kBlock = CVarBase::kBlock;
     // Chunks overlap by a record's most blocks, so that a record that starts in one is read whole.
-    constexpr int kChunk = 4096;
-    const uint64_t blocks = length / kBlock;
-    std::vector<uint8_t> chunk(size_t(kChunk + kMaxRecordBlocks) * kBlock);
-    uint64_t whole = 0, damaged = 0, next = 1;
+    constexpr uint64_t kChunk = 4096;
+    const StoreOs& os = GetStoreOs();
+    const uint64_t blocks = (length + kBlock - 1) / kBlock;
+    std::vector<uint8_t> chunk(size_t(kChunk + CVarBase::kMaxRecordBlocks) * kBlock);
+    uint64_t next = 1;
+    highest = 0;
     for (uint64_t first = 1; first < blocks; first += kChunk) {
-        uint64_t count = std::min<uint64_t>(kChunk + kMaxRecordBlocks, blocks - first);
-        if (!os.read(file, first * kBlock, chunk.data(), uint32_t(count * kBlock), &got) ||
-            got != count * kBlock)
-            return FileVerdict::Damaged;
+        const uint64_t count = std::min<uint64_t>(kChunk + CVarBase::kMaxRecordBlocks, blocks - first);
+        const uint64_t bytes = std::min<uint64_t>(count * kBlock, length - first * kBlock);
+        uint32_t got = 0;
+        if (!os.read(file, first * kBlock, chunk.data(), uint32_t(bytes), &got) || got != bytes) return false;
+        std::memset(chunk.data() + bytes, 0, size_t(count * kBlock - bytes));
         for (uint64_t b = std::max(first, next); b < std::min(first + kChunk, blocks); b = next) {
-            const uint8_t* at = chunk.data() + (b - first) * kBlock;
-            int n = std::max<int>(at[2], 1);
+            uint8_t* at = chunk.data() + (b - first) * kBlock;
+            const int n = std::max<int>(at[2], 1);
+            const uint32_t id = Get32(at + 4);
             next = b + 1;
-            if (at[0] == 0) continue;
-            if (b + n <= first + count && IsWholeRecord(at, n) && Get32(at + 4) != 0) {
-                whole += uint64_t(n);
+            if (AllZero(at, kBlock)) continue;
+            if (at[0] == 1 && b + n <= first + count && id != 0 && id <= CVarBase::kLastObjectId &&
+                CVarBase::IsWholeRecord(at, n)) {
+                highest = std::max(highest, id);
                 next = b + uint64_t(n);
-            } else {
-                ++damaged;
+            } else if (!onDamaged(b, at)) {
+                return true;
             }
         }
     }
-    return damaged > whole + kMaxStoredBlocks ? FileVerdict::Damaged : FileVerdict::Sound;
+    return true;
+}
+
+// The file of a check, closed when the check ends.
+struct CheckedFile {
+    void* file;
+    ~CheckedFile() {
+        if (file) GetStoreOs().close(file);
+    }
+};
+
+} // namespace
+
+CVarBase::FileVerdict CVarBase::CheckFile(const CString& path) {
+    const StoreOs& os = GetStoreOs();
+    CheckedFile checked{os.openReadOnly ? os.openReadOnly(path) : nullptr};
+    if (!checked.file) return FileVerdict::NotAStore;
+    uint64_t length = 0;
+    uint8_t header[kBlock] = {};
+    uint32_t got = 0;
+    if (!os.size(checked.file, &length) || !os.read(checked.file, 0, header, kBlock, &got))
+        return FileVerdict::NotAStore;
+    if (length == 0) return FileVerdict::Sound;
+    if (got < uint32_t(kBlock) || !IsStoreHeader(header)) return FileVerdict::NotAStore;
+    if (length > PlausibleFileBytes(header)) return FileVerdict::TooLong;
+    bool damaged = false;
+    uint32_t highest = 0;
+    auto stop = [&damaged](uint64_t, uint8_t*) { return !(damaged = true); };
+    if (!WalkFileBlocks(checked.file, length, stop, highest) || damaged) return FileVerdict::Damaged;
+    const uint64_t nextId = std::max<uint64_t>(Get32(header + kHeaderNextId), uint64_t(highest) + 1);
+    return nextId > uint64_t(kLastObjectId) + 1 - kMinIdsLeft ? FileVerdict::NoIdsLeft : FileVerdict::Sound;
+}
+
+int64_t CVarBase::ZeroDamagedBlocks(const CString& path) {
+    const StoreOs& os = GetStoreOs();
+    CheckedFile checked{os.open(path, false)};
+    uint64_t length = 0;
+    uint8_t header[kBlock] = {};
+    uint32_t got = 0;
+    if (!checked.file || !os.size(checked.file, &length) || !os.read(checked.file, 0, header, kBlock, &got) ||
+        got < uint32_t(kBlock) || !IsStoreHeader(header))
+        return -1;
+    int64_t zeroed = 0;
+    bool written = true;
+    auto zero = [&](uint64_t block, uint8_t* bytes) {
+        std::memset(bytes, 0, kBlock);
+        const uint64_t at = block * kBlock;
+        written = os.write(checked.file, at, bytes, uint32_t(std::min<uint64_t>(kBlock, length - at)));
+        ++zeroed;
+        return written;
+    };
+    uint32_t highest = 0;
+    if (!WalkFileBlocks(checked.file, length, zero, highest) || !written) return -1;
+    return zeroed;
 }
 
 BOOL CVarBase::Open() {

@@ -207,13 +207,25 @@ public:
     static bool IsStoreHeader(const uint8_t* header);
 
     // The check of a record file that is to be put in place of a store's file (a restore): the
-    // file is read only, through the system-call table, and never opened as a store.
-    enum class FileVerdict { Sound, NotAStore, TooLong, Damaged };
+    // file is read only, through the system-call table, and never opened as a store. A file in
+    // an archive was copied whole, so the allowance a store makes for the records a power cut
+    // tore in its own file does not hold here: every block counts.
+    enum class FileVerdict { Sound, NotAStore, TooLong, Damaged, NoIdsLeft };
     // Empty: Sound (a store makes its header at its first use). NotAStore: the first block is
-    // no store header. TooLong: longer than PlausibleFileBytes of its header. Damaged: more of
-    // its used blocks belong to no whole record than to whole ones, beyond what a power cut
-    // leaves of the records being written (kMaxStoredBlocks of them).
+    // no store header. TooLong: longer than PlausibleFileBytes of its header. Damaged: a block
+    // behind the header is neither free (all zero) nor a block of a whole record (used flag 1,
+    // an id of 1 to kLastObjectId, and index, count, type and id as IsWholeRecord wants).
+    // NoIdsLeft: the next id (the header's, or one above the highest id of a record) leaves
+    // fewer than kMinIdsLeft ids for new records.
     static FileVerdict CheckFile(const CString& path);
+    // The ids a restored store must still have to give: more than a book takes in its life
+    // (every insert of an invoice, company, rule or mail takes one).
+    static constexpr uint32_t kMinIdsLeft = uint32_t(1) << 24;
+    // Zeroes every block that CheckFile takes as damaged, so that the file passes it (unless its
+    // header or its ids fail): for a private copy that no store has open (a backup's copy of a
+    // store, which may hold records a power cut tore and the store never hands out). The blocks
+    // zeroed, or -1 when the file could not be read or written or is no store.
+    static int64_t ZeroDamagedBlocks(const CString& path);
     // The most bytes a store with this header can hold: every record that took an id or moved
     // (with room for a header write lost in a power cut) appended at its largest.
     static uint64_t PlausibleFileBytes(const uint8_t* header);

@@ -410,6 +410,7 @@ TEST_F(FileCases, AFileThatIsNoStoreIsLeftUntouched) {
     EXPECT_FALSE(std::filesystem::exists(Path() + "-journal"));
 }
 
+// A file in an archive was copied whole: every block counts, a record a power cut tore too.
 TEST_F(FileCases, TheCheckOfAFileToBeRestored) {
     {
         CVarBase store(Path().c_str());
@@ -420,11 +421,22 @@ TEST_F(FileCases, TheCheckOfAFileToBeRestored) {
     std::string noise(256 * 1024, '\0');
     std::mt19937 rng(13);
     for (char& c : noise) c = char(rng());
-    std::string torn = sound; // the last record's second block lost in a power cut
     size_t lastRecord = sound.size();
     do lastRecord -= 256;
     while (sound[lastRecord + 1] != 0);
-    torn.replace(lastRecord + 256, 256, std::string(256, '\0'));
+    auto changed = [&sound](size_t at, const std::string& bytes) {
+        std::string file = sound;
+        file.replace(at, bytes.size(), bytes);
+        return file;
+    };
+    auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    // The same bytes at `at` in every block of the last record.
+    auto lastRecordWith = [&sound, lastRecord](size_t at, const std::string& bytes) {
+        std::string file = sound;
+        for (size_t block = lastRecord; block < file.size(); block += 256) file.replace(block + at, bytes.size(), bytes);
+        return file;
+    };
+    const uint32_t lastId = CVarBase::kLastObjectId, firstRefused = lastId + 1 - CVarBase::kMinIdsLeft + 1;
     using V = CVarBase::FileVerdict;
     const uint64_t plausible = CVarBase::PlausibleFileBytes(reinterpret_cast<const uint8_t*>(sound.data()));
     struct Case {
@@ -435,13 +447,23 @@ TEST_F(FileCases, TheCheckOfAFileToBeRestored) {
     } cases[] = {
         {"empty", "", 0, V::Sound},
         {"a store", sound, 0, V::Sound},
-        {"a record torn by a power cut", torn, 0, V::Sound},
+        {"a store with free blocks at its end", sound + std::string(4096, '\0'), 0, V::Sound},
+        {"a record torn by a power cut", changed(lastRecord + 256, std::string(256, '\0')), 0, V::Damaged},
+        {"the first block of a record cut off", sound.substr(0, lastRecord + 256), 0, V::Damaged},
+        {"one stray byte in a free block", sound + std::string(255, '\0') + "x", 0, V::Damaged},
+        {"a whole record of used flag 2", lastRecordWith(0, "\2"), 0, V::Damaged},
+        {"a whole record of id 0", lastRecordWith(4, le32(0)), 0, V::Damaged},
+        {"two blocks of noise", changed(512, noise.substr(0, 512)), 0, V::Damaged},
         {"zeros", std::string(64 * 1024, '\0'), 0, V::NotAStore},
         {"text", "[GLOBAL]\nChildID=1\n", 0, V::NotAStore},
         {"half a header", sound.substr(0, 100), 0, V::NotAStore},
         {"a header before noise", Header(21) + noise, 0, V::Damaged},
         {"as long as its header allows", sound, plausible, V::Sound},
         {"longer than its header allows", sound, plausible + 256, V::TooLong},
+        {"a next id at the last id", changed(4, le32(lastId)), 0, V::NoIdsLeft},
+        {"a next id that leaves too few", changed(4, le32(firstRefused)), 0, V::NoIdsLeft},
+        {"a next id that leaves just enough", changed(4, le32(firstRefused - 1)), 0, V::Sound},
+        {"a record whose id leaves too few", lastRecordWith(4, le32(firstRefused - 1)), 0, V::NoIdsLeft},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(Path());
@@ -454,6 +476,41 @@ TEST_F(FileCases, TheCheckOfAFileToBeRestored) {
     }
     EXPECT_EQ(CVarBase::CheckFile((m_dir / "fehlt.vdt").c_str()), V::NotAStore);
     EXPECT_FALSE(std::filesystem::exists(Path() + "-journal"));
+}
+
+// What a backup does to its copy of a store: the blocks the check refuses become free, every
+// whole record stays as it was, so the copy passes the check.
+TEST_F(FileCases, ABackupsCopyLosesOnlyWhatTheStoreNeverHandsOut) {
+    {
+        CVarBase store(Path().c_str());
+        for (int i = 0; i < 20; ++i) Put(store, i, 200 + 97 * i);
+    }
+    std::filesystem::remove(Path() + "-journal");
+    const std::map<uint32_t, RecordState> records = ReadAll(Path());
+    std::filesystem::remove(Path() + "-journal");
+    std::string file = File();
+    size_t lastRecord = file.size();
+    do lastRecord -= 256;
+    while (file[lastRecord + 1] != 0);
+    std::string damaged = file;
+    damaged.replace(lastRecord + 256, 256, std::string(256, '\0')); // the last record torn
+    damaged += std::string(100, 'x');                              // a part block of noise
+    damaged.replace(256, 1, "\7");                                  // the first record's flag
+    m_dir.Write("zulauf3.vdt", damaged);
+    ASSERT_EQ(CVarBase::CheckFile(Path().c_str()), CVarBase::FileVerdict::Damaged);
+    const int64_t zeroed = CVarBase::ZeroDamagedBlocks(Path().c_str());
+    const int64_t firstBlocks = std::max<int>(uint8_t(file[256 + 2]), 1),
+                  lastBlocks = std::max<int>(uint8_t(file[lastRecord + 2]), 1);
+    EXPECT_EQ(zeroed, firstBlocks + (lastBlocks - 1) + 1) << "the first record, the rest of the torn one, the part block";
+    EXPECT_EQ(CVarBase::CheckFile(Path().c_str()), CVarBase::FileVerdict::Sound);
+    std::map<uint32_t, RecordState> kept = records;
+    kept.erase(kept.begin());
+    kept.erase(std::prev(kept.end()));
+    EXPECT_EQ(ReadAll(Path()), kept);
+    EXPECT_EQ(CVarBase::ZeroDamagedBlocks(Path().c_str()), 0);
+    m_dir.Write("kein.vdt", "[GLOBAL]\n");
+    EXPECT_EQ(CVarBase::ZeroDamagedBlocks((m_dir / "kein.vdt").c_str()), -1);
+    EXPECT_EQ(m_dir.Read("kein.vdt"), "[GLOBAL]\n");
 }
 
 TEST_F(FileCases, AHugeSparseFileIsWalkedOnlyToItsBlockCount) {
