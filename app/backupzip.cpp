@@ -21,6 +21,7 @@
 #include "store/varbase.h"
 #include "ui/workerprogress.h"
 
+#include <cstring>
 #include <set>
 
 namespace {
@@ -28,15 +29,27 @@ namespace {
 // The archive errors a restore shows (string table, translated).
 constexpr UINT kNoZipText = 29610, kRefusedEntryText = 29611, kDoubleEntryText = 29612, kNoDataText = 29613,
                kNoSpaceText = 29614, kNotStoreText = 29680, kNotTextText = 29681,
-               kImplausibleSizeText = 29682;
+               kImplausibleSizeText = 29682, kDamagedStoreText = 2910, kNoIdsLeftText = 2911, kNotExtractedText = 2912;
 
 constexpr int kCompressionLevel = 1; // documents are compressed already; speed counts more
 constexpr uint64_t kSpaceMargin = uint64_t(16) * 1024 * 1024;
 constexpr size_t kMaxInfoBytes = 64 * 1024;
-// What a document can hold (invariant 4): PDF and XML files are packed 1:10 or less; a small
-// one is never refused.
-constexpr uint64_t kMaxDocumentRatio = 100;
+// What a document or a record file can hold (invariant 4): PDF and XML files are packed 1:10 or
+// less, a store 1:20 or less (its free blocks are zeros); a small one is never refused, so that a
+// store whose records were mostly deleted still comes back.
+constexpr uint64_t kMaxPackRatio = 100;
 constexpr uint64_t kSmallDocument = uint64_t(1) << 20;
+constexpr uint64_t kSmallStore = uint64_t(32) << 20;
+// Logs (invariant 6): a backup packs the last kMaxPackedLogBytes of each, a restore takes one of
+// at most kMaxRestoredLogBytes as it is and leaves a larger one out.
+constexpr uint64_t kMaxPackedLogBytes = uint64_t(4) << 20;
+constexpr uint64_t kMaxRestoredLogBytes = platform::kMaxIniFileSize;
+// The logs of the data folder: every store's ("zulauf3.vdt-log.txt", "mails.vdt-log.txt"), the
+// scan log, the online service's protocol and its last answer (a packed reply), and any other
+// "-log.txt" or ".log.txt". Every other text there (settings, groups, payment methods, the mail
+// fetch's state) is read by the program and must stay text.
+const char* const kLogNames[] = {"scanprotokoll.txt", "sqlprot.txt", "lastreply.txt"};
+const char* const kLogEndings[] = {"-log.txt", ".log.txt"};
 // How long a starting copy waits for another one that finishes an interrupted restore.
 constexpr uint32_t kFinishRetryMs = 100, kFinishTries = 100;
 
@@ -53,6 +66,16 @@ bool HasExtension(const CString& name, std::initializer_list<const char*> extens
     CString ext = name.Mid(dot + 1);
     for (const char* e : extensions)
         if (ext.CompareNoCase(e) == 0) return true;
+    return false;
+}
+
+bool IsLogFile(const CString& name) {
+    for (const char* log : kLogNames)
+        if (name.CompareNoCase(log) == 0) return true;
+    for (const char* ending : kLogEndings) {
+        int length = int(std::strlen(ending));
+        if (name.GetLength() > length && name.Right(length).CompareNoCase(ending) == 0) return true;
+    }
     return false;
 }
 
@@ -81,25 +104,34 @@ CString ImplausibleSize(const platform::ZipEntryInfo& e) {
                         Shown(e.name).GetString(), (unsigned long long)(e.size >> 20));
 }
 
-// Invariant 4, before anything is extracted: false with the reason.
-bool JudgeEntry(platform::ZipReader& reader, const platform::ZipEntryInfo& e, const BackupEntryPlace& place,
-                CString& error) {
+// Whether an entry claims no more than its packed size can hold (or than a small file).
+bool FitsPackedSize(const platform::ZipEntryInfo& e, uint64_t small) {
+    return e.size <= std::max(small, e.compressedSize * kMaxPackRatio);
+}
+
+enum class Judged { Take, LeaveOut, Refuse };
+
+// Invariants 4 and 6, before anything is extracted: Refuse with the reason in error.
+Judged JudgeEntry(platform::ZipReader& reader, const platform::ZipEntryInfo& e, const BackupEntryPlace& place,
+                  CString& error) {
     if (place.kind == BackupEntryPlace::Info) {
         if (e.size > kMaxInfoBytes) error = ImplausibleSize(e);
     } else if (place.kind == BackupEntryPlace::Pdf) {
-        if (e.size > std::max(kSmallDocument, e.compressedSize * kMaxDocumentRatio))
-            error = ImplausibleSize(e);
+        if (!FitsPackedSize(e, kSmallDocument)) error = ImplausibleSize(e);
     } else if (HasExtension(place.name, {"vdt"})) {
         std::string head;
-        if (e.size == 0) return true; // an empty store: its header comes with the first record
+        if (e.size == 0) return Judged::Take; // an empty store: its header comes with the first record
         if (!reader.ReadEntryStart(e.index, CVarBase::kBlock, &head) ||
             head.size() < size_t(CVarBase::kBlock) ||
             !CVarBase::IsStoreHeader(reinterpret_cast<const uint8_t*>(head.data())))
             error =
                 FormatTextOr(kNotStoreText, "Die Datei %s im Archiv ist keine Datendatei dieses Programms.",
                              Shown(e.name).GetString());
-        else if (e.size > CVarBase::PlausibleFileBytes(reinterpret_cast<const uint8_t*>(head.data())))
+        else if (!FitsPackedSize(e, kSmallStore) ||
+                 e.size > CVarBase::PlausibleFileBytes(reinterpret_cast<const uint8_t*>(head.data())))
             error = ImplausibleSize(e);
+    } else if (IsLogFile(place.name)) {
+        return e.size > kMaxRestoredLogBytes ? Judged::LeaveOut : Judged::Take;
     } else {
         std::string text;
         if (e.size > platform::kMaxIniFileSize)
@@ -109,19 +141,71 @@ bool JudgeEntry(platform::ZipReader& reader, const platform::ZipEntryInfo& e, co
             error = FormatTextOr(kNotTextText, "Die Datei %s im Archiv ist keine Textdatei.",
                                  Shown(e.name).GetString());
     }
-    return error.IsEmpty();
+    return error.IsEmpty() ? Judged::Take : Judged::Refuse;
 }
 
-// Invariant 4, after the extraction: every staged record file passes the store's check.
+// Invariant 5, after the extraction: every staged record file passes the store's check.
 bool CheckStagedStores(const RestoreStage& stage, CString& error) {
     for (const auto& [staged, live] : stage.moves) {
-        if (!HasExtension(staged, {"vdt"}) || CVarBase::CheckFile(staged) == CVarBase::FileVerdict::Sound)
+        if (!HasExtension(staged, {"vdt"})) continue;
+        const CString shown = "daten/" + GetFileNamePart(staged);
+        switch (CVarBase::CheckFile(staged)) {
+        case CVarBase::FileVerdict::Sound:
             continue;
-        error = FormatTextOr(kNotStoreText, "Die Datei %s im Archiv ist keine Datendatei dieses Programms.",
-                             ("daten/" + GetFileNamePart(staged)).GetString());
-        return false;
+        case CVarBase::FileVerdict::Damaged:
+            error = FormatTextOr(kDamagedStoreText,
+                                 "Die Datendatei %s im Archiv ist besch\xE4" "digt: Teile davon geh\xF6ren zu "
+                                 "keinem vollst\xE4ndigen Datensatz.",
+                                 shown.GetString());
+            return false;
+        case CVarBase::FileVerdict::NoIdsLeft:
+            error = FormatTextOr(kNoIdsLeftText,
+                                 "Die Datendatei %s im Archiv kann keine neuen Datens\xE4tze mehr aufnehmen: "
+                                 "ihre Nummern sind aufgebraucht.",
+                                 shown.GetString());
+            return false;
+        default:
+            error = FormatTextOr(kNotStoreText, "Die Datei %s im Archiv ist keine Datendatei dieses Programms.",
+                                 shown.GetString());
+            return false;
+        }
     }
     return true;
+}
+
+// A record file copied under its lock, without the blocks its store never hands out (records a
+// power cut tore), so that the copy passes the check of a restore (invariant 5); what was left
+// out is written to the store's log.
+bool CopyStoreForBackup(const CString& path, const CString& copy) {
+    if (!platform::CopyUnderSharedLock(path.GetString(), copy.GetString())) return false;
+    CFileStatus status;
+    if (CFile::GetStatus(copy, status) && status.m_size == 0) return true;
+    int64_t zeroed = CVarBase::ZeroDamagedBlocks(copy);
+    if (zeroed > 0) {
+        CString line;
+        line.Format("BACKUP - %lld DAMAGED BLOCKS LEFT OUT OF THE COPY", (long long)zeroed);
+        CVarBase(path).LogLines({line});
+    }
+    return zeroed >= 0;
+}
+
+// The last kMaxPackedLogBytes of a log, from the start of a line on, written to `to`.
+bool CopyLogTail(const CString& from, const CString& to) {
+    std::string tail;
+    try {
+        CFile log;
+        if (!log.Open(from, CFile::modeRead | CFile::shareDenyNone)) return false;
+        const ULONGLONG length = log.GetLength();
+        const ULONGLONG start = length > kMaxPackedLogBytes ? length - kMaxPackedLogBytes : 0;
+        tail.resize(size_t(length - start));
+        tail.resize(log.ReadAt(start, tail.data(), UINT(tail.size())));
+        size_t line = start > 0 ? tail.find('\n') : std::string::npos;
+        if (line != std::string::npos) tail.erase(0, line + 1);
+    } catch (CFileException* e) {
+        e->Delete();
+        return false;
+    }
+    return platform::WriteWholeFile(to.GetString(), tail);
 }
 
 } // namespace
@@ -212,7 +296,8 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
         archivePath = path;
     }
 
-    // Record files are copied under their lock into a folder of this job's own first.
+    // Record files are copied under their lock into a folder of this job's own first (and long
+    // logs cut there, invariant 6).
     CString snapshot;
     std::vector<platform::ZipSourceFile> sources;
     std::set<CString> entries;
@@ -222,13 +307,19 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
         CString entry = EntryNameOf(path);
         if (!entries.insert(entry).second) continue;
         CString source = path;
-        if (HasExtension(path, {"vdt"})) {
+        CFileStatus status;
+        const bool store = HasExtension(path, {"vdt"}),
+                   longLog = IsLogFile(GetFileNamePart(path)) && CFile::GetStatus(path, status) &&
+                             uint64_t(status.m_size) > kMaxPackedLogBytes;
+        if (store || longLog) {
             if (snapshot.IsEmpty()) {
                 platform::CreateFolders(GetTempFolderPath("").GetString());
                 snapshot = platform::MakePrivateFolder(GetTempFolderPath("").GetString(), "backup-").c_str();
             }
             source = snapshot + "/" + GetFileNamePart(path);
-            if (snapshot.IsEmpty() || !platform::CopyUnderSharedLock(path.GetString(), source.GetString())) {
+            bool copied = !snapshot.IsEmpty() && (store ? CopyStoreForBackup(path, source)
+                                                        : CopyLogTail(path, source));
+            if (!copied) {
                 out.leftOut.Add(path);
                 continue;
             }
@@ -338,6 +429,7 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
         uint64_t index;
         uint64_t size;
         BackupEntryPlace place;
+        CString shown;
     };
     std::vector<Planned> plan;
     std::set<CString> targets;
@@ -353,7 +445,9 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
             return false;
         }
         if (place.kind == BackupEntryPlace::Skipped) continue;
-        if (!JudgeEntry(reader, e, place, error)) return false;
+        const Judged judged = JudgeEntry(reader, e, place, error);
+        if (judged == Judged::Refuse) return false;
+        if (judged == Judged::LeaveOut) continue;
         CString key = place.kind == BackupEntryPlace::Info
                           ? CString(kBackupInfoName)
                           : CString(place.kind == BackupEntryPlace::Pdf ? "pdf/" : "daten/") + place.name;
@@ -363,7 +457,7 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
             return false;
         }
         total += e.size;
-        plan.push_back({e.index, e.size, place});
+        plan.push_back({e.index, e.size, place, shown});
     }
     if (plan.empty()) {
         error = FormatTextOr(kNoDataText, "Das Archiv enth\xE4lt keine Daten.");
@@ -415,7 +509,8 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
             if (status == platform::ZipStatus::Cancelled || (progress && progress->IsCancelled()))
                 LoadText(error, IDS_RESTORE_CANCELLED);
             else
-                error = GetFileNamePart(staged) + ": " + CString(why.c_str());
+                error = FormatTextOr(kNotExtractedText, "Die Datei %s im Archiv liess sich nicht entpacken: %s",
+                                     p.shown.GetString(), why.c_str());
             stage.Discard();
             return false;
         }

@@ -14,11 +14,21 @@
 //    the live data unchanged.
 // 4. Before anything is extracted, every entry is judged by what its kind of file can hold: a
 //    record file must start with a store header and claim no more bytes than that header's
-//    store can hold, a settings or text file must be text within the settings file's limit, a
-//    document no more than kMaxDocumentRatio times its packed size (or kSmallDocument), the
-//    information file no more than kMaxInfoBytes. An extracted record file must pass the
-//    store's check. So an archive that claims gigabytes of nothing is refused at once.
-// 5. Nothing here is shown to the user: the results carry the texts (archive texts escaped
+//    store can hold nor than kMaxPackRatio times its packed size (or kSmallStore), a settings or
+//    text file must be text within the settings file's limit, a document no more than
+//    kMaxPackRatio times its packed size (or kSmallDocument), the information file no more than
+//    kMaxInfoBytes. An extraction writes no more than its entry claimed, and all of them
+//    together leave kSpaceMargin free. So an archive that claims gigabytes of nothing is
+//    refused at once, and none fills the disk.
+// 5. An extracted record file must pass the store's check (CVarBase::CheckFile): every block
+//    free or part of a whole record, and ids left for new records. A torn record is no power
+//    cut's leftover in an archive: the backup copies a store without the blocks its store never
+//    hands out (zeroed in its copy and said in the store's log), so its own archives pass.
+// 6. Logs (IsLogFile: the stores' "-log.txt", the scan log, the online service's files) hold
+//    whatever their writers wrote and grow without a cap: a backup packs the last
+//    kMaxPackedLogBytes of each (from a line start), a restore takes a log as it is, whatever
+//    its bytes, up to kMaxRestoredLogBytes and leaves a larger one out (the live log stays).
+// 7. Nothing here is shown to the user: the results carry the texts (archive texts escaped
 //    where they go into markup is the caller's duty) and the options page shows them.
 #pragma once
 
@@ -91,7 +101,7 @@ bool IsOwnBackup(const CUniValueMap& info);
 // The key lines of the archive's "backupinfo.txt"; false without a readable one.
 bool ReadBackupInfo(const char* archive, CUniValueMap& info);
 
-// Worker side of invariants 3 and 4: false with the reason in error (the stage is then empty).
+// Worker side of invariants 3 to 6: false with the reason in error (the stage is then empty).
 bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& error,
                           CWorkerProgress* progress);
 // User-interface thread: moves the staged files over the live ones (after the stores let go

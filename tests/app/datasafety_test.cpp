@@ -296,7 +296,7 @@ TEST_F(DataSafety, FilesThatAreNotWhatTheirNamesSayAreRefusedBeforeAnythingIsExt
     std::string utf16 = "\xFF\xFE";
     for (char c : std::string("[GLOBAL]\r\nChildID=2\r\n")) utf16 += std::string{c, '\0'};
     const std::string notStore = "keine Datendatei", notText = "keine Textdatei",
-                      tooLarge = "mehr als eine solche";
+                      tooLarge = "mehr als eine solche", damaged = "keinem vollst\xE4ndigen Datensatz";
     struct Case {
         const char* what;
         std::string entry, bytes;
@@ -304,7 +304,7 @@ TEST_F(DataSafety, FilesThatAreNotWhatTheirNamesSayAreRefusedBeforeAnythingIsExt
         std::string refusal; // empty: restored
     } cases[] = {
         {"4 GB of zeros as the record file", "daten/zulauf3.vdt", zeros, 0xF0000000u, notStore},
-        {"a store header before noise", "daten/zulauf3.vdt", header + noise, 0, notStore},
+        {"a store header before noise", "daten/zulauf3.vdt", header + noise, 0, damaged},
         {"a store header claiming 4 GB", "daten/zulauf3.vdt", header + zeros, 0xF0000000u, tooLarge},
         {"text as the mail store", "daten/mails.vdt", "[GLOBAL]\n", 0, notStore},
         {"binary settings", "daten/data.ini", "[GLOBAL]\n" + noise, 0, notText},

@@ -1,12 +1,14 @@
-// A store file may come from anywhere (another program copy, a damaged disk, a backup): opening
-// it, walking every record type, loading by id, and inserting and saving on top of it must
-// never fault, hang or grow memory without bound.
+// A store file may come from anywhere (another program copy, a damaged disk, a backup): the
+// restore's check of it, a backup's mending of its copy (after which the check finds nothing
+// damaged), opening it, walking every record type, loading by id, and inserting and saving on top
+// of it must never fault, hang or grow memory without bound.
 #include "store/storeos.h"
 #include "store/varbase.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -40,6 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
+    CVarBase::FileVerdict verdict = CVarBase::CheckFile(path.c_str());
+    int64_t zeroed = CVarBase::ZeroDamagedBlocks(path.c_str());
+    // The two walks agree: a file the check passed loses nothing, a mended one passes.
+    using V = CVarBase::FileVerdict;
+    if (zeroed > 0 && (verdict == V::Sound || verdict == V::NoIdsLeft)) std::abort();
+    if (zeroed >= 0 && CVarBase::CheckFile(path.c_str()) == V::Damaged) std::abort();
     {
         CVarBase store(path.c_str());
         store.SetLockRetry(1, 10);
