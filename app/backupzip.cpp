@@ -29,7 +29,8 @@ namespace {
 // The archive errors a restore shows (string table, translated).
 constexpr UINT kNoZipText = 29610, kRefusedEntryText = 29611, kDoubleEntryText = 29612, kNoDataText = 29613,
                kNoSpaceText = 29614, kNotStoreText = 29680, kNotTextText = 29681,
-               kImplausibleSizeText = 29682, kDamagedStoreText = 2910, kNoIdsLeftText = 2911, kNotExtractedText = 2912;
+               kImplausibleSizeText = 29682, kDamagedStoreText = 2910, kNoIdsLeftText = 2911,
+               kNotExtractedText = 2912;
 
 constexpr int kCompressionLevel = 1; // documents are compressed already; speed counts more
 constexpr uint64_t kSpaceMargin = uint64_t(16) * 1024 * 1024;
@@ -154,7 +155,8 @@ bool CheckStagedStores(const RestoreStage& stage, CString& error) {
             continue;
         case CVarBase::FileVerdict::Damaged:
             error = FormatTextOr(kDamagedStoreText,
-                                 "Die Datendatei %s im Archiv ist besch\xE4" "digt: Teile davon geh\xF6ren zu "
+                                 "Die Datendatei %s im Archiv ist besch\xE4"
+                                 "digt: Teile davon geh\xF6ren zu "
                                  "keinem vollst\xE4ndigen Datensatz.",
                                  shown.GetString());
             return false;
@@ -165,8 +167,9 @@ bool CheckStagedStores(const RestoreStage& stage, CString& error) {
                                  shown.GetString());
             return false;
         default:
-            error = FormatTextOr(kNotStoreText, "Die Datei %s im Archiv ist keine Datendatei dieses Programms.",
-                                 shown.GetString());
+            error =
+                FormatTextOr(kNotStoreText, "Die Datei %s im Archiv ist keine Datendatei dieses Programms.",
+                             shown.GetString());
             return false;
         }
     }
@@ -317,8 +320,8 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
                 snapshot = platform::MakePrivateFolder(GetTempFolderPath("").GetString(), "backup-").c_str();
             }
             source = snapshot + "/" + GetFileNamePart(path);
-            bool copied = !snapshot.IsEmpty() && (store ? CopyStoreForBackup(path, source)
-                                                        : CopyLogTail(path, source));
+            bool copied =
+                !snapshot.IsEmpty() && (store ? CopyStoreForBackup(path, source) : CopyLogTail(path, source));
             if (!copied) {
                 out.leftOut.Add(path);
                 continue;
@@ -509,8 +512,9 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
             if (status == platform::ZipStatus::Cancelled || (progress && progress->IsCancelled()))
                 LoadText(error, IDS_RESTORE_CANCELLED);
             else
-                error = FormatTextOr(kNotExtractedText, "Die Datei %s im Archiv liess sich nicht entpacken: %s",
-                                     p.shown.GetString(), why.c_str());
+                error =
+                    FormatTextOr(kNotExtractedText, "Die Datei %s im Archiv liess sich nicht entpacken: %s",
+                                 p.shown.GetString(), why.c_str());
             stage.Discard();
             return false;
         }

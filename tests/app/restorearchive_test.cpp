@@ -109,10 +109,11 @@ protected:
         Write(base / "daten/data.ini", "[GLOBAL]\nChildID=2\n");
         Write(base / "daten/regruppen.txt", "Waren\n");
         Write(base / "daten/zulauf3.vdt-log.txt", "OPEN - FILE LONGER THAN ITS BLOCK COUNT\r\n");
-        for (int i = 0; i < 2; ++i) Write(base / "pdf" / ("doc" + std::to_string(i) + ".pdf"), "%PDF " + std::to_string(i));
+        for (int i = 0; i < 2; ++i)
+            Write(base / "pdf" / ("doc" + std::to_string(i) + ".pdf"), "%PDF " + std::to_string(i));
         if (!AfxGetApp()) new CWinApp("test_app");
-        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Eltern", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
-                                    nullptr, nullptr));
+        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Eltern", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                    0, 400, 300, nullptr, nullptr));
         ASSERT_TRUE(HoldProgramPresence());
     }
     void TearDown() override {
@@ -132,7 +133,8 @@ protected:
         CollectBackupFiles(files);
         BackupOutcome outcome;
         std::string path = (fs::path(dir.path()) / name).string();
-        EXPECT_TRUE(CreateBackupZip(files, path.c_str(), false, nullptr, &outcome)) << outcome.error.GetString();
+        EXPECT_TRUE(CreateBackupZip(files, path.c_str(), false, nullptr, &outcome))
+            << outcome.error.GetString();
         EXPECT_EQ(outcome.leftOut.GetSize(), 0);
         fs::remove(base / kBackupInfoName); // as before the backup: a restore's test compares the folder
         return path;
@@ -169,7 +171,8 @@ protected:
         shell.Register();
         QTimer confirm;
         QObject::connect(&confirm, &QTimer::timeout, [] {
-            if (HWND info = ::FindWindow(nullptr, "Wiederherstellen")) ::PostMessage(info, WM_COMMAND, IDOK, 0);
+            if (HWND info = ::FindWindow(nullptr, "Wiederherstellen"))
+                ::PostMessage(info, WM_COMMAND, IDOK, 0);
         });
         confirm.start(20);
         BoxRecorder boxes;
@@ -195,25 +198,30 @@ TEST_F(RestoreArchive, DamagedOrForgedFilesOfTheProgramsOwnBackupAreRefused) {
     for (auto& [entry, bytes] : Entries(own)) packed[entry] = bytes;
     const std::string store = packed["daten/zulauf3.vdt"], mails = packed["daten/mails.vdt"];
     ASSERT_GE(store.size(), 9u * 256);
-    auto with = [](std::string bytes, size_t at, const std::string& part) { return bytes.replace(at, part.size(), part); };
+    auto with = [](std::string bytes, size_t at, const std::string& part) {
+        return bytes.replace(at, part.size(), part);
+    };
     std::string twoBlocks = with(with(store, 3 * 256, Noise(256, 1)), 6 * 256, Noise(256, 2));
     // The first of three blocks of a record appended (what a power cut leaves of an insert).
     std::string tornAppend = store.substr(LastRecordStart(store), 256);
     tornAppend[2] = 3;
     const std::string zeros(size_t(40) << 20, '\0');
-    const std::string damaged = "besch\xE4" "digt", usedUp = "aufgebraucht", tooLarge = "mehr als eine solche";
+    const std::string damaged = "besch\xE4"
+                                "digt",
+                      usedUp = "aufgebraucht", tooLarge = "mehr als eine solche";
     struct Case {
         const char* what;
         std::string entry, bytes;
-        std::string refusal;    // in the message besides the file's name
-        uint32_t claimed = 0;   // 0: the entry's own size
+        std::string refusal;  // in the message besides the file's name
+        uint32_t claimed = 0; // 0: the entry's own size
     } cases[] = {
         {"2 of the store's blocks overwritten with noise", "daten/zulauf3.vdt", twoBlocks, damaged},
-        {"a store header before 40 blocks of noise", "daten/zulauf3.vdt", store.substr(0, 256) + Noise(40 * 256, 3),
-         damaged},
+        {"a store header before 40 blocks of noise", "daten/zulauf3.vdt",
+         store.substr(0, 256) + Noise(40 * 256, 3), damaged},
         {"a record torn at the end", "daten/zulauf3.vdt", store + tornAppend, damaged},
         {"a block of noise in the mail store", "daten/mails.vdt", with(mails, 256, Noise(256, 4)), damaged},
-        {"a next id at the last id", "daten/zulauf3.vdt", with(store, 4, Le32(CVarBase::kLastObjectId)), usedUp},
+        {"a next id at the last id", "daten/zulauf3.vdt", with(store, 4, Le32(CVarBase::kLastObjectId)),
+         usedUp},
         {"a next id of a million before 40 MB of zeros", "daten/zulauf3.vdt",
          with(store.substr(0, 256), 4, Le32(1000000)) + zeros, tooLarge},
         {"40 MB of zeros behind a store that says 1 MB", "daten/zulauf3.vdt", store.substr(0, 256) + zeros,
@@ -299,7 +307,8 @@ TEST_F(RestoreArchive, ABackupOfAStoreWithARecordAPowerCutToreComesBack) {
     torn[2] = 3; // a record of three blocks, of which only the first reached the disk
     Write(base / "daten/zulauf3.vdt", store + torn);
     const std::string own = Backup("riss.zip");
-    EXPECT_NE(Read(base / "daten/zulauf3.vdt-log.txt").find("BACKUP - 1 DAMAGED BLOCKS LEFT OUT"), std::string::npos);
+    EXPECT_NE(Read(base / "daten/zulauf3.vdt-log.txt").find("BACKUP - 1 DAMAGED BLOCKS LEFT OUT"),
+              std::string::npos);
     std::map<std::string, std::string> packed;
     for (auto& [entry, bytes] : Entries(own)) packed[entry] = bytes;
     EXPECT_EQ(packed["daten/zulauf3.vdt"], store + std::string(256, '\0'));

@@ -433,7 +433,8 @@ TEST_F(FileCases, TheCheckOfAFileToBeRestored) {
     // The same bytes at `at` in every block of the last record.
     auto lastRecordWith = [&sound, lastRecord](size_t at, const std::string& bytes) {
         std::string file = sound;
-        for (size_t block = lastRecord; block < file.size(); block += 256) file.replace(block + at, bytes.size(), bytes);
+        for (size_t block = lastRecord; block < file.size(); block += 256)
+            file.replace(block + at, bytes.size(), bytes);
         return file;
     };
     const uint32_t lastId = CVarBase::kLastObjectId, firstRefused = lastId + 1 - CVarBase::kMinIdsLeft + 1;
@@ -494,14 +495,15 @@ TEST_F(FileCases, ABackupsCopyLosesOnlyWhatTheStoreNeverHandsOut) {
     while (file[lastRecord + 1] != 0);
     std::string damaged = file;
     damaged.replace(lastRecord + 256, 256, std::string(256, '\0')); // the last record torn
-    damaged += std::string(100, 'x');                              // a part block of noise
+    damaged += std::string(100, 'x');                               // a part block of noise
     damaged.replace(256, 1, "\7");                                  // the first record's flag
     m_dir.Write("zulauf3.vdt", damaged);
     ASSERT_EQ(CVarBase::CheckFile(Path().c_str()), CVarBase::FileVerdict::Damaged);
     const int64_t zeroed = CVarBase::ZeroDamagedBlocks(Path().c_str());
     const int64_t firstBlocks = std::max<int>(uint8_t(file[256 + 2]), 1),
                   lastBlocks = std::max<int>(uint8_t(file[lastRecord + 2]), 1);
-    EXPECT_EQ(zeroed, firstBlocks + (lastBlocks - 1) + 1) << "the first record, the rest of the torn one, the part block";
+    EXPECT_EQ(zeroed, firstBlocks + (lastBlocks - 1) + 1)
+        << "the first record, the rest of the torn one, the part block";
     EXPECT_EQ(CVarBase::CheckFile(Path().c_str()), CVarBase::FileVerdict::Sound);
     std::map<uint32_t, RecordState> kept = records;
     kept.erase(kept.begin());
