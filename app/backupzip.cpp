@@ -327,7 +327,11 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
                 continue;
             }
         }
-        sources.push_back({cp1252::ToUtf8(entry.GetString()), source.GetString()});
+        // A large record file of mostly free blocks would pack smaller than a restore believes
+        // (invariant 4): it goes in uncompressed, so that the program's own backup always restores.
+        const bool stored =
+            store && CFile::GetStatus(source, status) && uint64_t(status.m_size) > kSmallStore;
+        sources.push_back({cp1252::ToUtf8(entry.GetString()), source.GetString(), stored});
     }
 
     auto write = [&sources, &archivePath, &out, &files](CWorkerProgress* progress) {

@@ -23,7 +23,9 @@
 // 5. An extracted record file must pass the store's check (CVarBase::CheckFile): every block
 //    free or part of a whole record, and ids left for new records. A torn record is no power
 //    cut's leftover in an archive: the backup copies a store without the blocks its store never
-//    hands out (zeroed in its copy and said in the store's log), so its own archives pass.
+//    hands out (zeroed in its copy and said in the store's log), and packs a record file over
+//    kSmallStore uncompressed (one of mostly free blocks would pack beyond kMaxPackRatio), so
+//    its own archives pass.
 // 6. Logs (IsLogFile: the stores' "-log.txt", the scan log, the online service's files) hold
 //    whatever their writers wrote and grow without a cap: a backup packs the last
 //    kMaxPackedLogBytes of each (from a line start), a restore takes a log as it is, whatever

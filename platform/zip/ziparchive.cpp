@@ -162,7 +162,7 @@ ZipWriteReport WriteZipArchive(const std::string& archive, const std::vector<Zip
         struct stat st {};
         int probe = ::open(s->fsPath.c_str(), O_RDONLY | O_CLOEXEC);
         bool readable = probe >= 0 && ::fstat(probe, &st) == 0 && S_ISREG(st.st_mode);
-        bool deflate = level > 0 && readable && WorthDeflating(probe, uint64_t(st.st_size));
+        bool deflate = level > 0 && !file.stored && readable && WorthDeflating(probe, uint64_t(st.st_size));
         if (probe >= 0) ::close(probe);
         if (!readable) {
             report.skipped.push_back(file.path);

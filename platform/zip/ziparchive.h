@@ -31,8 +31,9 @@ struct ZipCallbacks {
 enum class ZipStatus { Ok, Cancelled, CreateFailed, ReadFailed, WriteFailed, NotAnArchive, Damaged };
 
 struct ZipSourceFile {
-    std::string entry; // the name inside the archive ("/" between folders)
-    std::string path;  // the file, as a program path
+    std::string entry;   // the name inside the archive ("/" between folders)
+    std::string path;    // the file, as a program path
+    bool stored = false; // packed without compression, whatever the level
 };
 
 struct ZipWriteReport {

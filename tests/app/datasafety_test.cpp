@@ -859,3 +859,15 @@ TEST_F(RestoreCommand, ABackupOfAStoreWithARecordAPowerCutToreComesBack) {
     EXPECT_EQ(Read(base / "daten/zulauf3.vdt"), store + std::string(256, '\0'));
     EXPECT_EQ(CVarBase::CheckFile(GetDataFilePath("zulauf3.vdt")), CVarBase::FileVerdict::Sound);
 }
+
+// A large store whose records were mostly deleted packs far beyond what a restore believes of a
+// record file: the backup packs it uncompressed, so it comes back.
+TEST_F(RestoreCommand, ALargeStoreOfMostlyFreeBlocksComesBack) {
+    const std::string store = Read(base / "daten/zulauf3.vdt") + std::string(size_t(40) << 20, '\0');
+    Write(base / "daten/zulauf3.vdt", store);
+    const std::string own = Backup("leer.zip");
+    Write(base / "daten/zulauf3.vdt", store.substr(0, 256));
+    std::vector<std::string> texts;
+    ASSERT_TRUE(RunRestore(own, texts)) << (texts.empty() ? "" : texts[0]);
+    EXPECT_EQ(Read(base / "daten/zulauf3.vdt"), store);
+}
