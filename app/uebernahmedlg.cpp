@@ -173,6 +173,11 @@ void UebernahmeHinweisDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_NewCheckBox(pDX, kTakeOverHintCheck, m_nDontShowAgain);
 }
 
+void UebernahmeHinweisDlg::OnCancel() {
+    UpdateData(TRUE);
+    CNewDialog::OnCancel();
+}
+
 bool RunTakeOverHint(CWnd* parent, bool& dontShowAgain) {
     UebernahmeHinweisDlg dlg(parent);
     bool yes = dlg.DoModal() == IDOK;

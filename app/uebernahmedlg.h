@@ -69,6 +69,8 @@ class UebernahmeHinweisDlg : public CNewDialog {
 public:
     explicit UebernahmeHinweisDlg(CWnd* parent);
     void DoDataExchange(CDataExchange* pDX) override;
+    // "Nein" (and closing) takes the check box too: it counts whatever the answer.
+    void OnCancel() override;
     int m_nDontShowAgain = 0;
 };
 

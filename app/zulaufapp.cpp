@@ -271,7 +271,9 @@ BOOL CzulaufApp::InitInstance() {
 
 void CzulaufApp::OfferTakeOver() {
     CStammdaten settings;
-    if (GetMainStore().GetBlockCount() > 0 || settings.GetUebernahme2() != 0) return;
+    // The store's first open (PrepareData) gave a fresh file its header block: the store is
+    // empty while it holds that block alone.
+    if (GetMainStore().GetBlockCount() > 1 || settings.GetUebernahme2() != 0) return;
     CString folder = FindPreviousVersion();
     if (folder.IsEmpty() || !s_takeOverHint) return;
     bool dontShowAgain = false;

@@ -17,6 +17,9 @@
 //    whose locks never reach the server), the start says so once, with its other notices about
 //    the data files, and writes it into the record store's log, then goes on: a single computer
 //    on such a mount is safe.
+// 10. The take-over hint is offered last, once the main window stands, when the store holds no
+//    record (its first open gave a fresh file its header block alone), "Uebernahme2" is 0 and
+//    the previous version's program is found; its check box is stored whatever the answer.
 #pragma once
 
 #include "app/uniapp.h"

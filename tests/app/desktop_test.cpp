@@ -5,6 +5,7 @@
 // it, above it after a click on it). Pictures of the whole screen go to the build folder
 // ("desktop-*.png") for people to look at.
 #include "core/languagefiles.h"
+#include "core/registryvalues.h"
 #include "core/unistammdaten.h"
 #include "intake/banking/bankingitem.h"
 #include "intake/banking/bankingkonto.h"
@@ -386,6 +387,52 @@ TEST_F(Desktop, ManualByF1ContentsAndNotes) {
     EXPECT_TRUE(DifferIn(notes, back, contents));
     EndProgram(program);
     EXPECT_EQ(program.output.find("<h1>"), std::string::npos) << program.output;
+}
+
+// A first start on a fresh data folder while the settings name the previous version's program
+// folder: the take-over hint comes over the main window. "Nein" with "Diesen Hinweis nicht mehr
+// anzeigen" checked goes on in the main window and keeps the hint away from the next start.
+// Picture "desktop-takeover-hint.png".
+TEST_F(Desktop, TheTakeOverHintOnAFreshFolderWithThePreviousVersion) {
+    const std::string home = m_dir / "home", old = m_dir / "Zulaufsbuch 2";
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(old + "/daten");
+    std::ofstream(old + "/zulauf.exe") << "MZ";
+    const std::string registry = m_dir / "registry.ini";
+    setenv("ZULAUF_REGISTRY_FILE", registry.c_str(), 1);
+    const bool written = WriteRegistryValue(
+        "HKEY_CURRENT_USER/Software/Quandor/Rechnungszulaufsbuch/Rechnungszulaufsbuch", "Path", old.c_str());
+    unsetenv("ZULAUF_REGISTRY_FILE");
+    ASSERT_TRUE(written);
+    Child program = StartProgram(home);
+    ASSERT_GT(program.pid, 0);
+    const std::string hint = WaitForActiveTitled("Daten\xC3\xBC"
+                                                 "bernahme",
+                                                 60000);
+    ASSERT_FALSE(hint.empty()) << "no take-over hint: " << program.output;
+    ::usleep(800000);
+    Picture("desktop-takeover-hint.png");
+    ExpectOwnedDialog(hint, "", "take-over hint");
+    // The check box stands at 50, 102 of the dialog's 250 x 140 dialog units.
+    const QRect place = WindowPlace(Tool({kXdotool, "getwindowgeometry", hint}));
+    ASSERT_FALSE(place.isEmpty());
+    Tool({kXdotool, "mousemove", "--window", hint, std::to_string(place.width() * 55 / 250),
+          std::to_string(place.height() * 107 / 140), "click", "1"});
+    ::usleep(400000);
+    Picture("desktop-takeover-hint-checked.png");
+    Keys({"Escape"}); // "Nein"
+    const std::string main = WaitForActiveOtherThan(hint, 10000);
+    ASSERT_FALSE(main.empty()) << "the hint stayed";
+    EXPECT_NE(Tool({kXdotool, "getwindowname", main}).find("zulaufsbuch"), std::string::npos);
+    EndProgram(program);
+    EXPECT_EQ(CUniStammdaten((home + "/daten/data.ini").c_str()).GetGlobal("Uebernahme2", ""), "1");
+    // The next start goes to the main window without the hint.
+    program = StartProgram(home);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    const std::string next = WaitForActiveOtherThan("");
+    ASSERT_FALSE(next.empty());
+    EXPECT_NE(Tool({kXdotool, "getwindowname", next}).find("zulaufsbuch"), std::string::npos);
+    EndProgram(program);
 }
 
 TEST_F(Desktop, PasswordPromptBeforeTheMainWindow) {

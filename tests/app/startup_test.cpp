@@ -1,8 +1,10 @@
 #include "app/kennwortabfragedlg.h"
 #include "app/mainframe.h"
 #include "app/startpassword.h"
+#include "app/uebernahmedlg.h"
 #include "app/zulaufapp.h"
 #include "core/programfolders.h"
+#include "core/registryvalues.h"
 #include "store/firma.h"
 #include "store/firmencache.h"
 #include "store/stammdaten.h"
@@ -224,6 +226,64 @@ TEST_F(StartFolder, AStoreThatCanOnlyBeReadOpensWithANotice) {
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(boxes.texts[0].find("nur lesbar"), std::string::npos) << boxes.texts[0];
     EXPECT_NE(boxes.texts[0].find("daten/zulauf3.vdt"), std::string::npos) << boxes.texts[0];
+}
+
+// The take-over hint at the start: on a fresh folder (the store made by this start holds its
+// header alone) with the previous version's program in the folder the settings name, and only
+// then. The answer and the check box act as the user chose.
+TEST_F(StartFolder, TheTakeOverHintComesOnAFreshFolderWithThePreviousVersionOnly) {
+    struct Case {
+        const char* name;
+        bool previousProgram; // "zulauf.exe" in the folder the settings name
+        bool storedRecord;    // the store holds a company
+        const char* uebernahme2;
+        bool yes, dontShowAgain; // the answer
+        bool hint;
+        UINT page;
+        const char* stored; // "Uebernahme2" afterwards
+    } cases[] = {
+        {"fresh folder, answered Nein", true, false, "", false, false, true, 1, ""},
+        {"fresh folder, JA", true, false, "", true, false, true, 0, ""},
+        {"fresh folder, not again", true, false, "", false, true, true, 1, "1"},
+        {"a stored record", true, true, "", false, false, false, 1, ""},
+        {"switched off", true, false, "1", false, false, false, 1, "1"},
+        {"no previous program", false, false, "", false, false, false, 1, ""},
+    };
+    static int hints;
+    static bool yes, dontShowAgain;
+    CzulaufApp::s_takeOverHint = [](CWnd* parent, bool& notAgain) {
+        ++hints;
+        EXPECT_NE(parent, nullptr);
+        notAgain = dontShowAgain;
+        return yes;
+    };
+    const std::filesystem::path previous = m_dir / "alt/Zulaufsbuch";
+    std::filesystem::create_directories(previous);
+    ASSERT_TRUE(
+        WriteRegistryValue("HKEY_CURRENT_USER/Software/Quandor/Rechnungszulaufsbuch/Rechnungszulaufsbuch",
+                           "Path", previous.c_str()));
+    for (const Case& c : cases) {
+        GetMainStore().ReleaseFile();
+        std::filesystem::remove_all(m_dir / "daten");
+        std::filesystem::remove(previous / "zulauf.exe");
+        if (c.previousProgram) std::ofstream(previous / "zulauf.exe") << "MZ";
+        std::filesystem::create_directories(m_dir / "daten");
+        if (c.storedRecord) {
+            CVarBase store((m_dir / "daten/zulauf3.vdt").c_str());
+            CFirma firma;
+            firma.m_name = "Muster GmbH";
+            firma.m_nummer = 1;
+            ASSERT_TRUE(store.Insert(firma, TRUE)) << c.name;
+        }
+        CStammdaten().SetGlobal("Uebernahme2", c.uebernahme2);
+        hints = 0, yes = c.yes, dontShowAgain = c.dontShowAgain;
+        StartResult r = RunStart();
+        EXPECT_TRUE(r.started) << c.name;
+        EXPECT_EQ(hints, c.hint ? 1 : 0) << c.name;
+        EXPECT_EQ(r.page, c.page) << c.name;
+        EXPECT_EQ(CStammdaten().GetGlobal("Uebernahme2", ""), c.stored) << c.name;
+    }
+    CzulaufApp::s_takeOverHint = RunTakeOverHint;
 }
 
 TEST(StartSwitches, VersionSwitchIsFoundInAnyCaseAnywhere) {
