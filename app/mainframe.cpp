@@ -10,6 +10,7 @@
 #include "intake/banking/fundixpaths.h"
 #include "views/mailsdlg.h"
 #include "resources/resource.h"
+#include "store/firmencache.h"
 #include "store/stammdaten.h"
 #include "store/zahlarten.h"
 #include "store/zulaufgruppen.h"
@@ -214,6 +215,8 @@ BOOL CMainFrame::ShowPage(UINT nPageId, BOOL bNoHistory) {
     if (DeferPageSwitch(nPageId, bNoHistory)) return TRUE;
     HWND before = ::GetFocus();
     if (nPageId != m_nCurrentPage && !bNoHistory) m_history.Add(m_nCurrentPage);
+    // A page reads the store afresh when it opens; the companies other copies added come along.
+    CFirmenCache::CatchUp();
     CMainChildDlg* page = CreatePage(nPageId);
     if (!page) return FALSE;
     if (nPageId >= 1 && nPageId <= 3) ListPageMode() = int(nPageId) - 1;

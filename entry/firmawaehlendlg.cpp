@@ -23,6 +23,7 @@ CNewListCtrl2* CFirmaWaehlenDlg::GetList() const {
 
 BOOL CFirmaWaehlenDlg::OnInitDialog() {
     CNewDialog::OnInitDialog();
+    CFirmenCache::CatchUp(); // companies another copy added are offered too
     if (m_search.SubclassDlgItem(kFirmaWaehlenSearchEdit, this)) m_search.m_commandId = kFirmaWaehlenSearch;
     if (CNewListCtrl2* list = GetList()) {
         list->SetColumnCount(2);

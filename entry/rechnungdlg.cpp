@@ -418,6 +418,7 @@ void CRechnungDlg::OnKillFocusCompany() {
     if (!UpdateData(TRUE)) return;
     if (FirmaText == ShownFirmaText || FirmaText.IsEmpty()) return;
     FirmaId = 0;
+    CFirmenCache::CatchUp(); // a company another copy added is found, not made twice
     const long n = LeadingNumber(FirmaText);
     const uint32_t found = n <= 0 ? CFirmenCache::FindIdByName(FirmaText) : FindIdByNumber(n);
     if (found != 0) {

@@ -44,6 +44,7 @@ bool CFirma::Matches(uint32_t number, const CString& name, const char* term) {
 }
 
 uint32_t CFirma::FindOrCreate(const char* name) {
+    CFirmenCache::CatchUp(); // a company another copy added is found, not made twice
     if (uint32_t id = CFirmenCache::FindIdByName(name)) return id;
     CFirma firma;
     firma.m_name = name;

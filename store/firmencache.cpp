@@ -233,7 +233,12 @@ void CFirmenCache::LoadLater() {
     g_filling = Filling::Waiting;
 }
 
+void CFirmenCache::CatchUp() {
+    if (g_filling == Filling::Done && !Watch().InStep()) LoadLater();
+}
+
 CVarData* CFirmenCache::ReadAlong() {
+    CatchUp();
     if (g_filling != Filling::Waiting) return nullptr;
     Clear();
     Watch().Take();

@@ -7,8 +7,8 @@
 //    case-folded name -> first index), so lookups answer in constant time exactly as the
 //    linear search from the first entry would. Every change goes through the calls below,
 //    which keep vectors and indexes together.
-// 3. The caches are filled once from the store and then changed only by the operations that
-//    insert, rename or delete a company.
+// 3. The caches are filled from the store and then changed by the operations of this process
+//    that insert, rename or delete a company, and by CatchUp.
 // 4. Load takes a store watch (CStoreStateWatch) that the company writes of this process keep in
 //    step; while it is, the caches hold every company of the store and a check against all
 //    companies need not read the store. Clear drops it.
@@ -17,6 +17,11 @@
 //    taken before it walks; EndReadAlong after it walked to the end). Every call below that
 //    reads or changes the caches first loads caches that wait or were read along only in part,
 //    so nobody sees them half filled.
+// 6. CatchUp takes what other program copies added: when the watch of invariant 4 is out of step
+//    (another copy inserted a record or grew one), the caches wait again as after LoadLater, so
+//    that the pass about to start reads them along or their next use loads them. ReadAlong does
+//    it first. It is called where a pass or a dialog begins, never between lookups: a name
+//    handed out stays valid until then, and a lookup itself never reads the store.
 #pragma once
 
 #include "core/nameidlist.h"
@@ -66,6 +71,8 @@ public:
     // else nullptr; EndReadAlong after the pass, saying whether it walked to the end.
     static CVarData* ReadAlong();
     static void EndReadAlong(bool walkedToTheEnd);
+    // Takes the companies other program copies added since the caches were filled (invariant 6).
+    static void CatchUp();
 
     // The name stays valid until the next change of the caches; empty when the id is unknown.
     static const CString& GetName(uint32_t id);

@@ -280,6 +280,7 @@ void CFirmenDlg::FillList() {
     m_list.DeleteAllItems();
     m_rows.assign(1, RowRef{}); // entry 0: the carried balance
     m_carried = 0;
+    CFirmenCache::CatchUp(); // companies another copy added
     const int tab = FirmenKontoTab();
     const CDateRange& period = GetListPeriod();
     const bool carry = tab == kKomplett && !period.m_openEnd;

@@ -228,6 +228,7 @@ void CJournalDlg::FillList() {
     if (!m_list.m_hWnd) return;
     m_list.SetRedraw(FALSE);
     m_list.DeleteAllItems();
+    CFirmenCache::CatchUp(); // the companies of invoices another copy entered
     CZulauf z;
     while (z.GetNext()) {
         if (!Taken(z)) continue;

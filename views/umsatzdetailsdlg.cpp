@@ -117,6 +117,7 @@ void CUmsatzDetailsDlg::FillInvoices() {
     if (!m_invoices.m_hWnd) return;
     m_invoices.SetRedraw(FALSE);
     m_invoices.DeleteAllItems();
+    CFirmenCache::CatchUp(); // the companies of invoices another copy entered
     CVarBase& store = GetMainStore();
     for (INT_PTR i = 0; i < m_candidates.GetSize(); ++i) {
         CZulauf z;

@@ -196,6 +196,7 @@ void CZahlungJournalDlg::FillJournal() {
     list->SetRedraw(FALSE);
     list->DeleteAllItems();
     m_refs.clear();
+    CFirmenCache::CatchUp(); // the companies of invoices another copy entered
     const CDateRange& period = JournalPeriod();
     const int filter = JournalZahlartFilter();
     CZulauf invoice;

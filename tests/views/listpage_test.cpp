@@ -13,6 +13,9 @@
 
 #include <algorithm>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // Today is 13.12.2026; the soon-due limit (3 days) is 16.12.2026.
@@ -124,6 +127,57 @@ TEST_F(FilledListPageTest, OutsideTextCannotActAsCellMarkup) {
     EXPECT_EQ(List().GetCellText(row, 2), "&lt;proz>50 &amp; Co");
     EXPECT_EQ(List().GetItemText(row, 2), "<proz>50 & Co");
     EXPECT_EQ(List().GetItemText(row, 3), "<b>Text");
+}
+
+// Another program copy, a second process on the same folder, enters a company and an invoice
+// of it. The rows filled afterwards name that company, whether the page is opened again or
+// filled again in place, with no restart; the copy's own companies stay as they were.
+TEST_F(ListPageTest, TheCompanyAnotherCopyEnteredIsNamedOnTheNextFill) {
+    struct Case {
+        const char* name;
+        bool reopen; // the page opened again (else filled again in place)
+    } cases[] = {{"Zweitb\xFCro KG", true}, {"Drittb\xFCro AG", false}};
+    const uint32_t muster = StoreCompany(10, "Muster GmbH");
+    Store({"A1", D(1, 12, 2026), D(30, 12, 2026), 11900, 0, 0, {}, 0, "", muster});
+    CFirmenCache::Load(); // as after the start: the caches in step with the store
+    int number = 11;
+    for (const Case& c : cases) {
+        Open(0);
+        ASSERT_EQ(Rows().size(), numbers.size()) << c.name;
+        pid_t child = ::fork();
+        if (child == 0) {
+            GetMainStore().ReleaseFile(); // a handle (and locks) of its own, as another copy has
+            CFirma firma;
+            firma.m_nummer = number;
+            firma.m_name = c.name;
+            CZulauf z;
+            z.m_nummer = c.name;
+            z.m_datum = D(10, 12, 2026);
+            z.m_betrag[2] = 5950;
+            z.m_mwstSatz[2] = 1900;
+            bool ok = firma.Store();
+            z.m_firmaId = int32_t(firma.m_id);
+            ok = ok && GetMainStore().Insert(z, TRUE);
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+        if (c.reopen)
+            Open(0);
+        else
+            page->FillList();
+        ASSERT_EQ(List().GetItemCount(), int(numbers.size()) + 1) << c.name;
+        for (int row = 0; row < List().GetItemCount(); ++row) {
+            CZulauf z;
+            ASSERT_TRUE(GetMainStore().LoadById(z, uint32_t(List().GetItemData(row))));
+            const char* company = z.m_firmaId == int32_t(muster) ? "Muster GmbH" : z.m_nummer.GetString();
+            EXPECT_EQ(List().GetItemText(row, 2), company) << c.name;
+            if (z.m_firmaId != int32_t(muster)) numbers[z.m_id] = c.name;
+        }
+        EXPECT_NE(CFirmenCache::FindIdByName(c.name), 0u) << c.name;
+        ++number;
+    }
 }
 
 // Deleting 9 rows removes them one by one; 10 rows lead to one refill. A row changed only in
