@@ -587,6 +587,9 @@ void CFirmenDlg::OnDeleteCompany() {
                       LPCTSTR(EscapeMarkup(CompanyName(id))));
     if (HtmlMessageBox(text, kQuestion) != IDOK) return;
     // The neighbour in the name list becomes current: the one before, for the first the one after.
+    // The caches may have been read again meanwhile (the company list, another copy's companies),
+    // in the store's order: the neighbours are those by name.
+    CFirmenCache::SortNamesByName();
     const CNameIdList& names = CFirmenCache::GetNameList();
     const int at = CFirmenCache::FindNameIndex(id);
     uint32_t next = names.GetIdAt(0);
@@ -612,6 +615,7 @@ void CFirmenDlg::OnChooseCompany() {
 }
 
 void CFirmenDlg::StepCompany(bool forward) {
+    CFirmenCache::SortNamesByName(); // the steps go by name, however the caches were read
     const CNameIdList& names = CFirmenCache::GetNameList();
     const int count = int(names.m_ids.GetSize());
     if (count == 0) return;

@@ -71,6 +71,7 @@ TEST(IdIndex, FirstPositionWinsAndEveryIdIsFound) {
 }
 
 TEST_F(InvoiceFolder, FindOrCreateFindsByCaseAndNumbersFromTheCache) {
+    CFirmenCache::Load(); // filled from the store, as at the start (so nothing to catch up)
     CFirmenCache::AddCompany(90, "Elsewhere", 41); // the cache alone decides the next number
     uint32_t id = CFirma::FindOrCreate("M\xFCller GmbH");
     ASSERT_NE(0u, id);
