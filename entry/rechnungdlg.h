@@ -72,6 +72,8 @@ public:
         kSaveXml = 1011,
         kRecognition = 1165,
         kRecognitionIcon = 1092,
+        // Posted by the analysis: says why an e-invoice was not read (no control has this id).
+        kSayEInvoiceUnread = 1990,
     };
 
     explicit CRechnungDlg(CWnd* parent);
@@ -114,6 +116,8 @@ public:
     void OnRule();
     void ShowDocumentPreview();
     void AnalyseDocument();
+    // Reads an e-invoice into the fields; false when it was not read (the document stays).
+    bool ReadEInvoice(const CString& pathOrXml);
     void FillFromInvoice(const CZulauf& invoice);
     // PendingSource when set, else DokumentPath.
     CString CurrentDocument() const;

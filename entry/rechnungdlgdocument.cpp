@@ -99,6 +99,9 @@ bool CRechnungDlg::DocumentCommand(int id) {
     case kRecognition:
         OnRule();
         return true;
+    case kSayEInvoiceUnread:
+        SayXRechnungServiceMissing(EInvoiceUnread::kDocumentKept);
+        return true;
     default:
         return false;
     }
@@ -123,10 +126,7 @@ void CRechnungDlg::OnDocumentMenu() {
 void CRechnungDlg::OnChooseDocument() {
     if (!UpdateData(TRUE)) return;
     const CString path = ChooseDocumentFile();
-    if (path.IsEmpty()) return;
-    // Only the e-invoice service reads an XML: without it the dialog says so and keeps all it shows.
-    if (CZulauf::IsXmlDocument(path) && !XRechnungServiceSetOrSaySo()) return;
-    TakeChosenDocument(path);
+    if (!path.IsEmpty()) TakeChosenDocument(path);
 }
 
 void CRechnungDlg::TakeChosenDocument(const CString& path) {
@@ -225,8 +225,7 @@ void CRechnungDlg::AnalyseDocument() {
     if (CZulauf::IsXmlDocument(source)) {
         CString xml;
         if (ReadWholeFile(source, xml)) XmlText = xml;
-        CZulauf imported;
-        if (imported.ImportDocument(source)) FillFromInvoice(imported);
+        ReadEInvoice(source);
         return;
     }
     IDocumentServices* services = GetDocumentServices();
@@ -234,11 +233,7 @@ void CRechnungDlg::AnalyseDocument() {
     if (!services || !services->PdfReadAllText(source, text)) return;
     if (!text.embeddedXml.IsEmpty()) {
         XmlText = text.embeddedXml;
-        CZulauf imported;
-        if (imported.ImportXRechnung(text.embeddedXml)) {
-            FillFromInvoice(imported);
-            PendingSource = source;
-        }
+        if (ReadEInvoice(text.embeddedXml)) PendingSource = source;
         return;
     }
     const uint32_t rule = services->FindMatchingPdfRule(text);
@@ -262,6 +257,23 @@ void CRechnungDlg::AnalyseDocument() {
         if (RecordId == 0 && zahlart >= 0) Zahlart = zahlart;
     }
     ShowRecognition(true);
+}
+
+// An e-invoice (an XML file's path or the XML text a PDF carries) fills the fields through the
+// service. When it is not read the document stays pending for typing the invoice by hand and
+// the note says nothing was recognised; without a service set the user also learns why and
+// where the address is set, once the dialog stands (the message is posted, as the analysis
+// also runs while the dialog opens).
+bool CRechnungDlg::ReadEInvoice(const CString& pathOrXml) {
+    const bool service = XRechnungServiceSet();
+    CZulauf imported;
+    if (service && imported.ImportXRechnung(pathOrXml)) {
+        FillFromInvoice(imported);
+        return true;
+    }
+    if (!service) PostMessage(WM_COMMAND, WPARAM(kSayEInvoiceUnread), 0);
+    ShowRecognition(true);
+    return false;
 }
 
 void CRechnungDlg::FillFromInvoice(const CZulauf& z) {

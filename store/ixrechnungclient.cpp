@@ -4,7 +4,7 @@
 #include "store/storetexts.h"
 
 namespace {
-constexpr UINT kNoServiceText = 2995;
+constexpr UINT kDocumentKeptText = 2995, kMailsLeftText = 2930;
 constexpr UINT kMbIconInformation = 0x40;
 
 XRechnungClientFactory& Factory() {
@@ -28,20 +28,23 @@ bool XRechnungServiceSet() {
     return client && client->HasService();
 }
 
-void SayXRechnungServiceMissing() {
-    ShowMessageBoxThroughSink(
-        StoreText(kNoServiceText,
-                  "<h1>E-Rechnung nicht \xFC"
-                  "bernommen</h1><br><br>E-Rechnungen (XRechnung, ZUGFeRD) liest das Programm \xFC"
-                  "ber den E-Rechnungsdienst, und dessen Adresse ist nicht eingestellt. Tragen Sie "
-                  "die Adresse unter <b>Einstellungen</b>, <b>E-Rechnung</b> ein; danach l\xE4sst "
-                  "sich die E-Rechnung \xFC"
-                  "bernehmen."),
-        kMbIconInformation);
-}
-
-bool XRechnungServiceSetOrSaySo() {
-    if (XRechnungServiceSet()) return true;
-    SayXRechnungServiceMissing();
-    return false;
+void SayXRechnungServiceMissing(EInvoiceUnread what) {
+    const bool kept = what == EInvoiceUnread::kDocumentKept;
+    const CString text =
+        kept ? StoreText(kDocumentKeptText,
+                         "<h1>E-Rechnung nicht gelesen</h1><br><br>Die E-Rechnung (XRechnung, ZUGFeRD) in "
+                         "diesem Dokument konnte nicht gelesen werden: E-Rechnungen liest das Programm \xFC"
+                         "ber den E-Rechnungsdienst, und dessen Adresse ist nicht eingestellt. Das Dokument "
+                         "bleibt bei der Rechnung; bitte geben Sie die Rechnungsdaten von Hand ein. Die "
+                         "Adresse des Dienstes tragen Sie unter <b>Einstellungen</b>, <b>E-Rechnungen</b> "
+                         "ein.")
+             : StoreText(kMailsLeftText,
+                         "<h1>E-Rechnungen nicht \xFC"
+                         "bernommen</h1><br><br>E-Rechnungen (XRechnung, ZUGFeRD) liest das Programm \xFC"
+                         "ber den E-Rechnungsdienst, und dessen Adresse ist nicht eingestellt; Nachrichten "
+                         "mit E-Rechnungen bleiben daher im Postzulauf. Tragen Sie die Adresse unter "
+                         "<b>Einstellungen</b>, <b>E-Rechnungen</b> ein, oder \xF6"
+                         "ffnen Sie eine solche Nachricht mit einem Doppelklick und geben Sie die "
+                         "Rechnungsdaten von Hand ein.");
+    ShowMessageBoxThroughSink(text, kMbIconInformation);
 }

@@ -5,9 +5,10 @@
 // 2. Without a registered factory there is no client (null) and the import fails.
 // 3. XRechnungServiceSet tells beforehand whether an import can reach a service at all: a
 //    factory is registered and its client knows an address (the program ships without one).
-// 4. Every road into an e-invoice that finds no service set tells the user so, and where the
-//    address is set, with the one message of SayXRechnungServiceMissing, before anything of the
-//    e-invoice is taken.
+// 4. An e-invoice that cannot be read because no service is set is no dead end, on every road
+//    into it: the invoice dialog keeps its document for typing the invoice by hand, the
+//    inbox's take-over leaves its mail in the inbox. Either way SayXRechnungServiceMissing
+//    tells the user why and where the address is set, in the words that fit what was kept.
 #pragma once
 
 #include "core/xjsonvalue.h"
@@ -31,7 +32,11 @@ XRechnungClientFactory SetXRechnungClientFactory(XRechnungClientFactory factory)
 std::unique_ptr<IXRechnungClient> CreateXRechnungClient();
 // Invariant 3.
 bool XRechnungServiceSet();
-// Says that the e-invoice service's address is not set and where it is set (invariant 4).
-void SayXRechnungServiceMissing();
-// Whether an e-invoice can be read now; when not, says why (SayXRechnungServiceMissing).
-bool XRechnungServiceSetOrSaySo();
+// What stayed of e-invoices that were not read for want of a service (invariant 4).
+enum class EInvoiceUnread {
+    kDocumentKept, // the invoice dialog keeps the document for typing by hand
+    kMailsLeft,    // the inbox's take-over left the mails in the inbox
+};
+// Says that the e-invoice service's address is not set, what stayed and where the address is
+// set (invariant 4).
+void SayXRechnungServiceMissing(EInvoiceUnread what);

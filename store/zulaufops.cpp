@@ -18,7 +18,6 @@
 #include "store/firma.h"
 #include "store/firmencache.h"
 #include "store/invoicedialogs.h"
-#include "store/ixrechnungclient.h"
 #include "store/rechnungsnummernindex.h"
 #include "store/recordhelpers.h"
 #include "store/storetexts.h"
@@ -306,8 +305,6 @@ bool CZulauf::CreateFromScan(CWnd* parent) {
 bool CZulauf::CreateFromChosenFile(CWnd* parent) {
     CString chosen = ChooseDocumentFile();
     if (chosen.IsEmpty()) return false;
-    // Only the e-invoice service reads an XML: without it no empty invoice dialog opens.
-    if (IsXmlDocument(chosen) && !XRechnungServiceSetOrSaySo()) return false;
     m_quelldatei = chosen;
     return CreateNew(parent);
 }

@@ -304,8 +304,6 @@ void CMailsDlg::OnNewInvoice() {
     if (row < 0) return;
     const CString path = mail.GetAttachmentPath();
     if (path.IsEmpty()) return;
-    // An e-invoice without the service would open an empty dialog: say why and where to set it.
-    if (IsEInvoiceMail(mail) && !XRechnungServiceSetOrSaySo()) return;
     CZulauf invoice;
     invoice.m_quelldatei = path;
     invoice.m_ursprungsname = mail.m_fileName;
@@ -405,14 +403,14 @@ void CMailsDlg::OnAutoTakeOver() {
     UpdateStatus();
     if (created < 0) return; // the store's failure was reported; every row stays
     if (created == 0 && takeOver.m_withoutService > 0)
-        SayXRechnungServiceMissing();
+        SayXRechnungServiceMissing(EInvoiceUnread::kMailsLeft);
     else if (created == 0)
         HtmlMessageBoxId(kNoneTaken, kInformation);
     else if (created == 1)
         HtmlMessageBoxId(kOneTaken, kInformation);
     else
         HtmlMessageBox(FormatTextNew(kSeveralTaken, created), kInformation);
-    if (created > 0 && takeOver.m_withoutService > 0) SayXRechnungServiceMissing();
+    if (created > 0 && takeOver.m_withoutService > 0) SayXRechnungServiceMissing(EInvoiceUnread::kMailsLeft);
 }
 
 void CMailsDlg::OnNewRule() {

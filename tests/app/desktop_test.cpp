@@ -276,55 +276,74 @@ TEST_F(Desktop, LooksOfTheDialogsAndMenusANewUserMeets) {
     EndProgram(program);
 }
 
-// An e-invoice XML chosen in a new invoice with "Dokument...", "Datei wählen" while the program
-// knows no e-invoice service (as it ships): a message over the invoice dialog says so and where
-// the address is set (picture "desktop-xml-without-service.png"), and the dialog is as it was:
-// the typed title stays and the document menu offers what it offered before (no document to
-// show, delete or save as XML).
-TEST_F(Desktop, AnXmlInvoiceWithoutTheServiceSaysSoAndLeavesTheDialogAsItWas) {
+// E-invoices as the program ships, without an e-invoice service: an XML file and a PDF that
+// carries an e-invoice, each chosen with "Dokument", "Datei wählen" in a new invoice. The
+// message over the invoice dialog says the e-invoice was not read, why and where the address
+// is set; afterwards the dialog keeps the document (the menu offers to show and delete it and to
+// save its XML), shows it and says it was not recognised, and the typed title stays.
+TEST_F(Desktop, EInvoicesWithoutTheServiceAreKeptForTyping) {
     std::string home = m_dir / "home";
     ASSERT_TRUE(MakeInvoiceDataFolder(home, 5, 2));
     const std::string xml = m_dir / "rechnung.xml";
-    // The program tells an e-invoice by its name's suffix, before anything reads it.
     std::ofstream(xml) << "<?xml version=\"1.0\"?>\n<Invoice><ID>R-1</ID></Invoice>\n";
+    const std::string hybrid = m_dir / "zugferd.pdf";
+    PdfMaker maker;
+    maker.pages.push_back({595,
+                           842,
+                           {{60, 780, "Druckerei Muster GmbH", 16},
+                            {60, 740, "Rechnung R-17 vom 05.03.2026"},
+                            {60, 700, "Druckerpatronen                 529,87 EUR"}}});
+    maker.files = {
+        {"factur-x.xml", "<?xml version=\"1.0\"?>\n<rsm:CrossIndustryInvoice xmlns:rsm=\"urn:x\"/>\n"}};
+    std::ofstream(hybrid, std::ios::binary) << maker.Build();
     Child program;
     const std::string main = StartToMainWindow(home, program);
     ASSERT_FALSE(main.empty());
-    Click(61, 34); // "Neu"
-    ::usleep(800000);
-    Click(123, 63); // "Neue Rechnung"
-    const std::string invoice = WaitForActiveOtherThan(main);
-    ASSERT_FALSE(invoice.empty());
-    ::usleep(800000);
-    Click(886, 406); // the title's field
-    Type("Druckerpatronen");
     const QRect menuArea(1140, 355, 300, 200);
-    Click(1195, 347); // "Dokument..."
-    ::usleep(800000);
-    const QImage menuBefore(QString::fromStdString(Picture("desktop-xml-menu-before.png")));
-    Click(1150, 376); // "Datei wählen"
-    const std::string files = WaitForActiveOtherThan(invoice);
-    ASSERT_FALSE(files.empty()) << "no file dialog";
-    ::usleep(800000);
-    Type(xml);
-    Keys({"Return"});
-    const std::string box = WaitForActive([&](const std::string& w) { return w != files && w != invoice; });
-    ::usleep(800000);
-    Picture("desktop-xml-without-service.png");
-    ASSERT_FALSE(box.empty()) << "no message over the invoice dialog";
-    Keys({"Return"});
-    EXPECT_EQ(WaitForActiveOtherThan(box), invoice);
-    ::usleep(800000);
-    Picture("desktop-xml-after-message.png");
-    Click(1195, 347); // "Dokument..." again
-    ::usleep(800000);
-    const QImage menuAfter(QString::fromStdString(Picture("desktop-xml-menu-after.png")));
-    EXPECT_FALSE(DifferIn(menuBefore, menuAfter, menuArea))
-        << "the document menu changed: a document was taken";
-    Keys({"Escape"});
-    ::usleep(500000);
-    Keys({"Escape"}); // the invoice dialog: nothing to store
-    EXPECT_EQ(WaitForActiveOtherThan(invoice), main);
+    struct Case {
+        const std::string& file;
+        const char* name;
+    } cases[] = {{xml, "xml"}, {hybrid, "zugferd"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string prefix = std::string("desktop-einvoice-") + c.name;
+        Click(61, 34); // "Neu"
+        ::usleep(800000);
+        Click(123, 63); // "Neue Rechnung"
+        const std::string invoice = WaitForActiveOtherThan(main);
+        ASSERT_FALSE(invoice.empty());
+        ::usleep(800000);
+        Click(886, 406); // the title's field
+        Type("Druckerpatronen");
+        Click(1195, 347); // "Dokument..."
+        ::usleep(800000);
+        const QImage menuBefore(QString::fromStdString(Picture((prefix + "-menu-before.png").c_str())));
+        Click(1150, 376); // "Datei wählen"
+        const std::string files = WaitForActiveOtherThan(invoice);
+        ASSERT_FALSE(files.empty()) << "no file dialog";
+        ::usleep(800000);
+        Type(c.file);
+        Keys({"Return"});
+        const std::string box =
+            WaitForActive([&](const std::string& w) { return w != files && w != invoice; });
+        ::usleep(800000);
+        Picture((prefix + "-message.png").c_str());
+        ASSERT_FALSE(box.empty()) << "no message over the invoice dialog";
+        ExpectOwnedDialog(box, "", "the message");
+        Keys({"Return"});
+        EXPECT_EQ(WaitForActiveOtherThan(box), invoice);
+        ::usleep(800000);
+        Picture((prefix + "-kept.png").c_str());
+        Click(1195, 347); // "Dokument..." again
+        ::usleep(800000);
+        const QImage menuAfter(QString::fromStdString(Picture((prefix + "-menu-after.png").c_str())));
+        EXPECT_TRUE(DifferIn(menuBefore, menuAfter, menuArea))
+            << "the menu offers nothing for a kept document";
+        Keys({"Escape"});
+        ::usleep(500000);
+        Keys({"Escape"}); // the invoice dialog: nothing stored
+        EXPECT_EQ(WaitForActiveOtherThan(invoice), main);
+    }
     EndProgram(program);
 
     GetMainStore().Close();
@@ -334,7 +353,7 @@ TEST_F(Desktop, AnXmlInvoiceWithoutTheServiceSaysSoAndLeavesTheDialogAsItWas) {
     while (z.GetNext()) ++stored;
     z.EndIteration();
     GetMainStore().Close();
-    EXPECT_EQ(stored, 5) << "no invoice was added";
+    EXPECT_EQ(stored, 5) << "a cancelled invoice adds nothing";
 }
 
 // The manual as a user opens it: F1 from the invoice list, the contents in the side bar and a

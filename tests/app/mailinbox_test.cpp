@@ -31,12 +31,14 @@
 #include "store/zulauf.h"
 #include "tests/app/mainframepage.h"
 #include "tests/documents/pdfmaker.h"
+#include "tests/entry/documentchooser.h"
 #include "tests/entry/entryfixture.h"
 #include "tests/intake/dovecotpeer.h"
 #include "tests/intake/scriptedserver.h"
 #include "tests/intake/testmails.h"
 #include "core/programfolders.h"
 #include "ui/columnwnd.h"
+#include "ui/desktopshellui.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -45,6 +47,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -749,57 +752,211 @@ TEST_F(MailPageTest, FetchLabelsTakeOverRemoveAndRestore) {
     EXPECT_EQ(page->m_list.GetItemCount(), 1);
 }
 
-TEST_F(MailPageTest, AnEInvoiceWithoutTheServiceSaysWhereItsAddressIsSet) {
+// E-invoices with the e-invoice service set and without it (as the program ships), by both
+// roads into the invoice dialog: a double click on the mail, and "Datei wählen" in the dialog
+// with the mail's file. With the service an e-invoice fills the fields; without it the dialog
+// keeps the document for typing, its note says nothing was recognised and a message says why
+// and where the address is set. A PDF that a rule recognises is filled by the rule either way.
+// Without the service "Autom. übernehmen" leaves the e-invoice mails and says why, and a kept
+// document is stored with the invoice typed by hand; with the service the rest is taken over.
+TEST_F(MailPageTest, EInvoicesWithAndWithoutTheServiceByEveryRoad) {
+    const std::string hybrid = Sample("pdf/EN16931_Einfach.pdf");
     const std::string xml = Sample("xrechnung/01.01a-INVOICE_ubl.xml");
-    std::string user =
-        DovecotPeer::Instance().AddUser({Mail("", "XML", "x.xml", "application/xml", Bytes(xml))});
+    std::string user = DovecotPeer::Instance().AddUser({
+        Mail("", "XML", "x.xml", "application/xml", Bytes(xml)),
+        Mail("", "Hybrid", "zugferd.pdf", "application/pdf", Bytes(hybrid)),
+        Mail("", "Regel", "muster.pdf", "application/pdf", RulePdf("R-1")),
+    });
     CImapAccount account = Account(user);
     account.m_folder = "INBOX";
     ASSERT_TRUE(account.Save());
-    SetXRechnungServiceHost(""); // as the program ships
+    int asked = 0; // requests the service answered
+    HttpTestPeer::Instance().SetParseHandler([&asked](const std::string&, bool pdf) {
+        ++asked;
+        std::string body = kAnswer;
+        if (pdf) body.insert(body.size() - 1, R"(,"pdf":"JVBERi0xLjQK")");
+        return ParseReply{200, body};
+    });
+    const std::string serviceUrl = HttpTestPeer::Instance().HttpsUrl("");
     CMailsDlg* page = OpenInbox();
     ASSERT_NE(page, nullptr);
     Fetch(page);
-    ASSERT_EQ(page->m_list.GetItemCount(), 1);
-    EXPECT_EQ(page->m_list.m_totals->GetCellText(4), "1 erkannt");
+    ASSERT_EQ(page->m_list.GetItemCount(), 3);
+    // The same files where the file dialog starts.
+    const std::string documents = dir / "home/Documents";
+    fs::create_directories(documents);
+    std::map<std::string, std::string> attachment; // the mail's file by its name
+    for (int r = 0; r < page->m_list.GetItemCount(); ++r) {
+        CMyMail mail;
+        Load(mail, uint32_t(page->m_list.GetItemData(r)));
+        attachment[mail.m_fileName.str()] = mail.GetAttachmentPath().str();
+        fs::copy_file(mail.GetAttachmentPath().str(), documents + "/" + mail.m_fileName.str());
+    }
+    HomeFolder home(dir / "home");
+    CDesktopShellUi shell;
+    shell.Register();
 
-    // "Autom. übernehmen" says why nothing was taken and where the address is set.
+    const auto rowOf = [page](const std::string& file) {
+        for (int r = 0; r < page->m_list.GetItemCount(); ++r)
+            if (page->m_list.GetCellText(r, 3).str().find(file) != std::string::npos) return r;
+        return -1;
+    };
+    const auto doubleClick = [page](int row) {
+        RECT r{};
+        page->m_list.GetItemRect(row, &r, LVIR_BOUNDS);
+        const QPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QWidget* list = platform::win::ClientWidgetOf(page->m_list.m_hWnd);
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    // What the dialog shows once its analysis is done and the message it posts (if any) was
+    // answered: the boxes shown since `before`.
+    struct Seen {
+        std::string company, pending, note;
+        bool noteShown = false, xmlKept = false;
+        std::vector<std::string> said;
+    };
+    const auto look = [&](CRechnungDlg* dlg, size_t before, bool wantsBox) {
+        if (wantsBox) PumpUntil([&] { return boxes.size() > before; }, 10000);
+        Pump();
+        Seen seen;
+        seen.company = dlg->FirmaId ? CFirmenCache::GetName(dlg->FirmaId).str() : "";
+        seen.pending = dlg->PendingSource.str();
+        seen.note = dlg->RecognitionText().str();
+        seen.noteShown = dlg->GetDlgItem(CRechnungDlg::kRecognition)->IsWindowVisible();
+        seen.xmlKept = !dlg->XmlText.IsEmpty();
+        seen.said.assign(boxes.begin() + long(before), boxes.end());
+        return seen;
+    };
+
+    struct Case {
+        const char* file;
+        bool service;
+        const char* company; // "" = none: left for typing
+        bool rendered;       // the pending document is the service's rendering, else the file
+        const char* note;    // "" = the note is hidden
+        bool xmlKept;
+        bool said; // the message why the e-invoice was not read
+    };
+    const Case cases[] = {
+        {"x.xml", true, "Lieferant GmbH", true, "", true, false},
+        {"zugferd.pdf", true, "Lieferant GmbH", false, "", true, false},
+        {"muster.pdf", true, "Muster Lieferant GmbH", false, "Muster", false, false},
+        {"x.xml", false, "", false, "nicht automatisch erkannt", true, true},
+        {"zugferd.pdf", false, "", false, "nicht automatisch erkannt", true, true},
+        {"muster.pdf", false, "Muster Lieferant GmbH", false, "Muster", false, false},
+    };
+    for (const Case& c : cases) {
+        SetXRechnungServiceHost(c.service ? serviceUrl.c_str() : "");
+        const std::string picture =
+            std::string("rechnung-") + (c.service ? "mit" : "ohne") + "-dienst-" + c.file;
+        for (const bool chooser : {false, true}) {
+            SCOPED_TRACE(std::string(c.file) + (c.service ? " with" : " without") + " the service" +
+                         (chooser ? ", Datei wählen" : ", double click"));
+            const std::string source = chooser ? documents + "/" + c.file : attachment[c.file];
+            const int askedBefore = asked;
+            const size_t before = boxes.size();
+            Seen seen;
+            bool opened = false;
+            WhenDialogOpens<CRechnungDlg>([&](CRechnungDlg* dlg) {
+                ASSERT_NE(dlg, nullptr);
+                opened = true;
+                if (chooser) {
+                    EXPECT_TRUE(ChooseThroughDocumentMenu(dlg, source));
+                    PumpUntil([&] { return !dlg->PendingSource.IsEmpty(); }, 30000);
+                }
+                seen = look(dlg, before, c.said);
+                if (!chooser)
+                    EXPECT_TRUE(platform::win::ClientWidgetOf(dlg->m_hWnd)
+                                    ->grab()
+                                    .toImage()
+                                    .save(PicturePath((picture + ".png").c_str())));
+                dlg->EndDialog(IDCANCEL);
+            });
+            if (chooser) {
+                CZulauf fresh;
+                EXPECT_FALSE(fresh.CreateNew(page));
+            } else {
+                const int row = rowOf(c.file);
+                ASSERT_GE(row, 0);
+                doubleClick(row);
+                PumpUntil([&] { return opened; }, 30000);
+                Pump();
+            }
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(seen.company, c.company);
+            if (c.rendered)
+                EXPECT_TRUE(seen.pending != source && seen.pending.size() > 4 &&
+                            seen.pending.substr(seen.pending.size() - 4) == ".pdf")
+                    << seen.pending;
+            else
+                EXPECT_EQ(seen.pending, source) << "the document is kept";
+            EXPECT_EQ(seen.noteShown, *c.note != '\0');
+            if (*c.note) EXPECT_NE(seen.note.find(c.note), std::string::npos) << seen.note;
+            EXPECT_EQ(seen.xmlKept, c.xmlKept);
+            ASSERT_EQ(seen.said.size(), c.said ? 1u : 0u) << (seen.said.empty() ? "" : seen.said[0]);
+            if (c.said) {
+                EXPECT_NE(seen.said[0].find("<h1>E-Rechnung nicht gelesen</h1>"), std::string::npos);
+                EXPECT_NE(seen.said[0].find("<b>Einstellungen</b>, <b>E-Rechnungen</b>"), std::string::npos);
+            }
+            EXPECT_EQ(asked > askedBefore, c.service && c.xmlKept) << "the service is asked only when set";
+        }
+    }
+    EXPECT_EQ(page->m_list.GetItemCount(), 3) << "a cancelled dialog takes no mail";
+
+    // "Autom. übernehmen" without the service: the rule's mail becomes an invoice, the two
+    // e-invoice mails stay and the user learns why.
+    SetXRechnungServiceHost("");
     boxes.clear();
     page->SendMessage(WM_COMMAND, 32942, 0);
     Pump();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("E-Rechnung nicht \xFC" "bernommen"), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find("<b>Einstellungen</b>, <b>E-Rechnung</b>"), std::string::npos) << boxes[0];
-    EXPECT_EQ(page->m_list.GetItemCount(), 1);
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_NE(boxes[boxes.size() - 2].find("Es wurde 1 neue Rechnung"), std::string::npos);
+    EXPECT_NE(boxes.back().find("<h1>E-Rechnungen nicht \xFC"
+                                "bernommen</h1>"),
+              std::string::npos);
+    EXPECT_NE(boxes.back().find("<b>Einstellungen</b>, <b>E-Rechnungen</b>"), std::string::npos);
+    EXPECT_EQ(page->m_list.GetItemCount(), 2);
+    EXPECT_EQ(rowOf("muster.pdf"), -1);
 
-    // A double click on the row says the same and opens no empty invoice dialog.
+    // The kept hybrid PDF is stored with the invoice the user typed.
     boxes.clear();
-    bool dialogOpened = false;
-    Inside([&] {
-        if (auto* dlg = OpenDialog<CRechnungDlg>()) dialogOpened = true, dlg->EndDialog(IDCANCEL);
+    WhenDialogOpens<CRechnungDlg>([&](CRechnungDlg* dlg) {
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(boxes.size(), 1u) << "the message why comes first";
+        Type(dlg, CRechnungDlg::kCompany, "10001");
+        Type(dlg, CRechnungDlg::kNumber, "471102");
+        Type(dlg, CRechnungDlg::kDate, "05.03.2018");
+        Type(dlg, CRechnungDlg::kGross, "529,87");
+        ::Click(dlg, IDOK);
+        if (!PumpUntil([dlg] { return !dlg->IsWindowVisible(); }, 10000)) {
+            ADD_FAILURE() << "OK left the dialog open: " << (boxes.empty() ? "" : boxes.back());
+            dlg->EndDialog(IDCANCEL);
+        }
     });
-    RECT row{};
-    page->m_list.GetItemRect(0, &row, LVIR_BOUNDS);
-    const QPoint at((row.left + row.right) / 2, (row.top + row.bottom) / 2);
-    QWidget* list = platform::win::ClientWidgetOf(page->m_list.m_hWnd);
-    ASSERT_NE(list, nullptr);
-    QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(list, Qt::LeftButton, Qt::NoModifier, at);
-    for (int i = 0; i < 10; ++i) Pump();
-    EXPECT_FALSE(dialogOpened);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("E-Rechnung nicht \xFC" "bernommen"), std::string::npos) << boxes[0];
-    CZulauf none;
-    EXPECT_FALSE(none.GetNext());
-    none.EndIteration();
+    doubleClick(rowOf("zugferd.pdf"));
+    PumpUntil([&] { return page->m_list.GetItemCount() == 1; }, 10000);
+    EXPECT_EQ(rowOf("zugferd.pdf"), -1) << (boxes.empty() ? "" : boxes.back());
+    bool typedStored = false;
+    CZulauf z;
+    while (z.GetNext())
+        if (z.m_nummer == "471102") {
+            typedStored = true;
+            EXPECT_EQ(z.GetBrutto(), 52987);
+            EXPECT_EQ(Bytes(z.GetDocumentPath().str()), Bytes(hybrid)) << "the mail's PDF is its document";
+        }
+    z.EndIteration();
+    EXPECT_TRUE(typedStored);
 
-    // With the address set the same mail becomes an invoice.
-    SetXRechnungServiceHost(HttpTestPeer::Instance().HttpsUrl("").c_str());
+    // With the address set the XML mail becomes an invoice.
+    SetXRechnungServiceHost(serviceUrl.c_str());
     boxes.clear();
     page->SendMessage(WM_COMMAND, 32942, 0);
     Pump();
     EXPECT_TRUE(EntryTest::Shown("Es wurde 1 neue Rechnung")) << (boxes.empty() ? "" : boxes.back());
     EXPECT_EQ(page->m_list.GetItemCount(), 0);
+    shell.Unregister();
 }
 
 TEST_F(MailPageTest, OneMailBecomesAnInvoiceThroughTheInvoiceDialog) {

@@ -27,6 +27,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -49,6 +50,24 @@ inline QString PicturePath(const char* name) {
 // Runs `act` inside the next modal loop.
 inline void Inside(std::function<void()> act) {
     QTimer::singleShot(0, std::move(act));
+}
+
+// Runs `act` from the event loop once a dialog of class D stands and takes input (not disabled
+// under a message box of its own), polling without a loop of its own, so that a dialog a click
+// opens later is found too; `act` gets null when none came within `timeoutMs`.
+template <class D> void WhenDialogOpens(std::function<void(D*)> act, int timeoutMs = 30000) {
+    auto* poll = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, act = std::move(act), timeoutMs] {
+        D* dialog = OpenDialog<D>();
+        if (dialog && !dialog->IsWindowEnabled()) dialog = nullptr;
+        *waited += poll->interval();
+        if (!dialog && *waited < timeoutMs) return;
+        poll->stop();
+        poll->deleteLater();
+        act(dialog);
+    });
+    poll->start(20);
 }
 
 // A click on a control with the mouse, through the window layer's Qt side.

@@ -3,6 +3,7 @@
 // menu's entries, the menu and the document chooser driven by the mouse and the keys, and
 // deleting a pending or a stored document.
 #include "entryfixture.h"
+#include "documentchooser.h"
 
 #include "core/filehelpers.h"
 #include "entry/rechnungdlg.h"
@@ -149,24 +150,6 @@ TEST_F(DocumentTest, AnalysedDocumentsFillTheFieldsByTheirRoad) {
     }
 }
 
-// Double-clicks the file `name` in the dialog's file view; false when it is not listed or the
-// dialog stays open.
-bool DoubleClickFile(QFileDialog* chooser, const std::string& name) {
-    auto* view = chooser->findChild<QListView*>("listView");
-    if (!view) return false;
-    const QModelIndex root = view->rootIndex();
-    for (int row = 0; row < view->model()->rowCount(root); ++row) {
-        const QModelIndex index = view->model()->index(row, 0, root);
-        if (index.data().toString().toStdString() != name) continue;
-        view->scrollTo(index);
-        const QPoint at = view->visualRect(index).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        return PumpUntil([chooser] { return !chooser->isVisible(); }, 10000);
-    }
-    return false;
-}
-
 // "Dokument" opens its menu at the button's left edge, under it; "Datei wählen" opens the file
 // dialog on the documents together, where an e-invoice XML is listed at once beside a PDF, and
 // the XML double-clicked there is analysed.
@@ -228,96 +211,78 @@ public:
     bool HasService() const override { return false; }
 };
 
-// What a user types for `path`: the file's name alone where the dialog already shows its folder.
-// (A typed "/" opens the toolkit's folder completion, which on a loaded machine takes the keys
-// that follow and leaves the dialog in "/" with an empty name.)
-QString NameToType(QFileDialog* chooser, const std::string& path) {
-    const std::filesystem::path file(path);
-    std::error_code error;
-    if (std::filesystem::equivalent(chooser->directory().absolutePath().toStdString(), file.parent_path(),
-                                    error))
-        return QString::fromStdString(file.filename().string());
-    return QString::fromStdString(path);
-}
-
-// Opens the file dialog through the document menu (its first entry, "Datei wählen") and types
-// `path` into its name field with Enter; false when the dialog did not take it.
-bool ChooseThroughDocumentMenu(CRechnungDlg* dlg, const std::string& path) {
-    bool taken = false;
-    Inside([&] {
-        if (platform::win::OpenMenuWindows().empty()) return;
-        QWidget* keys = platform::win::FrameWidgetOf(platform::win::OpenMenuWindows().back());
-        QTest::keyClick(keys, Qt::Key_Down);
-        QTest::keyClick(keys, Qt::Key_Return);
-    });
-    WhenFileDialogOpens([&](QFileDialog* chooser) {
-        taken = EnterName(chooser, NameToType(chooser, path), [chooser] { return !chooser->isVisible(); });
-        if (!taken) chooser->reject();
-    });
-    Click(dlg, CRechnungDlg::kDocumentButton);
-    PumpUntil([&] { return taken; }, 30000);
-    return taken;
-}
-
-// An e-invoice XML while no e-invoice service is set, by both roads of choosing a file: the
-// document menu's "Datei wählen" says where the address is set and leaves the dialog as it was
-// (no document, no XML, the typed fields kept); "Neu", "Pdf/XML wählen" says the same and opens
-// no empty invoice dialog. The service is never asked.
-TEST_F(DocumentTest, AnXmlChosenWithoutTheServiceSaysWhereItsAddressIsSet) {
+// An e-invoice XML while no e-invoice service is set, by both roads of choosing a file. The
+// document menu's "Datei wählen" keeps the XML as the pending document and the typed fields as
+// they were, the note says nothing was recognised and a message over the dialog says why and
+// where the address is set; "Neu", "Pdf/XML wählen" opens the invoice dialog on the XML with the
+// same note and message. The service is never asked.
+TEST_F(DocumentTest, AnXmlChosenWithoutTheServiceIsKeptForTyping) {
     dir.Write("home/Documents/rechnung.xml", "<Invoice>x</Invoice>");
     HomeFolder home(dir / "home");
     SetXRechnungClientFactory([this] { return std::make_unique<NoServiceClient>(answer, true, &calls); });
     CDesktopShellUi shell;
     shell.Register();
     const std::string xml = dir / "home/Documents/rechnung.xml";
-    CString title, number, pending, xmlText;
+    struct Seen {
+        CString title, pending, xmlText, note;
+        bool noteShown = false;
+        void Look(CRechnungDlg* dlg) {
+            dlg->GetDlgItemText(CRechnungDlg::kTitle, title);
+            pending = dlg->CurrentDocument();
+            xmlText = dlg->XmlText;
+            note = dlg->RecognitionText();
+            noteShown = dlg->GetDlgItem(CRechnungDlg::kRecognition)->IsWindowVisible();
+        }
+    };
+    Seen chosen, opened;
     bool taken = false;
     Inside([&] {
         auto* dlg = OpenDialog<CRechnungDlg>();
         ASSERT_NE(dlg, nullptr);
         Type(dlg, CRechnungDlg::kTitle, "Druckerpatronen");
-        Type(dlg, CRechnungDlg::kNumber, "R-1");
         taken = ChooseThroughDocumentMenu(dlg, xml);
         PumpUntil([&] { return !boxes.empty(); }, 10000);
-        dlg->GetDlgItemText(CRechnungDlg::kTitle, title);
-        dlg->GetDlgItemText(CRechnungDlg::kNumber, number);
-        pending = dlg->CurrentDocument();
-        xmlText = dlg->XmlText;
-        const QImage picture = platform::win::ClientWidgetOf(dlg->m_hWnd)->grab().toImage();
-        EXPECT_TRUE(picture.save(PicturePath("rechnung-xml-ohne-dienst.png")));
+        chosen.Look(dlg);
         dlg->EndDialog(IDCANCEL);
     });
     CZulauf z;
     EXPECT_FALSE(z.CreateNew(&mainWnd));
     EXPECT_TRUE(taken) << "the file dialog did not take the typed path";
-    EXPECT_EQ(title, "Druckerpatronen");
-    EXPECT_EQ(number, "R-1");
-    EXPECT_EQ(pending, "") << "no document taken";
-    EXPECT_EQ(xmlText, "") << "no XML to save";
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("<h1>E-Rechnung nicht "), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find("<b>Einstellungen</b>, <b>E-Rechnung</b>"), std::string::npos) << boxes[0];
 
-    // "Neu", "Pdf/XML wählen": the message instead of an empty invoice dialog.
+    // "Neu", "Pdf/XML wählen".
+    std::vector<std::string> first = boxes;
     boxes.clear();
-    bool opened = false;
     WhenFileDialogOpens([&](QFileDialog* chooser) {
         if (!EnterName(chooser, NameToType(chooser, xml), [chooser] { return !chooser->isVisible(); }))
             chooser->reject();
     });
-    QTimer watch; // an invoice dialog that opens anyway is closed again
+    QTimer watch; // looks at the invoice dialog once it stands and its message was shown
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (auto* dlg = OpenDialog<CRechnungDlg>()) opened = true, dlg->EndDialog(IDCANCEL);
+        auto* dlg = OpenDialog<CRechnungDlg>();
+        if (!dlg || boxes.empty()) return;
+        watch.stop();
+        opened.Look(dlg);
+        dlg->EndDialog(IDCANCEL);
     });
     watch.start(50);
-    CZulauf chosen;
-    EXPECT_FALSE(chosen.CreateFromChosenFile(&mainWnd));
+    CZulauf fromFile;
+    EXPECT_FALSE(fromFile.CreateFromChosenFile(&mainWnd));
     watch.stop();
-    EXPECT_FALSE(opened);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("<b>Einstellungen</b>, <b>E-Rechnung</b>"), std::string::npos) << boxes[0];
-    EXPECT_TRUE(calls.empty()) << calls[0];
     shell.Unregister();
+
+    EXPECT_EQ(chosen.title, "Druckerpatronen") << "the typed fields stay";
+    for (const Seen* seen : {&chosen, &opened}) {
+        EXPECT_EQ(seen->pending, xml.c_str());
+        EXPECT_EQ(seen->xmlText, "<Invoice>x</Invoice>") << "kept for \"XML-Daten speichern\"";
+        EXPECT_TRUE(seen->noteShown);
+        EXPECT_NE(seen->note.Find("nicht automatisch erkannt"), -1) << seen->note;
+    }
+    for (const std::vector<std::string>* said : {&first, &boxes}) {
+        ASSERT_EQ(said->size(), 1u);
+        EXPECT_NE((*said)[0].find("<h1>E-Rechnung nicht gelesen</h1>"), std::string::npos) << (*said)[0];
+        EXPECT_NE((*said)[0].find("<b>Einstellungen</b>, <b>E-Rechnungen</b>"), std::string::npos);
+    }
+    EXPECT_TRUE(calls.empty()) << calls[0];
 }
 
 TEST_F(DocumentTest, DeletingAPendingDocumentAsksNothingAndAStoredOneAsksFirst) {
