@@ -102,6 +102,16 @@ protected:
         EXPECT_EQ(ActiveWindow(), main) << "a message instead of the bank page";
         return main;
     }
+    // "Neu", "Neue Rechnung" in the invoice list's command bar: the invoice dialog, once it has
+    // painted, or an empty text.
+    std::string OpenNewInvoice(const std::string& main) {
+        Click(61, 34); // "Neu"
+        ::usleep(800000);
+        Click(123, 63); // "Neue Rechnung"
+        const std::string invoice = WaitForActiveOtherThan(main);
+        if (!invoice.empty()) ::usleep(800000);
+        return invoice;
+    }
     // A dialog of the main window for the window manager, kept above it by a click on it.
     void ExpectOwnedDialog(const std::string& box, const std::string& main, const char* what) {
         std::string transient = Property(box, "WM_TRANSIENT_FOR");
@@ -229,12 +239,8 @@ TEST_F(Desktop, LooksOfTheDialogsAndMenusANewUserMeets) {
     const std::string main = StartToMainWindow(home, program);
     ASSERT_FALSE(main.empty());
     Picture("desktop-looks-list.png");
-    Click(61, 34); // "Neu"
-    ::usleep(800000);
-    Click(123, 63); // "Neue Rechnung"
-    const std::string invoice = WaitForActiveOtherThan(main);
+    const std::string invoice = OpenNewInvoice(main);
     ASSERT_FALSE(invoice.empty());
-    ::usleep(800000);
     Picture("desktop-looks-invoice.png");
     Click(1195, 347); // "Dokument..."
     ::usleep(800000);
@@ -307,12 +313,8 @@ TEST_F(Desktop, EInvoicesWithoutTheServiceAreKeptForTyping) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string prefix = std::string("desktop-einvoice-") + c.name;
-        Click(61, 34); // "Neu"
-        ::usleep(800000);
-        Click(123, 63); // "Neue Rechnung"
-        const std::string invoice = WaitForActiveOtherThan(main);
+        const std::string invoice = OpenNewInvoice(main);
         ASSERT_FALSE(invoice.empty());
-        ::usleep(800000);
         Click(886, 406); // the title's field
         Type("Druckerpatronen");
         Click(1195, 347); // "Dokument..."
