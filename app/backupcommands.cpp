@@ -18,13 +18,13 @@ CString Text(UINT id) {
     return text;
 }
 
+} // namespace
+
 CString PlainToMarkup(const CString& text) {
     CString escaped = EscapeMarkup(text);
     escaped.Replace("\n", "<br>");
     return escaped;
 }
-
-} // namespace
 
 CString FileListMarkup(const CStringArray& files) {
     CString list;

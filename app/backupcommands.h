@@ -12,6 +12,8 @@
 
 class CWnd;
 
+// The text escaped, its lines as lines of markup.
+CString PlainToMarkup(const CString& text);
 // The escaped file names, one per line of markup.
 CString FileListMarkup(const CStringArray& files);
 // Command 32898; true when the backup was written whole.

@@ -1,6 +1,7 @@
 #include "app/backupzip.h"
 
 #include "app/programpresence.h"
+#include "app/uebernahmedlg.h"
 #include "app/zipprogressdlg.h"
 #include "core/amounttext.h"
 #include "core/datetime.h"
@@ -404,12 +405,9 @@ bool IsOwnBackup(const CUniValueMap& info) {
     return programId == product.programId && version / 100 == product.version / 100;
 }
 
-bool ReadBackupInfo(const char* archive, CUniValueMap& info) {
-    platform::ZipReader reader;
-    if (!reader.Open(archive)) return false;
-    int64_t index = reader.Find(kBackupInfoName);
-    std::string text;
-    if (index < 0 || !reader.ReadEntry(uint64_t(index), kMaxInfoBytes, &text)) return false;
+namespace {
+
+void ParseBackupInfo(const std::string& text, CUniValueMap& info) {
     CString all(text.c_str());
     all.Remove('\r');
     int start = 0;
@@ -421,6 +419,55 @@ bool ReadBackupInfo(const char* archive, CUniValueMap& info) {
         if (eq >= 0 && line.Find('=', eq + 1) < 0) info.SetString(line.Left(eq), line.Mid(eq + 1));
         start = end + 1;
     }
+}
+
+// Where an entry's file is staged and where it goes (invariant 3).
+std::pair<CString, CString> StagedAndLive(const CString& stage, const BackupEntryPlace& place) {
+    switch (place.kind) {
+    case BackupEntryPlace::Info:
+        return {stage + "/" + kBackupInfoName, GetBasePath(kBackupInfoName)};
+    case BackupEntryPlace::Data:
+        return {stage + "/daten/" + place.name, GetDataFilePath(place.name)};
+    default:
+        return {stage + "/pdf/" + place.name, GetPdfFolderPath(place.name)};
+    }
+}
+
+// The live file of a file staged at `relative` below a restore's staging folder: only what
+// ExtractBackupToStage stages, else "".
+CString RestoredLivePlace(const CString& relative) {
+    const BackupEntryPlace place = BackupEntryTarget(cp1252::ToUtf8(relative.GetString()));
+    if (place.kind != BackupEntryPlace::Info && place.kind != BackupEntryPlace::Data &&
+        place.kind != BackupEntryPlace::Pdf)
+        return CString();
+    const auto [staged, live] = StagedAndLive("", place);
+    return staged == "/" + relative ? live : CString();
+}
+
+} // namespace
+
+bool ReadBackupInfo(const char* archive, CUniValueMap& info) {
+    platform::ZipReader reader;
+    if (!reader.Open(archive)) return false;
+    int64_t index = reader.Find(kBackupInfoName);
+    std::string text;
+    if (index < 0 || !reader.ReadEntry(uint64_t(index), kMaxInfoBytes, &text)) return false;
+    ParseBackupInfo(text, info);
+    return true;
+}
+
+bool ReadBackupInfoFile(const CString& path, CUniValueMap& info) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone) || file.GetLength() > kMaxInfoBytes)
+        return false;
+    std::string text(size_t(file.GetLength()), '\0');
+    try {
+        text.resize(file.Read(text.data(), UINT(text.size())));
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+    ParseBackupInfo(text, info);
     return true;
 }
 
@@ -487,21 +534,7 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
     }
     uint64_t before = 0;
     for (const Planned& p : plan) {
-        CString staged, live;
-        switch (p.place.kind) {
-        case BackupEntryPlace::Info:
-            staged = stage.folder + "/" + kBackupInfoName;
-            live = GetBasePath(kBackupInfoName);
-            break;
-        case BackupEntryPlace::Data:
-            staged = stage.folder + "/daten/" + p.place.name;
-            live = GetDataFilePath(p.place.name);
-            break;
-        default:
-            staged = stage.folder + "/pdf/" + p.place.name;
-            live = GetPdfFolderPath(p.place.name);
-            break;
-        }
+        const auto [staged, live] = StagedAndLive(stage.folder, p.place);
         if (progress)
             progress->SetItem(p.place.kind == BackupEntryPlace::Info ? CString(kBackupInfoName)
                                                                      : p.place.name);
@@ -546,16 +579,30 @@ bool MoveStagedFiles(RestoreStage& stage, CString& error) {
     return stage.MoveIntoPlace(error);
 }
 
-void FinishInterruptedRestore() {
+std::vector<RestoreNotice> FinishInterruptedRestore() {
     CString base = GetBaseFolder();
+    std::vector<RestoreStage::Outcome> outcomes;
     for (uint32_t tries = 0; tries < kFinishTries && RestoreStage::AnyLeft(base); ++tries) {
         if (HoldDataFolderAlone()) {
-            RestoreStage::FinishInterrupted(base);
+            outcomes = RestoreStage::FinishInterrupted(base, {RestoredLivePlace, TakeOverLivePlace});
             ReleaseProgramPresence();
-            return;
+            break;
         }
         StoreSleep(kFinishRetryMs);
     }
+    std::vector<RestoreNotice> notices;
+    for (const RestoreStage::Outcome& outcome : outcomes) {
+        // The restored information file is the archive's until the next backup writes its own.
+        const CString info = GetBasePath(kBackupInfoName);
+        CUniValueMap read;
+        const bool dated = outcome.kind == RestoreStage::Outcome::Finished && !outcome.takeOver &&
+                           std::any_of(outcome.moves.begin(), outcome.moves.end(),
+                                       [&info](const auto& move) { return move.second == info; }) &&
+                           ReadBackupInfoFile(info, read) && !read.GetString("created", "").IsEmpty();
+        notices.emplace_back(outcome, dated ? read : CUniValueMap());
+        GetMainStore().LogLines({notices.back().LogLine()});
+    }
+    return notices;
 }
 
 bool RestoreBackupZipStaged(const char* archive, CWnd* parent, RestoreStage& stage, CString& error) {

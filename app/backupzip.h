@@ -34,6 +34,7 @@
 //    where they go into markup is the caller's duty) and the options page shows them.
 #pragma once
 
+#include "app/restorenotice.h"
 #include "app/restorestage.h"
 #include "core/mystringarray.h"
 #include "core/univaluemap.h"
@@ -102,6 +103,8 @@ CString AskBackupFileName();
 bool IsOwnBackup(const CUniValueMap& info);
 // The key lines of the archive's "backupinfo.txt"; false without a readable one.
 bool ReadBackupInfo(const char* archive, CUniValueMap& info);
+// The same of an information file on disk (a restored one).
+bool ReadBackupInfoFile(const CString& path, CUniValueMap& info);
 
 // Worker side of invariants 3 to 6: false with the reason in error (the stage is then empty).
 bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& error,
@@ -110,10 +113,12 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
 // of their files), all or none; false with the files that could not be moved (the live data
 // are then as before, unless stage.leftForNextStart: the next start finishes the moves).
 bool MoveStagedFiles(RestoreStage& stage, CString& error);
-// The start-up, before anything reads the data folder: finishes or removes what an interrupted
-// restore or take-over left (RestoreStage::FinishInterrupted) while no other copy works on the
-// data; a copy that starts at the same moment waits until the first has done it.
-void FinishInterruptedRestore();
+// The start-up, before anything reads the data folder: finishes, removes or sets aside what an
+// interrupted restore or take-over left (RestoreStage::FinishInterrupted, with the places
+// ExtractBackupToStage and the take-over write) while no other copy works on the data; a copy
+// that starts at the same moment waits until the first has done it. Each outcome is written to
+// the main store's log; the notices are for the start to show once its main window is there.
+std::vector<RestoreNotice> FinishInterruptedRestore();
 // The extraction alone (with a parent through the progress dialog); false with the reason.
 bool RestoreBackupZipStaged(const char* archive, CWnd* parent, RestoreStage& stage, CString& error);
 // Extracts (with a parent through the progress dialog) and moves into place.

@@ -12,11 +12,14 @@ CString RestoreInfoDlg::MakeInfoText(const CUniValueMap& info) {
     CString station, created;
     LoadText(station, IDS_BACKUP_STATION);
     LoadText(created, IDS_BACKUP_CREATED);
+    return station + "<br><b>" + EscapeMarkup(info.GetString("station", "")) + "</b><br><br>" + created +
+           "<br><b>" + EscapeMarkup(ShownDate(info)) + "</b><br>";
+}
+
+CString RestoreInfoDlg::ShownDate(const CUniValueMap& info) {
     CString stored = info.GetString("created", "");
     CDateTime when;
-    CString shown = when.Parse(stored) ? when.FormatDisplay() : stored;
-    return station + "<br><b>" + EscapeMarkup(info.GetString("station", "")) + "</b><br><br>" + created +
-           "<br><b>" + EscapeMarkup(shown) + "</b><br>";
+    return when.Parse(stored) ? when.FormatDisplay() : stored;
 }
 
 BOOL RestoreInfoDlg::OnInitDialog() {

@@ -15,6 +15,9 @@ public:
     BOOL OnInitDialog() override;
     // The markup of control 1260.
     static CString MakeInfoText(const CUniValueMap& info);
+    // The information's "created" in the user's date format with the time (as it stands when it
+    // is no date and time; not escaped).
+    static CString ShownDate(const CUniValueMap& info);
 
 private:
     CUniValueMap m_info;

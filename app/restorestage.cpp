@@ -1,12 +1,18 @@
 #include "app/restorestage.h"
 
+#include "core/amounttext.h"
 #include "core/filehelpers.h"
 #include "core/texthelpers.h"
 #include "core/unistdiofile.h"
 #include "platform/mfc/cfilefind.h"
+#include "platform/sys/codepage.h"
 #include "platform/sys/datafolderfiles.h"
 #include "platform/sys/lasterror.h"
 #include "platform/sys/wholefilewrite.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
 
 namespace {
 
@@ -14,7 +20,11 @@ constexpr const char* kMoveListName = "moves";
 constexpr const char* kMoveListTitle = "zulauf3 moves";
 constexpr const char* kMoveListEnd = "end";
 constexpr const char* kOldSuffix = ".restore-old";
-constexpr const char* kStagePrefixes[] = {".restore-", ".takeover-"};
+constexpr const char* kRestorePrefix = ".restore-";
+constexpr const char* kTakeOverPrefix = ".takeover-";
+constexpr const char* kStagePrefixes[] = {kRestorePrefix, kTakeOverPrefix};
+constexpr const char* kSetAsidePrefix = "abgelehnt";
+constexpr int kSetAsideTries = 100;
 
 using Moves = std::vector<std::pair<CString, CString>>;
 
@@ -67,10 +77,54 @@ void SyncFolders(const Moves& moves, const CString& stage) {
     }
 }
 
+// Whether the entry of exactly this name is there (a link counts, and is not followed).
+bool Exists(const CString& path) {
+    return platform::EntryKindOf(path.str()) != platform::EntryKind::Missing;
+}
+
 void RemoveOldFiles(const Moves& moves) {
     for (const auto& move : moves)
-        if (FileExists(OldName(move.second))) Remove(OldName(move.second));
+        if (Exists(OldName(move.second))) Remove(OldName(move.second));
 }
+
+// The files of the live folders, learnt once for a run of moves (invariant 8).
+class LiveNames {
+public:
+    explicit LiveNames(const Moves& moves) {
+        for (const auto& move : moves) {
+            const CString folder = GetFolderPart(move.second);
+            if (m_folders.count(folder)) continue;
+            auto& names = m_folders[folder];
+            CStringArray found;
+            FindFiles(folder + "*", found);
+            std::vector<CString> sorted(found.GetData(), found.GetData() + found.GetSize());
+            std::sort(sorted.begin(), sorted.end());
+            for (const CString& name : sorted) names.emplace(Folded(name), folder + name); // the first wins
+        }
+    }
+    // The live file a move to `live` replaces: `live` itself, a file of the name in another
+    // case, or "" for none.
+    CString Existing(const CString& live) const {
+        if (Exists(live)) return live;
+        auto folder = m_folders.find(GetFolderPart(live));
+        if (folder == m_folders.end()) return CString();
+        auto it = folder->second.find(Folded(GetFileNamePart(live)));
+        return it == folder->second.end() ? CString() : it->second;
+    }
+    // A move placed its file at `live`: no later move takes it for its variant.
+    void Placed(const CString& live) {
+        auto folder = m_folders.find(GetFolderPart(live));
+        if (folder != m_folders.end()) folder->second.erase(Folded(GetFileNamePart(live)));
+    }
+
+private:
+    static std::string Folded(const CString& name) {
+        std::string folded = name.str();
+        cp1252::MakeLower(folded);
+        return folded;
+    }
+    std::map<CString, std::map<std::string, CString>> m_folders;
+};
 
 // The last steps of invariant 6.
 void Settle(const Moves& moves, const CString& stage) {
@@ -80,17 +134,18 @@ void Settle(const Moves& moves, const CString& stage) {
     g_ops.removeTree(stage.GetString());
 }
 
-CStringArray StagingFolders(const CString& baseFolder) {
-    CStringArray folders;
+// The names of the staging folders in the base folder (also those that are links to folders).
+std::vector<CString> StagingFolders(const CString& baseFolder) {
+    std::vector<CString> names;
     for (const char* prefix : kStagePrefixes) {
         CFileFind finder;
-        BOOL more = finder.FindFile(baseFolder + "/" + prefix + "*");
+        BOOL more = finder.FindFile(AddTrailingBackslash(baseFolder) + prefix + "*");
         while (more) {
             more = finder.FindNextFile();
-            if (finder.IsDirectory() && !finder.IsDots()) folders.Add(finder.GetFilePath());
+            if (finder.IsDirectory() && !finder.IsDots()) names.push_back(finder.GetFileName());
         }
     }
-    return folders;
+    return names;
 }
 
 // The list as WriteMoveList wrote it; false for a folder without one (the moves were not decided).
@@ -107,6 +162,97 @@ bool ReadMoveList(const CString& stage, Moves& moves) {
     return true;
 }
 
+// A name a restore or take-over can have staged: no separator, no "." or "..", no control
+// character.
+bool IsPlainName(const CString& name) {
+    if (name.IsEmpty() || name == "." || name == "..") return false;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        unsigned char c = (unsigned char)name[i];
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+    }
+    return true;
+}
+
+// Why the start does not follow the move of `staged` (invariant 7), "" when it may.
+CString MoveRefusal(const CString& stage, const RestoreStage::LivePlace& place, const CString& base,
+                    const CString& staged, const CString& live) {
+    if (staged.Left(stage.GetLength() + 1) != stage + "/") return "liegt nicht im Ordner der Liste";
+    const CString relative = staged.Mid(stage.GetLength() + 1);
+    const int slash = relative.Find('/');
+    const CString sub = slash < 0 ? CString() : relative.Left(slash);
+    if (!IsPlainName(slash < 0 ? relative : relative.Mid(slash + 1)) || (slash >= 0 && !IsPlainName(sub)))
+        return "kein schlichter Dateiname";
+    if (!place || live.IsEmpty() || place(relative) != live)
+        return "kein Ort, an den eine Wiederherstellung oder Daten\xFC" "bernahme schreibt";
+    const platform::EntryKind kind = platform::EntryKindOf(staged.str());
+    if (kind != platform::EntryKind::Missing && kind != platform::EntryKind::File)
+        return "die bereitgestellte Datei ist keine Datei, sondern ein Verweis oder ein Ordner";
+    // (A subfolder that is gone went with the files moved out of it, as the folder is removed.)
+    const platform::EntryKind subKind =
+        slash < 0 ? platform::EntryKind::Folder : platform::EntryKindOf((stage + "/" + sub).str());
+    if (subKind != platform::EntryKind::Folder && subKind != platform::EntryKind::Missing)
+        return "der Unterordner der Liste ist ein Verweis";
+    const CString liveFolder = GetFolderPart(live);
+    if (liveFolder != base && !platform::LiesInside(liveFolder.str(), base.str()))
+        return "der Zielordner liegt nicht im Datenordner";
+    return CString();
+}
+
+// One line for the store's log: control characters of a forged list become "?".
+CString OneLine(CString text) {
+    for (int i = 0; i < text.GetLength(); ++i)
+        if ((unsigned char)text[i] < 0x20 || text[i] == 0x7F) text.SetAt(i, '?');
+    return text;
+}
+
+// Why the start does not follow the list (invariant 7), "" when it may.
+CString ListRefusal(const CString& stage, const RestoreStage::LivePlace& place, const CString& base,
+                    const Moves& moves) {
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const auto& [staged, live] = moves[i];
+        CString why = MoveRefusal(stage, place, base, staged, live);
+        if (!why.IsEmpty()) {
+            CString line;
+            line.Format("Eintrag %d (%s -> %s): %s", int(i + 1), staged.GetString(), live.GetString(),
+                        why.GetString());
+            return OneLine(line);
+        }
+    }
+    return CString();
+}
+
+// Renames the staging folder (or the link of its name) so that no start takes it up again;
+// its new name, "" when it could not be renamed.
+CString SetAside(const CString& base, const CString& name) {
+    for (int n = 1; n <= kSetAsideTries; ++n) {
+        CString target = CString(kSetAsidePrefix) + name;
+        if (n > 1) target.AppendFormat("-%d", n);
+        if (Exists(base + target)) continue;
+        return Rename(base + name, base + target) ? target : CString();
+    }
+    return CString();
+}
+
+// The moves of a list that a start follows: each staged file still there is moved (a live
+// file in another case is moved aside first); false with the files that could not be moved.
+bool FinishMoves(const Moves& moves, CString& error) {
+    LiveNames names(moves);
+    bool done = true;
+    for (const auto& [staged, live] : moves) {
+        if (!Exists(staged)) {
+            names.Placed(live);
+            continue;
+        }
+        const CString existing = names.Existing(live);
+        names.Placed(live);
+        if ((existing.IsEmpty() || existing == live || Rename(existing, OldName(live))) && MoveOver(staged, live))
+            continue;
+        error += ErrorLine(live);
+        done = false; // the others are moved still; this one is tried again at the next start
+    }
+    return done;
+}
+
 } // namespace
 
 RestoreStage::~RestoreStage() {
@@ -115,7 +261,7 @@ RestoreStage::~RestoreStage() {
 
 void RestoreStage::Discard() {
     const CString list = folder + "/" + kMoveListName;
-    if (!folder.IsEmpty() && (!FileExists(list) || (Remove(list) && Sync(folder))))
+    if (!folder.IsEmpty() && (!Exists(list) || (Remove(list) && Sync(folder))))
         g_ops.removeTree(folder.GetString()); // invariant 3
     folder.Empty();
     moves.clear();
@@ -148,10 +294,15 @@ bool RestoreStage::MoveIntoPlace(CString& error) {
         Discard();
         return false;
     }
+    LiveNames names(moves);
+    m_replaced.clear();
     for (size_t i = 0; i < moves.size(); ++i) {
         const auto& [staged, live] = moves[i];
+        const CString existing = names.Existing(live);
         bool oldMoved = false, ok = true;
-        if (FileExists(live)) ok = oldMoved = Rename(live, OldName(live));
+        if (!existing.IsEmpty()) ok = oldMoved = Rename(existing, OldName(live));
+        m_replaced.push_back(oldMoved ? existing : CString());
+        names.Placed(live);
         if (ok && MoveOver(staged, live)) continue;
         error += ErrorLine(live);
         if (Undo(i, oldMoved)) {
@@ -171,29 +322,51 @@ bool RestoreStage::MoveIntoPlace(CString& error) {
 }
 
 bool RestoreStage::Undo(size_t failed, bool oldMoved) {
-    bool ok = !oldMoved || Rename(OldName(moves[failed].second), moves[failed].second);
+    bool ok = !oldMoved || Rename(OldName(moves[failed].second), m_replaced[failed]);
     for (size_t i = failed; ok && i-- > 0;) {
         const auto& [staged, live] = moves[i];
-        ok = MoveOver(live, staged) && (!FileExists(OldName(live)) || Rename(OldName(live), live));
+        ok = MoveOver(live, staged) && (m_replaced[i].IsEmpty() || Rename(OldName(live), m_replaced[i]));
     }
     return ok;
 }
 
 bool RestoreStage::AnyLeft(const CString& baseFolder) {
-    return StagingFolders(baseFolder).GetSize() > 0;
+    return !StagingFolders(baseFolder).empty();
 }
 
-void RestoreStage::FinishInterrupted(const CString& baseFolder) {
-    CStringArray folders = StagingFolders(baseFolder);
-    for (INT_PTR i = 0; i < folders.GetSize(); ++i) {
+std::vector<RestoreStage::Outcome> RestoreStage::FinishInterrupted(const CString& baseFolder,
+                                                                   const Places& places) {
+    const CString base = AddTrailingBackslash(baseFolder);
+    std::vector<Outcome> outcomes;
+    for (const CString& name : StagingFolders(base)) {
+        Outcome& o = outcomes.emplace_back();
+        o.folder = name;
+        o.takeOver = name.Left(int(strlen(kTakeOverPrefix))) == kTakeOverPrefix;
+        const CString stage = base + name;
         Moves moves;
-        if (!ReadMoveList(folders[i], moves)) {
-            g_ops.removeTree(folders[i].GetString());
+        if (platform::EntryKindOf(stage.str()) != platform::EntryKind::Folder) {
+            o.reason = "der Ordner ist ein Verweis";
+        } else if (!ReadMoveList(stage, moves)) {
+            o.kind = Outcome::Dropped; // the moves were not decided (invariant 5)
+            g_ops.removeTree(stage.GetString());
+            continue;
+        } else {
+            o.reason = ListRefusal(stage, o.takeOver ? places.takeOver : places.restore, base, moves);
+        }
+        if (!o.reason.IsEmpty()) {
+            o.kind = Outcome::Refused;
+            o.setAside = SetAside(base, name);
             continue;
         }
-        bool done = true;
-        for (const auto& [staged, live] : moves)
-            if (FileExists(staged) && !MoveOver(staged, live)) done = false;
-        if (done) Settle(moves, folders[i]); // else tried again at the next start
+        CString error;
+        if (FinishMoves(moves, error)) {
+            o.kind = Outcome::Finished;
+            Settle(moves, stage);
+        } else {
+            o.kind = Outcome::NotFinished; // tried again at the next start
+            o.reason = error;
+        }
+        o.moves = std::move(moves);
     }
+    return outcomes;
 }

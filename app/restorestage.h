@@ -2,7 +2,8 @@
 // base folder, moved over the live files so that a kill or a power cut at any moment leaves the
 // live data old or new, whole, never a mix. Invariants:
 // 1. A staging folder is a private folder ".restore-XXXXXX" or ".takeover-XXXXXX" in the base
-//    folder, made and worked in only by the copy that holds the data folder alone.
+//    folder, made and worked in only by the copy that holds the data folder alone. An entry of
+//    such a name that is a link, or no folder, was not made by the program.
 // 2. Before the first live file is touched, the staged files and their names are on disk (their
 //    file system synced), and then the list of moves is written whole as "moves" into the
 //    staging folder: from that moment on the moves are decided.
@@ -12,19 +13,40 @@
 //    folder that is dropped (Discard) loses its list first, and that removal is synced before
 //    any staged file goes; a list that cannot be removed keeps the folder for the next start.
 // 4. A move that fails undoes the moves before it, last first: the new live file goes back to its
-//    staged name, then the old one to the live name. When the undo went through, it is synced,
+//    staged name, then the old one to the name it had. When the undo went through, it is synced,
 //    the staging folder is dropped (3) and the live data are as before; when it did not, the
 //    list stays for the next start (leftForNextStart).
 // 5. At the next start (FinishInterrupted, while that copy holds the data folder alone) a staging
-//    folder with its list is finished: every staged file still there is moved and the old
-//    files are removed. One without the list is removed whole.
+//    folder with its list is finished when the list passes 7: every staged file still there is
+//    moved and the old files are removed. One without the list is removed whole (a link is
+//    never followed by the removal).
 // 6. When every move is done, the file system is synced, the old files are removed and it is
 //    synced again; the staging folder with its list goes last, so an old file is never left
 //    behind without the list that names it.
+// 7. A start follows only a list that a restore or take-over of this base folder can have
+//    written, so that no start renames, copies or removes anything outside the base folder
+//    (whoever can write into a shared data folder can put a list there). Each staged file is
+//    "<stage>/daten/<name>", "<stage>/pdf/<name>" or, for a restore, "<stage>/backupinfo.txt",
+//    written exactly with the staging folder's own path; <name> is a plain name (no separator,
+//    no "." or "..", no control character); what is still there is a file, no link, in folders
+//    that are no links. Each live file is the same name in the program's data folder, its
+//    documents folder or (the information) the base folder, each folder lying inside the base
+//    folder with its links followed. A restore's data files end in .vdt, .txt or .ini and its
+//    documents in .pdf or .xml; a take-over's data files are zulauf3.vdt, data.ini and
+//    regruppen.txt, its documents any name. A staging folder with one other entry, or one
+//    that is a link (1), is not followed at all: it is renamed to "abgelehnt" followed by its
+//    name (so no start takes it up again) and nothing else is touched.
+// 8. The live file a move replaces is the file of the exact name, or where there is none one
+//    whose name differs only in case (a data folder copied from Windows): each live folder is
+//    listed once before the moves, so no move waits for the folder case index after the
+//    renames before it. A name that a move placed is never taken for another move's variant.
+// 9. Every staging folder a start met is reported (Outcome): finished, dropped, not finished
+//    (a move failed; tried again at the next start) or refused (7).
 #pragma once
 
 #include "platform/mfc/afx.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,11 +69,30 @@ public:
     // error; the live data are then as before, unless leftForNextStart is set.
     bool MoveIntoPlace(CString& error);
 
+    // The live file of a staged file (its path below the staging folder, "daten/x.vdt") for one
+    // kind of staging folder; "" for a file that kind never stages (invariant 7).
+    using LivePlace = std::function<CString(const CString& relative)>;
+    struct Places {
+        LivePlace restore, takeOver;
+    };
+
+    // What a start did with one staging folder (invariant 9).
+    struct Outcome {
+        enum Kind { Finished, Dropped, NotFinished, Refused };
+        Kind kind = Dropped;
+        bool takeOver = false; // a ".takeover-" folder, else a restore's
+        CString folder;        // the staging folder's name in the base folder
+        CString setAside;      // Refused: the folder's new name ("" when it could not be renamed)
+        CString reason;        // NotFinished, Refused: why (plain text, one line)
+        std::vector<std::pair<CString, CString>> moves; // Finished, NotFinished: the list followed
+    };
+
     // Whether the base folder holds a staging folder (a restore or take-over was interrupted, or
     // runs in another copy).
     static bool AnyLeft(const CString& baseFolder);
-    // Finishes or removes every staging folder of the base folder (invariant 5).
-    static void FinishInterrupted(const CString& baseFolder);
+    // Finishes, removes or sets aside every staging folder of the base folder (invariants 5
+    // and 7), with the places a restore and a take-over of it write.
+    static std::vector<Outcome> FinishInterrupted(const CString& baseFolder, const Places& places);
 
     // The file operations of the moves, for tests that end the process at the n-th rename, fail
     // one or record them all for a power cut after each. A member left nullptr, or no table:
@@ -69,4 +110,6 @@ private:
     bool WriteMoveList();
     // Undoes the moves before `failed` and the part of it that was done (invariant 4).
     bool Undo(size_t failed, bool oldMoved);
+
+    std::vector<CString> m_replaced; // per move done: the live file moved aside ("" for none)
 };

@@ -22,6 +22,10 @@ namespace {
 const char* const kPreviousKey =
     "HKEY_CURRENT_USER/Software/Quandor/Rechnungszulaufsbuch/Rechnungszulaufsbuch";
 const char* const kPreviousDefault = "c:\\quandor\\zulaufsbuch";
+// The data files a take-over writes, by their names in this program's data folder.
+const char* const kStore = "zulauf3.vdt";
+const char* const kSettings = "data.ini";
+const char* const kGroups = "regruppen.txt";
 
 CString WithSeparator(CString folder) {
     if (!folder.IsEmpty() && folder.Right(1) != "/" && folder.Right(1) != "\\") folder += "/";
@@ -38,6 +42,16 @@ CString FindPreviousVersion() {
     CString folder = ReadRegistryValue(kPreviousKey, "Path");
     if (HoldsPreviousProgram(folder)) return folder;
     return HoldsPreviousProgram(kPreviousDefault) ? CString(kPreviousDefault) : CString();
+}
+
+CString TakeOverLivePlace(const CString& relative) {
+    const int slash = relative.Find('/');
+    const CString folder = relative.Left(slash), name = relative.Mid(slash + 1);
+    if (slash < 0 || name.Find('/') >= 0) return CString();
+    if (folder == "pdf") return GetPdfFolderPath(name);
+    for (const char* data : {kStore, kSettings, kGroups})
+        if (folder == "daten" && name == data) return GetDataFilePath(name);
+    return CString();
 }
 
 bool CopyPreviousVersion(const CString& oldFolder, TakeOverResult& result, CWorkerProgress* progress) {
@@ -75,10 +89,9 @@ bool CopyPreviousVersion(const CString& oldFolder, TakeOverResult& result, CWork
         return false;
     };
     const CString staged = result.stage.folder;
-    copy({old + "daten/zulauf.vdt", staged + "/daten/zulauf3.vdt", GetDataFilePath("zulauf3.vdt"), true,
-          false});
+    copy({old + "daten/zulauf.vdt", staged + "/daten/" + kStore, GetDataFilePath(kStore), true, false});
     if (progress) progress->Report(1, steps);
-    copy({old + "daten/data.ini", staged + "/daten/data.ini", GetDataFilePath("data.ini"), true, false});
+    copy({old + "daten/" + kSettings, staged + "/daten/" + kSettings, GetDataFilePath(kSettings), true, false});
     if (progress) progress->Report(2, steps);
     for (INT_PTR k = 0; k < documents.GetSize(); ++k) {
         if (progress && progress->IsCancelled()) break;
@@ -88,8 +101,7 @@ bool CopyPreviousVersion(const CString& oldFolder, TakeOverResult& result, CWork
         if (progress) progress->Report(uint64_t(k) + 3, steps);
     }
     if (!progress || !progress->IsCancelled())
-        copy({old + "daten/regruppen.txt", staged + "/daten/regruppen.txt", GetDataFilePath("regruppen.txt"),
-              false, true});
+        copy({old + "daten/" + kGroups, staged + "/daten/" + kGroups, GetDataFilePath(kGroups), false, true});
     if ((progress && progress->IsCancelled()) || result.essentialFailed) {
         result.stage.Discard();
         return false;

@@ -40,6 +40,9 @@ struct TakeOverResult {
 // The copy of the take-over (worker side, no windows); false when cancelled or essential files
 // failed.
 bool CopyPreviousVersion(const CString& oldFolder, TakeOverResult& result, CWorkerProgress* progress);
+// The live file of a file staged at `relative` below a take-over's staging folder (only what
+// CopyPreviousVersion stages), else "".
+CString TakeOverLivePlace(const CString& relative);
 // The folder the previous version was installed in ("" when none is found).
 CString FindPreviousVersion();
 

@@ -169,8 +169,10 @@ void CzulaufApp::PrepareFolders() {
     CString failed = MakeProgramFolders();
     if (!failed.IsEmpty()) ShowFileError(failed);
     // A restore or take-over that a kill or a power cut interrupted is finished (or its
-    // staging folder removed) before anything reads the data.
-    FinishInterruptedRestore();
+    // staging folder removed or set aside) before anything reads the data; the store's log
+    // gets what became of it.
+    GetMainStore().SetPath(GetDataFilePath("zulauf3.vdt"));
+    m_interrupted = FinishInterruptedRestore();
     HoldProgramPresence();
     CStammdaten settings;
     if (!settings.CanSave()) ShowFileNotice(kSettingsReadOnlyText, settings.GetIniPath());
@@ -263,6 +265,8 @@ BOOL CzulaufApp::InitInstance() {
     PrepareData();
     if (CStammdaten().HasAccessPassword() && RunStartPasswordPrompt() != IDOK) return FALSE;
     if (!BuildMainWindow()) return FALSE;
+    for (const RestoreNotice& notice : m_interrupted) notice.Show();
+    m_interrupted.clear();
     if (!s_silentUpdate) s_silentUpdate = UniSilentUpdate;
     if (!StartUp()) return FALSE;
     OfferTakeOver();

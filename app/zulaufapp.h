@@ -20,8 +20,13 @@
 // 10. The take-over hint is offered last, once the main window stands, when the store holds no
 //    record (its first open gave a fresh file its header block alone), "Uebernahme2" is 0 and
 //    the previous version's program is found; its check box is stored whatever the answer.
+// 11. What the start did with a restore or take-over that a kill or a power cut cut short
+//    (finished, dropped, not finished, or its list refused) is written into the record store's
+//    log before anything reads the data, and said once in a message box right after the main
+//    window is shown (restorenotice.h).
 #pragma once
 
+#include "app/restorenotice.h"
 #include "app/uniapp.h"
 #include "documents/pdfregeleditorui.h"
 #include "entry/invoicedialogsui.h"
@@ -63,4 +68,5 @@ private:
     CInvoiceDialogsUi m_invoiceDialogs;
     CPdfRegelEditorUi m_ruleEditor;
     bool m_servicesRegistered = false;
+    std::vector<RestoreNotice> m_interrupted; // shown once the main window is there (11)
 };

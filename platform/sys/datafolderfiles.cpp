@@ -90,6 +90,26 @@ bool RemoveTree(const std::string& folder) {
     return false;
 }
 
+EntryKind EntryKindOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(FsPathOfResolved(NormalizePath(path)).c_str(), &st) != 0) return EntryKind::Missing;
+    if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+    if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
+    return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
+}
+
+bool LiesInside(const std::string& path, const std::string& folder) {
+    auto real = [](const std::string& p) {
+        std::unique_ptr<char, decltype(&std::free)> resolved(
+            ::realpath(FsPathOfResolved(NormalizePath(p)).c_str(), nullptr), &std::free);
+        return resolved ? std::string(resolved.get()) : std::string();
+    };
+    std::string inner = real(path), outer = real(folder);
+    if (inner.empty() || outer.empty()) return false;
+    if (outer.back() != '/') outer += '/';
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0;
+}
+
 bool SyncFileSystemOf(const std::string& folder) {
     int fd = ::open(ToFsPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bool ok = fd >= 0 && ::syncfs(fd) == 0;

@@ -29,6 +29,12 @@ bool RemoveTree(const std::string& folder);
 // Puts every change of the file system that holds the folder on the disk (the data of files,
 // their names, the folders): what was written and renamed there before survives a power cut.
 bool SyncFileSystemOf(const std::string& folder);
+// What the entry `path` names itself (a link is not followed; the name is taken exactly).
+enum class EntryKind { Missing, File, Folder, Link, Other };
+EntryKind EntryKindOf(const std::string& path);
+// Whether `path` lies inside `folder` once the links of both are followed: false when either
+// is missing or `path` leads out of `folder` (also to `folder` itself).
+bool LiesInside(const std::string& path, const std::string& folder);
 // The user's download folder ($XDG_DOWNLOAD_DIR or the user-dirs file, else ~/Downloads),
 // made when missing; without a trailing "/", "" when there is no home folder.
 std::string UserDownloadFolder();

@@ -19,6 +19,7 @@
 #include "app/restorestage.h"
 #include "app/programpresence.h"
 #include "app/restoreinfodlg.h"
+#include "app/restorenotice.h"
 #include "app/uebernahmedlg.h"
 #include "core/programfolders.h"
 #include "boxrecorder.h"
@@ -140,11 +141,13 @@ protected:
         fs::current_path(buildFolder);
         ResetProgramFoldersForTest();
     }
-    // The live data the tests compare (the backup folder and backupinfo.txt aside).
+    // The live data the tests compare (the backup folder, backupinfo.txt and the store's log,
+    // which says what a start did, aside).
     std::map<std::string, std::string> Live() {
         auto all = Snapshot(base);
         for (auto it = all.begin(); it != all.end();)
             it = (it->first.rfind("backup/", 0) == 0 || it->first == kBackupInfoName ||
+                  it->first == "daten/zulauf3.vdt-log.txt" ||
                   it->first.find(".lck") != std::string::npos)
                      ? all.erase(it)
                      : std::next(it);
@@ -188,6 +191,20 @@ protected:
             ::_exit(RestoreBackupZip(archive.c_str(), nullptr, &error) ? 0 : 1);
         }
         return child;
+    }
+    // The test build of the program (its hooks asked for by `env`) started on the base folder,
+    // with its first paint reported.
+    Child StartProgram(std::vector<std::string> env) {
+        const std::string run = (fs::path(dir.path()) / "run").string();
+        fs::create_directories(run);
+        fs::permissions(run, fs::perms::owner_all);
+        for (std::string entry : {std::string("QT_QPA_PLATFORM=offscreen"), "XDG_RUNTIME_DIR=" + run,
+                                  "ZULAUF_REGISTRY_FILE=" + (fs::path(dir.path()) / "registry.ini").string(),
+                                  std::string("ZULAUF_FIRST_PAINT_REPORT=1")})
+            env.push_back(entry);
+        Child program = Start({TestProgramPath()}, base.string(), env);
+        EXPECT_GT(program.pid, 0);
+        return program;
     }
     static int Wait(pid_t child) {
         int status = 0;
@@ -502,14 +519,7 @@ TEST_F(DataSafety, TheProgramFinishesAnInterruptedRestoreAsItStarts) {
     Wait(StartRestoreChild(archive));
     g_killAt = 0;
     ASSERT_TRUE(RestoreStage::AnyLeft(GetBaseFolder()));
-    std::string run = (fs::path(dir.path()) / "run").string();
-    fs::create_directories(run);
-    fs::permissions(run, fs::perms::owner_all);
-    Child program = Start({ProgramPath()}, base.string(),
-                          {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + run,
-                           "ZULAUF_REGISTRY_FILE=" + (fs::path(dir.path()) / "registry.ini").string(),
-                           "ZULAUF_FIRST_PAINT_REPORT=1"});
-    ASSERT_GT(program.pid, 0);
+    Child program = StartProgram({"ZULAUF_TEST_BOXES=1"});
     ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
     ::kill(program.pid, SIGKILL);
     program.WaitExit(20000);
@@ -870,4 +880,233 @@ TEST_F(RestoreCommand, ALargeStoreOfMostlyFreeBlocksComesBack) {
     std::vector<std::string> texts;
     ASSERT_TRUE(RunRestore(own, texts)) << (texts.empty() ? "" : texts[0]);
     EXPECT_EQ(Read(base / "daten/zulauf3.vdt"), store);
+}
+
+namespace {
+
+// Everything below `folder` without following a link: files with their bytes, links with their
+// targets, folders.
+std::map<std::string, std::string> TreeOf(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(e.path(), folder).string();
+        if (e.is_symlink())
+            tree[name] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            tree[name + "/"] = "";
+        else
+            tree[name] = Read(e.path());
+    }
+    return tree;
+}
+
+bool Exists(const fs::path& path) {
+    return fs::exists(fs::symlink_status(path));
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// A list of moves as a restore writes it.
+void WriteMoveList(const fs::path& stage, const std::vector<std::pair<std::string, std::string>>& moves) {
+    std::ofstream list(stage / "moves", std::ios::binary);
+    list << "zulauf3 moves\n";
+    for (const auto& [staged, live] : moves) list << staged << "\n" << live << "\n";
+    list << "end\n";
+}
+
+// The box lines the test build of the program printed (ZULAUF_TEST_BOXES).
+std::vector<std::string> Boxes(const std::string& output) {
+    std::vector<std::string> boxes;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("box: ", 0) == 0) boxes.push_back(line.substr(5));
+    return boxes;
+}
+
+} // namespace
+
+// Lists of moves put into the data folder by hand, each in a staging folder of its own, all
+// met by one start of the program: none is followed, each is set aside and named in the log
+// and in a message, and nothing outside the base folder changes. A second start meets an
+// otherwise sound list while the documents folder is a link out of the base folder.
+TEST_F(DataSafety, AStartFollowsNoCraftedListOfMoves) {
+    const fs::path out = fs::canonical(dir.path()) / "outside";
+    const std::string home = fs::canonical(base).string();
+    fs::create_directories(out / "docs");
+    std::ofstream(out / "victim.txt") << "secret";
+    std::ofstream(out / "victim.pdf") << "%PDF victim";
+    std::ofstream(out / "victim.txt.restore-old") << "old secret";
+    std::ofstream(out / "docs/doc0.pdf") << "%PDF outside";
+    std::ofstream(base / "backup/AutoBackup.zip") << "the automatic backup";
+    struct Case {
+        const char* what;
+        const char* folder;
+        std::vector<std::pair<std::string, std::string>> files; // below the staging folder
+        std::vector<std::pair<std::string, std::string>> links; // below the staging folder
+        std::vector<std::pair<std::string, std::string>> moves; // {stage}, {base} and {out} filled in
+        const char* why;                                        // in the log line
+        bool stageIsLink = false;
+    } cases[] = {
+        {"a staged file outside the base folder", ".restore-c01", {}, {},
+         {{"{out}/victim.pdf", "{base}/pdf/victim.pdf"}}, "liegt nicht im Ordner der Liste"},
+        {"a live file outside the base folder", ".restore-c02", {{"daten/data.ini", "x=1"}}, {},
+         {{"{stage}/daten/data.ini", "{out}/victim.txt"}}, "kein Ort"},
+        {"a live file through daten/../../", ".restore-c03", {{"daten/data.ini", "x=1"}}, {},
+         {{"{stage}/daten/data.ini", "{base}/daten/../../outside/victim.txt"}}, "kein Ort"},
+        {"an absolute path inside a staged name", ".restore-c04", {}, {},
+         {{"{stage}/pdf/{out}/victim.pdf", "{base}/pdf/victim.pdf"}}, "kein schlichter Dateiname"},
+        {"the old file of a live file outside", ".restore-c05", {}, {},
+         {{"{stage}/pdf/gone.pdf", "{out}/victim.txt"}}, "kein Ort"},
+        {"a staged link to a file outside", ".restore-c06", {}, {{"pdf/evil.pdf", "{out}/victim.pdf"}},
+         {{"{stage}/pdf/evil.pdf", "{base}/pdf/evil.pdf"}}, "Verweis"},
+        {"a staged folder that is a link out", ".restore-c07", {}, {{"pdf", "{out}/docs"}},
+         {{"{stage}/pdf/doc0.pdf", "{base}/pdf/doc0.pdf"}}, "Unterordner der Liste ist ein Verweis"},
+        {"a live name that is none of the data folder's", ".restore-c08", {{"daten/data.ini", "x=1"}}, {},
+         {{"{stage}/daten/data.ini", "{base}/backup/AutoBackup.zip"}}, "kein Ort"},
+        {"a take-over list with a place only a restore writes", ".takeover-c09",
+         {{"daten/zulauf3.vdt", "not a store"}, {"backupinfo.txt", "created=x"}}, {},
+         {{"{stage}/daten/zulauf3.vdt", "{base}/daten/zulauf3.vdt"}, {"{stage}/backupinfo.txt", "{base}/backupinfo.txt"}},
+         "Eintrag 2"},
+        {"a take-over list with a staged name through ..", ".takeover-c10", {}, {},
+         {{"{stage}/pdf/../../../outside/victim.pdf", "{base}/pdf/victim.pdf"}}, "kein schlichter Dateiname"},
+        {"a staging folder that is a link out", ".restore-c11", {{"pdf/doc0.pdf", "%PDF"}}, {},
+         {{"{stage}/pdf/doc0.pdf", "{base}/pdf/doc0.pdf"}}, "der Ordner ist ein Verweis", true},
+    };
+    auto fill = [&](std::string text, const std::string& stage) {
+        Replace(text, "{stage}", stage);
+        Replace(text, "{base}", home);
+        Replace(text, "{out}", out.string());
+        return text;
+    };
+    for (const Case& c : cases) {
+        const fs::path stage = c.stageIsLink ? out / ("stage" + std::string(c.folder)) : base / c.folder;
+        fs::create_directories(stage);
+        for (const auto& [name, bytes] : c.files) {
+            fs::create_directories((stage / name).parent_path());
+            std::ofstream(stage / name) << bytes;
+        }
+        for (const auto& [name, target] : c.links) {
+            fs::create_directories((stage / name).parent_path());
+            fs::create_symlink(fill(target, ""), stage / name);
+        }
+        std::vector<std::pair<std::string, std::string>> moves;
+        for (const auto& [staged, live] : c.moves)
+            moves.emplace_back(fill(staged, home + "/" + c.folder), fill(live, home + "/" + c.folder));
+        WriteMoveList(stage, moves);
+        if (c.stageIsLink) fs::create_directory_symlink(stage, base / c.folder);
+    }
+    const auto outside = TreeOf(out);
+    const auto live = Live();
+    const std::string backup = Read(base / "backup/AutoBackup.zip");
+
+    Child program = StartProgram({"ZULAUF_TEST_BOXES=1"});
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::kill(program.pid, SIGKILL);
+    program.WaitExit(20000);
+    EXPECT_EQ(TreeOf(out), outside) << "a start changed something outside the base folder";
+    EXPECT_EQ(Read(base / "backup/AutoBackup.zip"), backup);
+    for (const auto& [name, bytes] : live)
+        if (name.rfind("pdf/", 0) == 0 || name == "daten/regruppen.txt" || name == "daten/zulauf3.vdt") {
+            EXPECT_EQ(Read(base / name), bytes) << name;
+        }
+    EXPECT_FALSE(RestoreStage::AnyLeft(GetBaseFolder()));
+    const std::string log = Read(base / "daten/zulauf3.vdt-log.txt");
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Exists(base / c.folder)) << c.what;
+        EXPECT_TRUE(Exists(base / ("abgelehnt" + std::string(c.folder)))) << c.what;
+        const size_t line = log.find("Liste der Verschiebungen in " + std::string(c.folder) + " nicht ausgef");
+        ASSERT_NE(line, std::string::npos) << c.what << "\n" << log;
+        EXPECT_NE(log.substr(line, log.find('\n', line) - line).find(c.why), std::string::npos)
+            << c.what << ": " << log.substr(line, log.find('\n', line) - line);
+    }
+    const auto boxes = Boxes(program.output);
+    EXPECT_EQ(boxes.size(), std::size(cases)) << program.output;
+    for (const std::string& box : boxes)
+        EXPECT_NE(box.find("<h1>Liste nicht ausgeführt</h1>"), std::string::npos) << box;
+
+    // The documents folder a link out of the base folder: a start writes nothing through it.
+    fs::remove_all(base / "pdf");
+    fs::create_directory_symlink(out / "docs", base / "pdf");
+    const fs::path stage = base / ".restore-p01";
+    fs::create_directories(stage / "pdf");
+    std::ofstream(stage / "pdf/doc0.pdf") << "%PDF new";
+    WriteMoveList(stage, {{home + "/.restore-p01/pdf/doc0.pdf", home + "/pdf/doc0.pdf"}});
+    program = StartProgram({"ZULAUF_TEST_BOXES=1"});
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    ::kill(program.pid, SIGKILL);
+    program.WaitExit(20000);
+    EXPECT_EQ(TreeOf(out), outside);
+    EXPECT_TRUE(Exists(base / "abgelehnt.restore-p01"));
+    EXPECT_NE(Read(base / "daten/zulauf3.vdt-log.txt").find("der Zielordner liegt nicht im Datenordner"),
+              std::string::npos);
+}
+
+// The program killed during a restore or a take-over, before its list of moves is written and
+// after its first rename: the next start drops or finishes it and says which, once, in a
+// message and in the store's log.
+TEST_F(DataSafety, ACutShortRestoreOrTakeOverIsToldOnceAtTheNextStart) {
+    std::map<std::string, std::string> oldData, newData;
+    const std::string archive = NewAndOldData(oldData, newData);
+    CUniValueMap info;
+    ASSERT_TRUE(ReadBackupInfo(archive.c_str(), info));
+    const std::string created = info.GetString("created", "").GetString();
+    const std::string shown = RestoreInfoDlg::ShownDate(info).GetString();
+    // The previous version's folder: the documents and groups of the backup.
+    const fs::path previous = fs::path(dir.path()) / "alt";
+    ASSERT_TRUE(MakeInvoiceDataFolder(previous.string(), 3, 1));
+    fs::rename(previous / "daten/zulauf3.vdt", previous / "daten/zulauf.vdt");
+    std::ofstream(previous / "zulauf.exe") << "MZ";
+    std::ofstream(previous / "daten/data.ini") << "[GLOBAL]\nalt=1\n";
+    for (const auto& [name, bytes] : newData)
+        if (name.rfind("pdf/", 0) == 0 || name == "daten/regruppen.txt") std::ofstream(previous / name) << bytes;
+    struct Case {
+        const char* what;
+        std::string job;
+        const char* kill;
+        std::string box, logLine;
+        bool finished;
+    } cases[] = {
+        {"a restore killed before its list", "restore:" + archive, "list", "<h1>Wiederherstellung verworfen</h1>",
+         "Unterbrochene Wiederherstellung beim Start verworfen", false},
+        {"a restore killed after its first rename", "restore:" + archive, "rename:1",
+         "Ihre Daten sind jetzt die der Datensicherung vom " + shown + ".",
+         "die Daten sind die der Sicherung vom " + created + ".", true},
+        {"a take-over killed before its list", "takeover:" + previous.string(), "list",
+         "<h1>Datenübernahme verworfen</h1>", "Unterbrochene Daten\xFC" "bernahme beim Start verworfen", false},
+        {"a take-over killed after its first rename", "takeover:" + previous.string(), "rename:1",
+         "<h1>Datenübernahme abgeschlossen</h1>", "Unterbrochene Daten\xFC" "bernahme beim Start abgeschlossen",
+         true},
+    };
+    for (const Case& c : cases) {
+        PutLive(base, oldData);
+        fs::remove(base / "daten/zulauf3.vdt-log.txt");
+        Child cut = StartProgram({"ZULAUF_TEST_CUT=" + c.job, std::string("ZULAUF_TEST_KILL=") + c.kill});
+        ASSERT_TRUE(cut.WaitFor("painted\n", 60000)) << c.what << ": " << cut.output;
+        EXPECT_EQ(cut.WaitExit(60000), 128) << c.what << ": " << cut.output; // killed
+        ASSERT_TRUE(RestoreStage::AnyLeft(GetBaseFolder())) << c.what;
+
+        Child next = StartProgram({"ZULAUF_TEST_BOXES=1"});
+        ASSERT_TRUE(next.WaitFor("painted\n", 60000)) << c.what << ": " << next.output;
+        ::kill(next.pid, SIGKILL);
+        next.WaitExit(20000);
+        const auto boxes = Boxes(next.output);
+        ASSERT_EQ(boxes.size(), 1u) << c.what << ": " << next.output;
+        EXPECT_NE(boxes[0].find(c.box), std::string::npos) << c.what << ": " << boxes[0];
+        const std::string log = Read(base / "daten/zulauf3.vdt-log.txt");
+        EXPECT_NE(log.find(c.logLine), std::string::npos) << c.what << ": " << log;
+        EXPECT_FALSE(RestoreStage::AnyLeft(GetBaseFolder())) << c.what;
+        for (const auto& [name, bytes] : c.finished ? newData : oldData)
+            if (name.rfind("pdf/", 0) == 0 || name == "daten/regruppen.txt") {
+                EXPECT_EQ(Read(base / name), bytes) << c.what << ": " << name;
+            }
+
+        Child again = StartProgram({"ZULAUF_TEST_BOXES=1"});
+        ASSERT_TRUE(again.WaitFor("painted\n", 60000)) << c.what << ": " << again.output;
+        ::kill(again.pid, SIGKILL);
+        again.WaitExit(20000);
+        EXPECT_TRUE(Boxes(again.output).empty()) << c.what << ": said again: " << again.output;
+    }
 }

@@ -195,12 +195,12 @@ protected:
     // wantNew), nothing else is left and a second start changes nothing.
     std::string NextStart(int wantNew, std::vector<Op>* record = nullptr) {
         Recorder::ops = record;
-        RestoreStage::FinishInterrupted(base.c_str());
+        RestoreStage::FinishInterrupted(base.c_str(), places);
         Recorder::ops = nullptr;
         Tree after = Snapshot(base);
         if (after != oldTree && after != newTree) return "neither old nor new:" + Describe(after);
         if (wantNew >= 0 && (after == newTree) != bool(wantNew)) return "not the expected side";
-        RestoreStage::FinishInterrupted(base.c_str());
+        RestoreStage::FinishInterrupted(base.c_str(), places);
         if (Snapshot(base) != after) return "a second start changed" + Describe(Snapshot(base));
         return {};
     }
@@ -209,6 +209,9 @@ protected:
 
     TempDir dir;
     std::string base, stage;
+    // A restore of this folder stages each file under its name below the data folder's.
+    const RestoreStage::Places places{[this](const CString& relative) { return CString(base.c_str()) + "/" + relative; },
+                                      nullptr};
     const Tree oldData{{"daten/zulauf3.vdt", "old records"},
                        {"daten/data.ini", "[GLOBAL] old=1"},
                        {"pdf/a.pdf", "%PDF old a"},

@@ -12,16 +12,31 @@
 // - ZULAUF_TEST_CLOUD_OPTIONS=1: once painted, the cloud option page; a line says what the store
 //   took over (never the password).
 // - ZULAUF_TEST_MOUNTINFO=<file>: the mount table the start reads instead of the system's.
+// - ZULAUF_TEST_BOXES=1: every message box prints a line "box: <its text>" (UTF-8) and is
+//   answered with OK at once.
+// - ZULAUF_TEST_CUT=restore:<archive> or takeover:<old program folder>, with
+//   ZULAUF_TEST_KILL=list or rename:<n>: once painted, the restore (its extraction and moves,
+//   without the options page's dialogs) or the take-over (its copy and moves); the program ends
+//   by SIGKILL just before the list of moves is written, or right after the n-th rename of the
+//   moves. A line "not killed" follows when the job ended first.
+#include "app/backupzip.h"
+#include "app/uebernahmedlg.h"
 #include "app/uniapp.h"
 #include "cloud/xcloudstore.h"
 #include "cloud/xprogress.h"
 #include "core/translationtable.h"
 #include "frame/cloudbarlink.h"
 #include "frame/xcloudbar.h"
+#include "platform/sys/codepage.h"
+#include "platform/sys/datafolderfiles.h"
 #include "platform/sys/mounttable.h"
 #include "platform/win/uithread.h"
+#include "ui/uniboxdlg.h"
+
+#include <QTimer>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +96,37 @@ void OpenCloudOptions(CWnd* main) {
     std::fflush(stdout);
 }
 
+int g_killAtRename = 0, g_renames = 0;
+
+bool RenameThenMaybeDie(const std::string& from, const std::string& to) {
+    const bool ok = platform::RenameFile(from, to);
+    if (++g_renames == g_killAtRename) ::raise(SIGKILL);
+    return ok;
+}
+
+bool DieBeforeTheList(const std::string&, std::string_view) {
+    ::raise(SIGKILL);
+    return false;
+}
+
+void CutShort(const char* job, const char* kill) {
+    static RestoreStage::FileOperations dying{};
+    if (!std::strcmp(kill, "list"))
+        dying.writeWhole = DieBeforeTheList;
+    else if (!std::strncmp(kill, "rename:", 7))
+        dying.rename = RenameThenMaybeDie, g_killAtRename = std::atoi(kill + 7);
+    RestoreStage::SetFileOperations(&dying);
+    CString error;
+    if (!std::strncmp(job, "restore:", 8)) {
+        RestoreBackupZip(job + 8, nullptr, &error);
+    } else if (!std::strncmp(job, "takeover:", 9)) {
+        TakeOverResult result;
+        if (CopyPreviousVersion(job + 9, result, nullptr)) MoveStagedFiles(result.stage, error);
+    }
+    RestoreStage::SetFileOperations(nullptr);
+    Say("not killed\n");
+}
+
 void AfterFirstPaint(CWnd* main) {
     if (const char* picture = Asked("ZULAUF_TEST_PICTURE")) {
         platform::win::SaveWindowPicture(main->m_hWnd, picture);
@@ -88,11 +134,28 @@ void AfterFirstPaint(CWnd* main) {
     }
     if (const char* what = Asked("ZULAUF_TEST_CLOUD_BANNER")) ShowCloudBanner(main, what);
     if (const char* flag = Asked("ZULAUF_TEST_CLOUD_OPTIONS"); flag && *flag == '1') OpenCloudOptions(main);
+    if (const char* job = Asked("ZULAUF_TEST_CUT")) {
+        const char* kill = Asked("ZULAUF_TEST_KILL");
+        CutShort(job, kill ? kill : "");
+    }
+}
+
+// Each box as one line of output, answered with OK once its loop runs.
+void SayEachBox() {
+    CUniBoxDlg::InitHook() = [](CUniBoxDlg* box) {
+        std::string text = cp1252::ToUtf8(box->m_text.str());
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        std::printf("box: %s\n", text.c_str());
+        std::fflush(stdout);
+        QTimer::singleShot(0, [box] { box->EndDialog(IDOK); });
+    };
 }
 
 const bool g_hooked = [] {
     CUniApp::s_afterFirstPaint = AfterFirstPaint;
     if (const char* table = Asked("ZULAUF_TEST_MOUNTINFO")) platform::SetMountTableFile(table);
+    if (const char* flag = Asked("ZULAUF_TEST_BOXES"); flag && *flag == '1') SayEachBox();
     return true;
 }();
 
