@@ -31,29 +31,35 @@ RestoreNotice::RestoreNotice(const RestoreStage::Outcome& outcome, const CUniVal
 
 CString RestoreNotice::LogLine() const {
     const RestoreStage::Outcome& o = m_outcome;
-    const CString what = o.takeOver ? "Daten\xFC" "bernahme" : "Wiederherstellung";
+    const CString what = o.takeOver ? "Daten\xFC"
+                                      "bernahme"
+                                    : "Wiederherstellung";
     CString line;
     switch (o.kind) {
     case RestoreStage::Outcome::Finished:
-        line.Format("Unterbrochene %s beim Start abgeschlossen (%s): ", what.GetString(), o.folder.GetString());
+        line.Format("Unterbrochene %s beim Start abgeschlossen (%s): ", what.GetString(),
+                    o.folder.GetString());
         if (o.takeOver)
-            line += "die Daten sind die \xFC" "bernommenen der Vorg\xE4ngerversion.";
+            line += "die Daten sind die \xFC"
+                    "bernommenen der Vorg\xE4ngerversion.";
         else if (m_info.Has("created"))
             line += "die Daten sind die der Sicherung vom " + m_info.GetString("created", "") + ".";
         else
             line += "die Daten sind die der Sicherung (ohne Datum).";
         break;
     case RestoreStage::Outcome::Dropped:
-        line.Format("Unterbrochene %s beim Start verworfen (%s): die Daten sind unver\xE4ndert.", what.GetString(),
-                    o.folder.GetString());
+        line.Format("Unterbrochene %s beim Start verworfen (%s): die Daten sind unver\xE4ndert.",
+                    what.GetString(), o.folder.GetString());
         break;
     case RestoreStage::Outcome::NotFinished:
-        line.Format("Unterbrochene %s beim Start nicht abgeschlossen (%s), erneuter Versuch beim n\xE4" "chsten "
+        line.Format("Unterbrochene %s beim Start nicht abgeschlossen (%s), erneuter Versuch beim n\xE4"
+                    "chsten "
                     "Start: %s",
                     what.GetString(), o.folder.GetString(), o.reason.GetString());
         break;
     case RestoreStage::Outcome::Refused:
-        line.Format("Liste der Verschiebungen in %s nicht ausgef\xFChrt, nichts verschoben, ", o.folder.GetString());
+        line.Format("Liste der Verschiebungen in %s nicht ausgef\xFChrt, nichts verschoben, ",
+                    o.folder.GetString());
         line += o.setAside.IsEmpty() ? CString("der Ordner konnte nicht umbenannt werden")
                                      : "der Ordner heisst jetzt " + o.setAside;
         line += ": " + o.reason;

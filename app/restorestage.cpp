@@ -183,7 +183,8 @@ CString MoveRefusal(const CString& stage, const RestoreStage::LivePlace& place, 
     if (!IsPlainName(slash < 0 ? relative : relative.Mid(slash + 1)) || (slash >= 0 && !IsPlainName(sub)))
         return "kein schlichter Dateiname";
     if (!place || live.IsEmpty() || place(relative) != live)
-        return "kein Ort, an den eine Wiederherstellung oder Daten\xFC" "bernahme schreibt";
+        return "kein Ort, an den eine Wiederherstellung oder Daten\xFC"
+               "bernahme schreibt";
     const platform::EntryKind kind = platform::EntryKindOf(staged.str());
     if (kind != platform::EntryKind::Missing && kind != platform::EntryKind::File)
         return "die bereitgestellte Datei ist keine Datei, sondern ein Verweis oder ein Ordner";
@@ -245,7 +246,8 @@ bool FinishMoves(const Moves& moves, CString& error) {
         }
         const CString existing = names.Existing(live);
         names.Placed(live);
-        if ((existing.IsEmpty() || existing == live || Rename(existing, OldName(live))) && MoveOver(staged, live))
+        if ((existing.IsEmpty() || existing == live || Rename(existing, OldName(live))) &&
+            MoveOver(staged, live))
             continue;
         error += ErrorLine(live);
         done = false; // the others are moved still; this one is tried again at the next start

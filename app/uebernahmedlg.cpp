@@ -91,7 +91,8 @@ bool CopyPreviousVersion(const CString& oldFolder, TakeOverResult& result, CWork
     const CString staged = result.stage.folder;
     copy({old + "daten/zulauf.vdt", staged + "/daten/" + kStore, GetDataFilePath(kStore), true, false});
     if (progress) progress->Report(1, steps);
-    copy({old + "daten/" + kSettings, staged + "/daten/" + kSettings, GetDataFilePath(kSettings), true, false});
+    copy({old + "daten/" + kSettings, staged + "/daten/" + kSettings, GetDataFilePath(kSettings), true,
+          false});
     if (progress) progress->Report(2, steps);
     for (INT_PTR k = 0; k < documents.GetSize(); ++k) {
         if (progress && progress->IsCancelled()) break;

@@ -3,6 +3,7 @@
 // - the backup (CreateBackupZip) against "zip -r -1" of the same folders; ratio at most 1.5;
 // - the restore (RestoreBackupZip: checks, extraction into the staging folder, renames into
 //   place) against "unzip" of the reference archive into a fresh folder; ratio at most 1.5;
+//   and the moves into place alone, in milliseconds (reported);
 // - the peak resident memory of a backup in a process of its own, for 1,000 and for 10,000
 //   documents: it must not grow with the data (ratio at most 1.25);
 // - the time from a cancel (at about a third of the job) to the end of the backup and of the
@@ -11,8 +12,10 @@
 #include "bench/benchtiming.h"
 #include "core/programfolders.h"
 #include "frame/productinfo.h"
+#include "platform/sys/datafolderfiles.h"
 #include "platform/zip/ziparchive.h"
 #include "store/varbase.h"
+#include "tests/app/datafolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,12 +51,11 @@ struct Folder {
 // A base folder with a small store, the settings and `documents` PDF-like files of mostly
 // incompressible bytes (documents carry compressed streams).
 void MakeBase(const fs::path& base, int documents) {
-    fs::create_directories(base / "daten");
-    fs::create_directories(base / "pdf");
-    fs::create_directories(base / "backup");
+    // A store the program wrote (a restore takes no record file that is none) of about a
+    // megabyte.
+    if (!MakeInvoiceDataFolder(base.string(), 3000, 100)) std::fprintf(stderr, "no store made\n");
     std::ofstream(base / "daten/data.ini") << "[GLOBAL]\nChildID=1\n";
     std::ofstream(base / "daten/regruppen.txt") << "Waren\n";
-    std::ofstream(base / "daten/zulauf3.vdt", std::ios::binary) << std::string(256 * 4000, '\0');
     std::mt19937_64 rng(11);
     std::string bytes(kDocumentBytes, '\0');
     for (int i = 0; i < documents; ++i) {
@@ -143,6 +145,22 @@ void BM_RestoreAgainstUnzip(benchmark::State& state) {
                 Run("unzip -q -o '" + (f.root / "ref.zip").string() + "' -d '" +
                     (f.root / "unzipped").string() + "'");
             });
+        // The moves alone, the time the data folder is half replaced: what their renames cost.
+        // (The staged gigabyte is put on the disk before, as the moves' first sync would.)
+        RestoreStage stage;
+        CString error;
+        double moves = bench::MinMs(
+            2,
+            [&] {
+                if (!RestoreBackupZipStaged((f.root / "ours.zip").c_str(), nullptr, stage, error))
+                    state.SkipWithError(error.GetString());
+                platform::SyncFileSystemOf(f.root.string());
+            },
+            [&] {
+                if (!MoveStagedFiles(stage, error)) state.SkipWithError(error.GetString());
+            });
+        state.counters["moves_ms"] = moves;
+        std::printf("moves of %d documents into place: %.1f ms\n", kDocuments, moves);
         Report(state, "restore", ours, reference);
         state.SetIterationTime(ours / 1000);
     }

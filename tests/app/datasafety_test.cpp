@@ -147,8 +147,7 @@ protected:
         auto all = Snapshot(base);
         for (auto it = all.begin(); it != all.end();)
             it = (it->first.rfind("backup/", 0) == 0 || it->first == kBackupInfoName ||
-                  it->first == "daten/zulauf3.vdt-log.txt" ||
-                  it->first.find(".lck") != std::string::npos)
+                  it->first == "daten/zulauf3.vdt-log.txt" || it->first.find(".lck") != std::string::npos)
                      ? all.erase(it)
                      : std::next(it);
         return all;
@@ -608,6 +607,25 @@ TEST_F(DataSafety, AFailedMoveIsUndoneOrLeftForTheNextStart) {
     }
 }
 
+// A data folder copied from Windows spells a document otherwise than the archive: the restore
+// replaces it (no second spelling stays beside it), and a failed move puts it back as it was.
+TEST_F(DataSafety, ADocumentSpelledInAnotherCaseIsReplacedOrPutBack) {
+    const auto backedUp = Live();
+    const std::string archive = Backup("neu.zip");
+    fs::rename(base / "pdf/doc0.pdf", base / "pdf/DOC0.PDF");
+    std::ofstream(base / "pdf/DOC0.PDF") << "%PDF alt";
+    const auto before = Live();
+    RestoreStage::SetFileOperations(&kCountedRename);
+    for (int failAt : {0, 2 * 7}) { // 7 entries, each replacing a file: the last rename fails
+        PutLive(base, before);
+        g_renames = 0;
+        g_failAt = failAt;
+        CString error;
+        EXPECT_EQ(RestoreBackupZip(archive.c_str(), nullptr, &error), failAt == 0) << error.GetString();
+        EXPECT_EQ(Live(), failAt == 0 ? backedUp : before) << failAt;
+    }
+}
+
 TEST_F(DataSafety, TheInformationDecidesWhoseBackupItIs) {
     struct Case {
         const char* text;
@@ -950,30 +968,74 @@ TEST_F(DataSafety, AStartFollowsNoCraftedListOfMoves) {
         const char* why;                                        // in the log line
         bool stageIsLink = false;
     } cases[] = {
-        {"a staged file outside the base folder", ".restore-c01", {}, {},
-         {{"{out}/victim.pdf", "{base}/pdf/victim.pdf"}}, "liegt nicht im Ordner der Liste"},
-        {"a live file outside the base folder", ".restore-c02", {{"daten/data.ini", "x=1"}}, {},
-         {{"{stage}/daten/data.ini", "{out}/victim.txt"}}, "kein Ort"},
-        {"a live file through daten/../../", ".restore-c03", {{"daten/data.ini", "x=1"}}, {},
-         {{"{stage}/daten/data.ini", "{base}/daten/../../outside/victim.txt"}}, "kein Ort"},
-        {"an absolute path inside a staged name", ".restore-c04", {}, {},
-         {{"{stage}/pdf/{out}/victim.pdf", "{base}/pdf/victim.pdf"}}, "kein schlichter Dateiname"},
-        {"the old file of a live file outside", ".restore-c05", {}, {},
-         {{"{stage}/pdf/gone.pdf", "{out}/victim.txt"}}, "kein Ort"},
-        {"a staged link to a file outside", ".restore-c06", {}, {{"pdf/evil.pdf", "{out}/victim.pdf"}},
-         {{"{stage}/pdf/evil.pdf", "{base}/pdf/evil.pdf"}}, "Verweis"},
-        {"a staged folder that is a link out", ".restore-c07", {}, {{"pdf", "{out}/docs"}},
-         {{"{stage}/pdf/doc0.pdf", "{base}/pdf/doc0.pdf"}}, "Unterordner der Liste ist ein Verweis"},
-        {"a live name that is none of the data folder's", ".restore-c08", {{"daten/data.ini", "x=1"}}, {},
-         {{"{stage}/daten/data.ini", "{base}/backup/AutoBackup.zip"}}, "kein Ort"},
-        {"a take-over list with a place only a restore writes", ".takeover-c09",
-         {{"daten/zulauf3.vdt", "not a store"}, {"backupinfo.txt", "created=x"}}, {},
-         {{"{stage}/daten/zulauf3.vdt", "{base}/daten/zulauf3.vdt"}, {"{stage}/backupinfo.txt", "{base}/backupinfo.txt"}},
+        {"a staged file outside the base folder",
+         ".restore-c01",
+         {},
+         {},
+         {{"{out}/victim.pdf", "{base}/pdf/victim.pdf"}},
+         "liegt nicht im Ordner der Liste"},
+        {"a live file outside the base folder",
+         ".restore-c02",
+         {{"daten/data.ini", "x=1"}},
+         {},
+         {{"{stage}/daten/data.ini", "{out}/victim.txt"}},
+         "kein Ort"},
+        {"a live file through daten/../../",
+         ".restore-c03",
+         {{"daten/data.ini", "x=1"}},
+         {},
+         {{"{stage}/daten/data.ini", "{base}/daten/../../outside/victim.txt"}},
+         "kein Ort"},
+        {"an absolute path inside a staged name",
+         ".restore-c04",
+         {},
+         {},
+         {{"{stage}/pdf/{out}/victim.pdf", "{base}/pdf/victim.pdf"}},
+         "kein schlichter Dateiname"},
+        {"the old file of a live file outside",
+         ".restore-c05",
+         {},
+         {},
+         {{"{stage}/pdf/gone.pdf", "{out}/victim.txt"}},
+         "kein Ort"},
+        {"a staged link to a file outside",
+         ".restore-c06",
+         {},
+         {{"pdf/evil.pdf", "{out}/victim.pdf"}},
+         {{"{stage}/pdf/evil.pdf", "{base}/pdf/evil.pdf"}},
+         "Verweis"},
+        {"a staged folder that is a link out",
+         ".restore-c07",
+         {},
+         {{"pdf", "{out}/docs"}},
+         {{"{stage}/pdf/doc0.pdf", "{base}/pdf/doc0.pdf"}},
+         "Unterordner der Liste ist ein Verweis"},
+        {"a live name that is none of the data folder's",
+         ".restore-c08",
+         {{"daten/data.ini", "x=1"}},
+         {},
+         {{"{stage}/daten/data.ini", "{base}/backup/AutoBackup.zip"}},
+         "kein Ort"},
+        {"a take-over list with a place only a restore writes",
+         ".takeover-c09",
+         {{"daten/zulauf3.vdt", "not a store"}, {"backupinfo.txt", "created=x"}},
+         {},
+         {{"{stage}/daten/zulauf3.vdt", "{base}/daten/zulauf3.vdt"},
+          {"{stage}/backupinfo.txt", "{base}/backupinfo.txt"}},
          "Eintrag 2"},
-        {"a take-over list with a staged name through ..", ".takeover-c10", {}, {},
-         {{"{stage}/pdf/../../../outside/victim.pdf", "{base}/pdf/victim.pdf"}}, "kein schlichter Dateiname"},
-        {"a staging folder that is a link out", ".restore-c11", {{"pdf/doc0.pdf", "%PDF"}}, {},
-         {{"{stage}/pdf/doc0.pdf", "{base}/pdf/doc0.pdf"}}, "der Ordner ist ein Verweis", true},
+        {"a take-over list with a staged name through ..",
+         ".takeover-c10",
+         {},
+         {},
+         {{"{stage}/pdf/../../../outside/victim.pdf", "{base}/pdf/victim.pdf"}},
+         "kein schlichter Dateiname"},
+        {"a staging folder that is a link out",
+         ".restore-c11",
+         {{"pdf/doc0.pdf", "%PDF"}},
+         {},
+         {{"{stage}/pdf/doc0.pdf", "{base}/pdf/doc0.pdf"}},
+         "der Ordner ist ein Verweis",
+         true},
     };
     auto fill = [&](std::string text, const std::string& stage) {
         Replace(text, "{stage}", stage);
@@ -1017,7 +1079,8 @@ TEST_F(DataSafety, AStartFollowsNoCraftedListOfMoves) {
     for (const Case& c : cases) {
         EXPECT_FALSE(Exists(base / c.folder)) << c.what;
         EXPECT_TRUE(Exists(base / ("abgelehnt" + std::string(c.folder)))) << c.what;
-        const size_t line = log.find("Liste der Verschiebungen in " + std::string(c.folder) + " nicht ausgef");
+        const size_t line =
+            log.find("Liste der Verschiebungen in " + std::string(c.folder) + " nicht ausgef");
         ASSERT_NE(line, std::string::npos) << c.what << "\n" << log;
         EXPECT_NE(log.substr(line, log.find('\n', line) - line).find(c.why), std::string::npos)
             << c.what << ": " << log.substr(line, log.find('\n', line) - line);
@@ -1061,7 +1124,8 @@ TEST_F(DataSafety, ACutShortRestoreOrTakeOverIsToldOnceAtTheNextStart) {
     std::ofstream(previous / "zulauf.exe") << "MZ";
     std::ofstream(previous / "daten/data.ini") << "[GLOBAL]\nalt=1\n";
     for (const auto& [name, bytes] : newData)
-        if (name.rfind("pdf/", 0) == 0 || name == "daten/regruppen.txt") std::ofstream(previous / name) << bytes;
+        if (name.rfind("pdf/", 0) == 0 || name == "daten/regruppen.txt")
+            std::ofstream(previous / name) << bytes;
     struct Case {
         const char* what;
         std::string job;
@@ -1069,15 +1133,21 @@ TEST_F(DataSafety, ACutShortRestoreOrTakeOverIsToldOnceAtTheNextStart) {
         std::string box, logLine;
         bool finished;
     } cases[] = {
-        {"a restore killed before its list", "restore:" + archive, "list", "<h1>Wiederherstellung verworfen</h1>",
-         "Unterbrochene Wiederherstellung beim Start verworfen", false},
+        {"a restore killed before its list", "restore:" + archive, "list",
+         "<h1>Wiederherstellung verworfen</h1>", "Unterbrochene Wiederherstellung beim Start verworfen",
+         false},
         {"a restore killed after its first rename", "restore:" + archive, "rename:1",
          "Ihre Daten sind jetzt die der Datensicherung vom " + shown + ".",
          "die Daten sind die der Sicherung vom " + created + ".", true},
         {"a take-over killed before its list", "takeover:" + previous.string(), "list",
-         "<h1>Datenübernahme verworfen</h1>", "Unterbrochene Daten\xFC" "bernahme beim Start verworfen", false},
+         "<h1>Datenübernahme verworfen</h1>",
+         "Unterbrochene Daten\xFC"
+         "bernahme beim Start verworfen",
+         false},
         {"a take-over killed after its first rename", "takeover:" + previous.string(), "rename:1",
-         "<h1>Datenübernahme abgeschlossen</h1>", "Unterbrochene Daten\xFC" "bernahme beim Start abgeschlossen",
+         "<h1>Datenübernahme abgeschlossen</h1>",
+         "Unterbrochene Daten\xFC"
+         "bernahme beim Start abgeschlossen",
          true},
     };
     for (const Case& c : cases) {

@@ -210,8 +210,8 @@ protected:
     TempDir dir;
     std::string base, stage;
     // A restore of this folder stages each file under its name below the data folder's.
-    const RestoreStage::Places places{[this](const CString& relative) { return CString(base.c_str()) + "/" + relative; },
-                                      nullptr};
+    const RestoreStage::Places places{
+        [this](const CString& relative) { return CString(base.c_str()) + "/" + relative; }, nullptr};
     const Tree oldData{{"daten/zulauf3.vdt", "old records"},
                        {"daten/data.ini", "[GLOBAL] old=1"},
                        {"pdf/a.pdf", "%PDF old a"},
