@@ -199,13 +199,6 @@ CString MoveRefusal(const CString& stage, const RestoreStage::LivePlace& place, 
     return CString();
 }
 
-// One line for the store's log: control characters of a forged list become "?".
-CString OneLine(CString text) {
-    for (int i = 0; i < text.GetLength(); ++i)
-        if ((unsigned char)text[i] < 0x20 || text[i] == 0x7F) text.SetAt(i, '?');
-    return text;
-}
-
 // Why the start does not follow the list (invariant 7), "" when it may.
 CString ListRefusal(const CString& stage, const RestoreStage::LivePlace& place, const CString& base,
                     const Moves& moves) {
@@ -216,7 +209,7 @@ CString ListRefusal(const CString& stage, const RestoreStage::LivePlace& place, 
             CString line;
             line.Format("Eintrag %d (%s -> %s): %s", int(i + 1), staged.GetString(), live.GetString(),
                         why.GetString());
-            return OneLine(line);
+            return line;
         }
     }
     return CString();

@@ -83,7 +83,7 @@ public:
         bool takeOver = false; // a ".takeover-" folder, else a restore's
         CString folder;        // the staging folder's name in the base folder
         CString setAside;      // Refused: the folder's new name ("" when it could not be renamed)
-        CString reason;        // NotFinished, Refused: why (plain text, one line)
+        CString reason;        // NotFinished, Refused: why (plain text)
         std::vector<std::pair<CString, CString>> moves; // Finished, NotFinished: the list followed
     };
 

@@ -1,0 +1,60 @@
+// A restore that a power cut interrupted after its list of moves, and a list of moves that no
+// restore of this folder wrote, as a user meets them at the next start on a desktop: one message
+// each before the main window is used, the restored data in place, the foreign list set aside.
+// Pictures "desktop-restore-finished-at-start.png" and "desktop-move-list-refused.png" in the
+// build folder.
+#include "desktopsession.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+class InterruptedRestoreDesktop : public DesktopSession {};
+
+TEST_F(InterruptedRestoreDesktop, TheNextStartSaysWhatBecameOfIt) {
+    const fs::path home = fs::canonical(m_dir.path()) / "daten-ordner";
+    fs::create_directories(home / "daten");
+    std::ofstream(home / "daten/regruppen.txt") << "Waren\n";
+    // What a restore staged and decided before the power cut.
+    const fs::path stage = home / ".restore-Qw3rTz";
+    fs::create_directories(stage / "daten");
+    std::ofstream(stage / "daten/regruppen.txt") << "Waren\nDienstleistungen\n";
+    std::ofstream(stage / "backupinfo.txt")
+        << "Zulaufsbuch 3 - Backup\r\nprgid=26\r\ncreated=2026-03-02 09:30:00\r\n";
+    std::ofstream(stage / "moves") << "zulauf3 moves\n"
+                                   << (stage / "daten/regruppen.txt").string() << "\n"
+                                   << (home / "daten/regruppen.txt").string() << "\n"
+                                   << (stage / "backupinfo.txt").string() << "\n"
+                                   << (home / "backupinfo.txt").string() << "\nend\n";
+    // A list that moves a file of another folder into the documents.
+    std::ofstream(m_dir / "fremd.pdf") << "%PDF fremd";
+    fs::create_directories(home / ".takeover-Ab12Cd");
+    std::ofstream(home / ".takeover-Ab12Cd/moves") << "zulauf3 moves\n"
+                                                   << (m_dir / "fremd.pdf") << "\n"
+                                                   << (home / "pdf/fremd.pdf").string() << "\nend\n";
+
+    Child program = StartProgram(home.string(), {}, TestProgramPath());
+    ASSERT_GT(program.pid, 0);
+    std::string seen;
+    for (const char* picture : {"desktop-restore-finished-at-start.png", "desktop-move-list-refused.png"}) {
+        const std::string box = WaitForActive([&](const std::string& w) { return w != seen; }, 60000);
+        ASSERT_FALSE(box.empty()) << "no message for " << picture << ": " << program.output;
+        ::usleep(500000);
+        Picture(picture);
+        Tool({kXdotool, "windowactivate", "--sync", box});
+        Keys({"Return"});
+        seen = box;
+    }
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    std::ifstream in(home / "daten/regruppen.txt");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "Waren\nDienstleistungen\n");
+    EXPECT_FALSE(fs::exists(stage));
+    EXPECT_TRUE(fs::exists(home / "abgelehnt.takeover-Ab12Cd/moves"));
+    EXPECT_TRUE(fs::exists(m_dir / "fremd.pdf"));
+    EXPECT_FALSE(fs::exists(home / "pdf/fremd.pdf"));
+    EndProgram(program);
+}
