@@ -13,7 +13,10 @@
 // longer than it says), each refused with a message that names the file, the base folder as
 // before and no automatic backup; and backups that must come back: one with a 70 MB store log of
 // control bytes (and an older version's archive with the whole log), and one of a store that a
-// power cut left with a torn record.
+// power cut left with a torn record. Through the program's own start (its test build, see
+// tests/testprogram): a table of lists of moves put into the data folder by hand, none followed
+// and nothing outside the base folder touched, and a restore or take-over killed before and
+// after its list is written, told once at the next start.
 #include "app/backupcommands.h"
 #include "app/backupzip.h"
 #include "app/restorestage.h"
