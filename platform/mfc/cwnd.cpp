@@ -587,19 +587,17 @@ void CWnd::ScreenToClient(LPRECT lpRect) const {
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     HWND owner = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetParent(m_hWnd);
-    CRect mine;
-    GetWindowRect(&mine);
-    int x = 0, y = 0;
-    if ((GetStyle() & WS_CHILD) && owner) {
-        CRect area;
-        ::GetClientRect(owner, &area);
-        x = area.left + (area.Width() - mine.Width()) / 2;
-        y = area.top + (area.Height() - mine.Height()) / 2;
-    } else {
-        RECT r = CenterRectOver(owner, SIZE{mine.Width(), mine.Height()});
-        x = r.left, y = r.top;
+    if (!(GetStyle() & WS_CHILD) || !owner) {
+        // A popup stays centred on its owner as the user sees it (the window layer follows it).
+        ::CenterWindowOver(m_hWnd, owner);
+        return;
     }
-    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect mine, area;
+    GetWindowRect(&mine);
+    ::GetClientRect(owner, &area);
+    ::SetWindowPos(m_hWnd, nullptr, area.left + (area.Width() - mine.Width()) / 2,
+                   area.top + (area.Height() - mine.Height()) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // ---- Default handlers -------------------------------------------------------------------------

@@ -9,7 +9,8 @@
 //     WS_EX_DLGMODALFRAME, DS_CONTROL drops caption and system menu and adds
 //     WS_EX_CONTROLPARENT. The template's size is the client area. A popup is placed relative to
 //     its owner's client area (DS_CENTER: centred over the owner, or the screen, and kept inside
-//     the work area of that screen); a child relative to its parent.
+//     the work area of that screen, and kept centred on the owner: CenterWindowOver); a child
+//     relative to its parent.
 //  3. WM_SETFONT to the dialog, then the controls in template order with their ids, styles,
 //     texts (a picture id as MAKEINTRESOURCE) and WM_SETFONT. A control whose class does not
 //     exist (or whose creation fails) is left out and logged; the dialog opens without it. The
@@ -143,6 +144,8 @@ HWND CreateDialogWindow(const res::DialogTemplate& t, HWND parent, DLGPROC proc,
     POINT at = DialogOrigin(t, style, GetParent(dialog) ? GetParent(dialog) : GetWindow(dialog, GW_OWNER),
                             windowSize, POINT{client.left, client.top});
     SetWindowPos(dialog, nullptr, at.x, at.y, windowSize.cx, windowSize.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    if ((style & DS_CENTER) && !(style & WS_CHILD))
+        CenterWindowOver(dialog, GetParent(dialog) ? GetParent(dialog) : GetWindow(dialog, GW_OWNER));
     return dialog;
 }
 

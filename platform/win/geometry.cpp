@@ -16,6 +16,11 @@
 // 5. A top-level window with a sizing frame is asked for its minimum tracking size
 //    (WM_GETMINMAXINFO) whenever SetWindowPos sizes or shows it: sizes set here never go below
 //    it, and the window manager is told, so the user cannot drag the window smaller either.
+// 6. Every move of a top-level window, by SetWindowPos or by the window manager, is noted for
+//    the centred windows (centring.cpp): a window centred over its owner that moves otherwise
+//    stays put, and the windows centred over a window that moved, changed its size or showed
+//    are centred on it again. The toolkit's moves while ApplyGeometry places the widgets are the
+//    record's own.
 #include "platform/win/dialog_p.h"
 #include "platform/win/monitor.h"
 #include "platform/win/qtbridge.h"
@@ -159,10 +164,16 @@ static SIZE MinTrackSize(WindowRecord* rec) {
     return SIZE{info.ptMinTrackSize.x, info.ptMinTrackSize.y};
 }
 
+// The window whose widgets ApplyGeometry is placing: the moves the toolkit reports meanwhile
+// are the record's own, not the window manager's.
+static HWND g_applying = nullptr;
+
 void ApplyGeometry(WindowRecord* rec) {
     if (!rec->frame) return;
-    const RECT& r = rec->rect;
-    const RECT& f = rec->frameMargins;
+    const HWND outer = g_applying;
+    const HWND hwnd = rec->hwnd;
+    g_applying = hwnd;
+    const RECT r = rec->rect, f = rec->frameMargins;
     const int w = std::max<LONG>(0, Width(r) - f.left - f.right),
               h = std::max<LONG>(0, Height(r) - f.top - f.bottom);
     // A captioned top-level window without a sizing frame has exactly its size: the window
@@ -170,6 +181,8 @@ void ApplyGeometry(WindowRecord* rec) {
     if (!rec->parent && !(rec->style & WS_THICKFRAME) && (rec->style & WS_CAPTION) == WS_CAPTION)
         rec->frame->setFixedSize(w, h);
     rec->frame->setGeometry(r.left + f.left, r.top + f.top, w, h);
+    g_applying = outer;
+    if (!(rec = Lookup(hwnd))) return;
     RECT c = ClientRectInWidget(rec);
     rec->client->setGeometry(c.left, c.top, Width(c), Height(c));
 }
@@ -211,6 +224,8 @@ void TakeOverGeometry(WindowRecord* rec, const RECT& rect, int sizeKind) {
         hwnd, nullptr, rect.left, rect.top, Width(rect), Height(rect), SWP_NOZORDER | SWP_NOACTIVATE};
     SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (!(rec = Lookup(hwnd))) return;
+    if ((rect.left != rec->rect.left || rect.top != rec->rect.top) && hwnd != g_applying)
+        NoteWindowMoved(rec);
     rec->rect = rect;
     rec->sizeKind = sizeKind;
     if (sizeKind == SIZE_MINIMIZED)
@@ -226,6 +241,7 @@ void TakeOverGeometry(WindowRecord* rec, const RECT& rect, int sizeKind) {
         wp.flags |= SWP_NOCLIENTSIZE;
     if (origin.x == oldOrigin.x && origin.y == oldOrigin.y) wp.flags |= SWP_NOCLIENTMOVE;
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    RecentreWindowsOver(hwnd);
 }
 
 bool DoShowWindow(WindowRecord* rec, int cmd) {
@@ -354,6 +370,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     RECT newRect{wp.x, wp.y, wp.x + std::max(0, wp.cx), wp.y + std::max(0, wp.cy)};
     bool sized = Width(newRect) != Width(rec->rect) || Height(newRect) != Height(rec->rect);
     bool moved = newRect.left != rec->rect.left || newRect.top != rec->rect.top;
+    if (moved) NoteWindowMoved(rec);
     rec->rect = newRect;
     if (sized || (wp.flags & SWP_FRAMECHANGED)) {
         RecalcFrame(rec, wp.flags);
@@ -379,6 +396,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
         SetActiveWindow(hwnd);
     if (!Lookup(hwnd)) return FALSE;
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    if ((sized || moved || (wp.flags & SWP_SHOWWINDOW)) && (rec = Lookup(hwnd)) && !(rec->style & WS_CHILD))
+        RecentreWindowsOver(hwnd);
     return TRUE;
 }
 

@@ -3,7 +3,8 @@
 // the layer's modal loop like every other modal dialog.
 //
 // 1. The box is owned by the top-level window of `owner` (disabled while the box runs) and
-//    centred over it; without an owner it is centred on the screen.
+//    centred over it, and stays centred on it as the user sees it (CenterWindowOver); without
+//    an owner it is centred on the screen.
 // 2. Texts are 1252; the text wraps at kMaxTextWidth dialog units and is shown as given (no
 //    mnemonics). A null caption gives "Fehler".
 // 3. The button set is MB_OK, MB_OKCANCEL or MB_YESNO (any other set shows OK); the first button
@@ -124,6 +125,7 @@ void LayOut(HWND dialog, const BoxState& box) {
               buttonTop + buttonCy + marginY + (window.bottom - window.top) - client.bottom};
     RECT place = CenterRectOver(GetWindow(dialog, GW_OWNER), size);
     SetWindowPos(dialog, nullptr, place.left, place.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterWindowOver(dialog, GetWindow(dialog, GW_OWNER));
 }
 
 bool Shows(UINT type, int id) {

@@ -34,3 +34,8 @@ void KeepRectInside(RECT& rect, const RECT& area);
 // A rectangle of `size` centred over the owner's window (over the work area when the owner is
 // null, hidden or minimised) and kept inside the work area of the owner's screen.
 RECT CenterRectOver(HWND owner, SIZE size);
+// Moves the top-level `window` (keeping its size) to CenterRectOver(owner) and keeps it centred
+// on the owner as the user sees it: it follows the owner's top-level window whenever that moves,
+// changes its size or shows (the window manager maximising the main window late), until
+// something else moves the window (the program, or the user through the window manager).
+void CenterWindowOver(HWND window, HWND owner);

@@ -95,6 +95,8 @@ struct WindowRecord {
     bool painted = false; // a top-level window: it or a window inside it has painted
     // WM_SIZE kind of a top-level window.
     int sizeKind = SIZE_RESTORED;
+    // The owner a top-level window was centred over and still follows (centring.cpp).
+    HWND centredOver = nullptr;
     // TrackMouseEvent.
     bool trackLeave = false;
     // Layered window attributes.
@@ -149,6 +151,11 @@ void FrameChanged(WindowRecord* rec);
 void TakeOverGeometry(WindowRecord* rec, const RECT& rect, int sizeKind);
 POINT ClientOriginOnScreen(const WindowRecord* rec);
 bool DoShowWindow(WindowRecord* rec, int command);
+
+// Centred windows (centring.cpp): a top-level window was moved (by SetWindowPos or the window
+// manager), and a top-level window moved, changed its size or showed.
+void NoteWindowMoved(WindowRecord* rec);
+void RecentreWindowsOver(HWND changed);
 
 // Painting (paint.cpp): the class brush erase of DefWindowProc's WM_ERASEBKGND, the colours of
 // its WM_CTLCOLOR* answers, WM_SETREDRAW.

@@ -125,11 +125,22 @@ protected:
         EXPECT_EQ(std::stoul(TopWindow(), nullptr, 16), std::stoul(box))
             << what << " fell behind the main window";
     }
+    // The window a dialog is transient for (its owner for the window manager), or "".
+    std::string OwnerOf(const std::string& dialog) {
+        const std::string line = Property(dialog, "WM_TRANSIENT_FOR");
+        const size_t at = line.find("0x");
+        return at == std::string::npos ? std::string()
+                                       : std::to_string(std::stoul(line.substr(at), nullptr, 16));
+    }
     // The dialog's middle stands on the main window's middle, as the program's own dialogs are
     // placed (the window manager's frame may shift it by a few pixels).
     void ExpectCentredOn(const std::string& dialog, const std::string& main, const char* what) {
-        const QRect d = WindowPlace(Tool({kXdotool, "getwindowgeometry", dialog}));
-        const QRect m = WindowPlace(Tool({kXdotool, "getwindowgeometry", main}));
+        ExpectCentredIn(Place(dialog), Place(main), what);
+    }
+    QRect Place(const std::string& window) {
+        return WindowPlace(Tool({kXdotool, "getwindowgeometry", window}));
+    }
+    static void ExpectCentredIn(const QRect& d, const QRect& m, const char* what) {
         ASSERT_FALSE(d.isEmpty() || m.isEmpty()) << what;
         EXPECT_LE(std::abs(d.center().x() - m.center().x()), 4)
             << what << " " << d.x() << "," << d.y() << " " << d.width() << "x" << d.height() << " in "
@@ -434,6 +445,7 @@ TEST_F(Desktop, TheTakeOverHintOnAFreshFolderWithThePreviousVersion) {
     ::usleep(800000);
     Picture("desktop-takeover-hint.png");
     ExpectOwnedDialog(hint, "", "take-over hint");
+    ExpectCentredOn(hint, OwnerOf(hint), "the take-over hint");
     // The check box stands at 50, 102 of the dialog's 250 x 140 dialog units.
     const QRect place = WindowPlace(Tool({kXdotool, "getwindowgeometry", hint}));
     ASSERT_FALSE(place.isEmpty());
@@ -454,6 +466,56 @@ TEST_F(Desktop, TheTakeOverHintOnAFreshFolderWithThePreviousVersion) {
     ASSERT_FALSE(next.empty());
     EXPECT_NE(Tool({kXdotool, "getwindowname", next}).find("zulaufsbuch"), std::string::npos);
     EndProgram(program);
+}
+
+// The dialogs a start shows before the main window, each on a data folder of its own: they
+// stand centred on the maximised main window the user sees next (the take-over hint over the
+// main window has its own test). Pictures "desktop-start-*.png".
+TEST_F(Desktop, TheStartUpDialogsStandCentredOnTheMainWindow) {
+    struct StartDialog {
+        const char* name;
+        std::function<void(const std::string&)> prepare; // the data folder
+        const char* typed;                               // into the dialog, or ""
+    } cases[] = {
+        {"password",
+         [](const std::string& home) {
+             std::filesystem::create_directories(home + "/daten");
+             ASSERT_TRUE(CUniStammdaten((home + "/daten/data.ini").c_str()).SetAccessPassword("geheim"));
+         },
+         "geheim"},
+        {"file-error",
+         [](const std::string& home) {
+             std::filesystem::create_directories(home);
+             std::ofstream(home + "/pdf") << "a file where the folder belongs";
+         },
+         ""},
+    };
+    for (const StartDialog& c : cases) {
+        const std::string home = m_dir / c.name;
+        c.prepare(home);
+        Child program = StartProgram(home);
+        ASSERT_GT(program.pid, 0);
+        // The window manager may still name the last run's window active for a moment.
+        const std::string dialog =
+            WaitForActive([&](const std::string& w) { return !Place(w).isEmpty(); }, 60000);
+        ASSERT_FALSE(dialog.empty()) << c.name << ": no dialog";
+        ::usleep(800000);
+        Picture(std::string("desktop-start-") + c.name + ".png");
+        const QRect place = Place(dialog);
+        if (*c.typed) Type(c.typed);
+        Keys({"Return"});
+        ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << c.name << ": " << program.output;
+        // The maximised main window (it may get the dialog's window id).
+        QRect mainPlace;
+        const std::string main = WaitForActive([&](const std::string& w) {
+            mainPlace = Place(w);
+            return mainPlace.width() > 1800 &&
+                   Tool({kXdotool, "getwindowname", w}).find("zulaufsbuch") != std::string::npos;
+        });
+        ASSERT_FALSE(main.empty()) << c.name;
+        ExpectCentredIn(place, mainPlace, c.name);
+        EndProgram(program);
+    }
 }
 
 TEST_F(Desktop, PasswordPromptBeforeTheMainWindow) {

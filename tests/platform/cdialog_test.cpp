@@ -323,6 +323,114 @@ TEST_F(CDialogTest, AnOwnedDialogIsTransientForItsOwnerAndOpensCentredOverIt) {
     EXPECT_NE(ownFrame->minimumSize(), ownFrame->maximumSize()) << "the main window stays resizable";
 }
 
+// How far the middle of `window` stands from the middle of `over`.
+QPoint OffCentre(HWND window, HWND over) {
+    RECT w{}, o{};
+    GetWindowRect(window, &w);
+    GetWindowRect(over, &o);
+    return QPoint((w.left + w.right) / 2 - (o.left + o.right) / 2,
+                  (w.top + w.bottom) / 2 - (o.top + o.bottom) / 2);
+}
+
+// The window manager's answer to a window: its frame widget takes the geometry, as when the
+// manager maximises it some time after the program asked, or the user drags it.
+void ManagerPlaces(HWND window, const QRect& geometry) {
+    platform::win::FrameWidgetOf(window)->setGeometry(geometry);
+}
+
+// A dialog centred over its owner stays centred on the owner as the user sees it: when the
+// window manager maximises or moves the owner while the dialog shows, the dialog follows; once
+// the user or the program moved the dialog, it stays where it was put.
+TEST_F(CDialogTest, ACentredDialogFollowsItsOwnerUntilItIsMoved) {
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect ownerLater(work.left() + 20, work.top() + 30, work.width() - 60, work.height() - 50);
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> moveDialog; // before the owner changes; null: nothing moves it
+        bool follows;
+    } cases[] = {
+        {"nothing moved it", nullptr, true},
+        {"the user dragged it",
+         [](HWND d) {
+             QWidget* frame = platform::win::FrameWidgetOf(d);
+             ManagerPlaces(d, frame->geometry().translated(-30, 20));
+         },
+         false},
+        {"the program placed it",
+         [](HWND d) {
+             RECT r{};
+             GetWindowRect(d, &r);
+             SetWindowPos(d, nullptr, r.left + 40, r.top + 10, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        MoveWindow(owner, 50, 50, 600, 400, TRUE);
+        Pump();
+        CTestDlg dlg(CWnd::FromHandle(owner));
+        QPoint before, after;
+        RECT moved{}, now{};
+        Run(dlg, [&](HWND h) {
+            before = OffCentre(h, owner);
+            if (c.moveDialog) c.moveDialog(h);
+            GetWindowRect(h, &moved);
+            ManagerPlaces(owner, ownerLater);
+            Pump();
+            after = OffCentre(h, owner);
+            GetWindowRect(h, &now);
+        });
+        EXPECT_LE(before.manhattanLength(), 2) << c.name << ": opens centred";
+        if (c.follows) {
+            EXPECT_LE(after.manhattanLength(), 2) << c.name << ": " << after.x() << "," << after.y();
+        } else {
+            EXPECT_EQ(now.left, moved.left) << c.name;
+            EXPECT_EQ(now.top, moved.top) << c.name;
+        }
+    }
+}
+
+// The program's start: it asks for its main window maximised and opens a dialog or a message
+// box over it before the window manager (here the toolkit's platform) has answered; the dialog
+// stands centred on the maximised window once it is.
+TEST_F(CDialogTest, ADialogOpenedAsTheOwnerIsMaximisedStandsCentredOnTheMaximisedOwner) {
+    struct Case {
+        const char* name;
+        std::function<void()> open; // runs modally until the dialog is answered
+    } cases[] = {
+        {"a dialog of the class library",
+         [&] {
+             CTestDlg dlg(CWnd::FromHandle(owner));
+             dlg.DoModal();
+         }},
+        {"a message box of the window layer", [&] { MessageBox(owner, "Hinweis", "Start", MB_OK); }},
+    };
+    for (const Case& c : cases) {
+        MoveWindow(owner, 50, 50, 300, 200, TRUE);
+        Pump();
+        ShowWindow(owner, SW_SHOWMAXIMIZED);
+        RECT asked{}, maximised{};
+        GetWindowRect(owner, &asked);
+        HWND shown = nullptr;
+        QPoint off;
+        QTimer::singleShot(0, [&] {
+            EXPECT_TRUE(PumpUntil([&] {
+                GetWindowRect(owner, &maximised);
+                return !EqualRect(&maximised, &asked);
+            })) << c.name
+                << ": the owner was not maximised";
+            shown = GetActiveWindow();
+            off = OffCentre(shown, owner);
+            PostMessage(shown, WM_COMMAND, IDOK, 0);
+        });
+        c.open();
+        EXPECT_NE(shown, owner) << c.name;
+        EXPECT_LE(off.manhattanLength(), 2) << c.name << ": " << off.x() << "," << off.y();
+        ShowWindow(owner, SW_SHOWNORMAL);
+        Pump();
+    }
+}
+
 // A dialog opened without a parent while a modal dialog runs (a message box from the code
 // behind a dialog) belongs to that dialog: the window manager keeps it above that one, and
 // that one takes no input until it is answered.
