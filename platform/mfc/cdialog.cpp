@@ -20,7 +20,8 @@ INT_PTR CALLBACK AfxDlgProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
     ::GetWindowRect(hwnd, &before);
     BOOL result = dialog->OnInitDialog();
     // As the class library does: a popup dialog that did not place itself while it was set up
-    // opens centred over its owner (or the screen), on the owner's screen.
+    // opens centred over its owner (or the screen), on the owner's screen, and stays centred on
+    // the owner as the window manager moves or maximises it (CenterWindow).
     RECT after{};
     if (::IsWindow(hwnd) && !(::GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) && ::GetWindowRect(hwnd, &after) &&
         after.left == before.left && after.top == before.top)
