@@ -62,16 +62,6 @@ std::vector<unsigned long> Numbers(const std::string& line) {
     return out;
 }
 
-// A window's place on the screen as xdotool reports it ("Position: x,y" and "Geometry: wxh").
-QRect WindowPlace(const std::string& report) {
-    int x = 0, y = 0, w = 0, h = 0;
-    const size_t at = report.find("Position:"), size = report.find("Geometry:");
-    if (at == std::string::npos || size == std::string::npos) return QRect();
-    std::sscanf(report.c_str() + at, "Position: %d,%d", &x, &y);
-    std::sscanf(report.c_str() + size, "Geometry: %dx%d", &w, &h);
-    return QRect(x, y, w, h);
-}
-
 class Desktop : public DesktopSession {
 protected:
     // Starts the program in `home` and waits until its main window has painted; returns that
@@ -124,28 +114,6 @@ protected:
         ::usleep(500000);
         EXPECT_EQ(std::stoul(TopWindow(), nullptr, 16), std::stoul(box))
             << what << " fell behind the main window";
-    }
-    // The window a dialog is transient for (its owner for the window manager), or "".
-    std::string OwnerOf(const std::string& dialog) {
-        const std::string line = Property(dialog, "WM_TRANSIENT_FOR");
-        const size_t at = line.find("0x");
-        return at == std::string::npos ? std::string()
-                                       : std::to_string(std::stoul(line.substr(at), nullptr, 16));
-    }
-    // The dialog's middle stands on the main window's middle, as the program's own dialogs are
-    // placed (the window manager's frame may shift it by a few pixels).
-    void ExpectCentredOn(const std::string& dialog, const std::string& main, const char* what) {
-        ExpectCentredIn(Place(dialog), Place(main), what);
-    }
-    QRect Place(const std::string& window) {
-        return WindowPlace(Tool({kXdotool, "getwindowgeometry", window}));
-    }
-    static void ExpectCentredIn(const QRect& d, const QRect& m, const char* what) {
-        ASSERT_FALSE(d.isEmpty() || m.isEmpty()) << what;
-        EXPECT_LE(std::abs(d.center().x() - m.center().x()), 4)
-            << what << " " << d.x() << "," << d.y() << " " << d.width() << "x" << d.height() << " in "
-            << m.x() << "," << m.y() << " " << m.width() << "x" << m.height();
-        EXPECT_LE(std::abs(d.center().y() - m.center().y()), 12) << what << " " << d.x() << "," << d.y();
     }
     // What the program asks for: the window hints name neither minimise nor maximise, and the
     // size is fixed, so the window manager allows no maximising or resizing. (openbox still
@@ -447,7 +415,7 @@ TEST_F(Desktop, TheTakeOverHintOnAFreshFolderWithThePreviousVersion) {
     ExpectOwnedDialog(hint, "", "take-over hint");
     ExpectCentredOn(hint, OwnerOf(hint), "the take-over hint");
     // The check box stands at 50, 102 of the dialog's 250 x 140 dialog units.
-    const QRect place = WindowPlace(Tool({kXdotool, "getwindowgeometry", hint}));
+    const QRect place = Place(hint);
     ASSERT_FALSE(place.isEmpty());
     Tool({kXdotool, "mousemove", "--window", hint, std::to_string(place.width() * 55 / 250),
           std::to_string(place.height() * 107 / 140), "click", "1"});

@@ -8,8 +8,11 @@
 #include "spawnprogram.h"
 #include "tests/common/tempdir.h"
 
+#include <QRect>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,6 +32,16 @@ inline std::string RunTool(const std::vector<std::string>& args, const std::vect
     tool.WaitFor("\x01", 10000); // reads until the tool closes its output
     tool.WaitExit(10000);
     return tool.output;
+}
+
+// A window's place on the screen as xdotool reports it ("Position: x,y" and "Geometry: wxh").
+inline QRect WindowPlace(const std::string& report) {
+    int x = 0, y = 0, w = 0, h = 0;
+    const size_t at = report.find("Position:"), size = report.find("Geometry:");
+    if (at == std::string::npos || size == std::string::npos) return QRect();
+    std::sscanf(report.c_str() + at, "Position: %d,%d", &x, &y);
+    std::sscanf(report.c_str() + size, "Geometry: %dx%d", &w, &h);
+    return QRect(x, y, w, h);
 }
 
 class DesktopSession : public ::testing::Test {
@@ -103,6 +116,30 @@ protected:
         std::string path = BuildFolder() + "/" + name;
         Tool({BuildFolder() + "/tests/app/screengrab", path});
         return path;
+    }
+    // The window a dialog is transient for (its owner for the window manager), or "".
+    std::string OwnerOf(const std::string& dialog) {
+        const std::string line = Property(dialog, "WM_TRANSIENT_FOR");
+        const size_t at = line.find("0x");
+        return at == std::string::npos ? std::string()
+                                       : std::to_string(std::stoul(line.substr(at), nullptr, 16));
+    }
+    // The dialog's middle stands on the main window's middle, as the program's own dialogs are
+    // placed (the window manager's frame may shift it by a few pixels); ExpectCentredIn with
+    // places read before.
+    void ExpectCentredOn(const std::string& dialog, const std::string& main, const char* what) {
+        ExpectCentredIn(Place(dialog), Place(main), what);
+    }
+    // Where a window stands (empty for a window that is gone).
+    QRect Place(const std::string& window) {
+        return WindowPlace(Tool({kXdotool, "getwindowgeometry", window}));
+    }
+    static void ExpectCentredIn(const QRect& d, const QRect& m, const char* what) {
+        ASSERT_FALSE(d.isEmpty() || m.isEmpty()) << what;
+        EXPECT_LE(std::abs(d.center().x() - m.center().x()), 4)
+            << what << " " << d.x() << "," << d.y() << " " << d.width() << "x" << d.height() << " in "
+            << m.x() << "," << m.y() << " " << m.width() << "x" << m.height();
+        EXPECT_LE(std::abs(d.center().y() - m.center().y()), 12) << what << " " << d.x() << "," << d.y();
     }
     Child StartProgram(const std::string& folder, std::vector<std::string> env = {},
                        const std::string& program = ProgramPath()) {

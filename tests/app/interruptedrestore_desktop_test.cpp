@@ -1,6 +1,7 @@
 // A restore that a power cut interrupted after its list of moves, and a list of moves that no
 // restore of this folder wrote, as a user meets them at the next start on a desktop: one message
-// each before the main window is used, the restored data in place, the foreign list set aside.
+// each over the main window before it is used (centred on it), the restored data in place, the
+// foreign list set aside.
 // Pictures "desktop-restore-finished-at-start.png" and "desktop-move-list-refused.png" in the
 // build folder.
 #include "desktopsession.h"
@@ -45,6 +46,8 @@ TEST_F(InterruptedRestoreDesktop, TheNextStartSaysWhatBecameOfIt) {
         ASSERT_FALSE(box.empty()) << "no message for " << picture << ": " << program.output;
         ::usleep(500000);
         Picture(picture);
+        // Over the main window, which the window manager maximised meanwhile.
+        ExpectCentredOn(box, OwnerOf(box), picture);
         Tool({kXdotool, "windowactivate", "--sync", box});
         Keys({"Return"});
         seen = box;
