@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr UINT kInformationStyle = 0x40; // MB_ICONINFORMATION | MB_OK
-constexpr UINT kWarningStyle = 0x30;     // MB_ICONWARNING | MB_OK
-
 // The text as one line of the log: line ends become "; ", other control characters "?".
 CString OneLine(CString text) {
     text.TrimRight();
@@ -71,7 +68,7 @@ CString RestoreNotice::LogLine() const {
 CString RestoreNotice::Message(UINT& style) const {
     const RestoreStage::Outcome& o = m_outcome;
     CString text;
-    style = kInformationStyle;
+    style = MB_ICONINFORMATION;
     switch (o.kind) {
     case RestoreStage::Outcome::Finished:
         if (o.takeOver)
@@ -85,12 +82,12 @@ CString RestoreNotice::Message(UINT& style) const {
         LoadText(text, o.takeOver ? IDS_TAKEOVER_DROPPED : IDS_RESTORE_DROPPED);
         break;
     case RestoreStage::Outcome::NotFinished:
-        style = kWarningStyle;
+        style = MB_ICONEXCLAMATION;
         FormatText(text, o.takeOver ? IDS_TAKEOVER_NOT_FINISHED : IDS_RESTORE_NOT_FINISHED,
                    PlainToMarkup(o.reason));
         break;
     case RestoreStage::Outcome::Refused:
-        style = kWarningStyle;
+        style = MB_ICONEXCLAMATION;
         FormatText(text, IDS_MOVE_LIST_REFUSED, EscapeMarkup(o.folder),
                    EscapeMarkup(o.setAside.IsEmpty() ? o.folder : o.setAside),
                    EscapeMarkup(GetMainStore().GetPath() + "-log.txt"));

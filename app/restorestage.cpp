@@ -111,6 +111,17 @@ public:
         auto it = folder->second.find(Folded(GetFileNamePart(live)));
         return it == folder->second.end() ? CString() : it->second;
     }
+    // Before a move to `live`: the live file it replaces (Existing) goes to the old name (invariant
+    // 3), and the place counts as taken (Placed). `aside` is the file moved, "" for none; false
+    // when it could not be moved.
+    bool MoveAside(const CString& live, CString& aside) {
+        aside = Existing(live);
+        Placed(live);
+        if (aside.IsEmpty()) return true;
+        if (Rename(aside, OldName(live))) return true;
+        aside.Empty();
+        return false;
+    }
     // A move placed its file at `live`: no later move takes it for its variant.
     void Placed(const CString& live) {
         auto folder = m_folders.find(GetFolderPart(live));
@@ -228,7 +239,8 @@ CString SetAside(const CString& base, const CString& name) {
 }
 
 // The moves of a list that a start follows: each staged file still there is moved (a live
-// file in another case is moved aside first); false with the files that could not be moved.
+// file it replaces is moved aside first, as in MoveIntoPlace); false with the files that could
+// not be moved.
 bool FinishMoves(const Moves& moves, CString& error) {
     LiveNames names(moves);
     bool done = true;
@@ -237,11 +249,8 @@ bool FinishMoves(const Moves& moves, CString& error) {
             names.Placed(live);
             continue;
         }
-        const CString existing = names.Existing(live);
-        names.Placed(live);
-        if ((existing.IsEmpty() || existing == live || Rename(existing, OldName(live))) &&
-            MoveOver(staged, live))
-            continue;
+        CString aside;
+        if (names.MoveAside(live, aside) && MoveOver(staged, live)) continue;
         error += ErrorLine(live);
         done = false; // the others are moved still; this one is tried again at the next start
     }
@@ -293,14 +302,12 @@ bool RestoreStage::MoveIntoPlace(CString& error) {
     m_replaced.clear();
     for (size_t i = 0; i < moves.size(); ++i) {
         const auto& [staged, live] = moves[i];
-        const CString existing = names.Existing(live);
-        bool oldMoved = false, ok = true;
-        if (!existing.IsEmpty()) ok = oldMoved = Rename(existing, OldName(live));
-        m_replaced.push_back(oldMoved ? existing : CString());
-        names.Placed(live);
+        CString aside;
+        const bool ok = names.MoveAside(live, aside);
+        m_replaced.push_back(aside);
         if (ok && MoveOver(staged, live)) continue;
         error += ErrorLine(live);
-        if (Undo(i, oldMoved)) {
+        if (Undo(i, !aside.IsEmpty())) {
             SyncFolders(moves, folder);
             Discard();
         } else {

@@ -98,14 +98,12 @@ const UINT kCommandImages[][2] = {
 constexpr UINT kStoreReadOnlyText = 1970;
 constexpr UINT kSettingsReadOnlyText = 1971;
 constexpr UINT kLocalLocksText = 1972;
-constexpr UINT kInformationStyle = 0x40; // MB_ICONINFORMATION | MB_OK
-constexpr UINT kWarningStyle = 0x30;     // MB_ICONWARNING | MB_OK
 
 // A start-up notice about a file: the text's "%s" is the file's path.
 void ShowFileNotice(UINT textId, const CString& path) {
     CString text;
     FormatText(text, textId, EscapeMarkup(path));
-    HtmlMessageBox(text, kInformationStyle);
+    HtmlMessageBox(text, MB_ICONINFORMATION);
 }
 
 } // namespace
@@ -208,7 +206,7 @@ void CzulaufApp::WarnOfLocalLocks() {
                              CString(platform::FromFsPath(mount.mountPoint).c_str()) + " (" + how + ")"});
     CString text;
     FormatText(text, kLocalLocksText, EscapeMarkup(folder.Left(folder.GetLength() - 1)), EscapeMarkup(how));
-    HtmlMessageBox(text, kWarningStyle);
+    HtmlMessageBox(text, MB_ICONEXCLAMATION);
 }
 
 void CzulaufApp::RegisterServices() {

@@ -123,8 +123,7 @@ void LayOut(HWND dialog, const BoxState& box) {
     GetClientRect(dialog, &client);
     SIZE size{clientCx + (window.right - window.left) - client.right,
               buttonTop + buttonCy + marginY + (window.bottom - window.top) - client.bottom};
-    RECT place = CenterRectOver(GetWindow(dialog, GW_OWNER), size);
-    SetWindowPos(dialog, nullptr, place.left, place.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(dialog, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindowOver(dialog, GetWindow(dialog, GW_OWNER));
 }
 
