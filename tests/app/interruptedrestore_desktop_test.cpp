@@ -42,7 +42,9 @@ TEST_F(InterruptedRestoreDesktop, TheNextStartSaysWhatBecameOfIt) {
     ASSERT_GT(program.pid, 0);
     std::string seen;
     for (const char* picture : {"desktop-restore-finished-at-start.png", "desktop-move-list-refused.png"}) {
-        const std::string box = WaitForActive([&](const std::string& w) { return w != seen; }, 60000);
+        // The message, not the main window that the window manager may activate before it.
+        const std::string box =
+            WaitForActive([&](const std::string& w) { return w != seen && !OwnerOf(w).empty(); }, 60000);
         ASSERT_FALSE(box.empty()) << "no message for " << picture << ": " << program.output;
         ::usleep(500000);
         Picture(picture);
