@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -90,19 +91,33 @@ private:
         for (const char* sub : {"run", "state", "mail", "passwd.d"})
             std::filesystem::create_directories(m_dir + "/" + sub);
         MakeCertificates();
-        m_plainPort = FreePort();
-        m_tlsPort = FreePort();
-        WriteConfig();
-        std::string run = "dovecot -c '" + m_dir + "/dovecot.conf'";
-        if (m_asRoot) {
-            Run("chown -R nobody:nogroup '" + m_dir + "'");
-            run = "setpriv --reuid=nobody --regid=nogroup --clear-groups " + run;
-        }
-        Run(run);
-        m_started = true;
+        if (m_asRoot) Run("chown -R nobody:nogroup '" + m_dir + "'");
+        StartOnFreePorts();
         for (int i = 0; i < 500 && !Accepts(m_plainPort); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!Accepts(m_plainPort) || !Accepts(m_tlsPort)) throw std::runtime_error("dovecot does not listen");
+    }
+
+    // A port found free may be taken by another test process before dovecot binds it (the
+    // tests run side by side), so a start that fails is tried again on other ports; the last
+    // failure carries dovecot's own words.
+    void StartOnFreePorts() {
+        std::string run = "dovecot -c '" + m_dir + "/dovecot.conf'";
+        if (m_asRoot) run = "setpriv --reuid=nobody --regid=nogroup --clear-groups " + run;
+        const std::string errors = m_dir + "/start-errors.txt";
+        for (int attempt = 1;; ++attempt) {
+            m_plainPort = FreePort();
+            do m_tlsPort = FreePort();
+            while (m_tlsPort == m_plainPort);
+            WriteConfig();
+            if (std::system((run + " >'" + errors + "' 2>&1").c_str()) == 0) break;
+            if (attempt == 5) {
+                std::ifstream in(errors);
+                std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                throw std::runtime_error("failed: " + run + ": " + said);
+            }
+        }
+        m_started = true;
     }
 
     static void Run(const std::string& command) {
