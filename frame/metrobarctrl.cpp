@@ -299,6 +299,13 @@ void CMetroBarCtrl::PostItemCommand(UINT command) {
     if (target) target->PostMessage(WM_COMMAND, WPARAM(command), 0);
 }
 
+void CMetroBarCtrl::CaptureLost() {
+    m_captured = 0;
+    if (m_hot < 0 && m_pressed < 0) return;
+    m_hot = m_pressed = -1;
+    Repaint();
+}
+
 void CMetroBarCtrl::OnMouseMove(POINT pt) {
     const int hit = HitTest(pt);
     if (hit != m_hot) {
@@ -505,11 +512,16 @@ LRESULT CMetroBarCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnLButtonDown(pt);
         break;
     case WM_LBUTTONUP: {
+        m_inButtonUp = true;
         OnLButtonUp(pt);
         LRESULT result = CButton::WindowProc(message, wParam, lParam);
+        m_inButtonUp = false;
         if (m_captured) SetCapture();
         return result;
     }
+    case WM_CAPTURECHANGED:
+        if (!m_inButtonUp && reinterpret_cast<HWND>(lParam) != m_hWnd) CaptureLost();
+        break;
     default:
         break;
     }

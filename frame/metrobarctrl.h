@@ -16,6 +16,9 @@
 //    hover list waits for the first hovered, pressed or checked item.
 // 8. Enabling or checking an item to the state it has changes nothing and paints nothing; a
 //    changed state is painted with the row's next paint (hover and press paint at once).
+// 9. The row holds the mouse capture while an item is hot or pressed. Losing it to another
+//    window (a modal dialog disables the frame, which takes the capture from the row) ends the
+//    hover and the press; the next move over an item takes the capture again.
 #pragma once
 
 #include "frame/metroitem.h"
@@ -126,6 +129,8 @@ private:
     void DrawBarItem(CDC* dc, int index);
     void Repaint();
     void PostItemCommand(UINT command);
+    void CaptureLost();
+    bool m_inButtonUp = false; // the row's own button-up, whose capture changes are its own
     CMetroItem& ItemRef(UINT command);
     // Sets one state member of a command's item; paints only a change (invariant 8).
     void SetItemState(UINT command, int CMetroItem::*state, bool on);

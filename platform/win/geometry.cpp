@@ -533,7 +533,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
             KeepFocusBeforeDisabling(hwnd);
             SetFocus(nullptr);
         }
-        if (GetCapture() == hwnd) ReleaseCapture();
+        // A disabled window keeps no capture, nor does a window inside it (a bar's hover).
+        if (HWND capture = GetCapture(); capture && (capture == hwnd || IsChild(hwnd, capture)))
+            ReleaseCapture();
     }
     if (!(rec = Lookup(hwnd))) return wasDisabled;
     SetWidgetEnabled(rec, enable);

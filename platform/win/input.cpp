@@ -15,6 +15,11 @@
 // 5. The WH_MOUSE hook is an application event filter: mouse events of the thread call the
 //    newest hook with a MOUSEHOOKSTRUCT (screen point, window, HTCLIENT); CallNextHookEx passes
 //    them down the chain; a nonzero answer swallows the event.
+// 6. A disabled window, or one inside a disabled window, takes no mouse or key input: the bridge
+//    drops what would reach it (the owner of a running modal dialog with its bars and pages
+//    among them). A capture held by such a window is given up at the next mouse event, which
+//    then goes where the mouse is; disabling a window takes the capture from it and from the
+//    windows inside it (geometry.cpp).
 #include "platform/win/icon.h"
 #include "platform/win/qtbridge.h"
 #include "platform/win/window.h"
@@ -47,10 +52,15 @@ struct Hook {
 };
 std::vector<Hook*> g_mouseHooks; // newest first
 
-bool CanTakeFocus(HWND hwnd) {
+// False when `hwnd` or a window it sits in has one of `styles` or is being destroyed.
+bool NoneOnTheWayUp(HWND hwnd, DWORD styles) {
     for (WindowRecord* rec = Lookup(hwnd); rec; rec = rec->parent ? Lookup(rec->parent) : nullptr)
-        if ((rec->style & (WS_DISABLED | WS_MINIMIZE)) || rec->destroying) return false;
+        if ((rec->style & styles) || rec->destroying) return false;
     return true;
+}
+
+bool CanTakeFocus(HWND hwnd) {
+    return NoneOnTheWayUp(hwnd, WS_DISABLED | WS_MINIMIZE);
 }
 
 void GiveQtFocus(HWND hwnd) {
@@ -152,6 +162,10 @@ HICON CreateIconFromImage(const QImage& image, QPoint hotspot) {
     icon->image = image;
     icon->hotspot = hotspot;
     return icon;
+}
+
+bool TakesInput(HWND hwnd) {
+    return Lookup(hwnd) && NoneOnTheWayUp(hwnd, WS_DISABLED);
 }
 
 void NoteFocusIn(HWND hwnd) {

@@ -3,7 +3,8 @@
 // 1. Mouse: every mouse event is hit-tested (WM_NCHITTEST) unless a window has the capture;
 //    HTTRANSPARENT passes the event on to the parent; then WM_SETCURSOR, then the mouse message
 //    (client coordinates) or its non-client form (screen coordinates, wParam the hit code).
-//    A window with the capture receives every mouse message of the thread.
+//    A window with the capture receives every mouse message of the thread. Nothing reaches a
+//    window that is disabled or inside a disabled window (input.cpp, rule 6), keys included.
 //    A double click without CS_DBLCLKS on the class arrives as a second button-down.
 // 2. Keys: WM_KEYDOWN (WM_SYSKEYDOWN with Alt), then WM_CHAR (WM_SYSCHAR) for the typed text
 //    unless the pre-translate hook took the key-down. Qt's own Tab handling is switched off, so
@@ -68,6 +69,9 @@ LPARAM ScreenLParam(QPoint g) {
 void DeliverMouse(HWND hwnd, UINT message, WPARAM keys, QPoint global) {
     HWND target = hwnd;
     LRESULT hit = HTCLIENT;
+    // A capture kept by a window that was disabled since (the bar under a modal dialog) is
+    // given up: the event goes where the mouse is.
+    if (HWND cap = CaptureWindow(); cap && !TakesInput(cap)) ReleaseCapture();
     if (HWND cap = CaptureWindow()) {
         target = cap;
     } else {
@@ -79,7 +83,7 @@ void DeliverMouse(HWND hwnd, UINT message, WPARAM keys, QPoint global) {
             target = rec->parent;
             hit = HTCLIENT;
         }
-        if (!Lookup(target)) return;
+        if (!TakesInput(target)) return;
         if (hit == HTTRANSPARENT) hit = HTCLIENT;
         SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                     MAKELPARAM(WORD(hit), WORD(message)));
@@ -155,7 +159,8 @@ bool HasMargins(const RECT& m) {
 
 // The window a key of a widget goes to (rule 2).
 HWND KeyTarget(HWND own) {
-    return own ? own : GetFocus();
+    HWND target = own ? own : GetFocus();
+    return TakesInput(target) ? target : nullptr;
 }
 
 // Key-down: WM_KEYDOWN, then the typed characters (rule 2).
@@ -358,6 +363,7 @@ void ClientWidget::wheelEvent(QWheelEvent* e) {
     int delta = message == WM_MOUSEWHEEL ? d.y() : d.x();
     WPARAM keys = MouseKeys(e->buttons(), e->modifiers());
     HWND target = CaptureWindow() ? CaptureWindow() : m_hwnd;
+    if (!TakesInput(target)) return;
     DispatchInput(target, message, MAKEWPARAM(WORD(keys), WORD(short(delta))),
                   ScreenLParam(e->globalPosition().toPoint()));
 }

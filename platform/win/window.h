@@ -184,6 +184,8 @@ void NoteModifiers(bool shift, bool control, bool alt);
 void NoteFocusIn(HWND hwnd);
 void NoteActivation(HWND hwnd, bool active);
 HWND CaptureWindow();
+// False for a window that is disabled or inside a disabled window (input.cpp, rule 6).
+bool TakesInput(HWND hwnd);
 
 // Dialogs (dialog.cpp, dialognav.cpp): every focus change lets the dialog around the new focus
 // move its default push button; input for a window inside a running DialogBox passes that

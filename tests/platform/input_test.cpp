@@ -139,6 +139,58 @@ TEST_F(InputTest, CaptureTakesAllMouseMessages) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// A modal box disables its owner: no click, move or key reaches the owner or a window inside
+// it, whether a window inside held the capture when the box opened (a command bar's item that
+// takes it while hovered, whose click opened the box) or took it while the box runs. The box's
+// own button still takes its click, and the owner takes clicks again once the box is answered.
+TEST_F(InputTest, NoInputReachesTheOwnerOfAModalBox) {
+    const std::set<UINT> kInput = {WM_MOUSEMOVE,     WM_LBUTTONDOWN, WM_LBUTTONUP,
+                                   WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_KEYDOWN,
+                                   WM_KEYUP,         WM_CHAR,        WM_MOUSEWHEEL};
+    const struct {
+        const char* name;
+        bool captureWhileOpen;
+    } cases[] = {{"capture held when the box opened", false}, {"capture taken while the box runs", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetHandler(child, [](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (m == WM_MOUSEMOVE && GetCapture() != h) SetCapture(h);
+            return std::nullopt;
+        });
+        QTest::mouseMove(Client(child), QPoint(5, 5));
+        ASSERT_EQ(GetCapture(), child);
+        std::vector<Row> reached;
+        HWND captureInBox = child;
+        QTimer::singleShot(0, [&] {
+            const HWND box = GetActiveWindow();
+            captureInBox = GetCapture();
+            if (c.captureWhileOpen) SetCapture(child);
+            Recorder rec;
+            QTest::mouseMove(Client(child), QPoint(20, 20));
+            QTest::mouseClick(Client(child), Qt::LeftButton, {}, QPoint(20, 20));
+            QTest::mouseClick(Client(top), Qt::LeftButton, {}, QPoint(200, 150));
+            QTest::mouseClick(platform::win::FrameWidgetOf(top), Qt::LeftButton, {}, QPoint(200, 150));
+            for (QWidget* w : {Client(child), Client(top), platform::win::FrameWidgetOf(top)})
+                for (Qt::Key key : {Qt::Key_F1, Qt::Key_A}) QTest::keyClick(w, key);
+            QTest::keyClick(platform::win::FrameWidgetOf(top), Qt::Key_N, Qt::ControlModifier);
+            for (const Row& r : rec.Only(kInput))
+                if (r.hwnd == top || r.hwnd == child) reached.push_back(r);
+            QTest::mouseClick(Client(GetDlgItem(box, IDOK)), Qt::LeftButton, {}, QPoint(3, 3));
+            if (IsWindowVisible(box)) EndDialog(box, IDCANCEL); // the click went elsewhere
+        });
+        EXPECT_EQ(MessageBox(top, "Die Datei wurde erstellt.", "Titel", MB_OKCANCEL), IDOK);
+        EXPECT_EQ(captureInBox, nullptr);
+        EXPECT_TRUE(reached.empty()) << Describe(reached);
+        SetHandler(child, {});
+        ReleaseCapture();
+        Recorder after;
+        QTest::mouseClick(Client(child), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::keyClick(Client(child), Qt::Key_A);
+        EXPECT_TRUE(Sequence(after.Only({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN}),
+                             {{child, WM_LBUTTONDOWN}, {child, WM_LBUTTONUP}, {child, WM_KEYDOWN}}));
+    }
+}
+
 TEST_F(InputTest, KeysBecomeKeyDownCharAndKeyUpForTheWindow) {
     Recorder rec;
     QTest::keyClick(Client(child), Qt::Key_A);
