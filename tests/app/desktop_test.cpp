@@ -848,6 +848,55 @@ TEST_F(Desktop, MainWindowKeysNewInvoiceAndPanes) {
     EndProgram(program);
 }
 
+// A modal box over the main window keeps its clicks and keys from the main window: while the
+// about box (opened by a click on the command bar's item, which holds the mouse while it is
+// hovered) or a message (opened from the side bar) is open, clicks on the command bar's "Liste
+// anpassen" and "Neu", the side bar's "Firmenliste" and the page, F1 and Ctrl+N open nothing
+// and change nothing; the box keeps the keys and closes once answered. Pictures
+// "desktop-modal-*.png".
+TEST_F(Desktop, AModalBoxKeepsTheMainWindowStill) {
+    const struct {
+        const char* name;
+        const char* x;
+        const char* y;
+        const char* answer;
+    } cases[] = {{"about", "1899", "34", "Escape"}, {"message", "66", "352", "Return"}}; // "Kontoauszüge"
+    const QRect page(240, 60, 450, 900); // between the side bar and the boxes
+    std::string home = m_dir / "home";
+    std::filesystem::create_directories(home);
+    Child program;
+    const std::string main = StartToMainWindow(home, program);
+    ASSERT_FALSE(main.empty());
+    const std::string pid = std::to_string(program.pid);
+    auto shown = [&] { return Tool({kXdotool, "search", "--onlyvisible", "--pid", pid}); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tool({kXdotool, "mousemove", c.x, c.y});
+        ::usleep(300000);
+        Tool({kXdotool, "click", "1"});
+        const std::string box = WaitForActiveOtherThan(main);
+        ASSERT_FALSE(box.empty()) << "nothing opened";
+        ::usleep(500000);
+        const std::string windows = shown();
+        const QImage open(QString::fromStdString(Picture(std::string("desktop-modal-") + c.name + ".png")));
+        // Straight on from the item that opened the box, as a user goes on.
+        Click(1780, 34); // "Liste anpassen": its dialog
+        Click(66, 295);  // "Firmenliste": the company list
+        Click(400, 500);
+        Keys({"F1", "ctrl+n"}); // the manual, a new invoice
+        Click(59, 34);          // "Neu": its menu
+        ::usleep(500000);
+        const QImage tried(
+            QString::fromStdString(Picture(std::string("desktop-modal-") + c.name + "-clicked.png")));
+        EXPECT_EQ(ActiveWindow(), box);
+        EXPECT_EQ(shown(), windows) << "a window opened over the box";
+        EXPECT_FALSE(DifferIn(open, tried, page)) << "the page changed under the box";
+        Keys({c.answer});
+        EXPECT_EQ(WaitForActiveOtherThan(box), main);
+    }
+    EndProgram(program);
+}
+
 // A Dutch user's first start: the locale makes Dutch current, the language file in the data
 // folder translates the texts the code loads by id (the list's month title, the detail amounts'
 // labels) as well as those of the dialogs and menus.
