@@ -45,17 +45,20 @@ std::string FileText(const std::string& path) {
 class Evaluations : public Journey {
 protected:
     // Types `path` into the file dialog that opened over the main window and confirms the
-    // program's message after writing.
+    // program's message after writing. The main window may have the keys for a while between
+    // the file dialog and the message (longer on a loaded machine): the user waits for the
+    // message, and so does the test.
     void SaveAs(const std::string& path, const char* what) {
         const std::string files = Dialog(what);
         Type(path);
         Keys({"Return"});
-        const std::string done = WaitForActiveOtherThan(files);
-        if (!done.empty() && done != m_main) {
-            Picture(std::string("journey-evaluations-") + what + "-written.png");
-            Keys({"Return"});
-        }
-        EXPECT_TRUE(Closed(files)) << what;
+        const std::string done =
+            WaitForActive([&](const std::string& w) { return w != files && w != m_main; }, 60000);
+        ASSERT_FALSE(done.empty()) << "no message after writing the " << what << " file";
+        ::usleep(300000);
+        Picture(std::string("journey-evaluations-") + what + "-written.png");
+        Keys({"Return"});
+        EXPECT_TRUE(Closed(done)) << what;
     }
 };
 
