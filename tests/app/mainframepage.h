@@ -32,6 +32,20 @@ inline std::string TestBuildFolder() {
     return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path().parent_path().string();
 }
 
+// A mouse move as Qt delivers it to the window (QTest skips moves to where the cursor is), and
+// what it sets off.
+inline void MoveMouse(HWND hwnd, QPoint at) {
+    QWidget* w = platform::win::ClientWidgetOf(hwnd);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+inline QPoint CentreOf(const RECT& r) {
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
 template <class Base = ::testing::Test> class MainFramePageTest : public Base {
 protected:
     // Called at the end of a test's SetUp, once its data is in place.

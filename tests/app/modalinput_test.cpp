@@ -25,24 +25,6 @@ void RecordCommand(const platform::win::MessageEvent& e, void* commands) {
     if (e.message == WM_COMMAND) static_cast<std::vector<UINT>*>(commands)->push_back(LOWORD(e.wParam));
 }
 
-QPoint CentreOf(const RECT& r) {
-    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
-// The mouse moves onto `at` in the window (and clicks there), as Qt delivers it to the window's
-// widget (and on to the widgets around it when that one takes no input).
-void MoveAndClick(HWND hwnd, QPoint at, bool click = true) {
-    QWidget* w = platform::win::ClientWidgetOf(hwnd);
-    ASSERT_NE(w, nullptr);
-    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        if (type != QEvent::MouseMove && !click) break;
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &e);
-    }
-}
-
 class ModalInputTest : public MainFramePageTest<InvoiceFolder> {
 protected:
     void SetUp() override {
@@ -72,6 +54,11 @@ protected:
         ADD_FAILURE() << "no side bar entry " << command;
         return QPoint();
     }
+    // The mouse moves onto `at` in the window and clicks there.
+    static void MoveAndClick(HWND hwnd, QPoint at) {
+        MoveMouse(hwnd, at);
+        Click(hwnd, POINT{at.x(), at.y()});
+    }
     // The clicks and keys of the test, on the bar, the side bar and the frame.
     void ClickAndType() {
         MoveAndClick(frame->m_wndMetroBar.m_items.m_hWnd, BarItem(kBarSearch));
@@ -87,8 +74,7 @@ protected:
 
 TEST_F(ModalInputTest, NothingReachesTheBarsAndThePageWhileAMessageBoxIsOpen) {
     const HWND bar = frame->m_wndMetroBar.m_items.m_hWnd;
-    MoveAndClick(bar, BarItem(kAboutCommand), false); // hovered: the row holds the capture
-    Pump();
+    MoveMouse(bar, BarItem(kAboutCommand)); // hovered: the row holds the capture
     ASSERT_EQ(::GetCapture(), bar);
     CMainChildDlg* const page = frame->GetChildFrame()->GetPage();
 

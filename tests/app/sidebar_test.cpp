@@ -8,6 +8,7 @@
 #include "frame/pagestate.h"
 #include "platform/mfc/cwinapp.h"
 #include "platform/win/window.h"
+#include "tests/app/mainframepage.h"
 #include "tests/resources/testresource.h"
 #include "tests/common/tempdir.h"
 #include "ui/groupctrl2.h"
@@ -250,24 +251,11 @@ int EntryOf(CGroupCtrl2& groups, UINT command) {
     return -1;
 }
 
-// A mouse move as Qt delivers it to the window (QTest skips moves to where the cursor is).
-void MoveMouse(HWND hwnd, QPoint at) {
-    QWidget* w = platform::win::ClientWidgetOf(hwnd);
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &move);
-    Pump();
-}
-
 // The pointer goes from `from` onto `to`, as Qt tells both windows.
 void LeaveWith(HWND from, HWND to) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(platform::win::ClientWidgetOf(from), &leave);
     MoveMouse(to, QPoint(20, 20));
-}
-
-QPoint CentreOf(const RECT& r) {
-    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 TEST_F(SideBarTest, TaskGroupsShowHoverAndTheEntryOfThePageShown) {
