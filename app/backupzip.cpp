@@ -590,10 +590,10 @@ std::vector<RestoreNotice> FinishInterruptedRestore() {
         }
         StoreSleep(kFinishRetryMs);
     }
+    // The restored information file is the archive's until the next backup writes its own.
+    const CString info = GetBasePath(kBackupInfoName);
     std::vector<RestoreNotice> notices;
     for (const RestoreStage::Outcome& outcome : outcomes) {
-        // The restored information file is the archive's until the next backup writes its own.
-        const CString info = GetBasePath(kBackupInfoName);
         CUniValueMap read;
         const bool dated = outcome.kind == RestoreStage::Outcome::Finished && !outcome.takeOver &&
                            std::any_of(outcome.moves.begin(), outcome.moves.end(),

@@ -90,7 +90,7 @@ CString RestoreNotice::Message(UINT& style) const {
         style = MB_ICONEXCLAMATION;
         FormatText(text, IDS_MOVE_LIST_REFUSED, EscapeMarkup(o.folder),
                    EscapeMarkup(o.setAside.IsEmpty() ? o.folder : o.setAside),
-                   EscapeMarkup(GetMainStore().GetPath() + "-log.txt"));
+                   EscapeMarkup(GetMainStore().GetLogPath()));
         break;
     }
     return text;

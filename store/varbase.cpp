@@ -1488,7 +1488,7 @@ void CVarBase::LogLines(std::initializer_list<CString> lines) {
 }
 
 void CVarBase::WriteLog(const CString& text) {
-    CString path = GetPath() + "-log.txt";
+    const CString path = GetLogPath();
     CFile log;
     if (!log.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyWrite))
         return;

@@ -187,6 +187,8 @@ public:
     void WriteLog(const CString& text);
     // One log entry: the lines, then the local date and time and the computer's name.
     void LogLines(std::initializer_list<CString> lines);
+    // The log's file: the store's path with "-log.txt" appended.
+    CString GetLogPath() const { return GetPath() + "-log.txt"; }
 
     // Replays unresolved journal entries (false when one could not be replayed: nothing may be
     // read or written then).

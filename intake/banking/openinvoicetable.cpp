@@ -279,8 +279,7 @@ CString OpenInvoiceTable::RedNote(DWORD invoiceId, UINT noteId, CFormatText fall
     auto it = m_textById.find(invoiceId);
     if (it == m_textById.end()) return CString();
     const CString& text = InvoiceTexts.m_names[it->second];
-    const size_t entry = size_t(it->second);
-    const int companyLength = entry < m_companyLengths.size() ? m_companyLengths[entry] : text.GetLength();
+    const int companyLength = m_companyLengths[size_t(it->second)];
     const CString company = text.Left(companyLength), number = text.Mid(companyLength + 1);
     return "<red>" + EscapeMarkup(FormatTextOr(
                          noteId, fallback, number.IsEmpty() ? kNoNumber : LPCTSTR(number), LPCTSTR(company)));
