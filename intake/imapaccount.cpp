@@ -21,6 +21,9 @@ constexpr int kHeaderBatch = 500;
 // Invariant 9: more messages than one folder of a real mailbox holds. Listing a million costs
 // some minutes and a few hundred MB already; a server that claims more is not listed at all.
 constexpr uint32_t kMaxListedMessages = 1000000;
+// Invariant 9: how many messages of a range another client may expunge between the count and
+// the listing before the range is taken for a count the server does not hold.
+constexpr uint64_t kMayVanish = 10;
 constexpr UINT kMbOk = 0x00000000;
 constexpr UINT kServerSilent = 2991;    // "<h1>Abruf abgebrochen</h1>... %d Sekunden ..."
 constexpr UINT kTooManyMessages = 2920; // "... meldet %u Nachrichten im Ordner %s; mehr als %u ..."
@@ -318,9 +321,11 @@ enum class Listing { Read, Refused, Broken, Short };
 // Reads headers and body structures in ranges of kHeaderBatch sequence numbers. A range counts
 // each of its sequence numbers once; what lies outside it or comes twice is no message of it.
 // Sequence numbers have no gaps, so a real server lists every number of a range (a message
-// expunged meanwhile by another client may be missing): a range that brings less than half of
-// its numbers means the count was a lie (a "4000000000 EXISTS" answered with one message a
-// range), and the listing ends there as Short with the range in `shortRange`.
+// expunged meanwhile by another client may be missing): a range that misses more than
+// kMayVanish messages and brings less than half of its numbers means the count was a lie (a
+// "4000000000 EXISTS" answered with one message a range), and the listing ends there as Short
+// with the range in `shortRange`. A small last range, or a one-message folder, that another
+// client emptied is merely incomplete.
 Listing ReadHeaders(platform::ImapClient& client, uint32_t exists, std::vector<HeaderInfo>& out,
                     const std::atomic<bool>* stop, bool& complete, std::array<uint64_t, 3>& shortRange) {
     complete = true;
@@ -349,8 +354,9 @@ Listing ReadHeaders(platform::ImapClient& client, uint32_t exists, std::vector<H
             }
             out.push_back(std::move(info));
         }
-        if (got != last - first + 1) complete = false;
-        if (got * 2 < last - first + 1) {
+        const uint64_t asked = last - first + 1;
+        if (got != asked) complete = false;
+        if (asked - got > kMayVanish && got * 2 < asked) {
             shortRange = {first, last, got};
             return Listing::Short;
         }

@@ -29,10 +29,12 @@
 //    merged.
 // 9. The listing is bounded by what a real mailbox can be: a folder that claims more than a
 //    million messages (kMaxListedMessages) is not listed, and a range of sequence numbers that
-//    lists less than half of its numbers ends the listing, so a count the server does not hold
-//    costs one FETCH, never one a message. Either ends the fetch as in 8 with its own message
-//    and merges nothing. A real folder lists every number of each range (a few may go missing
-//    when another client expunges meanwhile; the listing is then merely incomplete, 5).
+//    misses more than a handful of its numbers (kMayVanish) and lists less than half of them
+//    ends the listing, so a count the server does not hold costs one FETCH, never one a
+//    message. Either ends the fetch as in 8 with its own message and merges nothing. A real
+//    folder lists every number of each range (a few may go missing when another client
+//    expunges meanwhile, up to a whole small last range or a one-message folder; the listing is
+//    then merely incomplete, 5).
 #pragma once
 
 #include "core/xjsonvalue.h"

@@ -203,6 +203,38 @@ TEST_F(ImapFetch, EmptyMailboxGivesAnEmptyCompleteResult) {
     EXPECT_TRUE(account.IsListingComplete());
 }
 
+// Another client (a phone, a web mail) expunges mails between the folder's count and the
+// listing (the server answers their numbers as empty mails): the fetch takes what is left,
+// without a message; a folder of one mail emptied meanwhile gives nothing.
+TEST_F(ImapFetch, MailsExpungedByAnotherClientAfterTheCountAreLeftOut) {
+    const struct {
+        int mails;
+        const char* expunge; // UIDs
+        std::vector<int> left;
+    } cases[] = {{3, "3", {1, 2}}, {3, "1:2", {3}}, {1, "1", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expunge);
+        std::vector<MailFile> mails;
+        for (int i = 1; i <= c.mails; ++i)
+            mails.push_back({"", testmail::Make("Mail", "Text",
+                                                {{"filename=\"r" + std::to_string(i) + ".pdf\"",
+                                                  "application/pdf", "%PDF-" + std::to_string(i)}})});
+        std::string user = DovecotPeer::Instance().AddUser(mails);
+        CImapAccount account = Account(user);
+        ASSERT_TRUE(account.SelectFolder("INBOX")) << account.GetLastError().str();
+        DovecotPeer::Instance().Doveadm("expunge -u " + user + " mailbox INBOX uid " + c.expunge);
+        const std::string kept = DovecotPeer::Instance().Doveadm("search -u " + user + " mailbox INBOX all");
+        ASSERT_EQ(c.left.size(), size_t(std::count(kept.begin(), kept.end(), '\n'))) << kept;
+        XJsonValue result;
+        ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr)) << account.GetLastError().str();
+        std::vector<int> ids;
+        for (int i = 0; i < result.GetCount(); ++i) ids.push_back(result.GetAt(i).Get("id").GetInt());
+        EXPECT_EQ(c.left, ids);
+        account.Disconnect();
+    }
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
 TEST_F(ImapFetch, WorkerDeliversTheResultAndProgress) {
     struct Progress : IFetchProgress {
         void SetRange(int count) override { range = count; }

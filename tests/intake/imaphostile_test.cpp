@@ -111,28 +111,58 @@ TEST_F(ImapHostile, AServerThatNeverStopsAnsweringIsGivenUpWithAMessage) {
     EXPECT_TRUE(std::filesystem::is_empty(m_dir / "tmp"));
 }
 
-// A real folder may lose a message to another client between its count and its listing: a
-// range short by less than half is listed and fetched, only incomplete (nothing vanishes).
-TEST_F(ImapHostile, ARangeShortOfAFewMessagesIsFetchedAsAnIncompleteListing) {
-    ScriptedImapServer server("* OK ready\r\n", [](const std::string& tag, const std::string& command) {
-        if (std::string login = LoginAnswers(tag, command); !login.empty()) return login;
-        if (command.rfind("EXAMINE", 0) == 0)
-            return "* 3 EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag + " OK [READ-ONLY] ok\r\n";
-        if (command.rfind("FETCH 1:3 ", 0) == 0)
-            return ListedMail(1, 7) + ListedMail(3, 9) + tag + " OK done\r\n";
-        if (command.rfind("UID FETCH ", 0) == 0)
-            return WholeMail(std::stoi(command.substr(10))) + tag + " OK done\r\n";
-        return tag + " BAD what\r\n";
-    });
-    CImapAccount account = ScriptedServerAccount(server.Port());
-    XJsonValue result;
-    ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr)) << account.GetLastError().str();
-    ASSERT_EQ(2, result.GetCount());
-    EXPECT_EQ(7, result.GetAt(0).Get("id").GetInt());
-    EXPECT_EQ(9, result.GetAt(1).Get("id").GetInt());
-    EXPECT_FALSE(account.IsListingComplete());
-    EXPECT_TRUE(m_boxes.Texts().empty());
-    account.Disconnect();
+// A real folder may lose messages to another client between its count and its listing: a
+// range that misses no more than a handful, or less than half, is listed and fetched, only
+// incomplete (nothing vanishes), down to a one-message folder emptied meanwhile; a range that
+// misses more than a handful and brings less than half is a count the server does not hold.
+TEST_F(ImapHostile, ARangeIsShortOnlyWhenItMissesMoreThanAHandfulAndHalfOfItsMessages) {
+    const struct {
+        int exists;
+        std::vector<int> listed; // the sequence numbers the listing brings (UID = number + 6)
+        const char* says;        // the message of a short range, or nullptr
+    } cases[] = {
+        {3, {1, 3}, nullptr},
+        {3, {3}, nullptr},
+        {1, {}, nullptr},
+        {11, {1}, nullptr},
+        {12, {1}, "meldet 12 Nachrichten, hat von den Nachrichten 1 bis 12 aber nur 1 geliefert"},
+        {40, {}, "meldet 40 Nachrichten, hat von den Nachrichten 1 bis 40 aber nur 0 geliefert"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exists);
+        m_boxes.texts.clear();
+        ScriptedImapServer server("* OK ready\r\n", [&c](const std::string& tag, const std::string& command) {
+            if (std::string login = LoginAnswers(tag, command); !login.empty()) return login;
+            if (command.rfind("EXAMINE", 0) == 0)
+                return "* " + std::to_string(c.exists) + " EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag +
+                       " OK [READ-ONLY] ok\r\n";
+            if (command.rfind("FETCH 1:" + std::to_string(c.exists) + " ", 0) == 0) {
+                std::string listing;
+                for (int n : c.listed) listing += ListedMail(uint64_t(n), n + 6);
+                return listing + tag + " OK done\r\n";
+            }
+            if (command.rfind("UID FETCH ", 0) == 0)
+                return WholeMail(std::stoi(command.substr(10))) + tag + " OK done\r\n";
+            return tag + " BAD what\r\n";
+        });
+        CImapAccount account = ScriptedServerAccount(server.Port());
+        XJsonValue result;
+        const BOOL fetched = account.FetchMessages(result, nullptr, nullptr);
+        EXPECT_FALSE(account.IsListingComplete());
+        const auto boxes = m_boxes.Texts();
+        if (c.says) {
+            EXPECT_FALSE(fetched);
+            ASSERT_EQ(1u, boxes.size());
+            EXPECT_NE(std::string::npos, boxes[0].find(c.says)) << boxes[0];
+            continue;
+        }
+        ASSERT_TRUE(fetched) << account.GetLastError().str();
+        std::vector<int> ids;
+        for (int i = 0; i < result.GetCount(); ++i) ids.push_back(result.GetAt(i).Get("id").GetInt() - 6);
+        EXPECT_EQ(c.listed, ids);
+        EXPECT_TRUE(boxes.empty());
+        account.Disconnect();
+    }
 }
 
 // A slow but steady server keeps the pace: a mail sent in pieces over more than the silence
