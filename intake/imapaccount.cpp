@@ -30,6 +30,7 @@ constexpr UINT kTooManyMessages = 2920; // "... meldet %u Nachrichten im Ordner 
 constexpr UINT kListingShort = 2921;    // "... von den Nachrichten %u bis %u nur %u geliefert ..."
 constexpr UINT kAnswerTooSlow = 2922;   // "... weniger als %d Byte je Sekunde ..."
 constexpr UINT kAnswerTooLong = 2923;   // "... länger als %d Sekunden ..."
+constexpr UINT kConnectTooLong = 2926;  // "... Verbindung ... in %d Sekunden nicht zustande ..."
 
 std::string Utf8(const CString& text) {
     return cp1252::ToUtf8(text.view());
@@ -58,6 +59,8 @@ CString LimitText(const platform::ImapClient& client) {
         return FormatTextNew(kAnswerTooLong, Seconds(options.answerLimitMs));
     case platform::ImapLimit::Pace:
         return FormatTextNew(kAnswerTooSlow, options.minBytesPerSecond);
+    case platform::ImapLimit::Connect:
+        return FormatTextNew(kConnectTooLong, Seconds(options.connectLimitMs));
     case platform::ImapLimit::None:
         break;
     }
@@ -197,6 +200,7 @@ BOOL CImapAccount::Save() {
 }
 
 BOOL CImapAccount::Fail(BOOL showBox) {
+    if (m_stop && *m_stop) showBox = FALSE; // the user cancelled; nothing to tell
     if (CString limit = LimitText(*m_connection); !limit.IsEmpty()) {
         m_lastError = limit;
         if (showBox) ShowMessageBoxThroughSink(m_lastError, kMbOk);
@@ -396,6 +400,14 @@ BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
                                  const std::atomic<bool>* stop) {
     m_listingComplete = FALSE;
     if (stop && *stop) return FALSE;
+    struct StopScope {
+        const std::atomic<bool>*& slot;
+        ~StopScope() { slot = nullptr; }
+    };
+    m_stop = stop;
+    StopScope stopScope{m_stop};
+    // The progress hears the waits of the connect as well.
+    WaitReport waiting(*m_connection, progress);
     if (!Connect()) return FALSE;
     if (m_selected.IsEmpty() || m_selected != m_folder) {
         if (!SelectFolder(m_folder)) return FALSE;
@@ -403,7 +415,6 @@ BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
     if (m_exists > kMaxListedMessages)
         return GiveUp(FormatTextNew(kTooManyMessages, unsigned(m_exists), (const char*)EscapeMarkup(m_folder),
                                     unsigned(kMaxListedMessages)));
-    WaitReport waiting(*m_connection, progress);
     std::vector<HeaderInfo> headers;
     bool complete = false;
     std::array<uint64_t, 3> shortRange{};

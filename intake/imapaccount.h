@@ -20,13 +20,14 @@
 // 5. The listing is complete only when every message's header and body structure were read;
 //    only then may a merge treat missing UIDs as vanished.
 // 6. The password never appears in an error text, a message box or a log.
-// 7. Cancel may be called from any thread: it shuts the socket down, so a blocked read ends at
-//    once.
+// 7. Cancel may be called from any thread: it shuts the socket down, so a blocked read, a
+//    connect or a TLS handshake ends at once. A fetch ended by its stop flag shows no message.
 // 8. A fetch whose connection is lost (the server went away, sent nothing for the
 //    connection's time-out, also inside a message it announced longer than it sent, or fell
-//    behind the pace or the time an answer is allowed, ImapClient's invariant 7) ends at once
-//    with the reason in a message box, closes the socket and returns false; nothing of it is
-//    merged.
+//    behind the pace or the time an answer is allowed, ImapClient's invariant 7) or whose
+//    connect took longer than it may (ImapClient's invariant 8) ends at once with the reason in
+//    a message box, closes the socket and returns false; nothing of it is merged. The fetch
+//    connects by itself, on the thread it runs on.
 // 9. The listing is bounded by what a real mailbox can be: a folder that claims more than a
 //    million messages (kMaxListedMessages) is not listed, and a range of sequence numbers that
 //    misses more than a handful of its numbers (kMayVanish) and lists less than half of them
@@ -125,6 +126,7 @@ private:
     uint32_t m_exists = 0;
     BOOL m_listingComplete = FALSE;
     CString m_lastError;
+    const std::atomic<bool>* m_stop = nullptr; // the running fetch's stop flag
 };
 
 // "Postzulauf" for the inbox (any case), else the name unchanged.

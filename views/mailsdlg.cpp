@@ -262,13 +262,12 @@ void CMailsDlg::OnFetchNew() {
             return;
         }
     }
-    if (!account.Connect()) return;
+    // The fetch connects on its worker, under its progress dialog and its Cancel.
     const CString folder = m_folder.IsEmpty() ? account.m_folder : m_folder;
+    account.m_folder = folder;
     XJsonValue result;
     BOOL complete = FALSE;
-    const BOOL ok = account.SelectFolder(folder) && RunImapProgressDlg(account, result, this, &complete);
-    account.Disconnect();
-    if (!ok) return;
+    if (!RunImapProgressDlg(account, result, this, &complete)) return;
     MergeFetchResult(result, folder, complete);
     FillList();
     UpdateStatus();

@@ -9,7 +9,8 @@
 //    before it goes into a cell or the header; the list knows its cells are escaped, so print
 //    and CSV show the texts as written.
 // 4. A fetch changes records only after the progress dialog ended with success; a cancelled
-//    or failed fetch changes nothing.
+//    or failed fetch changes nothing. The fetch connects on the dialog's worker: the page never
+//    waits for the server itself.
 // 5. The current tab outlives the page (MailsTab()).
 #pragma once
 

@@ -82,6 +82,11 @@ void SetReceiveTimeout(int fd, int ms) {
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
 }
 
+void SetBlocking(int fd, bool blocking) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
+}
+
 struct ImapClient::Impl : ImapByteSource {
     static constexpr long kSliceOver = -2; // a receive slice passed without data
     using Clock = std::chrono::steady_clock;
@@ -124,8 +129,12 @@ struct ImapClient::Impl : ImapByteSource {
         }
     }
 
-    // Invariant 7, checked after every slice and every piece of data.
+    // Invariants 7 and 8, checked after every slice and every piece of data.
     bool KeepsPace() {
+        if (Clock::now() >= connectDeadline) {
+            limit = ImapLimit::Connect;
+            return false;
+        }
         const int64_t ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - answerStart).count();
         if (answerLimitMs > 0 && ms >= answerLimitMs) {
@@ -138,6 +147,49 @@ struct ImapClient::Impl : ImapByteSource {
             return false;
         }
         return true;
+    }
+
+    // Invariant 8: drives the TLS handshake on the socket, made non-blocking meanwhile, so that
+    // every piece that arrives returns to the bounds of an answer; ends at a bound or when
+    // `wakeFd` (Shutdown) becomes readable. True when the handshake completed.
+    bool Handshake(int wakeFd) {
+        StartAnswer();
+        SetBlocking(fd, false);
+        auto lastData = Clock::now();
+        bool waited = false;
+        int rc = 0;
+        for (;;) {
+            {
+                SigpipeGuard guard;
+                rc = SSL_connect(ssl);
+            }
+            const int e = rc == 1 ? SSL_ERROR_NONE : SSL_get_error(ssl, rc);
+            if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) break;
+            if (const uint64_t bytes = BIO_number_read(SSL_get_rbio(ssl)); bytes != answerBytes) {
+                answerBytes = bytes;
+                lastData = Clock::now();
+                if (waited && onWait) onWait(0);
+                waited = false;
+            }
+            const int64_t silent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastData).count();
+            if (silent >= ioTimeoutMs) {
+                limit = ImapLimit::Silence;
+                break;
+            }
+            if (!KeepsPace()) break;
+            pollfd p[2] = {{fd, short(e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0}, {wakeFd, POLLIN, 0}};
+            const int ready = ::poll(p, 2, int(std::min<int64_t>(kWaitSliceMs, ioTimeoutMs - silent)));
+            if ((ready < 0 && errno != EINTR) || (p[1].revents & POLLIN)) break;
+            if (ready == 0) {
+                waited = true;
+                if (onWait)
+                    onWait(int(
+                        std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - lastData).count()));
+            }
+        }
+        SetBlocking(fd, true);
+        return rc == 1;
     }
 
     long ReadOnce(char* buffer, size_t size) {
@@ -199,6 +251,7 @@ struct ImapClient::Impl : ImapByteSource {
     const std::function<void(int)>& onWait;
     Clock::time_point answerStart = Clock::now();
     uint64_t answerBytes = 0;
+    Clock::time_point connectDeadline = Clock::time_point::max(); // invariant 8, while connecting
     ImapLimit limit = ImapLimit::None;
 };
 
@@ -307,6 +360,10 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
     Release();
     m_error.clear();
     m_limit = ImapLimit::None;
+    using Clock = Impl::Clock;
+    const Clock::time_point deadline =
+        m_options.connectLimitMs > 0 ? Clock::now() + std::chrono::milliseconds(m_options.connectLimitMs)
+                                     : Clock::time_point::max();
     if (host.empty() || port == 0 || port > 65535) return SetError("Kein Server angegeben");
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -329,9 +386,12 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
         }
         int rc = ::connect(s, a->ai_addr, a->ai_addrlen);
         if (rc != 0 && errno == EINPROGRESS) {
+            const int64_t left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             pollfd p[2] = {{s, POLLOUT, 0}, {m_wakeFd, POLLIN, 0}};
-            rc = ::poll(p, 2, m_options.connectTimeoutMs) == 1 &&
-                         (p[0].revents & (POLLOUT | POLLERR | POLLHUP)) && !(p[1].revents & POLLIN)
+            const int ready = ::poll(p, 2, int(std::clamp<int64_t>(left, 0, m_options.connectTimeoutMs)));
+            if (ready == 0 && left < m_options.connectTimeoutMs) m_limit = ImapLimit::Connect;
+            rc = ready == 1 && (p[0].revents & (POLLOUT | POLLERR | POLLHUP)) && !(p[1].revents & POLLIN)
                      ? 0
                      : -1;
             int err = 0;
@@ -341,6 +401,7 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
         }
         if (rc == 0 && !m_dead) {
             fd = s;
+            m_limit = ImapLimit::None;
             break;
         }
         why = m_dead ? "Abgebrochen" : std::string("Verbindung fehlgeschlagen: ") + std::strerror(errno);
@@ -350,16 +411,16 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
     }
     ::freeaddrinfo(list);
     if (fd < 0) return SetError(m_dead ? "Abgebrochen" : why);
-    int flags = ::fcntl(fd, F_GETFL);
-    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    // The handshake reads with the whole time-out; the session's reads wait in slices.
-    SetReceiveTimeout(fd, m_options.ioTimeoutMs);
+    // Reads wait in slices; the handshake polls in the same slices.
+    SetBlocking(fd, true);
+    SetReceiveTimeout(fd, std::min(kWaitSliceMs, m_options.ioTimeoutMs));
     timeval tv{m_options.ioTimeoutMs / 1000, (m_options.ioTimeoutMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     m_impl = std::make_unique<Impl>(m_options, m_onWait);
     m_impl->fd = fd;
+    m_impl->connectDeadline = deadline;
 
     bool ok = security == ImapSecurity::ImplicitTls ? StartTls(host) && ReadGreeting() : ReadGreeting();
     if (ok && security == ImapSecurity::StartTls) {
@@ -382,7 +443,7 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
         m_limit = limit;
         return false;
     }
-    SetReceiveTimeout(fd, std::min(kWaitSliceMs, m_options.ioTimeoutMs));
+    m_impl->connectDeadline = Clock::time_point::max();
     return true;
 }
 
@@ -407,8 +468,7 @@ bool ImapClient::StartTls(const std::string& host) {
         SSL_set_tlsext_host_name(d.ssl, host.c_str());
         if (SSL_set1_host(d.ssl, host.c_str()) != 1) return SetError("TLS");
     }
-    SigpipeGuard guard;
-    if (SSL_connect(d.ssl) != 1) {
+    if (!d.Handshake(m_wakeFd)) {
         long verify = SSL_get_verify_result(d.ssl);
         if (verify != X509_V_OK) {
             ERR_clear_error();

@@ -23,6 +23,11 @@
 //    A real mailbox never meets them: the largest message we accept (200 MB) takes 27 minutes
 //    at 1 Mbit/s, against the hour allowed; and 1 KB/s is far below any line a mailbox is read
 //    over, while a server may still think for the whole silence time-out before it answers.
+// 8. Connect ends within connectLimitMs as a whole: the TCP connect, the TLS handshake (implicit
+//    or after STARTTLS), the greeting and the capabilities. The handshake is read like an answer
+//    (invariants 6 and 7: the silence time-out with the wait observer, the pace), one arriving
+//    piece at a time, so a peer that trickles it a byte now and then cannot hold it; Shutdown
+//    wakes it as any read. LimitHit names the bound that gave it up.
 #pragma once
 
 #include "platform/mail/imapparser.h"
@@ -42,9 +47,10 @@ enum class ImapSecurity { Plain, StartTls, ImplicitTls };
 constexpr int kWaitSliceMs = 1000;
 
 struct ImapOptions {
-    std::string caFile; // PEM file of CAs to trust instead of the system's store (tests)
-    int connectTimeoutMs = 30000;
-    int ioTimeoutMs = 120000;                           // a read or write that stalls this long fails
+    std::string caFile;              // PEM file of CAs to trust instead of the system's store (tests)
+    int connectTimeoutMs = 30000;    // the TCP connect to one address
+    int connectLimitMs = 180 * 1000; // invariant 8: the whole Connect
+    int ioTimeoutMs = 120000;        // a read or write that stalls this long fails
     size_t maxLiteralBytes = size_t(200) * 1024 * 1024; // the largest message we accept
     int answerLimitMs = 3600 * 1000;                    // invariant 7: the longest one answer may take
     int minBytesPerSecond = 1024;                       // invariant 7: the least pace of an answer
@@ -52,8 +58,8 @@ struct ImapOptions {
 ImapOptions GetDefaultImapOptions();
 void SetDefaultImapOptions(const ImapOptions& options);
 
-// Which bound of invariants 6 and 7 gave a read up.
-enum class ImapLimit { None, Silence, Duration, Pace };
+// Which bound of invariants 6 to 8 gave a read up.
+enum class ImapLimit { None, Silence, Duration, Pace, Connect };
 
 struct ImapMailboxInfo {
     uint32_t exists = 0;

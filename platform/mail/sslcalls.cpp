@@ -25,6 +25,7 @@ ZULAUF_LAZY_CALL(g_ssl, long, SSL_ctrl, (SSL * ssl, int cmd, long larg, void* pa
                  0)
 ZULAUF_LAZY_CALL(g_ssl, void, SSL_free, (SSL * ssl), (ssl), void())
 ZULAUF_LAZY_CALL(g_ssl, X509_VERIFY_PARAM*, SSL_get0_param, (SSL * ssl), (ssl), nullptr)
+ZULAUF_LAZY_CALL(g_ssl, BIO*, SSL_get_rbio, (const SSL* s), (s), nullptr)
 ZULAUF_LAZY_CALL(g_ssl, int, SSL_get_error, (const SSL* s, int ret_code), (s, ret_code), SSL_ERROR_SSL)
 ZULAUF_LAZY_CALL(g_ssl, long, SSL_get_verify_result, (const SSL* ssl), (ssl), X509_V_ERR_UNSPECIFIED)
 ZULAUF_LAZY_CALL(g_ssl, SSL*, SSL_new, (SSL_CTX * ctx), (ctx), nullptr)

@@ -46,3 +46,27 @@ TEST_F(ImapCancel, StartTlsIsRequiredWhenTheAccountAsksForIt) {
     EXPECT_NE(std::string::npos, account.GetLastError().str().find("STARTTLS"));
     ASSERT_EQ(1u, m_boxes.Texts().size());
 }
+
+// Cancel in the middle of a trickled TLS handshake, from the first byte and after STARTTLS, with
+// the connection's bounds far off: the worker ends at once, the connection is closed and the
+// user, who asked for it, is told nothing.
+TEST_F(ImapCancel, CancelEndsATrickledTlsHandshake) {
+    for (const bool startTls : {false, true}) {
+        SCOPED_TRACE(startTls ? "STARTTLS" : "implicit TLS");
+        testpeer::TrickledHandshakeServer peer(startTls, 200);
+        CImapAccount account = ScriptedServerAccount(peer.server.Port());
+        account.m_ssl = !startTls;
+        account.m_tls = startTls;
+        CImapFetchJob job;
+        ASSERT_TRUE(job.Start(account, nullptr));
+        for (int i = 0; i < 200 && peer.pieces < 3; ++i) ::usleep(50000);
+        ASSERT_GE(peer.pieces.load(), 3u);
+        job.Cancel();
+        ASSERT_TRUE(job.Wait(20000)); // far below the bounds: the shutdown woke the worker
+        XJsonValue result;
+        BOOL complete = TRUE;
+        EXPECT_FALSE(job.TakeResult(result, complete));
+        EXPECT_TRUE(peer.server.WaitForClientGone(10000));
+        EXPECT_TRUE(m_boxes.Texts().empty());
+    }
+}

@@ -283,3 +283,45 @@ TEST_F(ImapHostile, ASlowServerWithinTheTimeoutIsWaitedFor) {
     EXPECT_EQ(0, reports.back().first);
     EXPECT_TRUE(m_boxes.Texts().empty());
 }
+
+// A TLS handshake trickled a byte every 200 ms (never silent for the time-out), with TLS from the
+// first byte and after STARTTLS: the connect falls behind the least pace once the time-out has
+// passed, and without a least pace it stops at the time the whole connect may take. The fetch
+// ends with its message, and the server sees the client go.
+TEST_F(ImapHostile, ATrickledTlsHandshakeIsGivenUpWithAMessage) {
+    const struct {
+        bool startTls;
+        int minBytesPerSecond;
+        const char* says;
+    } cases[] = {
+        {false, 1024, "im Mittel weniger als 1024 Byte je Sekunde"},
+        {false, 0, "Die Verbindung zum Server kam in 3 Sekunden nicht zustande"},
+        {true, 1024, "im Mittel weniger als 1024 Byte je Sekunde"},
+        {true, 0, "Die Verbindung zum Server kam in 3 Sekunden nicht zustande"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.startTls ? "STARTTLS: " : "implicit TLS: ") + c.says);
+        platform::ImapOptions options;
+        options.ioTimeoutMs = 1000;
+        options.connectLimitMs = 3000;
+        options.minBytesPerSecond = c.minBytesPerSecond;
+        platform::SetDefaultImapOptions(options);
+        m_boxes.texts.clear();
+        testpeer::TrickledHandshakeServer peer(c.startTls, 200);
+        CImapAccount account = ScriptedServerAccount(peer.server.Port());
+        account.m_ssl = !c.startTls;
+        account.m_tls = c.startTls;
+        CImapFetchJob job;
+        ASSERT_TRUE(job.Start(account, nullptr));
+        ASSERT_TRUE(job.Wait(60000));
+        XJsonValue result;
+        BOOL complete = TRUE;
+        EXPECT_FALSE(job.TakeResult(result, complete));
+        EXPECT_GE(peer.pieces.load(), 3u); // the handshake was under way
+        const auto boxes = m_boxes.Texts();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_NE(std::string::npos, boxes[0].find("<h1>Abruf abgebrochen</h1>")) << boxes[0];
+        EXPECT_NE(std::string::npos, boxes[0].find(c.says)) << boxes[0];
+        EXPECT_TRUE(peer.server.WaitForClientGone(10000));
+    }
+}

@@ -22,7 +22,8 @@ class ScriptedImapServer {
 public:
     // answer: the reply to one command line (tag and command); an empty reply means "stall":
     // the server stops answering until the client goes away. A reply that ends in '\x02' is
-    // followed by paced pieces (SetPaced).
+    // followed by paced pieces (SetPaced); one that ends in '\x03' as well, once the client has
+    // sent something after it (its TLS hello). The greeting may end in either too.
     using Answer = std::function<std::string(const std::string& tag, const std::string& command)>;
     // The piece to send at a step of a paced reply (0, 1, ...); an empty one ends the reply.
     using Piece = std::function<std::string(size_t step)>;
@@ -90,6 +91,14 @@ private:
             if (!sent) return;
         }
     }
+    // A reply followed by paced pieces: sends it and them; false for any other reply.
+    bool Paced(int c, const std::string& reply) {
+        if (reply.empty() || (reply.back() != '\x02' && reply.back() != '\x03')) return false;
+        ::send(c, reply.data(), reply.size() - 1, MSG_NOSIGNAL);
+        char ch;
+        if (reply.back() == '\x02' || ::recv(c, &ch, 1, 0) == 1) SendPaced(c);
+        return true;
+    }
     void Serve() {
         int c = ::accept(m_listen, nullptr, nullptr);
         if (c < 0) return;
@@ -100,7 +109,7 @@ private:
         bool stalled = m_greeting.empty();
         if (stalled)
             Stall();
-        else
+        else if (!Paced(c, m_greeting))
             ::send(c, m_greeting.data(), m_greeting.size(), MSG_NOSIGNAL);
         std::string line;
         char ch;
@@ -115,11 +124,7 @@ private:
             std::string reply = m_answer(line.substr(0, blank),
                                          blank == std::string::npos ? std::string() : line.substr(blank + 1));
             line.clear();
-            if (!reply.empty() && reply.back() == '\x02') {
-                ::send(c, reply.data(), reply.size() - 1, MSG_NOSIGNAL);
-                SendPaced(c);
-                continue;
-            }
+            if (Paced(c, reply)) continue;
             if (reply.empty() || reply.back() == '\x01') {
                 if (!reply.empty()) ::send(c, reply.data(), reply.size() - 1, MSG_NOSIGNAL);
                 stalled = true;
@@ -212,6 +217,28 @@ struct SeenCommands {
         for (const std::string& c : commands) n += c.rfind(start, 0) == 0;
         return n;
     }
+};
+
+// A server that trickles its TLS handshake: once the client's hello came, a record header that
+// announces 16 KB of handshake, then one byte every everyMs until the client goes away; with
+// TLS from the first byte, or after a plain greeting and STARTTLS.
+class TrickledHandshakeServer {
+public:
+    TrickledHandshakeServer(bool startTls, int everyMs)
+        : server(startTls ? "* OK ready\r\n" : "\x03",
+                 [](const std::string& tag, const std::string& command) {
+                     if (command.rfind("CAPABILITY", 0) == 0)
+                         return "* CAPABILITY IMAP4rev1 STARTTLS\r\n" + tag + " OK done\r\n";
+                     if (command.rfind("STARTTLS", 0) == 0) return tag + " OK begin\r\n\x03";
+                     return tag + " BAD what\r\n";
+                 }) {
+        server.SetPaced(everyMs, [this](size_t step) {
+            pieces = step + 1;
+            return step == 0 ? std::string("\x16\x03\x03\x40\x00", 5) : std::string(1, '\x02');
+        });
+    }
+    std::atomic<size_t> pieces{0}; // sent so far
+    ScriptedImapServer server;
 };
 
 // Servers that never stop answering.

@@ -16,9 +16,13 @@
 #include "store/pdftextresult.h"
 #include "store/stammdaten.h"
 #include "tests/app/einvoicesamples.h"
+#include "intake/imapaccount.h"
 #include "tests/intake/dovecotpeer.h"
+#include "tests/intake/scriptedserver.h"
 #include "tests/intake/testmails.h"
 #include "tests/intake/umsatztext.h"
+
+#include <QImage>
 
 #include <fstream>
 #include <unistd.h>
@@ -216,6 +220,61 @@ TEST_F(Intake, MailsFetchedAndTakenOverTheirPaymentsBookedFromTheBank) {
             EXPECT_EQ(z->title, e.title) << e.number;
         }
     }
+}
+
+// "Aktualisieren" in the inbox against a server that trickles its TLS handshake, a byte every five
+// seconds (never silent for the time-out): the progress dialog opens at once over the main window
+// and counts the seconds the server is silent, the program answers meanwhile, and "Abbrechen"
+// (Escape) ends the fetch: the connection is closed and no message follows.
+TEST_F(Intake, AFetchStuckInTheTlsHandshakeShowsItsProgressAndEndsOnCancel) {
+    testpeer::TrickledHandshakeServer peer(false, 5000);
+    const std::string home = m_dir / "home";
+    ASSERT_TRUE(journey::WriteBook(home, {}, {}));
+    const std::string here = fs::current_path();
+    ASSERT_EQ(::chdir(home.c_str()), 0);
+    ResetProgramFoldersForTest();
+    CImapAccount account;
+    account.m_mail = "re@firma.de";
+    account.m_url = "127.0.0.1";
+    account.m_port = peer.server.Port();
+    account.m_user = "re";
+    account.m_pw = "pw";
+    account.m_folder = "INBOX";
+    const BOOL saved = account.Save();
+    ASSERT_EQ(::chdir(here.c_str()), 0);
+    ResetProgramFoldersForTest();
+    ASSERT_TRUE(saved);
+    Open(home);
+
+    ClickAt(kSideMail);
+    ::usleep(1500000);
+    ClickAt(kFetch);
+    const std::string progress = Dialog("the fetch's progress dialog", m_main, 5000);
+    ASSERT_FALSE(progress.empty());
+    // Two pictures one and three seconds after a byte of the handshake: the line under the bar
+    // has counted on between them, so the program went on painting.
+    const size_t before = peer.pieces;
+    for (int i = 0; i < 100 && peer.pieces == before; ++i) ::usleep(100000);
+    ASSERT_GT(peer.pieces.load(), before) << "the handshake did not go on";
+    ::usleep(1500000);
+    const QImage first(QString::fromStdString(Picture("journey-intake-handshake-1s.png")));
+    ::usleep(2000000);
+    const QImage later(QString::fromStdString(Picture("journey-intake-handshake.png")));
+    const QRect dialog = Place(progress) & first.rect();
+    ASSERT_FALSE(dialog.isEmpty());
+    int changed = 0;
+    for (int y = dialog.top(); y <= dialog.bottom(); ++y)
+        for (int x = dialog.left(); x <= dialog.right(); ++x)
+            changed += first.pixel(x, y) != later.pixel(x, y);
+    EXPECT_GT(changed, 0) << "the progress dialog did not change";
+    EXPECT_EQ(ActiveWindow(), progress);
+    Keys({"Escape"});
+    EXPECT_TRUE(Closed(progress, m_main, 5000)) << "Cancel did not end the fetch";
+    EXPECT_TRUE(peer.server.WaitForClientGone(5000));
+    ::usleep(1500000);
+    EXPECT_EQ(ActiveWindow(), m_main) << "a message followed the cancelled fetch";
+    Picture("journey-intake-cancelled.png");
+    Close();
 }
 
 } // namespace
