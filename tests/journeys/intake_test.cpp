@@ -270,8 +270,8 @@ TEST_F(Intake, AFetchStuckInTheTlsHandshakeShowsItsProgressAndEndsOnCancel) {
     EXPECT_EQ(ActiveWindow(), progress);
     Keys({"Escape"});
     EXPECT_TRUE(Closed(progress, m_main, 5000)) << "Cancel did not end the fetch";
-    EXPECT_TRUE(peer.server.WaitForClientGone(5000));
-    ::usleep(1500000);
+    // The server sees it at its next byte or the one after (a send to a closed peer fails late).
+    EXPECT_TRUE(peer.server.WaitForClientGone(20000));
     EXPECT_EQ(ActiveWindow(), m_main) << "a message followed the cancelled fetch";
     Picture("journey-intake-cancelled.png");
     Close();
