@@ -30,7 +30,7 @@ constexpr UINT kTooManyMessages = 2920; // "... meldet %u Nachrichten im Ordner 
 constexpr UINT kListingShort = 2921;    // "... von den Nachrichten %u bis %u nur %u geliefert ..."
 constexpr UINT kAnswerTooSlow = 2922;   // "... weniger als %d Byte je Sekunde ..."
 constexpr UINT kAnswerTooLong = 2923;   // "... länger als %d Sekunden ..."
-constexpr UINT kConnectTooLong = 2926;  // "... Verbindung ... in %d Sekunden nicht zustande ..."
+constexpr UINT kConnectTooLong = 2927;  // "... Verbindung ... in %d Sekunden nicht zustande ..."
 
 std::string Utf8(const CString& text) {
     return cp1252::ToUtf8(text.view());
