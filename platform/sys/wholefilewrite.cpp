@@ -46,27 +46,38 @@ void SyncFolder(const std::string& folder) {
 
 } // namespace
 
+// The folder whose case index a change of `fsName` touches: none ("", which the index ignores)
+// for a name inside an open folder, whose path the index does not know.
+std::string WholeFileWrite::IndexFolder(const std::string& fsName) const {
+    return m_folderFd == AT_FDCWD ? FolderCaseIndex::FolderOf(fsName) : std::string();
+}
+
 WholeFileWrite::~WholeFileWrite() {
     Abort();
 }
 
 bool WholeFileWrite::Begin(const std::string& fsPath, unsigned mode) {
+    return BeginIn(AT_FDCWD, fsPath, mode);
+}
+
+bool WholeFileWrite::BeginIn(int folderFd, const std::string& fsName, unsigned mode) {
     Abort();
-    if (fsPath.empty() || fsPath.back() == '/') {
+    if (fsName.empty() || fsName.back() == '/') {
         errno = EISDIR;
         SetLastError(ERROR_INVALID_NAME);
         return false;
     }
-    std::string prefix = TempPrefix(fsPath);
-    std::string folder = FolderCaseIndex::FolderOf(fsPath);
+    m_folderFd = folderFd;
+    std::string prefix = TempPrefix(fsName);
+    std::string folder = IndexFolder(fsName);
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         std::string temp = prefix + RandomSuffix();
         FolderCaseIndex::Stamp before = FolderCaseIndex::Before(folder);
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
+        int fd = ::openat(m_folderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777);
         if (fd >= 0) {
             FolderCaseIndex::After(folder, before, std::string());
             m_fd = fd;
-            m_target = fsPath;
+            m_target = fsName;
             m_temp = temp;
             return true;
         }
@@ -95,16 +106,19 @@ bool WholeFileWrite::Commit(bool replace) {
     int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) return Fail();
-    std::string folder = FolderCaseIndex::FolderOf(m_target);
+    std::string folder = IndexFolder(m_target);
     FolderCaseIndex::Stamp before = FolderCaseIndex::Before(folder);
-    if (replace ? ::rename(m_temp.c_str(), m_target.c_str()) != 0
-                : ::link(m_temp.c_str(), m_target.c_str()) != 0)
+    if (replace ? ::renameat(m_folderFd, m_temp.c_str(), m_folderFd, m_target.c_str()) != 0
+                : ::linkat(m_folderFd, m_temp.c_str(), m_folderFd, m_target.c_str(), 0) != 0)
         return Fail();
-    if (!replace) ::unlink(m_temp.c_str());
+    if (!replace) ::unlinkat(m_folderFd, m_temp.c_str(), 0);
     FolderCaseIndex::After(folder, before, FolderCaseIndex::NameOf(m_target),
                            FolderCaseIndex::NameOf(m_temp));
     m_temp.clear();
-    SyncFolder(folder);
+    if (m_folderFd == AT_FDCWD)
+        SyncFolder(FolderCaseIndex::FolderOf(m_target));
+    else
+        ::fsync(m_folderFd);
     return true;
 }
 
@@ -113,9 +127,9 @@ void WholeFileWrite::Abort() {
     m_fd = -1;
     if (!m_temp.empty()) {
         int saved = errno;
-        std::string folder = FolderCaseIndex::FolderOf(m_temp);
+        std::string folder = IndexFolder(m_temp);
         FolderCaseIndex::Stamp before = FolderCaseIndex::Before(folder);
-        ::unlink(m_temp.c_str());
+        ::unlinkat(m_folderFd, m_temp.c_str(), 0);
         FolderCaseIndex::After(folder, before, std::string(), FolderCaseIndex::NameOf(m_temp));
         errno = saved;
     }

@@ -9,7 +9,8 @@
 // 3. On any failure (and when a write is dropped without Commit) the temporary file is
 //    removed and the target is left as it was. Failures set the last error and keep errno.
 // 4. The class takes the name on disk (ToFsPath of a program path); WriteWholeFile takes a
-//    program path.
+//    program path. BeginIn takes a plain name inside a folder already open: the temporary
+//    file, the rename and the folder's sync then go through that descriptor, never a path.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,8 @@ public:
 
     // Creates the temporary file for fsPath with the given permission bits (less the umask).
     bool Begin(const std::string& fsPath, unsigned mode = 0666);
+    // The same for the entry `fsName` of the open folder `folderFd` (see 4).
+    bool BeginIn(int folderFd, const std::string& fsName, unsigned mode = 0666);
     bool Write(const void* data, size_t size);
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
     // The temporary file's descriptor while the write is open (for fstat or a writer that
@@ -40,8 +43,10 @@ public:
 
 private:
     bool Fail();
+    std::string IndexFolder(const std::string& fsName) const;
 
     int m_fd = -1;
+    int m_folderFd = -100; // AT_FDCWD: the names are paths
     std::string m_target;
     std::string m_temp;
 };
