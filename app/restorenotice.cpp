@@ -3,6 +3,7 @@
 #include "app/backupcommands.h"
 #include "app/restoreinfodlg.h"
 #include "core/markupescape.h"
+#include "core/programfolders.h"
 #include "core/translationtable.h"
 #include "store/varbase.h"
 #include "ui/htmlmessagebox.h"
@@ -55,8 +56,14 @@ CString RestoreNotice::LogLine() const {
                     what.GetString(), o.folder.GetString(), o.reason.GetString());
         break;
     case RestoreStage::Outcome::Refused:
-        line.Format("Liste der Verschiebungen in %s nicht ausgef\xFChrt, nichts verschoben, ",
-                    o.folder.GetString());
+        if (o.partlyMoved)
+            line.Format("Liste der Verschiebungen in %s nicht ausgef\xFChrt, nachdem schon Dateien ersetzt "
+                        "waren: die Daten sind nur zum Teil wiederhergestellt, die vorherigen liegen in der "
+                        "automatischen Sicherung in %s, ",
+                        o.folder.GetString(), GetBackupFilePath("").GetString());
+        else
+            line.Format("Liste der Verschiebungen in %s nicht ausgef\xFChrt, nichts verschoben, ",
+                        o.folder.GetString());
         line += o.setAside.IsEmpty() ? CString("der Ordner konnte nicht umbenannt werden")
                                      : "der Ordner heisst jetzt " + o.setAside;
         line += ": " + o.reason;
@@ -88,9 +95,14 @@ CString RestoreNotice::Message(UINT& style) const {
         break;
     case RestoreStage::Outcome::Refused:
         style = MB_ICONEXCLAMATION;
-        FormatText(text, IDS_MOVE_LIST_REFUSED, EscapeMarkup(o.folder),
-                   EscapeMarkup(o.setAside.IsEmpty() ? o.folder : o.setAside),
-                   EscapeMarkup(GetMainStore().GetLogPath()));
+        if (o.partlyMoved)
+            FormatText(text, IDS_MOVE_LIST_REFUSED_PARTLY, EscapeMarkup(o.folder),
+                       EscapeMarkup(o.setAside.IsEmpty() ? o.folder : o.setAside),
+                       EscapeMarkup(GetMainStore().GetLogPath()), EscapeMarkup(GetBackupFilePath("")));
+        else
+            FormatText(text, IDS_MOVE_LIST_REFUSED, EscapeMarkup(o.folder),
+                       EscapeMarkup(o.setAside.IsEmpty() ? o.folder : o.setAside),
+                       EscapeMarkup(GetMainStore().GetLogPath()));
         break;
     }
     return text;

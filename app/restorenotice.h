@@ -4,7 +4,9 @@
 //    restore names the archive's date, the "created" of its information file as the moves put it
 //    in place), dropped (the data are unchanged), not finished (tried again at the next start,
 //    with the files that could not be moved) or refused (the list was not followed, with the
-//    folder's new name and the store's log that holds why).
+//    folder's new name and the store's log that holds why). A list refused after moves were
+//    made says that the data are half restored and where the automatic backup lies, never that
+//    nothing was moved.
 // 2. The start writes each notice's log line into the main store's log as it finishes the
 //    moves, and shows each message once, when its main window is there; the next start finds no
 //    staging folder and says nothing more (only a folder that is still there is told again).
@@ -22,6 +24,7 @@ constexpr UINT IDS_TAKEOVER_DROPPED = 2904;
 constexpr UINT IDS_RESTORE_NOT_FINISHED = 2905;
 constexpr UINT IDS_TAKEOVER_NOT_FINISHED = 2906;
 constexpr UINT IDS_MOVE_LIST_REFUSED = 2907;
+constexpr UINT IDS_MOVE_LIST_REFUSED_PARTLY = 2908;
 
 class RestoreNotice {
 public:

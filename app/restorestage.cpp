@@ -1,18 +1,18 @@
 #include "app/restorestage.h"
 
+#include "app/movefolders.h"
 #include "core/amounttext.h"
 #include "core/filehelpers.h"
 #include "core/texthelpers.h"
-#include "core/unistdiofile.h"
 #include "platform/mfc/cfilefind.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/datafolderfiles.h"
 #include "platform/sys/lasterror.h"
-#include "platform/sys/wholefilewrite.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -27,37 +27,57 @@ constexpr const char* kSetAsidePrefix = "abgelehnt";
 constexpr int kSetAsideTries = 100;
 
 using Moves = std::vector<std::pair<CString, CString>>;
+using Folder = platform::FolderHandle;
+using platform::EntryKind;
 
 RestoreStage::FileOperations RealOperations() {
-    return {platform::RenameFile, platform::WriteWholeFile,
-            [](const std::string& path) { return DeleteFileQuiet(path.c_str()); }, platform::RemoveTree,
-            platform::SyncFileSystemOf};
+    return {[](const Folder& from, const std::string& a, const Folder& to, const std::string& b) {
+                return from.Rename(a, to, b);
+            },
+            [](const Folder& folder, const std::string& name, std::string_view bytes) {
+                return folder.WriteWhole(name, bytes);
+            },
+            [](const Folder& folder, const std::string& name) { return folder.Remove(name); },
+            [](const Folder& folder, const std::string& name) { return folder.RemoveTree(name); },
+            [](const Folder& folder) { return folder.SyncFileSystem(); }};
 }
 
 RestoreStage::FileOperations g_ops = RealOperations();
 
-bool Rename(const CString& from, const CString& to) {
-    return g_ops.rename(from.GetString(), to.GetString());
-}
+// One move of a run, its files named in the folders the run opened (invariant 10).
+struct Move {
+    CString relStaged, relLive;       // below the staging folder and the base folder
+    const Folder* stagedIn = nullptr; // nullptr: the staging subfolder is gone (its files moved)
+    CString stagedName;
+    const Folder* liveIn = nullptr;
+    CString liveName;
+    bool staged = true; // the staged file is still there
+    CString replaced;   // the live entry moved aside before it ("" for none)
+};
+using Plan = std::vector<Move>;
 
-bool Remove(const CString& path) {
-    return g_ops.remove(path.GetString());
-}
-
-bool Sync(const CString& folder) {
-    return g_ops.sync(folder.GetString());
+bool Rename(const Folder& fromIn, const CString& from, const Folder& toIn, const CString& to) {
+    return g_ops.rename(fromIn, from.str(), toIn, to.str());
 }
 
 // A rename, or across file systems a whole copy and then the source removed (invariant 3): a
 // kill in between leaves the source, which is moved again.
-bool MoveOver(const CString& from, const CString& to) {
-    if (Rename(from, to)) return true;
+bool MoveOver(const Folder& fromIn, const CString& from, const Folder& toIn, const CString& to) {
+    if (Rename(fromIn, from, toIn, to)) return true;
     if (::GetLastError() != ERROR_NOT_SAME_DEVICE) return false;
-    return CopyFileBytes(from, to) && Remove(from);
+    return fromIn.CopyFile(from.str(), toIn, to.str()) && g_ops.remove(fromIn, from.str());
+}
+
+bool MoveIn(const Move& m) {
+    return MoveOver(*m.stagedIn, m.stagedName, *m.liveIn, m.liveName);
 }
 
 CString OldName(const CString& live) {
     return live + kOldSuffix;
+}
+
+CString PathOf(const Folder& folder, const CString& name) {
+    return CString(folder.Path().c_str()) + "/" + name;
 }
 
 CString ErrorLine(const CString& path) {
@@ -66,83 +86,101 @@ CString ErrorLine(const CString& path) {
 
 // The staging folder's file system and those of the live folders (a documents folder may lie
 // on another one).
-void SyncFolders(const Moves& moves, const CString& stage) {
-    Sync(stage);
-    CString last;
-    for (const auto& move : moves) {
-        CString folder = GetFolderPart(move.second);
-        if (folder == last) continue;
-        Sync(folder);
-        last = folder;
+void SyncFolders(const MoveFolders& folders, const Plan& plan) {
+    g_ops.sync(folders.Stage());
+    const Folder* last = nullptr;
+    for (const Move& m : plan) {
+        if (m.liveIn == last) continue;
+        g_ops.sync(*m.liveIn);
+        last = m.liveIn;
     }
 }
 
-// Whether the entry of exactly this name is there (a link counts, and is not followed).
-bool Exists(const CString& path) {
-    return platform::EntryKindOf(path.str()) != platform::EntryKind::Missing;
-}
-
-void RemoveOldFiles(const Moves& moves) {
-    for (const auto& move : moves)
-        if (Exists(OldName(move.second))) Remove(OldName(move.second));
-}
-
-// The files of the live folders, learnt once for a run of moves (invariant 8).
+// The files of the live folders, learnt once for a run of moves (invariant 8): no move asks the
+// file system whether its live file is there.
 class LiveNames {
 public:
-    explicit LiveNames(const Moves& moves) {
-        for (const auto& move : moves) {
-            const CString folder = GetFolderPart(move.second);
-            if (m_folders.count(folder)) continue;
-            auto& names = m_folders[folder];
-            CStringArray found;
-            FindFiles(folder + "*", found);
-            std::vector<CString> sorted(found.GetData(), found.GetData() + found.GetSize());
-            std::sort(sorted.begin(), sorted.end());
-            for (const CString& name : sorted) names.emplace(Folded(name), folder + name); // the first wins
+    explicit LiveNames(const Plan& plan) {
+        for (const Move& m : plan) {
+            if (m_folders.count(m.liveIn)) continue;
+            Names& names = m_folders[m.liveIn];
+            std::vector<std::string> found = m.liveIn->Names();
+            std::sort(found.begin(), found.end());
+            for (const std::string& name : found) {
+                names.exact.insert(name.c_str());
+                names.folded.emplace(Folded(name.c_str()), name.c_str()); // the first wins
+            }
         }
     }
-    // The live file a move to `live` replaces: `live` itself, a file of the name in another
-    // case, or "" for none.
-    CString Existing(const CString& live) const {
-        if (Exists(live)) return live;
-        auto folder = m_folders.find(GetFolderPart(live));
-        if (folder == m_folders.end()) return CString();
-        auto it = folder->second.find(Folded(GetFileNamePart(live)));
-        return it == folder->second.end() ? CString() : it->second;
+    // The live entry a move replaces: its own name, one in another case, or "" for none.
+    CString Existing(const Move& m) const {
+        const Names& names = m_folders.at(m.liveIn);
+        if (names.exact.count(m.liveName)) return m.liveName;
+        auto it = names.folded.find(Folded(m.liveName));
+        return it == names.folded.end() ? CString() : it->second;
     }
-    // Before a move to `live`: the live file it replaces (Existing) goes to the old name (invariant
-    // 3), and the place counts as taken (Placed). `aside` is the file moved, "" for none; false
-    // when it could not be moved.
-    bool MoveAside(const CString& live, CString& aside) {
-        aside = Existing(live);
-        Placed(live);
-        if (aside.IsEmpty()) return true;
-        if (Rename(aside, OldName(live))) return true;
-        aside.Empty();
-        return false;
+    // Before a move: the live entry it replaces (Existing) goes to the old name (invariant 3),
+    // and the place counts as taken (Placed). False when it could not be moved.
+    bool MoveAside(Move& m) {
+        m.replaced = Existing(m);
+        Placed(m);
+        if (m.replaced.IsEmpty()) return true;
+        if (!Rename(*m.liveIn, m.replaced, *m.liveIn, OldName(m.liveName))) {
+            m.replaced.Empty();
+            return false;
+        }
+        Names& names = m_folders[m.liveIn];
+        names.exact.erase(m.replaced);
+        names.exact.insert(OldName(m.liveName));
+        return true;
     }
-    // A move placed its file at `live`: no later move takes it for its variant.
-    void Placed(const CString& live) {
-        auto folder = m_folders.find(GetFolderPart(live));
-        if (folder != m_folders.end()) folder->second.erase(Folded(GetFileNamePart(live)));
+    // A move placed its file: no later move takes it for its variant.
+    void Placed(const Move& m) {
+        Names& names = m_folders[m.liveIn];
+        names.folded.erase(Folded(m.liveName));
+        names.exact.insert(m.liveName);
     }
+    // Whether the live folder holds the old file of the move (moved aside now or by a run
+    // before).
+    bool HasOld(const Move& m) const { return m_folders.at(m.liveIn).exact.count(OldName(m.liveName)) > 0; }
 
 private:
+    struct Names {
+        std::set<CString> exact;
+        std::map<std::string, CString> folded;
+    };
     static std::string Folded(const CString& name) {
         std::string folded = name.str();
         cp1252::MakeLower(folded);
         return folded;
     }
-    std::map<CString, std::map<std::string, CString>> m_folders;
+    std::map<const Folder*, Names> m_folders;
 };
 
 // The last steps of invariant 6.
-void Settle(const Moves& moves, const CString& stage) {
-    SyncFolders(moves, stage);
-    RemoveOldFiles(moves);
-    SyncFolders(moves, stage);
-    g_ops.removeTree(stage.GetString());
+void Settle(const MoveFolders& folders, const Plan& plan, const LiveNames& names) {
+    SyncFolders(folders, plan);
+    for (const Move& m : plan)
+        if (names.HasOld(m)) g_ops.remove(*m.liveIn, OldName(m.liveName).str());
+    SyncFolders(folders, plan);
+    g_ops.removeTree(folders.Base(), folders.StageName().str());
+}
+
+// Undoes the moves before `failed` and the part of it that was done (invariant 4).
+bool Undo(const Plan& plan, size_t failed, bool oldMoved) {
+    bool ok = !oldMoved || Rename(*plan[failed].liveIn, OldName(plan[failed].liveName), *plan[failed].liveIn,
+                                  plan[failed].replaced);
+    for (size_t i = failed; ok && i-- > 0;) {
+        const Move& m = plan[i];
+        ok = MoveOver(*m.liveIn, m.liveName, *m.stagedIn, m.stagedName) &&
+             (m.replaced.IsEmpty() || Rename(*m.liveIn, OldName(m.liveName), *m.liveIn, m.replaced));
+    }
+    return ok;
+}
+
+// The reason of a run whose folder `path` was swapped while it moved (invariant 10).
+CString ReplacedLine(const CString& path) {
+    return path + ": der Ordner wurde w\xE4hrend der Verschiebungen ersetzt\n";
 }
 
 // The names of the staging folders in the base folder (also those that are links to folders).
@@ -159,17 +197,23 @@ std::vector<CString> StagingFolders(const CString& baseFolder) {
     return names;
 }
 
-// The list as WriteMoveList wrote it; false for a folder without one (the moves were not decided).
-bool ReadMoveList(const CString& stage, Moves& moves) {
-    CUniStdioFile file;
-    std::vector<CString> lines;
-    if (!file.Open(stage + "/" + kMoveListName, CFile::modeRead | CFile::shareDenyNone)) return false;
-    file.ReadLines(lines);
-    file.Close();
-    if (lines.size() < 2 || lines.size() % 2 != 0 || lines.front() != kMoveListTitle ||
-        lines.back() != kMoveListEnd)
+// The list's lines as WriteMoveList wrote them; false for a folder without one (the moves were
+// not decided).
+bool ReadMoveList(const Folder& stage, Moves& lines) {
+    std::string text;
+    if (!stage.ReadFile(kMoveListName, text)) return false;
+    std::vector<CString> all;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        all.emplace_back(line.c_str());
+        at = end + 1;
+    }
+    if (all.size() < 2 || all.size() % 2 != 0 || all.front() != kMoveListTitle || all.back() != kMoveListEnd)
         return false;
-    for (size_t i = 1; i + 1 < lines.size(); i += 2) moves.emplace_back(lines[i], lines[i + 1]);
+    for (size_t i = 1; i + 1 < all.size(); i += 2) lines.emplace_back(all[i], all[i + 1]);
     return true;
 }
 
@@ -184,38 +228,61 @@ bool IsPlainName(const CString& name) {
     return true;
 }
 
-// Why the start does not follow the move of `staged` (invariant 7), "" when it may.
-CString MoveRefusal(const CString& stage, const RestoreStage::LivePlace& place, const CString& base,
-                    const CString& staged, const CString& live) {
-    if (staged.Left(stage.GetLength() + 1) != stage + "/") return "liegt nicht im Ordner der Liste";
-    const CString relative = staged.Mid(stage.GetLength() + 1);
-    const int slash = relative.Find('/');
-    const CString sub = slash < 0 ? CString() : relative.Left(slash);
-    if (!IsPlainName(slash < 0 ? relative : relative.Mid(slash + 1)) || (slash >= 0 && !IsPlainName(sub)))
-        return "kein schlichter Dateiname";
-    if (!place || live.IsEmpty() || place(relative) != live)
-        return "kein Ort, an den eine Wiederherstellung oder Daten\xFC"
-               "bernahme schreibt";
-    const platform::EntryKind kind = platform::EntryKindOf(staged.str());
-    if (kind != platform::EntryKind::Missing && kind != platform::EntryKind::File)
-        return "die bereitgestellte Datei ist keine Datei, sondern ein Verweis oder ein Ordner";
-    // (A subfolder that is gone went with the files moved out of it, as the folder is removed.)
-    const platform::EntryKind subKind =
-        slash < 0 ? platform::EntryKind::Folder : platform::EntryKindOf((stage + "/" + sub).str());
-    if (subKind != platform::EntryKind::Folder && subKind != platform::EntryKind::Missing)
-        return "der Unterordner der Liste ist ein Verweis";
-    const CString liveFolder = GetFolderPart(live);
-    if (liveFolder != base && !platform::LiesInside(liveFolder.str(), base.str()))
-        return "der Zielordner liegt nicht im Datenordner";
+// "name" or "sub/name" of plain names (invariant 7).
+bool IsPlainRelative(const CString& relative) {
+    const CString sub = MoveFolders::SubOf(relative);
+    return sub.IsEmpty() ? IsPlainName(relative)
+                         : IsPlainName(sub) && IsPlainName(relative.Mid(sub.GetLength() + 1));
+}
+
+// One entry of a list, its names relative to the staging folder and the base folder (invariant
+// 7); "" when it is no absolute entry of the form an earlier version wrote.
+CString Relative(const CString& stageName, const CString& staged, const CString& live, CString& relStaged,
+                 CString& relLive) {
+    relStaged = staged, relLive = live;
+    if (staged.Left(1) != "/") return live.Left(1) == "/" ? "kein Ort" : "";
+    const CString mark = "/" + stageName + "/";
+    const int at = staged.Find(mark);
+    if (at < 0) return "liegt nicht im Ordner der Liste";
+    const CString prefix = staged.Left(at + 1);
+    if (live.Left(prefix.GetLength()) != prefix) return "kein Ort";
+    relStaged = staged.Mid(at + mark.GetLength());
+    relLive = live.Mid(prefix.GetLength());
     return CString();
 }
 
-// Why the start does not follow the list (invariant 7), "" when it may.
-CString ListRefusal(const CString& stage, const RestoreStage::LivePlace& place, const CString& base,
-                    const Moves& moves) {
-    for (size_t i = 0; i < moves.size(); ++i) {
-        const auto& [staged, live] = moves[i];
-        CString why = MoveRefusal(stage, place, base, staged, live);
+constexpr const char* kNoPlace = "kein Ort, an den eine Wiederherstellung oder Daten\xFC"
+                                 "bernahme schreibt";
+
+// Why the start does not follow the entry (invariant 7), "" when it may; the move resolved in
+// the run's folders.
+CString MoveRefusal(MoveFolders& folders, const RestoreStage::LivePlace& place, const CString& base,
+                    const CString& staged, const CString& live, Move& m) {
+    CString relStaged, relLive;
+    const CString why = Relative(folders.StageName(), staged, live, relStaged, relLive);
+    if (!why.IsEmpty()) return why == "kein Ort" ? CString(kNoPlace) : why;
+    if (!IsPlainRelative(relStaged)) return "kein schlichter Dateiname";
+    if (!place || !IsPlainRelative(relLive) || place(relStaged) != base + relLive) return kNoPlace;
+    m.relStaged = relStaged, m.relLive = relLive;
+    m.stagedIn = folders.Staged(relStaged, m.stagedName);
+    // (A subfolder that is gone went with the files moved out of it, as the folder is removed.)
+    if (!m.stagedIn && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        return "der Unterordner der Liste ist ein Verweis";
+    const EntryKind kind = m.stagedIn ? m.stagedIn->KindOf(m.stagedName.str()) : EntryKind::Missing;
+    if (kind != EntryKind::Missing && kind != EntryKind::File)
+        return "die bereitgestellte Datei ist keine Datei, sondern ein Verweis oder ein Ordner";
+    m.staged = kind == EntryKind::File;
+    m.liveIn = folders.Live(relLive, m.liveName);
+    if (!m.liveIn) return "der Zielordner liegt nicht im Datenordner oder ist ein Verweis";
+    return CString();
+}
+
+// Why the start does not follow the list (invariant 7), "" when it may; the plan of its moves.
+CString ListRefusal(MoveFolders& folders, const RestoreStage::LivePlace& place, const CString& base,
+                    const Moves& lines, Plan& plan) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& [staged, live] = lines[i];
+        CString why = MoveRefusal(folders, place, base, staged, live, plan.emplace_back());
         if (!why.IsEmpty()) {
             CString line;
             line.Format("Eintrag %d (%s -> %s): %s", int(i + 1), staged.GetString(), live.GetString(),
@@ -226,14 +293,47 @@ CString ListRefusal(const CString& stage, const RestoreStage::LivePlace& place, 
     return CString();
 }
 
+// Whether a folder of the base folder (no link, none of the program's own staging folders)
+// holds a file moved aside by a move.
+bool AnyOldFile(const Folder& base) {
+    auto holdsOld = [](const Folder& folder) {
+        for (const std::string& name : folder.Names())
+            if (CString(name.c_str()).Right(int(strlen(kOldSuffix))) == kOldSuffix) return true;
+        return false;
+    };
+    if (holdsOld(base)) return true;
+    for (const std::string& name : base.Names()) {
+        Folder sub;
+        if (name[0] != '.' && base.KindOf(name) == EntryKind::Folder && sub.OpenIn(base, name) &&
+            holdsOld(sub))
+            return true;
+    }
+    return false;
+}
+
+// Whether a refused list was cut short after moves (invariant 9): a file moved aside in the
+// data folder, or a sound entry whose staged file is gone.
+bool PartlyMoved(MoveFolders& folders, const RestoreStage::LivePlace& place, const CString& base,
+                 const Moves& lines) {
+    if (!folders.Base().IsOpen()) return false;
+    if (AnyOldFile(folders.Base())) return true;
+    if (!folders.Stage().IsOpen()) return false;
+    for (const auto& [staged, live] : lines) {
+        Move m;
+        if (MoveRefusal(folders, place, base, staged, live, m).IsEmpty() && !m.staged) return true;
+    }
+    return false;
+}
+
 // Renames the staging folder (or the link of its name) so that no start takes it up again;
 // its new name, "" when it could not be renamed.
-CString SetAside(const CString& base, const CString& name) {
+CString SetAside(const Folder& base, const CString& name) {
+    if (!base.IsOpen()) return CString();
     for (int n = 1; n <= kSetAsideTries; ++n) {
         CString target = CString(kSetAsidePrefix) + name;
         if (n > 1) target.AppendFormat("-%d", n);
-        if (Exists(base + target)) continue;
-        return Rename(base + name, base + target) ? target : CString();
+        if (base.KindOf(target.str()) != EntryKind::Missing) continue;
+        return Rename(base, name, base, target) ? target : CString();
     }
     return CString();
 }
@@ -241,20 +341,48 @@ CString SetAside(const CString& base, const CString& name) {
 // The moves of a list that a start follows: each staged file still there is moved (a live
 // file it replaces is moved aside first, as in MoveIntoPlace); false with the files that could
 // not be moved.
-bool FinishMoves(const Moves& moves, CString& error) {
-    LiveNames names(moves);
+bool FinishMoves(Plan& plan, LiveNames& names, CString& error) {
     bool done = true;
-    for (const auto& [staged, live] : moves) {
-        if (!Exists(staged)) {
-            names.Placed(live);
+    for (Move& m : plan) {
+        if (!m.staged) {
+            names.Placed(m);
             continue;
         }
-        CString aside;
-        if (names.MoveAside(live, aside) && MoveOver(staged, live)) continue;
-        error += ErrorLine(live);
+        if (names.MoveAside(m) && MoveIn(m)) continue;
+        error += ErrorLine(PathOf(*m.liveIn, m.liveName));
         done = false; // the others are moved still; this one is tried again at the next start
     }
     return done;
+}
+
+// The moves of a restore or take-over (full paths below the staging folder and its base
+// folder) in the run's folders, with the lines of their list (invariant 2); false with the
+// reason.
+bool PlanOwnMoves(MoveFolders& folders, const CString& stage, const Moves& moves, Plan& plan, Moves& lines,
+                  CString& error) {
+    const CString base = GetFolderPart(stage);
+    if (!folders.Open(base, GetFileNamePart(stage))) {
+        error += ErrorLine(stage);
+        return false;
+    }
+    for (const auto& [staged, live] : moves) {
+        Move& m = plan.emplace_back();
+        const CString relStaged = staged.Mid(stage.GetLength() + 1), relLive = live.Mid(base.GetLength());
+        if (staged.Left(stage.GetLength() + 1) != stage + "/" || live.Left(base.GetLength()) != base ||
+            !IsPlainRelative(relStaged) || !IsPlainRelative(relLive)) {
+            ::SetLastError(ERROR_INVALID_NAME);
+            error += ErrorLine(live);
+            return false;
+        }
+        m.stagedIn = folders.Staged(relStaged, m.stagedName);
+        if (!m.stagedIn) error += ErrorLine(staged);
+        m.liveIn = m.stagedIn ? folders.Live(relLive, m.liveName) : nullptr;
+        if (m.stagedIn && !m.liveIn) error += ErrorLine(live);
+        if (!m.liveIn) return false;
+        m.relStaged = relStaged, m.relLive = relLive;
+        lines.emplace_back(relStaged, relLive);
+    }
+    return true;
 }
 
 } // namespace
@@ -264,9 +392,15 @@ RestoreStage::~RestoreStage() {
 }
 
 void RestoreStage::Discard() {
-    const CString list = folder + "/" + kMoveListName;
-    if (!folder.IsEmpty() && (!Exists(list) || (Remove(list) && Sync(folder))))
-        g_ops.removeTree(folder.GetString()); // invariant 3
+    if (!folder.IsEmpty()) {
+        MoveFolders folders;
+        const CString name = GetFileNamePart(folder);
+        const bool opened = folders.Open(GetFolderPart(folder), name);
+        const Folder& stage = folders.Stage();
+        const bool listGone = !opened || stage.KindOf(kMoveListName) == EntryKind::Missing ||
+                              (g_ops.remove(stage, kMoveListName) && g_ops.sync(stage));
+        if (listGone && folders.Base().IsOpen()) g_ops.removeTree(folders.Base(), name.str()); // invariant 3
+    }
     folder.Empty();
     moves.clear();
 }
@@ -283,53 +417,49 @@ void RestoreStage::SetFileOperations(const FileOperations* operations) {
              pick(operations->sync, real.sync)};
 }
 
-bool RestoreStage::WriteMoveList() {
-    if (!Sync(folder)) return false;
-    CString text = CString(kMoveListTitle) + "\n";
-    for (const auto& [staged, live] : moves) text += staged + "\n" + live + "\n";
-    text += CString(kMoveListEnd) + "\n";
-    return g_ops.writeWhole((folder + "/" + kMoveListName).GetString(), text.GetString());
-}
-
 bool RestoreStage::MoveIntoPlace(CString& error) {
     leftForNextStart = false;
-    if (!WriteMoveList()) {
+    MoveFolders folders;
+    Plan plan;
+    Moves lines;
+    if (!PlanOwnMoves(folders, folder, moves, plan, lines, error)) {
+        Discard();
+        return false;
+    }
+    CString text = CString(kMoveListTitle) + "\n";
+    for (const auto& [staged, live] : lines) text += staged + "\n" + live + "\n";
+    text += CString(kMoveListEnd) + "\n";
+    if (!g_ops.sync(folders.Stage()) || !g_ops.writeWhole(folders.Stage(), kMoveListName, text.str())) {
         error += ErrorLine(folder + "/" + kMoveListName);
         Discard();
         return false;
     }
-    LiveNames names(moves);
-    m_replaced.clear();
-    for (size_t i = 0; i < moves.size(); ++i) {
-        const auto& [staged, live] = moves[i];
-        CString aside;
-        const bool ok = names.MoveAside(live, aside);
-        m_replaced.push_back(aside);
-        if (ok && MoveOver(staged, live)) continue;
-        error += ErrorLine(live);
-        if (Undo(i, !aside.IsEmpty())) {
-            SyncFolders(moves, folder);
-            Discard();
-        } else {
-            leftForNextStart = true; // the next start finishes the moves
-            folder.Empty();
-            moves.clear();
-        }
-        return false;
+    LiveNames names(plan);
+    size_t failed = plan.size();
+    bool oldMoved = false;
+    for (size_t i = 0; i < plan.size() && failed == plan.size(); ++i) {
+        const bool aside = names.MoveAside(plan[i]);
+        if (aside && MoveIn(plan[i])) continue;
+        error += ErrorLine(PathOf(*plan[i].liveIn, plan[i].liveName));
+        failed = i, oldMoved = aside && !plan[i].replaced.IsEmpty();
     }
-    Settle(moves, folder);
-    folder.Empty();
-    moves.clear();
-    return true;
-}
-
-bool RestoreStage::Undo(size_t failed, bool oldMoved) {
-    bool ok = !oldMoved || Rename(OldName(moves[failed].second), m_replaced[failed]);
-    for (size_t i = failed; ok && i-- > 0;) {
-        const auto& [staged, live] = moves[i];
-        ok = MoveOver(live, staged) && (m_replaced[i].IsEmpty() || Rename(OldName(live), m_replaced[i]));
+    if (const CString replaced = failed == plan.size() ? folders.Replaced() : CString(); !replaced.IsEmpty())
+        error += ReplacedLine(replaced); // invariant 10: all is undone
+    else if (failed == plan.size()) {
+        Settle(folders, plan, names);
+        folder.Empty();
+        moves.clear();
+        return true;
     }
-    return ok;
+    if (Undo(plan, failed, oldMoved)) {
+        SyncFolders(folders, plan);
+        Discard();
+    } else {
+        leftForNextStart = true; // the next start finishes the moves
+        folder.Empty();
+        moves.clear();
+    }
+    return false;
 }
 
 bool RestoreStage::AnyLeft(const CString& baseFolder) {
@@ -344,31 +474,45 @@ std::vector<RestoreStage::Outcome> RestoreStage::FinishInterrupted(const CString
         Outcome& o = outcomes.emplace_back();
         o.folder = name;
         o.takeOver = name.Left(int(strlen(kTakeOverPrefix))) == kTakeOverPrefix;
-        const CString stage = base + name;
-        Moves moves;
-        if (platform::EntryKindOf(stage.str()) != platform::EntryKind::Folder) {
+        const LivePlace& place = o.takeOver ? places.takeOver : places.restore;
+        MoveFolders folders;
+        Moves lines;
+        Plan plan;
+        if (!folders.Open(base, name)) {
+            if (!folders.Base().IsOpen()) {
+                o.kind = Outcome::NotFinished;
+                o.reason = ErrorLine(base);
+                continue;
+            }
             o.reason = "der Ordner ist ein Verweis";
-        } else if (!ReadMoveList(stage, moves)) {
+        } else if (!ReadMoveList(folders.Stage(), lines)) {
             o.kind = Outcome::Dropped; // the moves were not decided (invariant 5)
-            g_ops.removeTree(stage.GetString());
+            g_ops.removeTree(folders.Base(), name.str());
             continue;
         } else {
-            o.reason = ListRefusal(stage, o.takeOver ? places.takeOver : places.restore, base, moves);
+            o.reason = ListRefusal(folders, place, base, lines, plan);
         }
         if (!o.reason.IsEmpty()) {
             o.kind = Outcome::Refused;
-            o.setAside = SetAside(base, name);
+            o.partlyMoved = PartlyMoved(folders, place, base, lines);
+            o.setAside = SetAside(folders.Base(), name);
             continue;
         }
         CString error;
-        if (FinishMoves(moves, error)) {
+        LiveNames names(plan);
+        bool done = FinishMoves(plan, names, error);
+        if (const CString replaced = folders.Replaced(); !replaced.IsEmpty()) {
+            error += ReplacedLine(replaced); // invariant 10: the list stays for the next start
+            done = false;
+        }
+        if (done) {
             o.kind = Outcome::Finished;
-            Settle(moves, stage);
+            Settle(folders, plan, names);
         } else {
             o.kind = Outcome::NotFinished; // tried again at the next start
             o.reason = error;
         }
-        o.moves = std::move(moves);
+        for (const Move& m : plan) o.moves.emplace_back(base + name + "/" + m.relStaged, base + m.relLive);
     }
     return outcomes;
 }

@@ -6,7 +6,10 @@
 //    such a name that is a link, or no folder, was not made by the program.
 // 2. Before the first live file is touched, the staged files and their names are on disk (their
 //    file system synced), and then the list of moves is written whole as "moves" into the
-//    staging folder: from that moment on the moves are decided.
+//    staging folder: from that moment on the moves are decided. The list names each staged file
+//    relative to the staging folder and each live file relative to the base folder, so that a
+//    start that reaches the base folder by another path (another mount, a linked path) finishes
+//    it all the same.
 // 3. A move renames an existing live file to its name with ".restore-old" appended, then the
 //    staged file to the live name (where the two lie on different file systems: a whole copy,
 //    then the staged file removed). A staged file that is gone has been moved: so a staging
@@ -26,25 +29,35 @@
 // 7. A start follows only a list that a restore or take-over of this base folder can have
 //    written, so that no start renames, copies or removes anything outside the base folder
 //    (whoever can write into a shared data folder can put a list there). Each staged file is
-//    "<stage>/daten/<name>", "<stage>/pdf/<name>" or, for a restore, "<stage>/backupinfo.txt",
-//    written exactly with the staging folder's own path; <name> is a plain name (no separator,
-//    no "." or "..", no control character); what is still there is a file, no link, in folders
-//    that are no links. Each live file is the same name in the program's data folder, its
-//    documents folder or (the information) the base folder, each folder lying inside the base
-//    folder with its links followed. A restore's data files end in .vdt, .txt or .ini and its
-//    documents in .pdf or .xml; a take-over's data files are zulauf3.vdt, data.ini and
-//    regruppen.txt, its documents any name. A staging folder with one other entry, or one
-//    that is a link (1), is not followed at all: it is renamed to "abgelehnt" followed by its
-//    name (so no start takes it up again) and nothing else is touched.
+//    "daten/<name>", "pdf/<name>" or, for a restore, "backupinfo.txt" in the staging folder;
+//    <name> is a plain name (no separator, no "." or "..", no control character); what is still
+//    there is a file, no link, in folders that are no links. Each live file is the same name in
+//    the program's data folder, its documents folder or (the information) the base folder, each
+//    folder a folder of the base folder and no link. A list written with absolute paths (as
+//    earlier versions did) is read as "<P>/<stage>/<staged>" and "<P>/<live>" with one prefix P,
+//    whatever path P is, and then checked the same way. A restore's data files end in .vdt, .txt or .ini and
+//    its documents in .pdf or .xml; a take-over's data files are zulauf3.vdt, data.ini and regruppen.txt, its
+//    documents any name. A staging folder with one other entry, or one that is a link (1), is not followed at
+//    all: it is renamed to "abgelehnt" followed by its name (so no start takes it up again) and nothing else
+//    is touched.
 // 8. The live file a move replaces is the file of the exact name, or where there is none one
 //    whose name differs only in case (a data folder copied from Windows): each live folder is
 //    listed once before the moves, so no move waits for the folder case index after the
 //    renames before it. A name that a move placed is never taken for another move's variant.
 // 9. Every staging folder a start met is reported (Outcome): finished, dropped, not finished
-//    (a move failed; tried again at the next start) or refused (7).
+//    (a move failed; tried again at the next start) or refused (7). A refused list after which
+//    the data folder holds a file moved aside, or whose sound entries name a staged file that is
+//    gone, was cut short after moves: the data are then half restored (partlyMoved).
+// 10. The moves of a restore and of a start work in folders opened once (MoveFolders): the base
+//    folder by its path, the staging folder and every subfolder as an entry that is a folder and
+//    no link, each file by its plain name in them. A folder swapped for a link or another folder
+//    after it was checked is never followed: the moves stay in the folders that were checked,
+//    and when one of them is no longer at its name after the renames, the run fails and says
+//    so (a restore undoes its moves, a start leaves the list for the next start).
 #pragma once
 
 #include "platform/mfc/afx.h"
+#include "platform/sys/folderhandle.h"
 
 #include <functional>
 #include <string>
@@ -80,10 +93,11 @@ public:
     struct Outcome {
         enum Kind { Finished, Dropped, NotFinished, Refused };
         Kind kind = Dropped;
-        bool takeOver = false; // a ".takeover-" folder, else a restore's
-        CString folder;        // the staging folder's name in the base folder
-        CString setAside;      // Refused: the folder's new name ("" when it could not be renamed)
-        CString reason;        // NotFinished, Refused: why (plain text)
+        bool takeOver = false;    // a ".takeover-" folder, else a restore's
+        CString folder;           // the staging folder's name in the base folder
+        CString setAside;         // Refused: the folder's new name ("" when it could not be renamed)
+        CString reason;           // NotFinished, Refused: why (plain text)
+        bool partlyMoved = false; // Refused after moves were made (invariant 9)
         std::vector<std::pair<CString, CString>> moves; // Finished, NotFinished: the list followed
     };
 
@@ -95,21 +109,18 @@ public:
     static std::vector<Outcome> FinishInterrupted(const CString& baseFolder, const Places& places);
 
     // The file operations of the moves, for tests that end the process at the n-th rename, fail
-    // one or record them all for a power cut after each. A member left nullptr, or no table:
-    // the file system's.
+    // one, swap a folder or record them all for a power cut after each. Each works on an entry
+    // of a folder opened once (invariant 10). A member left nullptr, or no table: the file
+    // system's.
+    using Folder = platform::FolderHandle;
     struct FileOperations {
-        bool (*rename)(const std::string& from, const std::string& to);
-        bool (*writeWhole)(const std::string& path, std::string_view bytes); // synced, as WriteWholeFile
-        bool (*remove)(const std::string& path);
-        bool (*removeTree)(const std::string& folder);
-        bool (*sync)(const std::string& folder); // the folder's whole file system
+        bool (*rename)(const Folder& fromFolder, const std::string& from, const Folder& toFolder,
+                       const std::string& to);
+        bool (*writeWhole)(const Folder& folder, const std::string& name,
+                           std::string_view bytes); // synced, as WriteWholeFile
+        bool (*remove)(const Folder& folder, const std::string& name);
+        bool (*removeTree)(const Folder& folder, const std::string& name);
+        bool (*sync)(const Folder& folder); // the folder's whole file system
     };
     static void SetFileOperations(const FileOperations* operations);
-
-private:
-    bool WriteMoveList();
-    // Undoes the moves before `failed` and the part of it that was done (invariant 4).
-    bool Undo(size_t failed, bool oldMoved);
-
-    std::vector<CString> m_replaced; // per move done: the live file moved aside ("" for none)
 };

@@ -107,13 +107,14 @@ void PutLive(const fs::path& base, const std::map<std::string, std::string>& fil
 // g_failOn every rename after it).
 int g_renames = 0, g_killAt = 0, g_failAt = 0;
 bool g_failOn = false;
-bool CountedRename(const std::string& from, const std::string& to) {
+bool CountedRename(const platform::FolderHandle& fromFolder, const std::string& from,
+                   const platform::FolderHandle& toFolder, const std::string& to) {
     ++g_renames;
     if (g_renames == g_failAt || (g_failOn && g_failAt > 0 && g_renames > g_failAt)) {
         ::SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
-    bool ok = std::rename(from.c_str(), to.c_str()) == 0;
+    bool ok = fromFolder.Rename(from, toFolder, to);
     if (g_renames == g_killAt) ::raise(SIGKILL);
     return ok;
 }
@@ -1181,5 +1182,171 @@ TEST_F(DataSafety, ACutShortRestoreOrTakeOverIsToldOnceAtTheNextStart) {
         ::kill(again.pid, SIGKILL);
         again.WaitExit(20000);
         EXPECT_TRUE(Boxes(again.output).empty()) << c.what << ": said again: " << again.output;
+    }
+}
+
+namespace {
+
+// The folder to swap for a link at the first rename of the moves, where it goes and the link's
+// target (SwapThenRename, through the moves' table of file operations).
+fs::path g_swapFolder, g_swapAside, g_swapTarget;
+bool SwapThenRename(const platform::FolderHandle& fromFolder, const std::string& from,
+                    const platform::FolderHandle& toFolder, const std::string& to) {
+    if (!g_swapFolder.empty()) {
+        fs::rename(g_swapFolder, g_swapAside);
+        fs::create_directory_symlink(g_swapTarget, g_swapFolder);
+        g_swapFolder.clear();
+    }
+    return fromFolder.Rename(from, toFolder, to);
+}
+const RestoreStage::FileOperations kSwapping{SwapThenRename, nullptr, nullptr, nullptr, nullptr};
+
+// The staging folders in the base folder.
+std::vector<fs::path> Stages(const fs::path& base) {
+    std::vector<fs::path> stages;
+    for (auto& e : fs::directory_iterator(base))
+        if (e.path().filename().string().rfind(".restore-", 0) == 0) stages.push_back(e.path());
+    return stages;
+}
+
+} // namespace
+
+// The staging folder, its daten/, the live daten/ or pdf/ swapped for a link to a folder outside
+// right at the first rename, after the checks: the restore's own moves and a start that finishes
+// them work on in the folders they checked, see the swap, fail and say so, and nothing outside
+// the base folder changes (the files there bear the names the moves use).
+TEST_F(DataSafety, AFolderSwappedForALinkDuringTheMovesIsNeverFollowed) {
+    std::map<std::string, std::string> oldData, newData;
+    const std::string archive = NewAndOldData(oldData, newData);
+    const fs::path out = fs::path(dir.path()) / "outside";
+    fs::create_directories(out);
+    for (const char* name : {"zulauf3.vdt", "data.ini", "regruppen.txt", "doc0.pdf", "doc2.pdf", "doc9.pdf",
+                             "moves", "backupinfo.txt", "data.ini.restore-old", "doc0.pdf.restore-old"})
+        Write(out / name, std::string("outside ") + name);
+    const auto outside = TreeOf(out);
+    for (const char* folder : {"<stage>", "<stage>/daten", "daten", "pdf"}) {
+        for (bool atStart : {false, true}) {
+            const std::string what =
+                std::string(folder) + (atStart ? " at the next start" : " during the restore");
+            PutLive(base, oldData);
+            RestoreStage stage;
+            CString error;
+            if (atStart) { // a restore killed after its first rename leaves its list to the start
+                g_killAt = 1;
+                Wait(StartRestoreChild(archive));
+                g_killAt = 0;
+            } else {
+                ASSERT_TRUE(RestoreBackupZipStaged(archive.c_str(), nullptr, stage, error))
+                    << error.GetString();
+            }
+            ASSERT_EQ(Stages(base).size(), 1u) << what;
+            std::string swapped = folder;
+            Replace(swapped, "<stage>", Stages(base)[0].filename().string());
+            g_swapFolder = base / swapped;
+            g_swapAside = base / "versteckt";
+            g_swapTarget = out;
+            RestoreStage::SetFileOperations(&kSwapping);
+            if (atStart) {
+                const std::vector<RestoreNotice> notices = FinishInterruptedRestore();
+                ASSERT_EQ(notices.size(), 1u) << what;
+                EXPECT_EQ(notices[0].GetOutcome().kind, RestoreStage::Outcome::NotFinished) << what;
+                UINT style = 0;
+                const std::string message = notices[0].Message(style).GetString();
+                EXPECT_NE(message.find("<h1>Wiederherstellung nicht abgeschlossen</h1>"), std::string::npos)
+                    << what << ": " << message;
+                EXPECT_NE(message.find("ersetzt"), std::string::npos) << what << ": " << message;
+            } else {
+                EXPECT_FALSE(MoveStagedFiles(stage, error)) << what;
+                EXPECT_NE(std::string(error.GetString()).find("w\xE4hrend der Verschiebungen ersetzt"),
+                          std::string::npos)
+                    << what << ": " << error.GetString();
+            }
+            RestoreStage::SetFileOperations(nullptr);
+            EXPECT_TRUE(g_swapFolder.empty()) << what << ": no rename";
+            // (The start writes what it did into the store's log, found where the data folder's
+            // name leads.)
+            auto now = TreeOf(out);
+            now.erase("zulauf3.vdt-log.txt");
+            EXPECT_EQ(now, outside) << what;
+            // The folders back as they were, the staging folders gone.
+            std::error_code ec;
+            fs::remove(base / swapped, ec);
+            fs::rename(g_swapAside, base / swapped, ec);
+            fs::remove_all(g_swapAside, ec);
+            for (const fs::path& left : Stages(base)) fs::remove_all(left);
+            fs::remove(out / "zulauf3.vdt-log.txt");
+        }
+    }
+}
+
+// A restore killed after its third rename whose next start reaches the base folder by another
+// path: a list written through a linked path to it, and one with the absolute paths earlier
+// versions wrote, of a share mounted elsewhere. Each is finished whole. A list refused after
+// moves were made says that the data are half restored and where the automatic backup lies.
+TEST_F(DataSafety, AListOfMovesIsFinishedByAStartThatReachesTheFolderByAnotherPath) {
+    std::map<std::string, std::string> oldData, newData;
+    const std::string archive = NewAndOldData(oldData, newData);
+    const fs::path linked = fs::path(dir.path()) / "verknuepft";
+    fs::create_directory_symlink(base, linked);
+    const std::string real = fs::canonical(base).string(), shared = "/mnt/freigabe/buchhaltung";
+    enum How { Linked, Absolute, Crafted };
+    for (How how : {Linked, Absolute, Crafted}) {
+        PutLive(base, oldData);
+        pid_t child = ::fork();
+        if (child == 0) { // the restore, its staging folder named through the linked path
+            CString error;
+            RestoreStage stage;
+            if (!RestoreBackupZipStaged(archive.c_str(), nullptr, stage, error)) ::_exit(1);
+            auto through = [&](const CString& path) {
+                std::string text = path.GetString();
+                Replace(text, real, linked.string());
+                return CString(text.c_str());
+            };
+            stage.folder = through(stage.folder);
+            for (auto& [staged, live] : stage.moves) staged = through(staged), live = through(live);
+            g_killAt = 3;
+            RestoreStage::SetFileOperations(&kCountedRename);
+            ::_exit(MoveStagedFiles(stage, error) ? 0 : 2);
+        }
+        ASSERT_TRUE(WIFSIGNALED(Wait(child))) << how;
+        ASSERT_EQ(Stages(base).size(), 1u) << how;
+        const fs::path stage = Stages(base)[0];
+        std::string list = Read(stage / "moves");
+        ASSERT_EQ(list.find(real), std::string::npos) << list;
+        ASSERT_EQ(list.find(linked.string()), std::string::npos) << list;
+        if (how == Absolute) { // each name as an earlier version wrote it, with another path
+            std::istringstream lines(list);
+            std::string line, rewritten;
+            for (int n = 0; std::getline(lines, line); ++n) {
+                const bool entry = line != "zulauf3 moves" && line != "end";
+                rewritten += (entry ? shared + "/" + (n % 2 ? stage.filename().string() + "/" : "") : "") +
+                             line + "\n";
+            }
+            Write(stage / "moves", list = rewritten);
+        } else if (how == Crafted) {
+            Replace(list, "\nend\n", "\npdf/doc0.pdf\n../doc0.pdf\nend\n");
+            Write(stage / "moves", list);
+        }
+        const std::vector<RestoreNotice> notices = FinishInterruptedRestore(); // the next start
+        ASSERT_EQ(notices.size(), 1u) << how;
+        const RestoreStage::Outcome& outcome = notices[0].GetOutcome();
+        UINT style = 0;
+        const std::string message = notices[0].Message(style).GetString();
+        if (how == Crafted) {
+            EXPECT_EQ(outcome.kind, RestoreStage::Outcome::Refused);
+            EXPECT_TRUE(outcome.partlyMoved);
+            EXPECT_NE(message.find("nur zum Teil wiederhergestellt"), std::string::npos) << message;
+            EXPECT_NE(message.find(GetBackupFilePath("").GetString()), std::string::npos) << message;
+            EXPECT_EQ(message.find("nichts verschoben"), std::string::npos) << message;
+            EXPECT_EQ(std::string(notices[0].LogLine().GetString()).find("nichts verschoben"),
+                      std::string::npos);
+            for (auto& left : fs::directory_iterator(base))
+                if (left.path().filename().string().rfind("abgelehnt", 0) == 0) fs::remove_all(left.path());
+            continue;
+        }
+        EXPECT_EQ(outcome.kind, RestoreStage::Outcome::Finished) << how << ": " << outcome.reason.GetString();
+        EXPECT_NE(message.find("<h1>Wiederherstellung abgeschlossen</h1>"), std::string::npos) << message;
+        EXPECT_EQ(Live(), newData) << how;
+        EXPECT_TRUE(Stages(base).empty()) << how;
     }
 }

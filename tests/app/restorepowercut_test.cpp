@@ -56,26 +56,33 @@ struct Recorder {
     static void Add(Op op) {
         if (ops) ops->push_back(std::move(op));
     }
-    static bool Rename(const std::string& from, const std::string& to) {
+    static std::string PathOf(const platform::FolderHandle& folder, const std::string& name) {
+        return folder.Path() + "/" + name;
+    }
+    static bool Rename(const platform::FolderHandle& fromFolder, const std::string& fromName,
+                       const platform::FolderHandle& toFolder, const std::string& toName) {
         if (++renames >= failFrom && renames <= failTo) {
             ::SetLastError(ERROR_ACCESS_DENIED);
             return false;
         }
-        if (!platform::RenameFile(from, to)) return false;
+        if (!fromFolder.Rename(fromName, toFolder, toName)) return false;
+        const std::string from = PathOf(fromFolder, fromName), to = PathOf(toFolder, toName);
         Add({Op::Rename, from, to, {}});
         Changed(from), Changed(to);
         return true;
     }
-    static bool WriteWhole(const std::string& path, std::string_view bytes) {
+    static bool WriteWhole(const platform::FolderHandle& folder, const std::string& name,
+                           std::string_view bytes) {
+        const std::string path = PathOf(folder, name);
         Add({Op::WriteSynced, path, {}, std::string(bytes)});
         bool ok = bool(std::ofstream(path, std::ios::binary) << bytes);
         Changed(path);
         return ok;
     }
-    static bool Remove(const std::string& path) {
-        if (!DeleteFileQuiet(path.c_str())) return false;
-        Add({Op::Remove, path, {}, {}});
-        Changed(path);
+    static bool Remove(const platform::FolderHandle& folder, const std::string& name) {
+        if (!folder.Remove(name)) return false;
+        Add({Op::Remove, PathOf(folder, name), {}, {}});
+        Changed(PathOf(folder, name));
         return true;
     }
     static void AddTreeRemovals(const fs::path& folder) {
@@ -87,15 +94,16 @@ struct Recorder {
             if (!fs::is_directory(entry)) Add({Op::Remove, entry.string(), {}, {}});
         Add({Op::Remove, folder.string(), {}, {}});
     }
-    static bool RemoveTree(const std::string& folder) {
-        if (fs::is_directory(folder)) AddTreeRemovals(folder);
-        bool ok = platform::RemoveTree(folder);
-        Changed(folder);
+    static bool RemoveTree(const platform::FolderHandle& folder, const std::string& name) {
+        const std::string path = PathOf(folder, name);
+        if (fs::is_directory(path)) AddTreeRemovals(path);
+        bool ok = folder.RemoveTree(name);
+        Changed(path);
         return ok;
     }
-    static bool Sync(const std::string& folder) {
-        Add({Op::Sync, folder, {}, {}});
-        return fs::is_directory(folder);
+    static bool Sync(const platform::FolderHandle& folder) {
+        Add({Op::Sync, folder.Path(), {}, {}});
+        return folder.IsOpen();
     }
 };
 

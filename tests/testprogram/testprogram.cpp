@@ -98,13 +98,14 @@ void OpenCloudOptions(CWnd* main) {
 
 int g_killAtRename = 0, g_renames = 0;
 
-bool RenameThenMaybeDie(const std::string& from, const std::string& to) {
-    const bool ok = platform::RenameFile(from, to);
+bool RenameThenMaybeDie(const platform::FolderHandle& fromFolder, const std::string& from,
+                        const platform::FolderHandle& toFolder, const std::string& to) {
+    const bool ok = fromFolder.Rename(from, toFolder, to);
     if (++g_renames == g_killAtRename) ::raise(SIGKILL);
     return ok;
 }
 
-bool DieBeforeTheList(const std::string&, std::string_view) {
+bool DieBeforeTheList(const platform::FolderHandle&, const std::string&, std::string_view) {
     ::raise(SIGKILL);
     return false;
 }
