@@ -52,6 +52,9 @@ constexpr uint64_t kMaxRestoredLogBytes = platform::kMaxIniFileSize;
 // fetch's state) is read by the program and must stay text.
 const char* const kLogNames[] = {"scanprotokoll.txt", "sqlprot.txt", "lastreply.txt"};
 const char* const kLogEndings[] = {"-log.txt", ".log.txt"};
+// How long a backup waits for the lock of a record file that other copies use (a transaction
+// holds it to its end).
+constexpr uint32_t kStoreLockRetryMs = 100, kStoreLockWaitMs = 10000;
 // How long a starting copy waits for another one that finishes an interrupted restore.
 constexpr uint32_t kFinishRetryMs = 100, kFinishTries = 100;
 
@@ -177,18 +180,20 @@ bool CheckStagedStores(const RestoreStage& stage, CString& error) {
     return true;
 }
 
-// A record file copied under its lock, without the blocks its store never hands out (records a
-// power cut tore), so that the copy passes the check of a restore (invariant 5); what was left
-// out is written to the store's log.
+// A record file copied as a store reads it (invariant 1), without the blocks its store never hands
+// out (records a power cut tore), so that the copy passes the check of a restore (invariant 5);
+// what was left out is written to the store's log.
 bool CopyStoreForBackup(const CString& path, const CString& copy) {
-    if (!platform::CopyUnderSharedLock(path.GetString(), copy.GetString())) return false;
+    CVarBase store(path);
+    store.SetLockRetry(kStoreLockRetryMs, kStoreLockWaitMs);
+    if (!store.CopySettled(copy)) return false;
     CFileStatus status;
     if (CFile::GetStatus(copy, status) && status.m_size == 0) return true;
     int64_t zeroed = CVarBase::ZeroDamagedBlocks(copy);
     if (zeroed > 0) {
         CString line;
         line.Format("BACKUP - %lld DAMAGED BLOCKS LEFT OUT OF THE COPY", (long long)zeroed);
-        CVarBase(path).LogLines({line});
+        store.LogLines({line});
     }
     return zeroed >= 0;
 }

@@ -1,8 +1,10 @@
 // Backup and restore of the data folder as ZIP archives. Invariants:
 // 1. A backup holds "backupinfo.txt", "daten/<name>" for the record files, texts and settings
 //    and "pdf/<name>" for the documents, named with the program's folder names whatever the
-//    folders are spelled on disk. A record file is copied under its store's shared lock
-//    first, so that the archive holds a consistent state while other program copies write.
+//    folders are spelled on disk. A record file is copied first as a store reads it, under a
+//    lock of all its blocks with what a writer that died left in its journal finished
+//    (CVarBase::CopySettled), so that the archive holds every record in the version the next
+//    start reads, while other program copies write.
 // 2. Every file left out of a backup is named to the caller; a backup is "written" only when
 //    the archive is complete (a cancelled or failed write leaves an old archive as it was).
 // 3. A restore accepts only the entries BackupEntryTarget places (no absolute, drive, empty

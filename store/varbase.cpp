@@ -3,7 +3,9 @@
 #include "core/datetime.h"
 #include "core/stringarrayhelpers.h"
 #include "core/texthelpers.h"
+#include "platform/sys/filepath.h"
 #include "platform/sys/largebuffer.h"
+#include "platform/sys/wholefilewrite.h"
 #include "store/storeos.h"
 
 #include <algorithm>
@@ -198,6 +200,42 @@ int64_t CVarBase::ZeroDamagedBlocks(const CString& path) {
     uint32_t highest = 0;
     if (!WalkFileBlocks(checked.file, length, zero, highest) || !written) return -1;
     return zeroed;
+}
+
+BOOL CVarBase::CopySettled(const CString& copy) {
+    const StoreOs& os = GetStoreOs();
+    uint64_t length = 0;
+    { // a file that is no store is left as it is (opened as one, it would be reported)
+        CheckedFile checked{os.openReadOnly ? os.openReadOnly(GetPath()) : nullptr};
+        uint8_t header[kBlock] = {};
+        uint32_t got = 0;
+        if (!checked.file || !os.size(checked.file, &length) ||
+            !os.read(checked.file, 0, header, kBlock, &got))
+            return FALSE;
+        if (length > 0 && (got < uint32_t(kBlock) || !IsStoreHeader(header))) {
+            SetLastError(ERROR_FILE_CORRUPT);
+            return FALSE;
+        }
+    }
+    platform::WholeFileWrite out;
+    if (!out.Begin(platform::ToFsPath(copy.GetString()))) return FALSE;
+    if (length == 0) return out.Commit();
+    {
+        OpenScope open(*this);
+        if (!open) return FALSE;
+        RangeLock whole(*this, 0, INT32_MAX, RangeLock::kForced); // every block an index can name
+        if (!whole) return FALSE;
+        length = FileLength(); // as the check left it
+        std::vector<uint8_t> chunk(size_t(1) << 20);
+        for (uint64_t at = 0; at < length;) {
+            uint32_t got = 0;
+            const uint32_t want = uint32_t(std::min<uint64_t>(chunk.size(), length - at));
+            if (!os.read(m_file, at, chunk.data(), want, &got) || got == 0 || !out.Write(chunk.data(), got))
+                return FALSE;
+            at += got;
+        }
+    }
+    return out.Commit(); // after the lock: the copy is whole in the system's memory
 }
 
 BOOL CVarBase::Open() {

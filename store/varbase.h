@@ -228,6 +228,14 @@ public:
     // store, which may hold records a power cut tore and the store never hands out). The blocks
     // zeroed, or -1 when the file could not be read or written or is no store.
     static int64_t ZeroDamagedBlocks(const CString& path);
+    // Copies the file to `copy` as the next store that opens it reads it: under a lock of every
+    // block (no other copy reads or writes meanwhile), taken as every lock is, with the journal's
+    // check right after it, which finishes what a writer that died left there (storejournal.h,
+    // invariant 3). So every record is in the copy in the version a store reads, and no journal
+    // entry that the copy leaves behind names a block of it. An empty file is copied as it is. False
+    // (no copy made) when the file is missing or no store, or could not be locked within the lock
+    // retry limit, checked, read or copied.
+    BOOL CopySettled(const CString& copy);
     // The most bytes a store with this header can hold: every record that took an id or moved
     // (with room for a header write lost in a power cut) appended at its largest.
     static uint64_t PlausibleFileBytes(const uint8_t* header);

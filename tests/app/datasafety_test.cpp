@@ -67,6 +67,13 @@ std::string Read(const fs::path& p) {
     return s.str();
 }
 
+// Whether a file is a store's journal (which is not backed up).
+bool IsJournal(const std::string& name) {
+    const std::string ending = "-journal";
+    return name.size() > ending.size() &&
+           name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+}
+
 // Every regular file below the folder with its bytes (the staging folders must be gone).
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     std::map<std::string, std::string> files;
@@ -145,13 +152,15 @@ protected:
         fs::current_path(buildFolder);
         ResetProgramFoldersForTest();
     }
-    // The live data the tests compare (the backup folder, backupinfo.txt and the store's log,
-    // which says what a start did, aside).
+    // The live data the tests compare (the backup folder, backupinfo.txt, the store's log, which
+    // says what a start did, and the stores' journals, whose session every copy that reads a store
+    // joins, a backup too, aside).
     std::map<std::string, std::string> Live() {
         auto all = Snapshot(base);
         for (auto it = all.begin(); it != all.end();)
             it = (it->first.rfind("backup/", 0) == 0 || it->first == kBackupInfoName ||
-                  it->first == "daten/zulauf3.vdt-log.txt" || it->first.find(".lck") != std::string::npos)
+                  it->first == "daten/zulauf3.vdt-log.txt" || it->first.find(".lck") != std::string::npos ||
+                  IsJournal(it->first))
                      ? all.erase(it)
                      : std::next(it);
         return all;
@@ -859,7 +868,8 @@ TEST_F(RestoreCommand, ABackupWithAHugeLogOfControlBytesComesBack) {
     EXPECT_NE(texts[0].find("Daten wiederhergestellt"), std::string::npos) << texts[0];
     auto restored = Everything(base);
     EXPECT_TRUE(fs::exists(base / "backup/AutoBackup.zip"));
-    for (const auto& [name, bytes] : backedUp) EXPECT_EQ(restored[name], bytes) << name;
+    for (const auto& [name, bytes] : backedUp)
+        if (!IsJournal(name)) EXPECT_EQ(restored[name], bytes) << name;
 
     Write(base / "daten/data.ini", "[GLOBAL]\nChildID=9\n");
     Write(base / "daten/zulauf3.vdt-log.txt", "neu\r\n");

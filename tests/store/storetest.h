@@ -6,6 +6,7 @@
 #include "store/varbase.h"
 #include "tests/common/tempdir.h"
 
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -111,3 +112,32 @@ inline const StoreOs* EndingAfterFirstSync() {
     }();
     return &os;
 }
+
+// A file table that, at the n-th write, writes only the first whole pages of the request and
+// then fails with a full disk or an I/O error, or ends the process as a kill would.
+struct WriteFault {
+    static inline int countdown = 0;
+    static inline bool crash = false;
+    static inline int writes = 0;
+    static bool Write(void* f, uint64_t pos, const void* buf, uint32_t n) {
+        ++writes;
+        if (countdown <= 0 || --countdown > 0) return DefaultStoreOs().write(f, pos, buf, n);
+        uint64_t pageEnd = (pos / 4096 + 1) * 4096; // a kill stops a write between pages
+        uint32_t pages = 0;
+        for (uint64_t end = pageEnd; end < pos + n; end += 4096) ++pages;
+        uint32_t keep =
+            pages ? uint32_t(std::min<uint64_t>(pageEnd + 4096 * ((writes % pages)) - pos, n)) : 0;
+        if (keep) DefaultStoreOs().write(f, pos, buf, keep);
+        if (crash) _exit(0);
+        SetLastError(writes % 2 ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+        return false;
+    }
+    static const StoreOs* Table() {
+        static StoreOs os = [] {
+            StoreOs t = DefaultStoreOs();
+            t.write = Write;
+            return t;
+        }();
+        return &os;
+    }
+};

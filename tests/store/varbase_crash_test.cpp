@@ -10,35 +10,6 @@
 
 namespace {
 
-// A file table that, at the n-th write, writes only the first whole pages of the request and
-// then fails with a full disk or an I/O error, or ends the process as a kill would.
-struct Fault {
-    static inline int countdown = 0;
-    static inline bool crash = false;
-    static inline int writes = 0;
-    static bool Write(void* f, uint64_t pos, const void* buf, uint32_t n) {
-        ++writes;
-        if (countdown <= 0 || --countdown > 0) return DefaultStoreOs().write(f, pos, buf, n);
-        uint64_t pageEnd = (pos / 4096 + 1) * 4096; // a kill stops a write between pages
-        uint32_t pages = 0;
-        for (uint64_t end = pageEnd; end < pos + n; end += 4096) ++pages;
-        uint32_t keep =
-            pages ? uint32_t(std::min<uint64_t>(pageEnd + 4096 * ((writes % pages)) - pos, n)) : 0;
-        if (keep) DefaultStoreOs().write(f, pos, buf, keep);
-        if (crash) _exit(0);
-        SetLastError(writes % 2 ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
-        return false;
-    }
-    static const StoreOs* Table() {
-        static StoreOs os = [] {
-            StoreOs t = DefaultStoreOs();
-            t.write = Write;
-            return t;
-        }();
-        return &os;
-    }
-};
-
 class CrashTest : public ::testing::Test {
 protected:
     void SetUp() override { SetStoreFileErrorSink(RecordFileError); }
@@ -66,26 +37,26 @@ void Expect(const std::map<uint32_t, RecordState>& file, const std::map<int, Rec
 TEST_F(CrashTest, AFailureAtAnyWriteLeavesOldOrNewVersions) {
     constexpr int kSteps = 40;
     // A dry run counts the writes of the script.
-    Fault::countdown = 0;
-    Fault::writes = 0;
-    SetStoreOs(Fault::Table());
+    WriteFault::countdown = 0;
+    WriteFault::writes = 0;
+    SetStoreOs(WriteFault::Table());
     {
         CVarBase store(Path().c_str());
         Workload w(store, 1, 8, 42);
         for (int i = 0; i < kSteps; ++i) w.Step();
     }
-    int total = Fault::writes;
+    int total = WriteFault::writes;
     ASSERT_GT(total, kSteps);
     for (int n = 1; n <= total; ++n) {
         std::remove(Path().c_str());
         std::remove((Path() + "-journal").c_str());
-        Fault::countdown = n;
-        Fault::crash = false;
+        WriteFault::countdown = n;
+        WriteFault::crash = false;
         CVarBase store(Path().c_str());
         Workload w(store, 1, 8, 42);
         w.SetReconcile(true);
         for (int i = 0; i < kSteps; ++i) w.Step();
-        Fault::countdown = 0;
+        WriteFault::countdown = 0;
         Expect(ReadAll(Path()), w.Live());
         if (HasFailure()) {
             ADD_FAILURE() << "failure injected at write " << n;
@@ -96,15 +67,15 @@ TEST_F(CrashTest, AFailureAtAnyWriteLeavesOldOrNewVersions) {
 
 TEST_F(CrashTest, AWriterEndedAtAnyWriteLeavesOldOrNewVersions) {
     constexpr int kSteps = 30;
-    Fault::countdown = 0;
-    Fault::writes = 0;
-    SetStoreOs(Fault::Table());
+    WriteFault::countdown = 0;
+    WriteFault::writes = 0;
+    SetStoreOs(WriteFault::Table());
     {
         CVarBase store(Path().c_str());
         Workload w(store, 1, 6, 7);
         for (int i = 0; i < kSteps; ++i) w.Step();
     }
-    int total = Fault::writes;
+    int total = WriteFault::writes;
     std::string logPath = m_dir / "ops.log";
     for (int n = 1; n <= total; n += 2) {
         std::remove(Path().c_str());
@@ -112,8 +83,8 @@ TEST_F(CrashTest, AWriterEndedAtAnyWriteLeavesOldOrNewVersions) {
         std::remove(logPath.c_str());
         pid_t child = fork();
         if (child == 0) {
-            Fault::countdown = n;
-            Fault::crash = true;
+            WriteFault::countdown = n;
+            WriteFault::crash = true;
             FILE* log = std::fopen(logPath.c_str(), "w");
             CVarBase store(Path().c_str());
             Workload w(store, 1, 6, 7, log);
@@ -124,7 +95,7 @@ TEST_F(CrashTest, AWriterEndedAtAnyWriteLeavesOldOrNewVersions) {
         waitpid(child, &status, 0);
         SetStoreOs(nullptr);
         ExpectOldOrNew(ReadAll(Path()), ReplayLog(m_dir.Read("ops.log")));
-        SetStoreOs(Fault::Table());
+        SetStoreOs(WriteFault::Table());
         if (HasFailure()) {
             ADD_FAILURE() << "writer ended at write " << n << "\n" << m_dir.Read("ops.log");
             return;
@@ -175,14 +146,14 @@ TEST_F(CrashTest, ATransactionEndedAtAnyWriteOrKilledIsWholeOrAbsent) {
         SetStoreOs(nullptr);
         TransactionScript dry = prepare();
         const std::map<uint32_t, RecordState> before = ReadAll(Path());
-        SetStoreOs(Fault::Table());
-        Fault::countdown = 0;
-        Fault::writes = 0;
+        SetStoreOs(WriteFault::Table());
+        WriteFault::countdown = 0;
+        WriteFault::writes = 0;
         {
             CVarBase store(Path().c_str());
             ASSERT_TRUE(dry.Run(store));
         }
-        const int writes = Fault::writes;
+        const int writes = WriteFault::writes;
         SetStoreOs(nullptr);
         const std::map<uint32_t, RecordState> after = ReadAll(Path());
         ASSERT_NE(before, after);
@@ -196,9 +167,9 @@ TEST_F(CrashTest, ATransactionEndedAtAnyWriteOrKilledIsWholeOrAbsent) {
             pid_t child = fork();
             if (child == 0) {
                 if (atWrite) {
-                    Fault::countdown = n;
-                    Fault::crash = true;
-                    SetStoreOs(Fault::Table());
+                    WriteFault::countdown = n;
+                    WriteFault::crash = true;
+                    SetStoreOs(WriteFault::Table());
                 }
                 CVarBase store(Path().c_str());
                 script.Run(store);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -408,6 +409,39 @@ TEST_F(FileCases, AFileThatIsNoStoreIsLeftUntouched) {
     ASSERT_FALSE(ErrorCodes().empty());
     EXPECT_EQ(ErrorCodes().front(), DWORD(ERROR_FILE_CORRUPT));
     EXPECT_FALSE(std::filesystem::exists(Path() + "-journal"));
+}
+
+// A backup's copy as a store reads it is made of a store only: a missing file, noise and a
+// settings file are not opened as a store (no journal, no log, no box, nothing made), and an
+// empty file is copied as it is.
+TEST_F(FileCases, ACopyAsAStoreReadsItTouchesNothingButAStore) {
+    std::string noise(4096, '\0');
+    std::mt19937 rng(12);
+    for (char& c : noise) c = char(rng());
+    const struct {
+        const char* what;
+        std::optional<std::string> bytes; // nullopt: no file
+        bool copied;
+    } cases[] = {{"no file", std::nullopt, false},
+                 {"an empty file", "", true},
+                 {"noise", noise, false},
+                 {"a settings file", "[GLOBAL]\n", false}};
+    const std::string copy = m_dir / "kopie.vdt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& path : {Path(), Path() + "-journal", Path() + "-log.txt", copy})
+            std::filesystem::remove(path);
+        if (c.bytes) m_dir.Write("zulauf3.vdt", *c.bytes);
+        CVarBase store(Path().c_str());
+        EXPECT_EQ(bool(store.CopySettled(copy.c_str())), c.copied);
+        EXPECT_EQ(std::filesystem::exists(copy), c.copied);
+        if (c.copied) EXPECT_EQ(m_dir.Read("kopie.vdt"), *c.bytes);
+        EXPECT_EQ(std::filesystem::exists(Path()), c.bytes.has_value());
+        if (c.bytes) EXPECT_EQ(File(), *c.bytes);
+        EXPECT_FALSE(std::filesystem::exists(Path() + "-journal"));
+        EXPECT_FALSE(std::filesystem::exists(Path() + "-log.txt"));
+        EXPECT_TRUE(ErrorCodes().empty());
+    }
 }
 
 // A file in an archive was copied whole: every block counts, a record a power cut tore too.
