@@ -2,6 +2,8 @@
 // of inserts, grows, deletes and transactions by one or three writing copies. Every write since a
 // file's last sync may or may not have reached the disk, a 4 KiB page at a time (any version the
 // page had since that sync); the record file and its journal each as their own syncs left them.
+// A backup's copy of each image (taken as a store reads the file, with the blocks no store hands
+// out zeroed) holds exactly the records that the start reads.
 // ZULAUF_POWERCUT_IMAGES sets the crash images of each run (60 unless given); the test labelled
 // `long` (ctest -C long -L long) takes 300 for one and 300 for three writing copies.
 #include "workload.h"
@@ -292,6 +294,23 @@ void WriteSparse(const std::string& path, const std::string& bytes) {
     }
 }
 
+// The records of a backup's copy of an image, taken in a folder of its own before any store
+// opened the image; false when the copy failed or is no sound record file.
+bool BackedUpRecords(const std::string& dir, const Image& image, std::map<uint32_t, Version>& records) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const auto& [name, bytes] : image.files) WriteSparse(dir + "/" + name, bytes);
+    const std::string copy = dir + "/kopie.vdt";
+    if (!CVarBase((dir + "/zulauf3.vdt").c_str()).CopySettled(copy.c_str()) ||
+        CVarBase::ZeroDamagedBlocks(copy.c_str()) < 0 ||
+        CVarBase::CheckFile(copy.c_str()) != CVarBase::FileVerdict::Sound)
+        return false;
+    CVarBase store(copy.c_str());
+    TestRecord r(&store);
+    while (r.GetNext()) records[r.m_id] = {r.m_number, r.m_text.GetLength()};
+    return true;
+}
+
 // The first thing an image shows that a power cut must not do; empty when it holds everything.
 std::string CheckImage(const std::string& dir, const Image& image, const History& history) {
     for (const char* name :
@@ -327,6 +346,12 @@ std::string CheckImage(const std::string& dir, const Image& image, const History
                         problem.str());
         }
     }
+    std::map<uint32_t, Version> backedUp;
+    if (!BackedUpRecords(dir + "-backup", image, backedUp)) return "the backup's copy failed";
+    if (backedUp != found)
+        return (problem << "the backup's copy holds " << backedUp.size() << " records, the start reads "
+                        << found.size() << " (or other versions)",
+                problem.str());
     // Each record in a state no older than the one it had at the record file's last sync.
     std::map<uint32_t, std::set<size_t>> at; // id -> the indexes of its history the image may show
     for (const auto& [id, states] : history.of) {
