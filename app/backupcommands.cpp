@@ -20,18 +20,6 @@ CString Text(UINT id) {
 
 } // namespace
 
-CString PlainToMarkup(const CString& text) {
-    CString escaped = EscapeMarkup(text);
-    escaped.Replace("\n", "<br>");
-    return escaped;
-}
-
-CString FileListMarkup(const CStringArray& files) {
-    CString list;
-    for (INT_PTR i = 0; i < files.GetSize(); ++i) list += EscapeMarkup(files[i]) + "<br>";
-    return list;
-}
-
 bool RunBackupCommand(CWnd* page) {
     CMyStringArray files;
     CollectBackupFiles(files);

@@ -12,10 +12,6 @@
 
 class CWnd;
 
-// The text escaped, its lines as lines of markup.
-CString PlainToMarkup(const CString& text);
-// The escaped file names, one per line of markup.
-CString FileListMarkup(const CStringArray& files);
 // Command 32898; true when the backup was written whole.
 bool RunBackupCommand(CWnd* page);
 // Command 32900; true when the data were replaced and the restart was posted.

@@ -1,6 +1,5 @@
 #include "app/restoreinfodlg.h"
 
-#include "app/backupzip.h"
 #include "core/datetime.h"
 #include "core/markupescape.h"
 #include "core/translationtable.h"

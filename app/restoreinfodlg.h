@@ -8,6 +8,8 @@
 
 constexpr UINT kRestoreInfoTemplate = 268;
 constexpr int kRestoreInfoText = 1260;
+constexpr UINT IDS_BACKUP_CREATED = 355;
+constexpr UINT IDS_BACKUP_STATION = 356;
 
 class RestoreInfoDlg : public CNewDialog {
 public:

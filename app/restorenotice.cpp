@@ -1,6 +1,5 @@
 #include "app/restorenotice.h"
 
-#include "app/backupcommands.h"
 #include "app/restoreinfodlg.h"
 #include "core/markupescape.h"
 #include "core/programfolders.h"

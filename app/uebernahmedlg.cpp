@@ -1,9 +1,9 @@
 #include "app/uebernahmedlg.h"
 
-#include "app/backupcommands.h"
 #include "app/programpresence.h"
 #include "core/amounttext.h"
 #include "core/filehelpers.h"
+#include "core/markupescape.h"
 #include "core/programfolders.h"
 #include "core/registryvalues.h"
 #include "core/translationtable.h"

@@ -1,6 +1,5 @@
 #include "app/zipprogressdlg.h"
 
-#include "app/backupzip.h"
 #include "core/translationtable.h"
 
 BEGIN_MESSAGE_MAP(ZipProgressDlg, CNewDialog)

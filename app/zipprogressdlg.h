@@ -15,6 +15,7 @@ constexpr UINT kZipProgressTemplate = 267;
 constexpr int kZipProgressBar = 1036;
 constexpr int kZipProgressFile = 1259;
 constexpr int kZipProgressRange = 100;
+constexpr UINT IDS_RESTORE_HEADING = 353;
 
 class ZipProgressDlg : public CNewDialog {
 public:

@@ -1,5 +1,7 @@
 #include "core/markupescape.h"
 
+#include "platform/mfc/collections.h"
+
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -36,4 +38,16 @@ CString UnescapeMarkup(const CString& text) {
         }
     }
     return out;
+}
+
+CString PlainToMarkup(const CString& text) {
+    CString escaped = EscapeMarkup(text);
+    escaped.Replace("\n", "<br>");
+    return escaped;
+}
+
+CString FileListMarkup(const CStringArray& files) {
+    CString list;
+    for (INT_PTR i = 0; i < files.GetSize(); ++i) list += EscapeMarkup(files[i]) + "<br>";
+    return list;
 }

@@ -19,9 +19,7 @@ CString CNachrichtDlg::BodyMarkup(const CString& body) {
     text.Remove('<');
     text.Remove('>');
     text.Remove('\r');
-    text = EscapeMarkup(text);
-    text.Replace("\n", "<br>");
-    return text;
+    return PlainToMarkup(text);
 }
 
 BOOL CNachrichtDlg::OnInitDialog() {
