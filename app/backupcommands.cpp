@@ -64,7 +64,7 @@ bool RunRestoreCommand(CWnd* page) {
         return false;
     }
     BackupOutcome autoOutcome;
-    CString autoBackup = CreateAutoBackup(&autoOutcome);
+    CString autoBackup = CreateAutoBackup(&autoOutcome, &stage);
     if (autoBackup.IsEmpty()) {
         stage.Discard();
         CString why = autoOutcome.leftOut.GetSize() ? FileListMarkup(autoOutcome.leftOut)

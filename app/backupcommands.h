@@ -3,8 +3,8 @@
 // 1. "erfolgreich" is shown only for a backup that holds every collected file; files left out
 //    are listed instead.
 // 2. A restore runs only while no other program copy holds the data folder, only after the
-//    automatic backup of the current data succeeded, and restarts the program only when every
-//    file was replaced.
+//    automatic backup of the current data succeeded (holding every file the restore replaces),
+//    and restarts the program only when every file was replaced.
 // 3. Every text from an archive or the file system is escaped before it goes into a message.
 #pragma once
 

@@ -99,6 +99,30 @@ CString EntryNameOf(const CString& path) {
     return "daten/" + name;
 }
 
+// Where an entry's file is staged and where it goes (invariant 3).
+std::pair<CString, CString> StagedAndLive(const CString& stage, const BackupEntryPlace& place) {
+    switch (place.kind) {
+    case BackupEntryPlace::Info:
+        return {stage + "/" + kBackupInfoName, GetBasePath(kBackupInfoName)};
+    case BackupEntryPlace::Data:
+        return {stage + "/daten/" + place.name, GetDataFilePath(place.name)};
+    default:
+        return {stage + "/pdf/" + place.name, GetPdfFolderPath(place.name)};
+    }
+}
+
+bool IsPlaced(const BackupEntryPlace& place) {
+    return place.kind == BackupEntryPlace::Info || place.kind == BackupEntryPlace::Data ||
+           place.kind == BackupEntryPlace::Pdf;
+}
+
+// Whether a restore puts the archive entry `entry` back at `path` (invariant 2: the one rule of
+// names, BackupEntryTarget, decides what the backup packs).
+bool RestoresTo(const CString& entry, const CString& path) {
+    const BackupEntryPlace place = BackupEntryTarget(cp1252::ToUtf8(entry.GetString()));
+    return IsPlaced(place) && StagedAndLive("", place).second == path;
+}
+
 CString Shown(const std::string& entry) {
     return cp1252::FromUtf8(entry).c_str();
 }
@@ -235,11 +259,8 @@ BackupEntryPlace BackupEntryTarget(const std::string& entry) {
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
-    for (const std::string& part : parts) {
-        if (part.empty() || part == "." || part == ".." || part.find(':') != std::string::npos) return place;
-        for (unsigned char c : part)
-            if (c < 0x20 || c == 0x7F) return place;
-    }
+    for (const std::string& part : parts)
+        if (!RestoreStage::IsPlainName(part.c_str())) return place;
     CString first(cp1252::FromUtf8(parts[0]).c_str());
     bool data = first.CompareNoCase("daten") == 0, pdf = first.CompareNoCase("pdf") == 0;
     if (folder) {
@@ -269,8 +290,13 @@ void CollectBackupFiles(CMyStringArray& files) {
     files.RemoveAll();
     CString data = GetDataFilePath("");
     while (data.Right(1) == "/") data.Delete(data.GetLength() - 1);
-    for (const FolderPattern& p : kBackupPatterns)
-        AddFilesOfFolder(files, p.documents ? GetPdfFolderPath("") : data, p.pattern);
+    for (const FolderPattern& p : kBackupPatterns) {
+        const CString folder = p.documents ? GetPdfFolderPath("") : data;
+        AddFilesOfFolder(files, folder, p.pattern);
+        // Listed too, so that the backup names them as left out (invariant 2).
+        for (const std::string& name : platform::UnreachableFiles(folder.str(), p.pattern))
+            files.Add(folder + "/" + name.c_str());
+    }
 }
 
 CString MakeBackupInfo() {
@@ -315,6 +341,10 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
         if (path.IsEmpty()) continue;
         CString entry = EntryNameOf(path);
         if (!entries.insert(entry).second) continue;
+        if (!RestoresTo(entry, path)) { // a name the restore would not take back
+            out.leftOut.Add(path);
+            continue;
+        }
         CString source = path;
         CFileStatus status;
         const bool store = HasExtension(path, {"vdt"}),
@@ -375,7 +405,20 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
     return out.written;
 }
 
-CString CreateAutoBackup(BackupOutcome* outcome) {
+namespace {
+
+// Whether one of the restore's moves replaces a file of the list (in any case: a move replaces a
+// live file whose name differs only in case, restorestage.h).
+bool ReplacesAny(const RestoreStage& restore, const CStringArray& files) {
+    for (const auto& move : restore.moves)
+        for (INT_PTR i = 0; i < files.GetSize(); ++i)
+            if (move.second.CompareNoCase(files[i]) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+CString CreateAutoBackup(BackupOutcome* outcome, const RestoreStage* restore) {
     BackupOutcome local;
     BackupOutcome& out = outcome ? *outcome : local;
     CString folder = GetBackupFilePath("");
@@ -392,7 +435,8 @@ CString CreateAutoBackup(BackupOutcome* outcome) {
         out = BackupOutcome();
         return path;
     }
-    if (!CreateBackupZip(files, path, false, nullptr, &out) || out.leftOut.GetSize() > 0) return "";
+    if (!CreateBackupZip(files, path, false, nullptr, &out)) return "";
+    if (out.leftOut.GetSize() > 0 && (!restore || ReplacesAny(*restore, out.leftOut))) return "";
     return path;
 }
 
@@ -426,25 +470,11 @@ void ParseBackupInfo(const std::string& text, CUniValueMap& info) {
     }
 }
 
-// Where an entry's file is staged and where it goes (invariant 3).
-std::pair<CString, CString> StagedAndLive(const CString& stage, const BackupEntryPlace& place) {
-    switch (place.kind) {
-    case BackupEntryPlace::Info:
-        return {stage + "/" + kBackupInfoName, GetBasePath(kBackupInfoName)};
-    case BackupEntryPlace::Data:
-        return {stage + "/daten/" + place.name, GetDataFilePath(place.name)};
-    default:
-        return {stage + "/pdf/" + place.name, GetPdfFolderPath(place.name)};
-    }
-}
-
 // The live file of a file staged at `relative` below a restore's staging folder: only what
 // ExtractBackupToStage stages, else "".
 CString RestoredLivePlace(const CString& relative) {
     const BackupEntryPlace place = BackupEntryTarget(cp1252::ToUtf8(relative.GetString()));
-    if (place.kind != BackupEntryPlace::Info && place.kind != BackupEntryPlace::Data &&
-        place.kind != BackupEntryPlace::Pdf)
-        return CString();
+    if (!IsPlaced(place)) return CString();
     const auto [staged, live] = StagedAndLive("", place);
     return staged == "/" + relative ? live : CString();
 }
@@ -507,10 +537,8 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
         const Judged judged = JudgeEntry(reader, e, place, error);
         if (judged == Judged::Refuse) return false;
         if (judged == Judged::LeaveOut) continue;
-        CString key = place.kind == BackupEntryPlace::Info
-                          ? CString(kBackupInfoName)
-                          : CString(place.kind == BackupEntryPlace::Pdf ? "pdf/" : "daten/") + place.name;
-        key.MakeLower();
+        // Names that differ only in case are two files here, as the backup packed them.
+        const CString key = StagedAndLive("", place).first;
         if (!targets.insert(key).second) {
             error = FormatTextOr(kDoubleEntryText, "Doppelter Eintrag im Archiv: %s", shown.GetString());
             return false;

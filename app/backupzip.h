@@ -7,13 +7,19 @@
 //    start reads, while other program copies write.
 // 2. Every file left out of a backup is named to the caller; a backup is "written" only when
 //    the archive is complete (a cancelled or failed write leaves an old archive as it was).
-// 3. A restore accepts only the entries BackupEntryTarget places (no absolute, drive, empty
-//    or ".." component, no links or other special entries, no deeper folders, no foreign
-//    names), refuses the whole archive when one entry is refused, checks the sizes against
-//    the free space, and extracts into a staging folder inside the base folder. The live
-//    files are replaced only after every entry was extracted whole and checked, all of them
-//    or none (restorestage.h); any failure before that removes the staging folder and leaves
-//    the live data unchanged.
+//    The backup and the restore share one rule of names (BackupEntryTarget): a file packs only
+//    under an entry that a restore puts back at the same place, so a file whose name the rule
+//    or the archive refuses (a backslash or a line end in it, a control byte the archive's
+//    names cannot hold, a name that is no 1252 text) costs that file alone, left out and named
+//    like one that could not be read. A colon, a tab or a leading space is part of a name like
+//    any letter.
+// 3. A restore accepts only the entries BackupEntryTarget places (no absolute, empty or ".."
+//    component, nothing outside the program's folders (so no drive either), no links or other
+//    special entries, no deeper folders, no foreign names), refuses the whole archive when one
+//    entry is refused, checks the sizes against the free space, and extracts into a staging
+//    folder inside the base folder. The live files are replaced only after every entry was
+//    extracted whole and checked, all of them or none (restorestage.h); any failure before that
+//    removes the staging folder and leaves the live data unchanged.
 // 4. Before anything is extracted, every entry is judged by what its kind of file can hold: a
 //    record file must start with a store header and claim no more bytes than that header's
 //    store can hold nor than kMaxPackRatio times its packed size (or kSmallStore), a settings or
@@ -76,7 +82,8 @@ BackupEntryPlace BackupEntryTarget(const std::string& entry);
 
 // Appends every file of folder matching pattern (no subfolders); a missing folder adds none.
 bool AddFilesOfFolder(CMyStringArray& files, const CString& folder, const char* pattern);
-// The data files (*.vdt, *.txt, *.ini) and then the documents (*.pdf, *.xml).
+// The data files (*.vdt, *.txt, *.ini) and then the documents (*.pdf, *.xml), each folder with
+// the files no program path reaches (platform::UnreachableFiles), which a backup leaves out.
 void CollectBackupFiles(CMyStringArray& files);
 // The lines of "backupinfo.txt" for this program, computer and moment.
 CString MakeBackupInfo();
@@ -94,8 +101,10 @@ struct BackupOutcome {
 bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd* parent,
                      BackupOutcome* outcome = nullptr);
 // Writes "backup/AutoBackup.zip" (or the first free "AutoBackupN.zip") without any dialog;
-// its path, or empty when it failed or left a file out.
-CString CreateAutoBackup(BackupOutcome* outcome = nullptr);
+// its path, or empty when it failed or left a file out. Before a restore (`restore`, its files
+// staged) only a file left out that one of its moves replaces counts: a file it leaves alone
+// (one whose name no archive entry holds) stays as it is.
+CString CreateAutoBackup(BackupOutcome* outcome = nullptr, const RestoreStage* restore = nullptr);
 // The open dialog for a backup archive; empty when cancelled.
 CString AskBackupFileName();
 // Whether the information names this program and a version of its hundred (300 to 399 for 306).

@@ -217,22 +217,12 @@ bool ReadMoveList(const Folder& stage, Moves& lines) {
     return true;
 }
 
-// A name a restore or take-over can have staged: no separator, no "." or "..", no control
-// character.
-bool IsPlainName(const CString& name) {
-    if (name.IsEmpty() || name == "." || name == "..") return false;
-    for (int i = 0; i < name.GetLength(); ++i) {
-        unsigned char c = (unsigned char)name[i];
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
-    }
-    return true;
-}
-
 // "name" or "sub/name" of plain names (invariant 7).
 bool IsPlainRelative(const CString& relative) {
     const CString sub = MoveFolders::SubOf(relative);
-    return sub.IsEmpty() ? IsPlainName(relative)
-                         : IsPlainName(sub) && IsPlainName(relative.Mid(sub.GetLength() + 1));
+    return sub.IsEmpty() ? RestoreStage::IsPlainName(relative)
+                         : RestoreStage::IsPlainName(sub) &&
+                               RestoreStage::IsPlainName(relative.Mid(sub.GetLength() + 1));
 }
 
 // One entry of a list, its names relative to the staging folder and the base folder (invariant
@@ -386,6 +376,15 @@ bool PlanOwnMoves(MoveFolders& folders, const CString& stage, const Moves& moves
 }
 
 } // namespace
+
+bool RestoreStage::IsPlainName(const CString& name) {
+    if (name.IsEmpty() || name == "." || name == "..") return false;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const char c = name[i];
+        if (c == '/' || c == '\\' || c == '\n' || c == '\r') return false;
+    }
+    return true;
+}
 
 RestoreStage::~RestoreStage() {
     Discard();

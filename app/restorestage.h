@@ -30,9 +30,8 @@
 //    written, so that no start renames, copies or removes anything outside the base folder
 //    (whoever can write into a shared data folder can put a list there). Each staged file is
 //    "daten/<name>", "pdf/<name>" or, for a restore, "backupinfo.txt" in the staging folder;
-//    <name> is a plain name (no separator, no "." or "..", no control character); what is still
-//    there is a file, no link, in folders that are no links. Each live file is the same name in
-//    the program's data folder, its documents folder or (the information) the base folder, each
+//    <name> is a plain name (IsPlainName); what is still there is a file, no link, in folders
+//    that are no links. Each live file is the same name in the program's data folder, its documents folder or (the information) the base folder, each
 //    folder a folder of the base folder and no link. A list written with absolute paths (as
 //    earlier versions did) is read as "<P>/<stage>/<staged>" and "<P>/<live>" with one prefix P,
 //    whatever path P is, and then checked the same way. A restore's data files end in .vdt, .txt or .ini and
@@ -75,6 +74,12 @@ public:
     CString folder;                                 // the staging folder inside the base folder
     std::vector<std::pair<CString, CString>> moves; // staged file -> live file
     bool leftForNextStart = false;                  // a failed move could not be undone (4)
+
+    // A name a restore or take-over can stage (invariant 7), the one rule of names for the
+    // backup, the restore and the start: no separator ("/" or "\\"), not "." or "..", no line
+    // end (the list of moves is lines). Any other byte, a colon or a tab too, is an ordinary part
+    // of a file name here.
+    static bool IsPlainName(const CString& name);
 
     // Removes the staging folder (nothing is moved).
     void Discard();

@@ -6,9 +6,12 @@
 #include "platform/sys/lasterror.h"
 #include "platform/sys/wholefilewrite.h"
 
+#include "platform/sys/codepage.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +99,22 @@ EntryKind EntryKindOf(const std::string& path) {
     if (S_ISLNK(st.st_mode)) return EntryKind::Link;
     if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
     return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
+}
+
+std::vector<std::string> UnreachableFiles(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> names;
+    std::unique_ptr<DIR, decltype(&::closedir)> dir(::opendir(ToFsPath(folder).c_str()), &::closedir);
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir.get())) {
+        const std::string name = FromFsPath(e->d_name);
+        struct stat st {};
+        if ((cp1252::ToUtf8(name) == e->d_name && name.find('\\') == std::string::npos) ||
+            !WildcardMatch(pattern, name) || ::fstatat(::dirfd(dir.get()), e->d_name, &st, 0) != 0 ||
+            S_ISDIR(st.st_mode))
+            continue;
+        names.push_back(name);
+    }
+    return names;
 }
 
 bool LiesInside(const std::string& path, const std::string& folder) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -32,6 +33,10 @@ bool SyncFileSystemOf(const std::string& folder);
 // What the entry `path` names itself (a link is not followed; the name is taken exactly).
 enum class EntryKind { Missing, File, Folder, Link, Other };
 EntryKind EntryKindOf(const std::string& path);
+// The files of `folder` matching the wildcard `pattern` that no program path reaches, as their
+// names read in program text (a name that is no 1252 text, or that holds a "\"): a listing of
+// the folder leaves them out, a backup names them as files it could not read.
+std::vector<std::string> UnreachableFiles(const std::string& folder, const std::string& pattern);
 // Whether `path` lies inside `folder` once the links of both are followed: false when either
 // is missing or `path` leads out of `folder` (also to `folder` itself).
 bool LiesInside(const std::string& path, const std::string& folder);

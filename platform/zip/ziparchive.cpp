@@ -185,8 +185,13 @@ ZipWriteReport WriteZipArchive(const std::string& archive, const std::vector<Zip
         zip_int64_t index =
             zip_file_add(zip, file.entry.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
-            report.error = zip_strerror(zip);
             zip_source_free(source);
+            if (zip_error_code_zip(zip_get_error(zip)) == ZIP_ER_INVAL) { // a name it cannot hold
+                zip_error_clear(zip);
+                report.skipped.push_back(file.path);
+                continue;
+            }
+            report.error = zip_strerror(zip);
             report.status = ZipStatus::CreateFailed;
             break;
         }

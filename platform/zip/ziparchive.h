@@ -3,9 +3,10 @@
 // 1. Writing makes a new archive under a temporary name beside the target and gives it the
 //    target's name only when every entry was written: a cancelled or failed write leaves an
 //    old archive of that name as it was and no partial file behind.
-// 2. A source file that cannot be opened when it is listed is left out and named in the
-//    report; a file that fails while it is read fails the whole write (never an archive that
-//    silently lacks a file it claims).
+// 2. A source file that cannot be opened when it is listed, or whose entry name the archive
+//    cannot hold (a control byte other than a tab or a line end is no UTF-8 name to it), is
+//    left out and named in the report; a file that fails while it is read fails the whole write
+//    (never an archive that silently lacks a file it claims).
 // 3. Progress reports the share done (0..1) and may ask to stop by returning false; the entry
 //    callback names each entry as its bytes start. Both run on the thread doing the work.
 // 4. Reading never trusts the archive: the listed sizes are the archive's claims, the kind of

@@ -33,6 +33,8 @@ zip_int64_t zip_source_make_command_bitmap(zip_source_cmd_t command, ...) {
 
 ZULAUF_LAZY_CALL(g_zip, int, zip_close, (zip_t * archive), (archive), -1)
 ZULAUF_LAZY_CALL(g_zip, void, zip_discard, (zip_t * archive), (archive), void())
+ZULAUF_LAZY_CALL(g_zip, void, zip_error_clear, (zip_t * archive), (archive), void())
+ZULAUF_LAZY_CALL(g_zip, int, zip_error_code_zip, (const zip_error_t* error), (error), ZIP_ER_INTERNAL)
 ZULAUF_LAZY_CALL(g_zip, void, zip_error_fini, (zip_error_t * error), (error), void())
 ZULAUF_LAZY_CALL(g_zip, void, zip_error_init, (zip_error_t * error), (error), void())
 ZULAUF_LAZY_CALL(g_zip, void, zip_error_init_with_code, (zip_error_t * error, int code), (error, code),
@@ -58,6 +60,7 @@ ZULAUF_LAZY_CALL(g_zip, zip_file_t*, zip_fopen_index_encrypted,
                  (archive, index, flags, password), nullptr)
 ZULAUF_LAZY_CALL(g_zip, zip_int64_t, zip_fread, (zip_file_t * file, void* buffer, zip_uint64_t length),
                  (file, buffer, length), -1)
+ZULAUF_LAZY_CALL(g_zip, zip_error_t*, zip_get_error, (zip_t * archive), (archive), nullptr)
 ZULAUF_LAZY_CALL(g_zip, zip_int64_t, zip_get_num_entries, (zip_t * archive, zip_flags_t flags),
                  (archive, flags), -1)
 ZULAUF_LAZY_CALL(g_zip, zip_int64_t, zip_name_locate, (zip_t * archive, const char* name, zip_flags_t flags),

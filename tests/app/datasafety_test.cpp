@@ -13,7 +13,9 @@
 // longer than it says), each refused with a message that names the file, the base folder as
 // before and no automatic backup; and backups that must come back: one with a 70 MB store log of
 // control bytes (and an older version's archive with the whole log), and one of a store that a
-// power cut left with a torn record. Through the program's own start (its test build, see
+// power cut left with a torn record. The backup command over a table of names that are ordinary on
+// Linux (each packed one back after the restore command and after a start that finished a cut
+// restore; the others named as left out). Through the program's own start (its test build, see
 // tests/testprogram): a table of lists of moves put into the data folder by hand, none followed
 // and nothing outside the base folder touched, and a restore or take-over killed before and
 // after its list is written, told once at the next start.
@@ -30,6 +32,7 @@
 #include "spawnprogram.h"
 #include "frame/productinfo.h"
 #include "intake/mymail.h"
+#include "platform/sys/codepage.h"
 #include "platform/sys/datafolderfiles.h"
 #include "platform/zip/ziparchive.h"
 #include "store/varbase.h"
@@ -300,9 +303,9 @@ protected:
         DataSafety::TearDown();
     }
     // The archive again with the entries changed (valid checksums: a file damaged before it was
-    // packed).
+    // packed) and `added` after them.
     std::string Repacked(const std::string& archive, const std::map<std::string, std::string>& changed,
-                         const std::string& name) {
+                         const std::string& name, const std::vector<platform::ZipSourceFile>& added = {}) {
         fs::path folder = fs::path(dir.path()) / ("src-" + name);
         fs::create_directories(folder);
         std::vector<platform::ZipSourceFile> sources;
@@ -312,10 +315,19 @@ protected:
             Write(file, it == changed.end() ? bytes : it->second);
             sources.push_back({entry, file.string()});
         }
+        sources.insert(sources.end(), added.begin(), added.end());
         std::string path = (fs::path(dir.path()) / name).string();
         EXPECT_EQ(platform::WriteZipArchive(path, sources, 1, {}).status, platform::ZipStatus::Ok);
         fs::remove_all(folder);
         return path;
+    }
+    // The backup command writing `archive`; the texts of its message boxes.
+    bool RunBackup(const std::string& archive, std::vector<std::string>& texts) {
+        SaveAnswer save(archive);
+        BoxRecorder boxes;
+        bool written = RunBackupCommand(&parent);
+        texts = boxes.texts;
+        return written;
     }
     // The command for the archive, the user answering "Wiederherstellen" and OK; the texts of its
     // message boxes.
@@ -912,6 +924,68 @@ TEST_F(RestoreCommand, ALargeStoreOfMostlyFreeBlocksComesBack) {
     std::vector<std::string> texts;
     ASSERT_TRUE(RunRestore(own, texts)) << (texts.empty() ? "" : texts[0]);
     EXPECT_EQ(Read(base / "daten/zulauf3.vdt"), store);
+}
+
+// Names that are ordinary on Linux: the backup command packs each under its own name and the
+// restore command (and a start after a restore cut short) puts it back; a name that no archive
+// entry carries back costs that file alone, named in the backup's message.
+TEST_F(RestoreCommand, EveryNameTheBackupPacksComesBack) {
+    const struct Case {
+        std::string name; // below the base folder, as on disk (UTF-8)
+        bool packed;
+    } cases[] = {
+        {"pdf/Scan 2025-01-01 12:30.pdf", true},
+        {"daten/gruppen:alt.txt", true},
+        {"pdf/Rechnung\t7.pdf", true},
+        {"pdf/M\u00fcller B\u00e4ckerei \u00df.pdf", true},
+        {"pdf/ Leerzeichen vorn.pdf", true},
+        {"daten/ notiz.TXT", true},
+        {"pdf/Beleg.PDF", true},
+        {"pdf/beleg.PDF", true}, // the same but for case: another file
+        {"pdf/Entwurf.Xml", true},
+        {"pdf/entfernt\x7F.pdf", true},
+        {"daten/steuer\x01.ini", false}, // a control byte no entry name holds
+        {"pdf/a\\b.pdf", false},         // an archive's "\" parts a name
+        {"pdf/zeile\nzwei.pdf", false},  // line ends
+        {"pdf/zeile\rzwei.pdf", false},
+        {"pdf/\u0142\u00f3d\u017a.pdf", false}, // no name of the program's text
+    };
+    std::map<std::string, std::string> packed = Live();
+    for (const Case& c : cases) {
+        Write(base / c.name, (c.name[0] == 'p' ? "%PDF " : "[GLOBAL]\nName=") + c.name);
+        if (c.packed) packed[c.name] = Read(base / c.name);
+    }
+    const std::string archive = (fs::path(dir.path()) / "namen.zip").string();
+    std::vector<std::string> texts;
+    EXPECT_FALSE(RunBackup(archive, texts)) << "the backup is not whole";
+    ASSERT_TRUE(fs::exists(archive));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Sicherung unvollst"), std::string::npos) << texts[0];
+    std::set<std::string> entries;
+    for (auto& [entry, bytes] : Entries(archive)) entries.insert(entry);
+    for (const Case& c : cases) {
+        EXPECT_EQ(entries.count(c.name), c.packed ? 1u : 0u) << c.name;
+        const std::string shown = cp1252::FromUtf8(fs::path(c.name).filename().string());
+        EXPECT_EQ(texts[0].find(shown) != std::string::npos, !c.packed) << c.name << " in " << texts[0];
+    }
+
+    for (const auto& [name, bytes] : packed)
+        if (name.find(".vdt") == std::string::npos) Write(base / name, "[GLOBAL]\nx=2\n");
+    ASSERT_TRUE(RunRestore(archive, texts)) << (texts.empty() ? "" : texts[0]);
+    EXPECT_NE(texts[0].find("Daten wiederhergestellt"), std::string::npos) << texts[0];
+    auto restored = Live();
+    for (const auto& [name, bytes] : packed) EXPECT_EQ(restored[name], bytes) << name;
+
+    // A restore killed after its first rename is finished by the next start, names and all.
+    for (const auto& [name, bytes] : packed)
+        if (name.rfind("pdf/", 0) == 0) fs::remove(base / name);
+    g_killAt = 1;
+    ASSERT_TRUE(WIFSIGNALED(Wait(StartRestoreChild(archive))));
+    g_killAt = 0;
+    for (const RestoreNotice& notice : FinishInterruptedRestore())
+        EXPECT_EQ(notice.GetOutcome().kind, RestoreStage::Outcome::Finished) << notice.LogLine().GetString();
+    restored = Live();
+    for (const auto& [name, bytes] : packed) EXPECT_EQ(restored[name], bytes) << name;
 }
 
 namespace {
