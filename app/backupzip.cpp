@@ -42,8 +42,9 @@ constexpr size_t kMaxInfoBytes = 64 * 1024;
 constexpr uint64_t kMaxPackRatio = 100;
 constexpr uint64_t kSmallDocument = uint64_t(1) << 20;
 constexpr uint64_t kSmallStore = uint64_t(32) << 20;
-// Logs (invariant 6): a backup packs the last kMaxPackedLogBytes of each, a restore takes one of
-// at most kMaxRestoredLogBytes as it is and leaves a larger one out.
+// Logs (invariant 6): a backup packs the last kMaxPackedLogBytes of each; a restore takes one of
+// that size, or one of at most kMaxRestoredLogBytes within kMaxPackRatio of its packed size (an
+// older version packed the whole log), as it is and leaves any other out.
 constexpr uint64_t kMaxPackedLogBytes = uint64_t(4) << 20;
 constexpr uint64_t kMaxRestoredLogBytes = platform::kMaxIniFileSize;
 // The logs of the data folder: every store's ("zulauf3.vdt-log.txt", "mails.vdt-log.txt"), the
@@ -160,7 +161,8 @@ Judged JudgeEntry(platform::ZipReader& reader, const platform::ZipEntryInfo& e, 
                  e.size > CVarBase::PlausibleFileBytes(reinterpret_cast<const uint8_t*>(head.data())))
             error = ImplausibleSize(e);
     } else if (IsLogFile(place.name)) {
-        return e.size > kMaxRestoredLogBytes ? Judged::LeaveOut : Judged::Take;
+        return e.size <= kMaxRestoredLogBytes && FitsPackedSize(e, kMaxPackedLogBytes) ? Judged::Take
+                                                                                       : Judged::LeaveOut;
     } else {
         std::string text;
         if (e.size > platform::kMaxIniFileSize)

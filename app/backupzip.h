@@ -36,8 +36,10 @@
 //    its own archives pass.
 // 6. Logs (IsLogFile: the stores' "-log.txt", the scan log, the online service's files) hold
 //    whatever their writers wrote and grow without a cap: a backup packs the last
-//    kMaxPackedLogBytes of each (from a line start), a restore takes a log as it is, whatever
-//    its bytes, up to kMaxRestoredLogBytes and leaves a larger one out (the live log stays).
+//    kMaxPackedLogBytes of each (from a line start). A restore takes a log as it is, whatever
+//    its bytes, when it claims no more than kMaxPackedLogBytes or than kMaxPackRatio times its
+//    packed size, and never more than kMaxRestoredLogBytes; it leaves any other out (the live log
+//    stays), so logs are bounded like documents.
 // 7. Nothing here is shown to the user: the results carry the texts (archive texts escaped
 //    where they go into markup is the caller's duty) and the options page shows them.
 #pragma once

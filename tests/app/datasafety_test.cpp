@@ -15,7 +15,8 @@
 // control bytes (and an older version's archive with the whole log), and one of a store that a
 // power cut left with a torn record. The backup command over a table of names that are ordinary on
 // Linux (each packed one back after the restore command and after a start that finished a cut
-// restore; the others named as left out). Through the program's own start (its test build, see
+// restore; the others named as left out), and an archive with 16 logs of 64 MB of nothing (left
+// out) beside logs that come back. Through the program's own start (its test build, see
 // tests/testprogram): a table of lists of moves put into the data folder by hand, none followed
 // and nothing outside the base folder touched, and a restore or take-over killed before and
 // after its list is written, told once at the next start.
@@ -890,6 +891,33 @@ TEST_F(RestoreCommand, ABackupWithAHugeLogOfControlBytesComesBack) {
     EXPECT_EQ(restored["daten/zulauf3.vdt-log.txt"], "neu\r\n") << "a log over 64 MB is left out";
     EXPECT_EQ(restored["daten/data.ini"], backedUp["daten/data.ini"]);
     EXPECT_EQ(restored["daten/scanprotokoll.txt"], backedUp["daten/scanprotokoll.txt"]);
+}
+
+// Logs are held like documents: 16 logs of 64 MB of zeros in a small archive are left out (the
+// live logs stay), while a log of what a backup packs (4 MB) and an older version's whole log that
+// packs no tighter than other files come back.
+TEST_F(RestoreCommand, ARestoreTakesNoLogsOfNothing) {
+    const std::string own = Backup("eigen.zip");
+    const fs::path zeros = fs::path(dir.path()) / "nullen", tail = fs::path(dir.path()) / "ende",
+                   whole = fs::path(dir.path()) / "ganz";
+    Write(zeros, std::string(size_t(64) << 20, '\0'));
+    Write(tail, std::string(size_t(4) << 20, '\0'));
+    Write(whole, Noise(size_t(6) << 20, 7));
+    std::vector<platform::ZipSourceFile> logs{{"daten/scanprotokoll.txt", tail.string()},
+                                              {"daten/zulauf3.vdt-log.txt", whole.string()}};
+    for (int i = 0; i < 16; ++i)
+        logs.push_back({"daten/leer" + std::to_string(i) + ".vdt-log.txt", zeros.string()});
+    const std::string forged = Repacked(own, {}, "nullen.zip", logs);
+    ASSERT_LT(fs::file_size(forged), size_t(16) << 20) << "a gigabyte of logs in a small archive";
+    Write(base / "daten/leer3.vdt-log.txt", "der lebende Log\r\n");
+
+    std::vector<std::string> texts;
+    ASSERT_TRUE(RunRestore(forged, texts)) << (texts.empty() ? "" : texts[0]);
+    EXPECT_EQ(Read(base / "daten/scanprotokoll.txt"), Read(tail));
+    EXPECT_EQ(Read(base / "daten/zulauf3.vdt-log.txt"), Read(whole));
+    EXPECT_EQ(Read(base / "daten/leer3.vdt-log.txt"), "der lebende Log\r\n");
+    for (int i = 0; i < 16; ++i)
+        if (i != 3) EXPECT_FALSE(fs::exists(base / ("daten/leer" + std::to_string(i) + ".vdt-log.txt"))) << i;
 }
 
 // A power cut tore the last record of the store (the store never shows it): the backup leaves its
