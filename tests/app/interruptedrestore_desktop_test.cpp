@@ -1,9 +1,11 @@
 // A restore that a power cut interrupted after its list of moves, and a list of moves that no
 // restore of this folder wrote, as a user meets them at the next start on a desktop: one message
 // each over the main window before it is used (centred on it), the restored data in place, the
-// foreign list set aside.
-// Pictures "desktop-restore-finished-at-start.png" and "desktop-move-list-refused.png" in the
-// build folder.
+// foreign list set aside. Then a list refused after moves were made (a file moved aside lies in
+// the data folder): its message says the data are half restored and where the automatic backup
+// lies.
+// Pictures "desktop-restore-finished-at-start.png", "desktop-move-list-refused.png" and
+// "desktop-move-list-refused-half-restored.png" in the build folder.
 #include "desktopsession.h"
 
 #include <gtest/gtest.h>
@@ -61,5 +63,26 @@ TEST_F(InterruptedRestoreDesktop, TheNextStartSaysWhatBecameOfIt) {
     EXPECT_TRUE(fs::exists(home / "abgelehnt.takeover-Ab12Cd/moves"));
     EXPECT_TRUE(fs::exists(m_dir / "fremd.pdf"));
     EXPECT_FALSE(fs::exists(home / "pdf/fremd.pdf"));
+    EndProgram(program);
+
+    std::ofstream(home / "daten/regruppen.txt.restore-old") << "Waren\n";
+    fs::create_directories(home / ".restore-Zz9Yx8");
+    std::ofstream(home / ".restore-Zz9Yx8/moves") << "zulauf3 moves\n"
+                                                  << (m_dir / "fremd.pdf") << "\n"
+                                                  << (home / "pdf/fremd.pdf").string() << "\nend\n";
+    program = StartProgram(home.string(), {}, TestProgramPath());
+    ASSERT_GT(program.pid, 0);
+    // (The new program's windows may reuse the numbers of the last one's: the box is the active
+    // window over an owner that is there.)
+    auto isBox = [&](const std::string& w) { return !OwnerOf(w).empty() && !Place(OwnerOf(w)).isEmpty(); };
+    ASSERT_FALSE(WaitForActive(isBox, 60000).empty()) << program.output;
+    ::usleep(500000);
+    const std::string box = WaitForActive(isBox);
+    Picture("desktop-move-list-refused-half-restored.png");
+    ExpectCentredOn(box, OwnerOf(box), "desktop-move-list-refused-half-restored.png");
+    Tool({kXdotool, "windowactivate", "--sync", box});
+    Keys({"Return"});
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    EXPECT_TRUE(fs::exists(home / "abgelehnt.restore-Zz9Yx8/moves"));
     EndProgram(program);
 }
