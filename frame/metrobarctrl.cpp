@@ -321,18 +321,18 @@ void CMetroBarCtrl::OnMouseMove(POINT pt) {
     }
 }
 
-void CMetroBarCtrl::OnLButtonDown(POINT pt) {
+bool CMetroBarCtrl::OnLButtonDown(POINT pt) {
     const int hit = HitTest(pt);
-    if (hit < 0) return;
+    if (hit < 0) return false;
     CMetroItem* item = m_items.GetAt(hit);
     if (!item->m_menu) {
         m_pressed = m_hot = hit;
         Repaint();
         SetCapture();
         m_captured = 1;
-        return;
+        return false;
     }
-    if (m_openMenuCommand != 0) return; // this press closed the item's menu
+    if (m_openMenuCommand != 0) return true; // this press closed the item's menu
     m_pressed = m_hot = -1;
     CWnd* main = AfxGetMainWnd();
     if (UINT(GetDlgCtrlID()) == kMetroItemsRowId) {
@@ -345,6 +345,7 @@ void CMetroBarCtrl::OnLButtonDown(POINT pt) {
     } else {
         ShowItemMenu(item->m_command, main);
     }
+    return true;
 }
 
 void CMetroBarCtrl::OnLButtonUp(POINT pt) {
@@ -509,7 +510,9 @@ LRESULT CMetroBarCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnMouseMove(pt);
         break;
     case WM_LBUTTONDOWN:
-        OnLButtonDown(pt);
+        // The menu's press ended in its loop: the button would take the capture only now, with
+        // the mouse button long up, and keep the next click from where the mouse is.
+        if (OnLButtonDown(pt)) return 0;
         break;
     case WM_LBUTTONUP: {
         m_inButtonUp = true;

@@ -19,6 +19,9 @@
 // 9. The row holds the mouse capture while an item is hot or pressed. Losing it to another
 //    window (a modal dialog disables the frame, which takes the capture from the row) ends the
 //    hover and the press; the next move over an item takes the capture again.
+// 10. A press on an item with a menu belongs to the menu: the row takes neither the capture
+//    nor the button's press for it, so once the menu has closed (by a key, a click beside it
+//    or a choice) the next click goes where the mouse is.
 #pragma once
 
 #include "frame/metroitem.h"
@@ -135,7 +138,8 @@ private:
     // Sets one state member of a command's item; paints only a change (invariant 8).
     void SetItemState(UINT command, int CMetroItem::*state, bool on);
     void OnMouseMove(POINT pt);
-    void OnLButtonDown(POINT pt);
+    // True when the press was an item menu's (invariant 10): the button's own press is left out.
+    bool OnLButtonDown(POINT pt);
     void OnLButtonUp(POINT pt);
 
     CMetroItemArray m_items;

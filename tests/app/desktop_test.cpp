@@ -897,6 +897,65 @@ TEST_F(Desktop, AModalBoxKeepsTheMainWindowStill) {
     EndProgram(program);
 }
 
+// After a menu of the command bar has closed, by Escape or by a click on the page, one click
+// does what it does when no menu was open: a click on the side bar's "Rechnungen" shows the
+// month's invoices, a click on the other menu's item opens that menu. Pictures
+// "desktop-menuclosed-*.png".
+TEST_F(Desktop, OneClickAfterAClosedMenuDoesWhatItSays) {
+    const struct {
+        const char* name;
+        int x, y;
+    } menus[] = {{"neu", 61, 34}, {"drucken", 1859, 34}}; // "Neu", the print symbol
+    const char* const closings[] = {"Escape", "page"};
+    const char* const nexts[] = {"sidebar", "bar"};
+    const QRect list(300, 130, 1500, 800);
+    std::string home = m_dir / "home";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home, 60, 12));
+    Child program;
+    const std::string main = StartToMainWindow(home, program);
+    ASSERT_FALSE(main.empty());
+    const std::string pid = std::to_string(program.pid);
+    auto shown = [&] { return Tool({kXdotool, "search", "--onlyvisible", "--pid", pid}); };
+    auto picture = [&](const std::string& name) {
+        ::usleep(1200000);
+        return QImage(QString::fromStdString(Picture("desktop-menuclosed-" + name + ".png")));
+    };
+    // What one click on "Rechnungen" shows when no menu was open, and the way back to "Offen".
+    Click(80, 240);
+    const QImage invoices = picture("invoices");
+    Click(61, 185);
+    ASSERT_TRUE(DifferIn(invoices, picture("open"), list)) << "the side bar's pages look alike";
+    const std::string windows = shown();
+    for (int m = 0; m < 2; ++m)
+        for (const char* closing : closings)
+            for (const char* next : nexts) {
+                const std::string name = std::string(menus[m].name) + "-" + closing + "-" + next;
+                SCOPED_TRACE(name);
+                Click(menus[m].x, menus[m].y);
+                ::usleep(800000);
+                ASSERT_NE(shown(), windows) << "the menu did not open";
+                if (std::string(closing) == "Escape")
+                    Keys({"Escape"});
+                else
+                    Click(1000, 1000); // on the list
+                ::usleep(500000);
+                ASSERT_EQ(shown(), windows) << "the menu stayed open";
+                if (std::string(next) == "sidebar") {
+                    Click(80, 240); // "Rechnungen"
+                    EXPECT_FALSE(DifferIn(invoices, picture(name), list))
+                        << "the month's invoices did not come";
+                    Click(61, 185); // back to "Offen"
+                    ::usleep(1200000);
+                } else {
+                    Click(menus[1 - m].x, menus[1 - m].y);
+                    picture(name);
+                    EXPECT_NE(shown(), windows) << "the other menu did not open";
+                    Keys({"Escape"});
+                }
+            }
+    EndProgram(program);
+}
+
 // A Dutch user's first start: the locale makes Dutch current, the language file in the data
 // folder translates the texts the code loads by id (the list's month title, the detail amounts'
 // labels) as well as those of the dialogs and menus.

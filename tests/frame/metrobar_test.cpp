@@ -5,11 +5,17 @@
 #include "frame/metrobarctrl.h"
 
 #include "core/translationtable.h"
+#include "platform/mfc/cwinapp.h"
+#include "platform/win/menu.h"
 #include "tests/resources/testresource.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/newbitmapx.h"
 #include "ui/theme.h"
 
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -229,6 +235,76 @@ TEST_F(MetroRowTest, ChangedTextReLaysTheRowOut) {
     row.SetItemText(IDS_TEST_PRINT, "Drucken und Vorschau");
     EXPECT_EQ(row.GetItems().GetAt(0)->m_text, "Drucken und Vorschau");
     EXPECT_GT(row.GetItems().GetAt(1)->m_rect.left, before);
+}
+
+// A press on an item with a menu is the menu's: once the menu has closed, by a key, a click
+// beside it, a click on another item or a choice, the row holds neither the capture nor a
+// press, so the next click goes where the mouse is, and one more press on the item opens its
+// menu again.
+TEST_F(MetroRowTest, TheClickAfterAClosedMenuGoesWhereTheMouseIs) {
+    if (!AfxGetApp()) new CWinApp("test_app");
+    AfxGetApp()->m_pMainWnd = &parent; // the menu's owner
+    row.SetItems(Array({IDS_TEST_JOURNAL, IDS_TEST_PRINT}), Array({}), Array({}));
+    row.SetItemData(IDS_TEST_PRINT, IDR_DEMO_MENU);
+    const HWND page = Child("Button", "Seite", BS_PUSHBUTTON, RECT{0, 100, 200, 140}, 1960);
+    const POINT journal = Middle(row.GetItems().GetAt(0)), print = Middle(row.GetItems().GetAt(1));
+    const POINT onPage{50, 20};
+    auto popup = [] {
+        const std::vector<HWND> open = platform::win::OpenMenuWindows();
+        return open.empty() ? HWND(nullptr) : open.front();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } cases[] = {
+        {"Escape", [&] { QTest::keyClick(platform::win::FrameWidgetOf(popup()), Qt::Key_Escape); }},
+        {"a click on the page", [&] { Press(page, onPage), Release(page, onPage); }},
+        {"a click on another item", [&] { Press(row.m_hWnd, journal), Release(row.m_hWnd, journal); }},
+        {"a choice",
+         [&] {
+             RECT item{};
+             ASSERT_TRUE(::GetMenuItemRect(nullptr, platform::win::TrackedMenu(), 0, &item));
+             POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+             ::ScreenToClient(popup(), &at);
+             Press(popup(), at), Release(popup(), at);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            opened = popup() != nullptr;
+            Release(row.m_hWnd, print); // the press's own release, over the item
+            c.close();
+        });
+        MoveTo(row.m_hWnd, print);
+        Press(row.m_hWnd, print);
+        Pump();
+        ASSERT_TRUE(opened) << "no menu";
+        EXPECT_EQ(::GetCapture(), nullptr);
+        EXPECT_EQ(row.m_pressed, -1);
+
+        MessageLog log;
+        MoveTo(page, onPage);
+        Press(page, onPage);
+        Release(page, onPage);
+        EXPECT_EQ(log.Of(page, {WM_LBUTTONDOWN, WM_LBUTTONUP}).size(), 2u)
+            << "the click on the page was lost";
+        EXPECT_TRUE(log.Of(row.m_hWnd, {WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+
+        bool again = false;
+        QTimer::singleShot(0, [&] {
+            again = popup() != nullptr;
+            Release(row.m_hWnd, print);
+            ::EndMenu();
+        });
+        MoveTo(row.m_hWnd, print);
+        Press(row.m_hWnd, print);
+        Pump();
+        EXPECT_TRUE(again) << "the next press on the item opened no menu";
+        MoveTo(page, onPage);
+    }
+    AfxGetApp()->m_pMainWnd = nullptr;
 }
 
 } // namespace
