@@ -895,8 +895,11 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
         int from = freeOps + failedOp, again = -1;
         if (!Apply(recordFile, ops + from, count - from, &again)) result = kPending;
     }
-    if (result == kDone && ((syncFile && !os.sync(recordFile)) ||
-                            !(leaveApplied ? SetDirectory(slot, m_tag) : ClearSlot(slot, options.durable)))) {
+    // An undoing entry's clear is synced: back after a power cut, it would take the transaction back.
+    if (result == kDone &&
+        ((syncFile && !os.sync(recordFile)) ||
+         !(leaveApplied ? SetDirectory(slot, m_tag)
+                        : ClearSlot(slot, options.durable) && (!options.undo || os.sync(m_file))))) {
         result = kPending; // the blocks are written but not known to be on disk
         // An entry that undoes its blocks takes them back: the transaction did not happen (or the
         // next check finishes undoing it).

@@ -26,13 +26,15 @@
 //    While an entry cannot be replayed, the check fails, and with it every later read and write.
 // 4. An entry is replayed only into the file it was written against, and into that file after any
 //    power cut: the record file's id must be the entry's; no block lies at block 0 or beyond the
-//    file's plausible length; every page piece of every block range it names holds the bytes it
-//    held when the entry was written (the entry keeps a 64-bit sum of each), the entry's own
-//    bytes, or what a power cut may have left there of the writes since the record file's last
-//    sync: where the entry writes a new version, any older content (the blocks may have held a
-//    record deleted since, or the record's own older version); where a move releases its
-//    record's blocks, a version of that record or zeros, never another record; where a
-//    transaction of free blocks is undone, its data or zeros. The header's move count is no
+//    file's plausible length (as far as its header's ids and moves may reach: a power cut may take
+//    the file's length and header back to its last sync, and every block written past them since,
+//    the new copies of several moves among them); every page piece of every block range it names
+//    holds the bytes it held when the entry was written (the entry keeps a 64-bit sum of each),
+//    the entry's own bytes, or what a power cut may have left there of the writes since the
+//    record file's last sync: where the entry writes a new version, any older content (the
+//    blocks may have held a record deleted since, or the record's own older version); where a
+//    move releases its record's blocks, a version of that record or zeros, never another record;
+//    where a transaction of free blocks is undone, its data or zeros. The header's move count is no
 //    condition, since a power cut may leave it anywhere (a grow writes the next count before its
 //    entry, a transaction's header write may be lost): only when it lies outside the counts the
 //    unresolved entries wrote (or one below) must no record that the entry writes lie whole
@@ -56,7 +58,8 @@
 //    each file at its end, whatever the number of records. A transaction that only fills free
 //    blocks keeps no copy of its data: its entry (synced before the blocks are written) zeroes
 //    them again, so a writer that dies before the entry is done leaves nothing of it; once the
-//    record file is synced the entry is cleared and the transaction is there whole.
+//    record file is synced the entry is cleared, the clear synced too (an undoing entry that a
+//    power cut brought back would take the transaction back), and the transaction is there whole.
 // 9. A durable entry of one operation (a move, an overwrite across pages) is not followed by a
 //    sync of the record file: once applied, its state becomes the tag of the current session
 //    ("applied, the record file's sync outstanding") and its slot lock is given back. Such an
@@ -104,7 +107,7 @@ struct StoreJournalOp {
 // What the record file says about itself when an entry is checked against it.
 struct StoreJournalTarget {
     uint64_t fileId = 0;     // the id in the record file's header
-    uint64_t blockLimit = 0; // blocks an entry may reach (the file's length and one record more)
+    uint64_t blockLimit = 0; // blocks an entry may reach (the file's plausible length, invariant 4)
     uint64_t length = 0;     // the file's length in bytes
     uint32_t moveCount = 0;  // the header's move count
     // Whether a whole copy of any of the records ids (sorted) lies in the file outside every block

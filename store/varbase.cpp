@@ -213,8 +213,11 @@ BOOL CVarBase::CopySettled(const CString& copy) {
             !os.read(checked.file, 0, header, kBlock, &got))
             return FALSE;
         if (length > 0 && (got < uint32_t(kBlock) || !IsStoreHeader(header))) {
-            SetLastError(ERROR_FILE_CORRUPT);
-            return FALSE;
+            if (!HoldsOnlyZeros(checked.file)) {
+                SetLastError(ERROR_FILE_CORRUPT);
+                return FALSE;
+            }
+            length = 0; // an empty store, as a store opens it (invariant 1)
         }
     }
     platform::WholeFileWrite out;
@@ -289,7 +292,7 @@ BOOL CVarBase::CheckFileHeader() {
         StoreShowFileError(GetPath());
         return FALSE;
     }
-    if (got > 0 && (got < uint32_t(kBlock) || !IsStoreHeader(header))) {
+    if (got > 0 && (got < uint32_t(kBlock) || !IsStoreHeader(header)) && !HoldsOnlyZeros(m_file)) {
         CString line;
         line.Format("OPEN - NOT A RECORD FILE: %s", GetPath().GetString());
         LogLines({line});
@@ -455,7 +458,12 @@ StoreJournalTarget CVarBase::DescribeForJournal() {
         target.fileId = Get64(header + kHeaderFileId), target.moveCount = Get32(header + kHeaderMoves);
     target.length = size;
     uint64_t blocks = std::max<uint64_t>((size + kBlock - 1) / kBlock, Get32(header + kHeaderBlocks));
-    target.blockLimit = blocks + kMaxRecordBlocks;
+    // A power cut may take the file's length and its header back to the last sync, and with them
+    // every block written past them since (the new copies of moved records, one after the other):
+    // an entry reaches as far as the records of the header's ids and moves may (as a restore
+    // checks a file), or one record past the file's end.
+    const uint64_t plausible = target.fileId ? PlausibleFileBytes(header) / kBlock : 0;
+    target.blockLimit = std::max<uint64_t>(blocks + kMaxRecordBlocks, plausible);
     target.wholeElsewhere = [this, size](const std::vector<uint32_t>& ids, const StoreJournalOp* ops,
                                          int count) { return HasWholeCopyOutside(ids, ops, count, size); };
     return target;
@@ -555,14 +563,16 @@ BOOL CVarBase::HoldHeader(uint8_t* header, bool checkJournal) {
     const StoreOs& os = GetStoreOs();
     uint32_t got = 0;
     bool ok = os.read(m_file, 0, header, kBlock, &got);
-    if (ok && got == 0) { // an empty file gets its header
+    // An empty file gets its header, and so does a file of zeros alone; the header is on disk
+    // before any record is written behind it (invariant 1).
+    if (ok && (got == 0 || (IsOwnFile() && !m_readOnly && AllZero(header, got) && HoldsOnlyZeros(m_file)))) {
         Put32(header, 1);
         Put32(header + kHeaderNextId, 1);
         if (IsOwnFile()) {
             Put32(header + kHeaderBlocks, 1);
             Put64(header + kHeaderFileId, NewFileId());
         }
-        ok = os.write(m_file, 0, header, kBlock);
+        ok = os.write(m_file, 0, header, kBlock) && os.sync(m_file);
         if (!ok) { // a short write must not leave a file that is no store
             DWORD code = GetLastError();
             os.truncate(m_file, 0);
@@ -580,6 +590,21 @@ BOOL CVarBase::HoldHeader(uint8_t* header, bool checkJournal) {
     m_headerHold = 1;
     m_heldLength = kUnknownLength;
     return TRUE;
+}
+
+bool CVarBase::HoldsOnlyZeros(void* file) {
+    const StoreOs& os = GetStoreOs();
+    uint64_t size = 0;
+    if (!os.size(file, &size) || size == 0) return false;
+    std::vector<uint8_t> chunk(size_t(1) << 16);
+    for (uint64_t at = 0; at < size;) {
+        uint32_t got = 0;
+        if (!os.read(file, at, chunk.data(), uint32_t(chunk.size()), &got) || got == 0 ||
+            !AllZero(chunk.data(), got))
+            return false;
+        at += got;
+    }
+    return true;
 }
 
 BOOL CVarBase::WriteHeaderBlock(const uint8_t* header) {

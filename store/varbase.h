@@ -15,7 +15,11 @@
 // 1. Block 0 is the header {1, next object id, block count, move count, file id, zeros}; every
 //    other block is free (all zero) or one block of a record: used flag 1, index, count, type,
 //    object id, 248 payload bytes. A file whose first block is not such a header (of a
-//    non-empty file) is not a store: it is never opened, never written, never repaired.
+//    non-empty file) is not a store: it is never opened, never written, never repaired. A new
+//    file's header is synced before any record is written behind it, so that a power cut never
+//    leaves records behind a header that did not reach the disk. A file of zeros alone is taken
+//    as empty (a new store whose header write a power cut lost while its length reached the
+//    disk): it gets its header, and its zeros are free blocks.
 // 2. Object ids are handed out only while the header block is locked, and the header's new
 //    next id is on disk before the record that took it, so no id is ever handed out twice.
 //    Ids end at kLastObjectId: an insert that would wrap the counter is refused. The index
@@ -71,10 +75,12 @@
 // too, before its blocks, when it overwrites or releases a live record), so that it is on disk
 // whole when its commit returns. After any power cut every whole journal entry of this file is
 // replayed, whatever the header's move count says (the header is written before a move's entry
-// and may be lost or ahead; storejournal.h, invariant 4), and no cleared entry comes back over
-// later writes (invariant 10 there). A page torn within itself (some of its sectors written)
-// lies beyond this promise: a record there is found torn and left out, a journal entry there
-// may be refused.
+// and may be lost or ahead; storejournal.h, invariant 4) and however far past the file's length
+// and block count its blocks lie (both may be lost with the blocks of many moves since the last
+// sync; it may reach as far as the header's plausible length), and no cleared entry comes back
+// over later writes (invariant 10 there). A page torn within itself (some of its sectors
+// written) lies beyond this promise: a record there is found torn and left out, a journal entry
+// there may be refused. A new file's header is on disk before its first record (invariant 1).
 #pragma once
 
 #include "store/freerunmap.h"
@@ -315,6 +321,8 @@ private:
     BOOL OpenFile();
     void CloseFile(bool finished);
     BOOL CheckFileHeader();
+    // Whether a file is not empty and holds zeros alone (invariant 1).
+    static bool HoldsOnlyZeros(void* file);
     int FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId);
     int64_t FindRunOutsideApplied(uint32_t n, uint32_t limit) const;
     BOOL WriteBlocksLocked(int first, int count, const uint8_t* buffer, uint32_t owner);

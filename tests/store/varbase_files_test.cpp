@@ -398,17 +398,49 @@ TEST_F(FileCases, AFileThatIsNoStoreIsLeftUntouched) {
     std::string noise(256 * 1024, '\0');
     std::mt19937 rng(11);
     for (char& c : noise) c = char(rng());
-    m_dir.Write("zulauf3.vdt", noise);
-    CVarBase store(Path().c_str());
-    TestRecord r(&store);
-    EXPECT_FALSE(r.GetNext());
-    r.m_text = "neu";
-    EXPECT_FALSE(store.Insert(r, TRUE));
-    EXPECT_FALSE(store.LoadById(r, 1));
-    EXPECT_EQ(File(), noise);
-    ASSERT_FALSE(ErrorCodes().empty());
-    EXPECT_EQ(ErrorCodes().front(), DWORD(ERROR_FILE_CORRUPT));
-    EXPECT_FALSE(std::filesystem::exists(Path() + "-journal"));
+    // Noise throughout, and zeros where a header belongs with noise behind them.
+    for (const std::string& bytes : {noise, std::string(64 * 1024, '\0') + noise}) {
+        std::filesystem::remove(Path());
+        ErrorCodes().clear();
+        m_dir.Write("zulauf3.vdt", bytes);
+        CVarBase store(Path().c_str());
+        TestRecord r(&store);
+        EXPECT_FALSE(r.GetNext());
+        r.m_text = "neu";
+        EXPECT_FALSE(store.Insert(r, TRUE));
+        EXPECT_FALSE(store.LoadById(r, 1));
+        EXPECT_EQ(File(), bytes);
+        ASSERT_FALSE(ErrorCodes().empty());
+        EXPECT_EQ(ErrorCodes().front(), DWORD(ERROR_FILE_CORRUPT));
+        EXPECT_FALSE(std::filesystem::exists(Path() + "-journal"));
+    }
+}
+
+// A new store whose writes a power cut lost while its length reached the disk holds zeros alone:
+// it is an empty store, which takes records at once (beside a second copy that opened it too), and
+// a backup's copy of it is empty.
+TEST_F(FileCases, AFileOfZerosAloneIsAnEmptyStore) {
+    for (size_t length : {size_t(768), size_t(300 * 1024)}) {
+        SCOPED_TRACE(length);
+        for (const char* name : {"zulauf3.vdt", "zulauf3.vdt-journal", "zulauf3.vdt-log.txt"})
+            std::filesystem::remove(m_dir / name);
+        m_dir.Write("zulauf3.vdt", std::string(length, '\0'));
+        // A backup copies it as the empty store it opens as.
+        ASSERT_TRUE(CVarBase(Path().c_str()).CopySettled((m_dir / "kopie.vdt").c_str()));
+        EXPECT_EQ(m_dir.Read("kopie.vdt"), "");
+        CVarBase first(Path().c_str()), second(Path().c_str());
+        ASSERT_TRUE(first.Open());
+        ASSERT_TRUE(second.Open());
+        first.Close();
+        second.Close();
+        const uint32_t a = Put(first, 1, 900), b = Put(second, 2, 300);
+        EXPECT_NE(a, b);
+        const std::map<uint32_t, RecordState> all = ReadAll(Path());
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all.at(a).number, 1);
+        EXPECT_EQ(all.at(b).number, 2);
+        EXPECT_TRUE(ErrorCodes().empty());
+    }
 }
 
 // A backup's copy as a store reads it is made of a store only: a missing file, noise and a

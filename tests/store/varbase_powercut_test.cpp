@@ -1,11 +1,14 @@
 // Power cuts: the store's files as the disk may hold them after the power went, at random moments
 // of inserts, grows, deletes and transactions by one or three writing copies. Every write since a
 // file's last sync may or may not have reached the disk, a 4 KiB page at a time (any version the
-// page had since that sync); the record file and its journal each as their own syncs left them.
-// A backup's copy of each image (taken as a store reads the file, with the blocks no store hands
-// out zeroed) holds exactly the records that the start reads.
-// ZULAUF_POWERCUT_IMAGES sets the crash images of each run (60 unless given); the test labelled
-// `long` (ctest -C long -L long) takes 300 for one and 300 for three writing copies.
+// page had since that sync), and the file's length any it had since then (pages past it gone); the
+// record file and its journal each as their own syncs left them. A backup's copy of each image
+// (taken as a store reads the file, with the blocks no store hands out zeroed) holds exactly the
+// records that the start reads. ZULAUF_POWERCUT_IMAGES sets the crash images of each run (60
+// unless given); the test labelled `long` (ctest -C long -L long) takes 300 for one and 300 for
+// three writing copies. ZULAUF_POWERCUT_SEEDS runs each test over that many seeds (1 unless given;
+// a sweep by hand), from ZULAUF_POWERCUT_SEED when given (a seed that a sweep reported), and the
+// runs print the images they checked.
 #include "workload.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <cstdlib>
 #include <filesystem>
@@ -34,20 +38,26 @@ struct FileModel {
     std::string synced;
     std::string current;
     std::map<uint64_t, std::vector<std::string>> versions; // page -> its contents since the sync
+    std::vector<size_t> lengths;                           // the lengths it had since the sync
 
     void Wrote(uint64_t position, const void* data, uint32_t count) {
-        if (current.size() < position + count) current.resize(size_t(position + count), '\0');
+        if (current.size() < position + count) {
+            current.resize(size_t(position + count), '\0');
+            lengths.push_back(current.size());
+        }
         std::memcpy(current.data() + position, data, count);
         for (uint64_t p = position / kPage; p * kPage < position + count; ++p) versions[p].push_back(Page(p));
     }
     void Truncated(uint64_t size) {
         current.resize(size_t(size), '\0');
+        lengths.push_back(current.size());
         versions.erase(versions.lower_bound((size + kPage - 1) / kPage), versions.end());
         if (size % kPage) versions[size / kPage].push_back(Page(size / kPage));
     }
     void Synced() {
         synced = current;
         versions.clear();
+        lengths.clear();
     }
     std::string Page(uint64_t p) const {
         std::string page(kPage, '\0');
@@ -57,8 +67,15 @@ struct FileModel {
         return page;
     }
     // The file after a power cut: each page written since the sync as it was then or in one of its
-    // versions (torn: the sectors of a page mixed from two of them).
+    // versions (torn: the sectors of a page mixed from two of them). Its length follows the pages
+    // kept, or (one time in four) is one it had since the sync, as the file system wrote it apart
+    // from the pages: what lies past it is gone.
     std::string AfterPowerCut(std::mt19937& rng, bool torn) const {
+        std::optional<size_t> kept;
+        if (!lengths.empty() && rng() % 4 == 0) {
+            const size_t pick = rng() % (lengths.size() + 1);
+            kept = pick == 0 ? synced.size() : lengths[pick - 1];
+        }
         std::string image = synced;
         size_t length = synced.size();
         if (current.size() < synced.size() && rng() % 2) length = current.size(); // the cut reached the disk
@@ -77,7 +94,7 @@ struct FileModel {
                           std::min<size_t>(kPage, image.size() - at));
             length = std::max(length, std::min(current.size(), at + kPage));
         }
-        image.resize(length);
+        image.resize(kept ? *kept : length, '\0');
         return image;
     }
 };
@@ -177,6 +194,22 @@ struct Image {
     int inFlight = 0;  // the operation under way
 };
 
+// How a writer picks its operations: percentages (of 100) up to which a roll inserts, grows,
+// shrinks, deletes and lets go of the file; the rest are transactions. The first `inserts`
+// operations insert, and no image is taken before they are done. A grow adds up to `growBy`
+// bytes (and 250) to a record of at most `largest` bytes.
+struct Mix {
+    unsigned insert, grow, shrink, remove, release;
+    int inserts = 0;
+    int growBy = 2500, largest = 7000;
+};
+constexpr Mix kEveryOperation{30, 58, 70, 82, 85};
+// Many records, grown far one after the other (each moves past the file's end), as copies do that
+// fill in invoices with their documents' texts: seldom a sync of the record file between the moves
+// (no transactions, no copy that lets go of the file), so the file grows by several records' worth
+// before its next sync.
+constexpr Mix kGrowing{20, 94, 97, 100, 100, 80, 12000, 40000};
+
 class PowerCutTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -200,10 +233,26 @@ protected:
         return n > 0 ? n : 60;
     }
 
+    static int Seeds() {
+        const char* text = std::getenv("ZULAUF_POWERCUT_SEEDS");
+        int n = text ? std::atoi(text) : 0;
+        return n > 0 ? n : 1;
+    }
+    // The seed that ZULAUF_POWERCUT_SEED names (one a sweep reported), else the test's own.
+    static unsigned FirstSeed(unsigned own) {
+        const char* text = std::getenv("ZULAUF_POWERCUT_SEED");
+        return text && *text ? unsigned(std::strtoul(text, nullptr, 10)) : own;
+    }
+
     // Runs random operations over `copies` store objects of one file until `images` crash images
     // were checked; returns the images whose store lost or mixed something (with the first
     // problem of each in `problems`).
-    int Run(int copies, int images, unsigned seed, bool torn, std::vector<std::string>& problems);
+    int Run(int copies, int images, unsigned seed, bool torn, std::vector<std::string>& problems,
+            const Mix& mix = kEveryOperation);
+    // The same over Seeds() seeds from `seed` on, each run in a new file: the images that failed
+    // (the first problems in `problems`), with the count of images and failures printed.
+    int RunSeeds(const char* name, int copies, unsigned seed, bool torn, std::vector<std::string>& problems,
+                 const Mix& mix = kEveryOperation);
 
     TempDir m_dir;
 };
@@ -214,6 +263,8 @@ struct Writer {
     std::map<uint32_t, Version> live;
     int32_t nextNumber = 1;
     std::mt19937 rng;
+    Mix mix = kEveryOperation;
+    int steps = 0;
 
     // The effects of one finished operation on the records (id -> new state).
     using Effects = std::vector<std::pair<uint32_t, State>>;
@@ -238,7 +289,7 @@ struct Writer {
             return true;
         }
         r.m_number = nextNumber++;
-        int grown = std::min(7000, length + 250 + int(rng() % 2500));
+        int grown = std::min(mix.largest, length + 250 + int(rng() % unsigned(mix.growBy)));
         r.m_text = Pattern(r.m_number, how == 0 ? grown : std::max(5, length - int(rng() % 600)));
         if (!store.Save(r)) return false;
         out.emplace_back(id, Version{r.m_number, r.m_text.GetLength()});
@@ -253,11 +304,11 @@ struct Writer {
         CVarBase& store = *stores[rng() % stores.size()];
         transaction = false;
         const unsigned roll = rng() % 100;
-        if (live.size() < 6 || roll < 30) return Insert(store, out);
-        if (roll < 58) return Change(store, AnyLive(), 0, out);
-        if (roll < 70) return Change(store, AnyLive(), 1, out);
-        if (roll < 82) return Change(store, AnyLive(), 2, out);
-        if (roll < 85) {
+        if (steps++ < mix.inserts || live.size() < 6 || roll < mix.insert) return Insert(store, out);
+        if (roll < mix.grow) return Change(store, AnyLive(), 0, out);
+        if (roll < mix.shrink) return Change(store, AnyLive(), 1, out);
+        if (roll < mix.remove) return Change(store, AnyLive(), 2, out);
+        if (roll < mix.release) {
             store.ReleaseFile(); // a copy lets go of the file: a checkpoint
             return true;
         }
@@ -301,8 +352,9 @@ bool BackedUpRecords(const std::string& dir, const Image& image, std::map<uint32
     std::filesystem::create_directories(dir);
     for (const auto& [name, bytes] : image.files) WriteSparse(dir + "/" + name, bytes);
     const std::string copy = dir + "/kopie.vdt";
-    if (!CVarBase((dir + "/zulauf3.vdt").c_str()).CopySettled(copy.c_str()) ||
-        CVarBase::ZeroDamagedBlocks(copy.c_str()) < 0 ||
+    if (!CVarBase((dir + "/zulauf3.vdt").c_str()).CopySettled(copy.c_str())) return false;
+    if (std::filesystem::file_size(copy) == 0) return true; // an empty store, as the backup packs it
+    if (CVarBase::ZeroDamagedBlocks(copy.c_str()) < 0 ||
         CVarBase::CheckFile(copy.c_str()) != CVarBase::FileVerdict::Sound)
         return false;
     CVarBase store(copy.c_str());
@@ -392,10 +444,12 @@ std::string CheckImage(const std::string& dir, const Image& image, const History
     return {};
 }
 
-int PowerCutTest::Run(int copies, int images, unsigned seed, bool torn, std::vector<std::string>& problems) {
+int PowerCutTest::Run(int copies, int images, unsigned seed, bool torn, std::vector<std::string>& problems,
+                      const Mix& mix) {
     const std::string path = m_dir / "data/zulauf3.vdt";
     Writer w;
     w.rng.seed(seed);
+    w.mix = mix;
     for (int i = 0; i < copies; ++i) w.stores.push_back(std::make_unique<CVarBase>(path.c_str()));
     History history;
     int finished = 0, syncedOps = 0, taken = 0, failed = 0;
@@ -405,7 +459,7 @@ int PowerCutTest::Run(int copies, int images, unsigned seed, bool torn, std::vec
         if (file.name == "zulauf3.vdt") syncedOps = finished;
     };
     PowerCut::onCall = [&] {
-        if (taken + int(pending.size()) >= images || crash() % 24) return;
+        if (finished < mix.inserts || taken + int(pending.size()) >= images || crash() % 24) return;
         Image image;
         image.syncedOps = syncedOps;
         image.inFlight = finished;
@@ -447,33 +501,112 @@ int PowerCutTest::Run(int copies, int images, unsigned seed, bool torn, std::vec
     return failed;
 }
 
+int PowerCutTest::RunSeeds(const char* name, int copies, unsigned seed, bool torn,
+                           std::vector<std::string>& problems, const Mix& mix) {
+    const int images = ImagesPerRun(), seeds = Seeds();
+    seed = FirstSeed(seed);
+    int failed = 0;
+    for (int s = 0; s < seeds; ++s) {
+        std::vector<std::string> found;
+        const int lost = Run(copies, images, seed + unsigned(s) * 7919u, torn, found, mix);
+        failed += lost;
+        if (lost && problems.size() < 5)
+            problems.push_back("seed " + std::to_string(seed + unsigned(s) * 7919u) + ": " +
+                               (found.empty() ? std::string() : found.front()));
+        for (const char* file :
+             {"zulauf3.vdt", "zulauf3.vdt-journal", "zulauf3.vdt-journal-aside", "zulauf3.vdt-log.txt"})
+            std::filesystem::remove(m_dir / ("data/" + std::string(file)));
+        PowerCut::files.clear();
+        PowerCut::handles.clear();
+    }
+    std::printf("%s: %d of %d images (%d seeds) lose or mix something\n", name, failed, images * seeds,
+                seeds);
+    return failed;
+}
+
+std::string Lines(const std::vector<std::string>& problems) {
+    std::string all;
+    for (const auto& p : problems) all += p + "\n";
+    return all;
+}
+
 } // namespace
 
 // Whole pages, as the store's durability promise assumes: every image holds everything.
 TEST_F(PowerCutTest, EveryImageHoldsWhatTheLastSyncConfirmed) {
-    const int images = ImagesPerRun();
     for (int copies : {1, 3}) {
         SCOPED_TRACE(std::to_string(copies) + " writing copies");
         std::vector<std::string> problems;
-        const int failed = Run(copies, images, unsigned(copies * 1000 + 17), false, problems);
-        EXPECT_EQ(failed, 0) << images << " images, first problems:\n"
-                             << [&] {
-                                    std::string all;
-                                    for (const auto& p : problems) all += p + "\n";
-                                    return all;
-                                }();
-        for (const char* name : {"zulauf3.vdt", "zulauf3.vdt-journal", "zulauf3.vdt-journal-aside"})
-            std::filesystem::remove(m_dir / ("data/" + std::string(name)));
-        PowerCut::files.clear();
+        const std::string name = std::to_string(copies) + " writing copies";
+        EXPECT_EQ(RunSeeds(name.c_str(), copies, unsigned(copies * 1000 + 17), false, problems), 0)
+            << "first problems:\n"
+            << Lines(problems);
     }
+}
+
+// Three copies that mostly grow records move them past the file's end one after the other, and the
+// power cut may take the file's new length with every block written there since the last sync.
+TEST_F(PowerCutTest, ThreeCopiesGrowingRecordsKeepWhatTheLastSyncConfirmed) {
+    std::vector<std::string> problems;
+    EXPECT_EQ(RunSeeds("3 copies growing", 3, 23780, false, problems, kGrowing), 0) << "first problems:\n"
+                                                                                    << Lines(problems);
+}
+
+// A transaction of new records alone is journaled as its undoing; once its commit returned, a
+// power cut that drops every write not synced (the journal's clear of that entry among them) keeps
+// the transaction whole.
+TEST_F(PowerCutTest, ACommittedTransactionOfNewRecordsStaysWhenTheCutFollowsItsCommit) {
+    std::vector<uint32_t> ids;
+    {
+        CVarBase store((m_dir / "data/zulauf3.vdt").c_str());
+        CVarBase::Transaction tx(store);
+        ASSERT_TRUE(tx);
+        for (int i = 0; i < 3; ++i) {
+            TestRecord r(&store);
+            r.m_number = 10 + i;
+            r.m_text = Pattern(r.m_number, 900);
+            ASSERT_TRUE(store.Insert(r, TRUE));
+            ids.push_back(r.m_id);
+        }
+        ASSERT_TRUE(tx.Commit());
+        for (const auto& [name, file] : PowerCut::files)
+            WriteSparse(m_dir / ("image/" + file->name), file->synced);
+    }
+    SetStoreOs(nullptr);
+    const std::map<uint32_t, RecordState> all = ReadAll(m_dir / "image/zulauf3.vdt");
+    for (uint32_t id : ids) EXPECT_EQ(all.count(id), 1u) << "record " << id;
 }
 
 // Torn pages (a page's sectors from two of its versions) lie beyond that promise: how many images
 // lose something is reported, not required.
 TEST_F(PowerCutTest, TornPagesAreReported) {
-    const int images = ImagesPerRun();
     std::vector<std::string> problems;
-    const int failed = Run(3, images, 4242, true, problems);
-    std::printf("torn pages: %d of %d images lose or mix something\n", failed, images);
+    RunSeeds("torn pages", 3, 4242, true, problems);
     for (const auto& p : problems) std::printf("  %s\n", p.c_str());
+}
+
+// A power cut that three program copies growing records left behind (the shared test data's
+// powercut/grow-three-copies; its README lists every write and sync). Record 61 was grown: its
+// journal entry was synced, then its new copy was written past the file's end (lost with the file's
+// new length and every block written since the record file's last sync) and its old blocks
+// cleared (kept). The entry is replayed: record 61 is there in its new version, whole.
+TEST(PowerCutImage, AGrowWhoseNewBlocksWereLostWithTheFilesLengthIsReplayed) {
+    const char* data = std::getenv("ZULAUF_TESTDATA");
+    const std::filesystem::path from =
+        data ? std::filesystem::path(data) / "powercut" / "grow-three-copies" : std::filesystem::path();
+    if (!data || !std::filesystem::exists(from / "zulauf3.vdt"))
+        GTEST_SKIP() << "no power-cut images in $ZULAUF_TESTDATA/powercut";
+    TempDir dir;
+    for (const char* name : {"zulauf3.vdt", "zulauf3.vdt-journal"}) {
+        std::ifstream in(from / name, std::ios::binary);
+        dir.Write(name, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    const std::map<uint32_t, RecordState> all = ReadAll(dir / "zulauf3.vdt");
+    for (uint32_t id : {60u, 61u, 62u}) EXPECT_EQ(all.count(id), 1u) << "record " << id;
+    if (all.count(61)) {
+        EXPECT_EQ(all.at(61).length, 3206);
+    }
+    EXPECT_TRUE(dir.Read("zulauf3.vdt-journal-aside").empty()) << "an entry was set aside";
+    // Opened once more, the store finds the same records (nothing left to replay).
+    EXPECT_EQ(ReadAll(dir / "zulauf3.vdt"), all);
 }
