@@ -85,14 +85,15 @@ CString ErrorLine(const CString& path) {
 }
 
 // The staging folder's file system and those of the live folders (a documents folder may lie
-// on another one).
+// on another one), each once: a sync of a file system waits for every change on it, also other
+// programs', so a second one right after costs as much again on a busy disk.
 void SyncFolders(const MoveFolders& folders, const Plan& plan) {
+    std::vector<unsigned long long> synced{folders.Stage().Device()};
     g_ops.sync(folders.Stage());
-    const Folder* last = nullptr;
     for (const Move& m : plan) {
-        if (m.liveIn == last) continue;
+        if (std::find(synced.begin(), synced.end(), m.liveIn->Device()) != synced.end()) continue;
         g_ops.sync(*m.liveIn);
-        last = m.liveIn;
+        synced.push_back(m.liveIn->Device());
     }
 }
 

@@ -40,6 +40,8 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     // The program path the folder was opened by (for messages; see 2).
     const std::string& Path() const { return m_path; }
+    // The file system the folder lies on (its device number).
+    unsigned long long Device() const { return m_dev; }
 
     // What the entry `name` is (a link is not followed).
     EntryKind KindOf(const std::string& name) const;
