@@ -4,9 +4,15 @@
 // again: it receives no more than the header listing alone plus less than one message), and
 // as the reference the naive download of every message whole in the same run (counter
 // vs_whole: first fetch time divided by the reference's).
+// The listing of a folder of 1,000,000 messages, each with a PDF attachment and everyday header
+// fields, from a scripted server on loopback: what the listing keeps (counter listing_mb, with
+// the listing alive), its peak (peak_mb) and its time (listing_s).
+#include "bench/benchmemory.h"
 #include "bench/benchtiming.h"
 #include "core/programfolders.h"
 #include "intake/imapaccount.h"
+#include "intake/maillisting.h"
+#include "intake/scriptedserver.h"
 #include "intake/dovecotpeer.h"
 #include "intake/testmails.h"
 #include "platform/mail/imapclient.h"
@@ -81,11 +87,12 @@ void BM_FetchMailbox2000(benchmark::State& state) {
     auto reference = [&](const std::string& items, uint64_t& bytes) {
         platform::ImapClient client;
         platform::ImapMailboxInfo info;
-        std::vector<platform::ImapFetched> all;
+        size_t listed = 0;
+        const auto count = [&](platform::ImapFetched&) { return ++listed > 0; };
         if (!client.Connect("127.0.0.1", unsigned(testpeer::DovecotPeer::Instance().TlsPort()),
                             platform::ImapSecurity::ImplicitTls) ||
             !client.Login(box.user, testpeer::kImapPassword) || !client.Examine("INBOX", info) ||
-            !client.Fetch("1:*", false, items, all) || all.size() != size_t(kMails))
+            !client.Fetch("1:*", false, items, kMails, count) || listed != size_t(kMails))
             state.SkipWithError("reference failed");
         bytes = client.BytesReceived();
     };
@@ -107,6 +114,68 @@ void BM_FetchMailbox2000(benchmark::State& state) {
     state.counters["bytes_whole_reference"] = double(bytesWhole);
 }
 BENCHMARK(BM_FetchMailbox2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr uint32_t kListed = 1000000;
+
+// One message as a listing brings it: an invoice from a supplier with its PDF.
+std::string ListedInvoice(uint64_t sequence) {
+    const std::string n = std::to_string(sequence);
+    const std::string header = "Date: Mon, 14 Dec 2026 09:15:00 +0100\r\n"
+                               "From: Buchhaltung Muster GmbH <rechnung@muster-gmbh.de>\r\n"
+                               "Subject: Ihre Rechnung Nr. 2026-" +
+                               n + " vom 14.12.2026\r\n\r\n";
+    const std::string name = "Rechnung_2026-" + n + ".pdf";
+    return "* " + n + " FETCH (UID " + n +
+           " BODYSTRUCTURE ((\"text\" \"plain\" (\"charset\" \"utf-8\") NIL NIL \"quoted-printable\" 812 "
+           "21 NIL NIL NIL NIL)(\"application\" \"pdf\" (\"name\" \"" +
+           name + "\") NIL NIL \"base64\" 84210 NIL (\"attachment\" (\"filename\" \"" + name +
+           "\")) NIL NIL) \"mixed\" (\"boundary\" \"b1\") NIL NIL NIL) BODY[HEADER.FIELDS (DATE FROM "
+           "SUBJECT)] {" +
+           std::to_string(header.size()) + "}\r\n" + header + ")\r\n";
+}
+
+void BM_ListingOfAMillion(benchmark::State& state) {
+    testpeer::ScriptedImapServer server(
+        "* OK ready\r\n", [](const std::string& tag, const std::string& command) {
+            if (std::string login = testpeer::LoginAnswers(tag, command); !login.empty()) return login;
+            if (command.rfind("EXAMINE", 0) == 0)
+                return "* " + std::to_string(kListed) + " EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag +
+                       " OK [READ-ONLY] ok\r\n";
+            if (command.rfind("FETCH ", 0) != 0) return tag + " BAD what\r\n";
+            const uint64_t first = std::stoull(command.substr(6));
+            const uint64_t last = std::stoull(command.substr(command.find(':') + 1));
+            std::string answer;
+            for (uint64_t n = first; n <= last; ++n) answer += ListedInvoice(n);
+            return answer + tag + " OK done\r\n";
+        });
+    platform::ImapClient client;
+    platform::ImapMailboxInfo info;
+    if (!client.Connect("127.0.0.1", unsigned(server.Port()), platform::ImapSecurity::Plain) ||
+        !client.Login("re", "pw") || !client.Examine("INBOX", info) || info.exists != kListed) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    double seconds = 0, kept = 0, peak = 0;
+    size_t messages = 0;
+    for (auto _ : state) {
+        bench::ResetPeakMemory();
+        const double before = bench::StatusMb("VmRSS:");
+        CMailListing listing;
+        const auto start = std::chrono::steady_clock::now();
+        if (listing.Read(client, info.exists, nullptr) != CMailListing::Result::Read)
+            state.SkipWithError("listing failed");
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        kept = bench::StatusMb("VmRSS:") - before;
+        peak = bench::StatusMb("VmHWM:") - before;
+        messages = listing.Messages().size();
+    }
+    if (messages != kListed) state.SkipWithError("not every message kept");
+    state.counters["listing_mb"] = kept;
+    state.counters["peak_mb"] = peak;
+    state.counters["bytes_per_message"] = kept * 1024 * 1024 / kListed;
+    state.counters["listing_s"] = seconds;
+}
+BENCHMARK(BM_ListingOfAMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

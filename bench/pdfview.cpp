@@ -5,6 +5,7 @@
 // - the resident memory of the process after scrolling the multi-page view through 200 and
 //   then 400 pages; target under 300 MB, and the growth from 200 to 400 pages, which the
 //   bounded page cache keeps near 0.
+#include "bench/benchmemory.h"
 #include "bench/benchtiming.h"
 #include "bench/qtbenchmain.h"
 #include "bench/textpages.h"
@@ -38,14 +39,6 @@ struct Folder {
     }
     fs::path dir;
 };
-
-double ResidentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
 
 void BM_FirstPageOf50(benchmark::State& state) {
     Folder f;
@@ -84,14 +77,14 @@ void BM_Scroll200Pages(benchmark::State& state) {
         const RECT client{0, 0, 800, 900};
         CBitmapDC dc(nullptr, 800, 900);
         viewer.Paint(&dc, client);
-        const double before = ResidentMb();
+        const double before = bench::StatusMb("VmRSS:");
         double at200 = 0;
         for (int pos = 0; pos <= viewer.m_nScrollMax; pos += viewer.m_nViewHeight / 2) {
             viewer.ScrollTo(pos);
             viewer.Paint(&dc, client);
-            if (at200 == 0 && pos >= 200 * viewer.m_nViewHeight) at200 = ResidentMb();
+            if (at200 == 0 && pos >= 200 * viewer.m_nViewHeight) at200 = bench::StatusMb("VmRSS:");
         }
-        const double at400 = ResidentMb();
+        const double at400 = bench::StatusMb("VmRSS:");
         state.counters["rss_mb"] = at200;
         state.counters["growth_mb"] = at400 - at200;
         std::printf("\nresident memory: %.1f MB before, %.1f MB after 200 pages, %.1f MB after 400 (%d pages "

@@ -6,24 +6,20 @@
 #include "core/textscrambler.h"
 #include "core/translationtable.h"
 #include "intake/mailattachmentfile.h"
+#include "intake/maillisting.h"
 #include "intake/mymail.h"
 #include "platform/mail/imapclient.h"
 #include "platform/mail/mimemail.h"
 #include "platform/sys/codepage.h"
 #include "store/stammdaten.h"
 
-#include <array>
 #include <cstdlib>
 #include <vector>
 
 namespace {
-constexpr int kHeaderBatch = 500;
 // Invariant 9: more messages than one folder of a real mailbox holds. Listing a million costs
-// some minutes and a few hundred MB already; a server that claims more is not listed at all.
+// a minute or more and some 200 MB already; a server that claims more is not listed at all.
 constexpr uint32_t kMaxListedMessages = 1000000;
-// Invariant 9: how many messages of a range another client may expunge between the count and
-// the listing before the range is taken for a count the server does not hold.
-constexpr uint64_t kMayVanish = 10;
 constexpr UINT kMbOk = 0x00000000;
 constexpr UINT kServerSilent = 2991;    // "<h1>Abruf abgebrochen</h1>... %d Sekunden ..."
 constexpr UINT kTooManyMessages = 2920; // "... meldet %u Nachrichten im Ordner %s; mehr als %u ..."
@@ -31,6 +27,7 @@ constexpr UINT kListingShort = 2921;    // "... von den Nachrichten %u bis %u nu
 constexpr UINT kAnswerTooSlow = 2922;   // "... weniger als %d Byte je Sekunde ..."
 constexpr UINT kAnswerTooLong = 2923;   // "... länger als %d Sekunden ..."
 constexpr UINT kConnectTooLong = 2927;  // "... Verbindung ... in %d Sekunden nicht zustande ..."
+constexpr UINT kAnswerTooMuch = 2926;   // "... weit mehr gesendet, als erfragt war ..."
 
 std::string Utf8(const CString& text) {
     return cp1252::ToUtf8(text.view());
@@ -61,6 +58,8 @@ CString LimitText(const platform::ImapClient& client) {
         return FormatTextNew(kAnswerTooSlow, options.minBytesPerSecond);
     case platform::ImapLimit::Connect:
         return FormatTextNew(kConnectTooLong, Seconds(options.connectLimitMs));
+    case platform::ImapLimit::Volume:
+        return FormatTextNew(kAnswerTooMuch);
     case platform::ImapLimit::None:
         break;
     }
@@ -74,12 +73,6 @@ int IntMember(const XJsonValue& value, const char* name, int fallback) {
     if (member.GetType() == 4) return std::atoi(member.GetText());
     return member.GetInt();
 }
-
-struct HeaderInfo {
-    uint32_t uid = 0;
-    platform::MimeMail header;
-    std::vector<CString> attachmentNames; // every named part, as the mail names it
-};
 } // namespace
 
 CString GetFolderDisplayName(const char* folder) {
@@ -303,7 +296,7 @@ BOOL CImapAccount::SelectFolder(const char* folder) {
     platform::ImapMailboxInfo info;
     if (!m_connection->Examine(platform::EncodeMailboxName(Utf8(CString(folder))), info)) {
         m_selected.Empty();
-        return Fail(TRUE);
+        return m_connection->IsConnected() ? Fail(TRUE) : FailAndClose(); // invariant 8
     }
     m_folder = folder;
     m_selected = folder;
@@ -320,54 +313,6 @@ CString CImapAccount::OwnerText() const {
 }
 
 namespace {
-enum class Listing { Read, Refused, Broken, Short };
-
-// Reads headers and body structures in ranges of kHeaderBatch sequence numbers. A range counts
-// each of its sequence numbers once; what lies outside it or comes twice is no message of it.
-// Sequence numbers have no gaps, so a real server lists every number of a range (a message
-// expunged meanwhile by another client may be missing): a range that misses more than
-// kMayVanish messages and brings less than half of its numbers means the count was a lie (a
-// "4000000000 EXISTS" answered with one message a range), and the listing ends there as Short
-// with the range in `shortRange`. A small last range, or a one-message folder, that another
-// client emptied is merely incomplete.
-Listing ReadHeaders(platform::ImapClient& client, uint32_t exists, std::vector<HeaderInfo>& out,
-                    const std::atomic<bool>* stop, bool& complete, std::array<uint64_t, 3>& shortRange) {
-    complete = true;
-    for (uint64_t first = 1; first <= exists; first += kHeaderBatch) {
-        if (stop && *stop) return Listing::Broken;
-        const uint64_t last = std::min<uint64_t>(first + kHeaderBatch - 1, exists);
-        std::vector<platform::ImapFetched> batch;
-        if (!client.Fetch(std::to_string(first) + ":" + std::to_string(last), false,
-                          "(UID BODYSTRUCTURE BODY.PEEK[HEADER.FIELDS (DATE FROM SUBJECT)])", batch))
-            return client.IsConnected() ? Listing::Refused : Listing::Broken;
-        std::vector<bool> listed(size_t(last - first + 1));
-        uint64_t got = 0;
-        for (const platform::ImapFetched& f : batch) {
-            const platform::ImapValue* structure = f.Find("BODYSTRUCTURE");
-            const platform::ImapValue* header = f.Find("BODY[HEADER");
-            HeaderInfo info;
-            info.uid = f.Uid();
-            if (!info.uid || !structure || !header) continue; // an unsolicited flag update
-            if (f.sequence < first || f.sequence > last || listed[f.sequence - first]) continue;
-            listed[f.sequence - first] = true;
-            ++got;
-            info.header = platform::ParseMimeMail(header->text, false);
-            for (const platform::ImapPartInfo& part : platform::ListBodyParts(*structure)) {
-                std::string name = platform::DecodeAttachmentName(part.typeParams, part.dispositionParams);
-                if (!name.empty()) info.attachmentNames.push_back(Ansi(name));
-            }
-            out.push_back(std::move(info));
-        }
-        const uint64_t asked = last - first + 1;
-        if (got != asked) complete = false;
-        if (asked - got > kMayVanish && got * 2 < asked) {
-            shortRange = {first, last, got};
-            return Listing::Short;
-        }
-    }
-    return Listing::Read;
-}
-
 // Passes the connection's waits for a silent server on to the progress for as long as it
 // lives.
 class WaitReport {
@@ -415,72 +360,80 @@ BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
     if (m_exists > kMaxListedMessages)
         return GiveUp(FormatTextNew(kTooManyMessages, unsigned(m_exists), (const char*)EscapeMarkup(m_folder),
                                     unsigned(kMaxListedMessages)));
-    std::vector<HeaderInfo> headers;
-    bool complete = false;
-    std::array<uint64_t, 3> shortRange{};
-    switch (ReadHeaders(*m_connection, m_exists, headers, stop, complete, shortRange)) {
-    case Listing::Read:
+    CMailListing listing;
+    switch (listing.Read(*m_connection, m_exists, stop)) {
+    case CMailListing::Result::Read:
         break;
-    case Listing::Refused:
+    case CMailListing::Result::Refused:
         return TRUE; // nothing new, nothing vanished
-    case Listing::Broken:
+    case CMailListing::Result::Broken:
         return stop && *stop ? FALSE : FailAndClose();
-    case Listing::Short:
-        return GiveUp(FormatTextNew(kListingShort, unsigned(m_exists), unsigned(shortRange[0]),
-                                    unsigned(shortRange[1]), unsigned(shortRange[2])));
+    case CMailListing::Result::Short: {
+        const auto& range = listing.ShortRange();
+        return GiveUp(FormatTextNew(kListingShort, unsigned(m_exists), unsigned(range[0]), unsigned(range[1]),
+                                    unsigned(range[2])));
     }
-    if (progress) progress->SetRange(int(headers.size()));
+    }
+    const std::deque<CMailListing::Message>& messages = listing.Messages();
+    if (progress) progress->SetRange(int(messages.size()));
     const CString owner = OwnerText();
     const CString fileKey = MakeMailFileKey(owner);
-    for (size_t i = 0; i < headers.size(); ++i) {
+    for (size_t i = 0; i < messages.size(); ++i) {
         if (stop && *stop) return FALSE;
         if (progress) progress->SetPos(int(i));
-        const HeaderInfo& h = headers[i];
+        const CMailListing::Message& m = messages[i];
+        const std::vector<CString> names = m.AttachmentNames();
         bool downloaded = false, haveWhole = false;
         platform::MimeMail whole;
-        for (size_t j = 0; j < h.attachmentNames.size(); ++j) {
-            CString name = MakeAttachmentFileName(h.uid, h.attachmentNames[j]);
+        for (size_t j = 0; j < names.size(); ++j) {
+            CString name = MakeAttachmentFileName(m.uid, names[j]);
             if (!IsInvoiceAttachmentName(name)) continue;
             CString key;
-            key.Format("%u", unsigned(h.uid));
+            key.Format("%u", unsigned(m.uid));
             XJsonValue& entry = result.AddMember(key, XJsonValue());
-            entry.AddInt("id", int(h.uid));
-            CString target = GetMailAttachmentPath(h.uid, fileKey, name);
+            entry.AddInt("id", int(m.uid));
+            CString target = GetMailAttachmentPath(m.uid, fileKey, name);
             if (!CMailAttachmentFile::IsCurrent(target, owner)) {
                 if (!downloaded) {
                     downloaded = true;
-                    std::vector<platform::ImapFetched> body;
-                    if (m_connection->Fetch(std::to_string(h.uid), true, "(UID BODY.PEEK[])", body) &&
-                        !body.empty()) {
-                        if (const platform::ImapValue* bytes = body[0].Find("BODY[]")) {
-                            whole = platform::ParseMimeMail(bytes->text, true);
-                            haveWhole = true;
-                        }
-                    } else if (stop && *stop) {
-                        return FALSE;
-                    } else if (!m_connection->IsConnected()) {
-                        return FailAndClose(); // every later download would fail the same way
+                    if (!Download(m.uid, whole, haveWhole)) {
+                        if (stop && *stop) return FALSE;
+                        if (!m_connection->IsConnected()) return FailAndClose(); // so would every later one
                     }
                 }
-                const platform::MimeAttachment* a =
-                    haveWhole ? FindAttachment(whole, j, h.attachmentNames[j]) : nullptr;
+                const platform::MimeAttachment* a = haveWhole ? FindAttachment(whole, j, names[j]) : nullptr;
                 if (a) CMailAttachmentFile::Write(target, a->content, owner);
             }
-            if (h.header.date.valid) {
+            if (m.date.valid) {
                 CString date, time;
-                date.Format("%04d-%02d-%02d", h.header.date.year, h.header.date.month, h.header.date.day);
-                time.Format("%02d:%02d", h.header.date.hour, h.header.date.minute);
+                date.Format("%04d-%02d-%02d", m.date.year, m.date.month, m.date.day);
+                time.Format("%02d:%02d", m.date.hour, m.date.minute);
                 entry.AddString("date", date);
                 entry.AddString("time", time);
             }
-            entry.AddString("from", Ansi(h.header.fromAddress));
-            entry.AddString("subject", Ansi(h.header.subject));
+            entry.AddString("from", m.From());
+            entry.AddString("subject", m.Subject());
             entry.AddString("message", haveWhole ? Ansi(whole.plainText) : CString());
             entry.AddString("filename", name);
             entry.AddString("folder", m_folder);
             entry.AddString("key", fileKey);
         }
     }
-    m_listingComplete = complete && headers.size() == m_exists;
+    m_listingComplete = listing.Complete() && listing.Listed() == m_exists;
     return TRUE;
+}
+
+// The whole message of a UID, taken from the one reply that brings it (invariant 3); false when
+// the server refused it or the connection failed.
+BOOL CImapAccount::Download(uint32_t uid, platform::MimeMail& whole, bool& have) {
+    return m_connection->Fetch(std::to_string(uid), true, "(UID BODY.PEEK[])", 1,
+                               [&](platform::ImapFetched& reply) {
+                                   const platform::ImapValue* bytes = reply.Find("BODY[]");
+                                   const uint32_t named = reply.Uid();
+                                   if (have || !bytes || (named && named != uid))
+                                       return false; // another message or a flag update
+                                   whole = platform::ParseMimeMail(bytes->text, true);
+                                   have = true;
+                                   return true;
+                               });
 }

@@ -49,7 +49,8 @@ class CWnd;
 
 namespace platform {
 class ImapClient;
-}
+struct MimeMail;
+} // namespace platform
 
 // How a fetch reports its progress (the progress dialog fills it); called on the worker.
 class IFetchProgress {
@@ -117,6 +118,7 @@ private:
     BOOL FailAndClose();
     // A server given up on (invariant 9): the text in a message box, the socket closed; false.
     BOOL GiveUp(const CString& markup);
+    BOOL Download(uint32_t uid, platform::MimeMail& whole, bool& have);
     void CloseConnection();
     CString OwnerText() const;
 

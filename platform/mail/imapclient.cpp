@@ -97,10 +97,11 @@ struct ImapClient::Impl : ImapByteSource {
           onWait(waiting) {}
     ~Impl() override { FreeTls(); }
 
-    // Invariant 7: the clock of the answer to come.
-    void StartAnswer() {
+    // Invariants 7 and 9: the clock and the bytes of the answer to come.
+    void StartAnswer(uint64_t maxBytes = 0) {
         answerStart = Clock::now();
         answerBytes = 0;
+        maxAnswerBytes = maxBytes;
     }
 
     // Waits for data in receive slices (the socket's time-out) and tells the observer how long
@@ -129,10 +130,14 @@ struct ImapClient::Impl : ImapByteSource {
         }
     }
 
-    // Invariants 7 and 8, checked after every slice and every piece of data.
+    // Invariants 7 to 9, checked after every slice and every piece of data.
     bool KeepsPace() {
         if (Clock::now() >= connectDeadline) {
             limit = ImapLimit::Connect;
+            return false;
+        }
+        if (maxAnswerBytes > 0 && answerBytes > maxAnswerBytes) {
+            limit = ImapLimit::Volume;
             return false;
         }
         const int64_t ms =
@@ -252,6 +257,7 @@ struct ImapClient::Impl : ImapByteSource {
     Clock::time_point answerStart = Clock::now();
     uint64_t answerBytes = 0;
     Clock::time_point connectDeadline = Clock::time_point::max(); // invariant 8, while connecting
+    uint64_t maxAnswerBytes = 0;
     ImapLimit limit = ImapLimit::None;
 };
 
@@ -428,7 +434,7 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
         if (!Capabilities(caps)) return false;
         if (std::find(caps.begin(), caps.end(), "STARTTLS") == caps.end())
             return SetError("Der Server bietet keine verschl\xC3\xBCsselte Verbindung (STARTTLS) an");
-        ok = Command("STARTTLS", nullptr);
+        ok = Command("STARTTLS");
         // Anything the server sent before the handshake could be injected: drop it.
         if (ok) {
             m_impl->reader.DiscardBuffered();
@@ -498,10 +504,11 @@ bool ImapClient::SendAll(const std::string& bytes) {
     return true;
 }
 
-bool ImapClient::Command(const std::string& command, std::vector<ImapResponse>* untagged) {
+bool ImapClient::Command(const std::string& command, size_t asked, const TakeReply& take, uint64_t maxBytes) {
     if (!m_impl || m_dead) return SetError("Keine Verbindung");
     std::string tag = "A" + std::to_string(++m_tag);
-    m_impl->StartAnswer();
+    m_impl->StartAnswer(maxBytes);
+    m_dropped = 0;
     // Literals in the command ("{n}" at a line end) wait for the server's go-ahead.
     std::vector<std::string> pieces;
     size_t start = 0;
@@ -523,10 +530,12 @@ bool ImapClient::Command(const std::string& command, std::vector<ImapResponse>* 
             do {
                 if (!m_impl->reader.Read(r))
                     return SetError(m_dead ? "Abgebrochen" : "Verbindung unterbrochen");
+                if (r.tag == "*" && ++m_dropped > kUnaskedReplies) return TooMuch();
             } while (r.tag == "*");
             if (r.tag != "+") return SetError("Server lehnt ab: " + r.text);
         }
     }
+    size_t taken = 0;
     for (;;) {
         ImapResponse r;
         if (!m_impl->reader.Read(r)) {
@@ -541,24 +550,39 @@ bool ImapClient::Command(const std::string& command, std::vector<ImapResponse>* 
             m_dead = true;
             return SetError("Server beendet die Verbindung: " + r.text);
         }
-        if (untagged && r.tag == "*") untagged->push_back(std::move(r));
+        if (r.tag == "*" && take && take(r)) {
+            if (++taken > asked) return TooMuch();
+        } else if (++m_dropped > kUnaskedReplies) {
+            return TooMuch();
+        }
     }
 }
 
+// Invariant 9: the rest of the answer is still on its way, so the connection is of no use.
+bool ImapClient::TooMuch() {
+    m_dead = true;
+    m_impl->limit = ImapLimit::Volume;
+    return SetError("Der Server sendet mehr, als erfragt war");
+}
+
 bool ImapClient::Capabilities(std::vector<std::string>& caps) {
-    std::vector<ImapResponse> untagged;
-    if (!Command("CAPABILITY", &untagged)) return false;
-    for (const ImapResponse& r : untagged)
-        if (r.kind == "CAPABILITY")
-            for (const ImapValue& v : r.values) {
-                std::string word = v.text;
-                for (char& c : word) c = char(std::toupper((unsigned char)c));
-                caps.push_back(word);
-            }
-    return true;
+    bool listed = false;
+    return Command("CAPABILITY", 1, [&](ImapResponse& r) {
+        if (listed || r.kind != "CAPABILITY") return false;
+        listed = true;
+        for (const ImapValue& v : r.values) {
+            std::string word = v.text;
+            for (char& c : word) c = char(std::toupper((unsigned char)c));
+            caps.push_back(word);
+        }
+        return true;
+    });
 }
 
 namespace {
+// Invariant 9: more folders than any mailbox holds; a LIST that brings more is given up.
+constexpr size_t kMaxFolders = 100000;
+
 // A string argument: quoted when it can be, else a literal.
 std::string Argument(const std::string& text) {
     std::string quoted = ImapQuote(text);
@@ -574,55 +598,60 @@ bool ImapClient::Login(const std::string& user, const std::string& password) {
         return SetError("Der Server erlaubt die Anmeldung nur \xC3\xBC"
                         "ber eine verschl\xC3\xBCsselte Verbindung");
     m_secret = password;
-    if (!Command("LOGIN " + Argument(user) + " " + Argument(password), nullptr)) return false;
+    if (!Command("LOGIN " + Argument(user) + " " + Argument(password))) return false;
     m_loggedIn = true;
     return true;
 }
 
 bool ImapClient::List(std::vector<std::string>& names) {
     names.clear();
-    std::vector<ImapResponse> untagged;
-    if (!Command("LIST \"\" \"*\"", &untagged)) return false;
-    for (const ImapResponse& r : untagged)
-        if (r.kind == "LIST" && r.values.size() >= 3 && r.values[2].IsText())
-            names.push_back(r.values[2].text);
-    return true;
+    return Command("LIST \"\" \"*\"", kMaxFolders, [&](ImapResponse& r) {
+        if (r.kind != "LIST" || r.values.size() < 3 || !r.values[2].IsText()) return false;
+        names.push_back(std::move(r.values[2].text));
+        return true;
+    });
 }
 
 bool ImapClient::Examine(const std::string& mailbox, ImapMailboxInfo& info) {
     info = ImapMailboxInfo();
-    std::vector<ImapResponse> untagged;
-    if (!Command("EXAMINE " + Argument(mailbox), &untagged)) return false;
-    for (const ImapResponse& r : untagged) {
-        if (r.kind == "EXISTS" && r.hasNumber) info.exists = r.number;
-        if (r.kind == "OK" && r.text.compare(0, 13, "[UIDVALIDITY ") == 0)
+    bool counted = false, valid = false;
+    return Command("EXAMINE " + Argument(mailbox), 2, [&](ImapResponse& r) {
+        if (r.kind == "EXISTS" && r.hasNumber && !counted) {
+            info.exists = r.number;
+            counted = true;
+            return true;
+        }
+        if (r.kind == "OK" && r.text.compare(0, 13, "[UIDVALIDITY ") == 0 && !valid) {
             info.uidValidity = uint32_t(std::strtoul(r.text.c_str() + 13, nullptr, 10));
-    }
-    return true;
+            valid = true;
+            return true;
+        }
+        return false; // FLAGS, RECENT, the other codes and every repeat
+    });
 }
 
-bool ImapClient::Fetch(const std::string& set, bool byUid, const std::string& items,
-                       std::vector<ImapFetched>& out) {
-    out.clear();
-    std::vector<ImapResponse> untagged;
-    if (!Command(std::string(byUid ? "UID " : "") + "FETCH " + set + " " + items, &untagged)) return false;
-    for (ImapResponse& r : untagged) {
-        if (r.kind != "FETCH" || !r.hasNumber || r.values.empty() || !r.values[0].IsList()) continue;
-        ImapFetched f;
-        f.sequence = r.number;
-        auto& list = r.values[0].items;
-        for (size_t i = 0; i + 1 < list.size(); i += 2) {
-            std::string name = list[i].text;
-            for (char& c : name) c = char(std::toupper((unsigned char)c));
-            f.items.emplace_back(std::move(name), std::move(list[i + 1]));
-        }
-        out.push_back(std::move(f));
-    }
-    return true;
+bool ImapClient::Fetch(const std::string& set, bool byUid, const std::string& items, size_t asked,
+                       const TakeFetched& take) {
+    const uint64_t maxBytes = uint64_t(asked) * m_options.maxLiteralBytes + kAnswerFrameBytes;
+    return Command(
+        std::string(byUid ? "UID " : "") + "FETCH " + set + " " + items, asked,
+        [&](ImapResponse& r) {
+            if (r.kind != "FETCH" || !r.hasNumber || r.values.empty() || !r.values[0].IsList()) return false;
+            ImapFetched f;
+            f.sequence = r.number;
+            auto& list = r.values[0].items;
+            for (size_t i = 0; i + 1 < list.size(); i += 2) {
+                std::string name = list[i].text;
+                for (char& c : name) c = char(std::toupper((unsigned char)c));
+                f.items.emplace_back(std::move(name), std::move(list[i + 1]));
+            }
+            return take(f);
+        },
+        maxBytes);
 }
 
 bool ImapClient::Logout() {
-    bool ok = Command("LOGOUT", nullptr);
+    bool ok = Command("LOGOUT");
     Close();
     return ok;
 }

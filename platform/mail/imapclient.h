@@ -28,6 +28,13 @@
 //    (invariants 6 and 7: the silence time-out with the wait observer, the pace), one arriving
 //    piece at a time, so a peer that trickles it a byte now and then cannot hold it; Shutdown
 //    wakes it as any read. LimitHit names the bound that gave it up.
+// 9. An answer keeps only what its caller asked for: the client keeps no reply of its own but
+//    hands each untagged one to the caller as it comes, who takes what it asked for and drops
+//    the rest (numbers outside a range, repeats, status updates). An answer may bring at most
+//    the replies asked for plus kUnaskedReplies dropped ones, and a FETCH of n messages at most
+//    n of the largest messages we accept plus kAnswerFrameBytes; beyond either it is given up
+//    like a slow one, LimitHit saying Volume. A real server sends a few status updates beside
+//    what was asked (new mail, flags changed by another client).
 #pragma once
 
 #include "platform/mail/imapparser.h"
@@ -45,6 +52,10 @@ namespace platform {
 enum class ImapSecurity { Plain, StartTls, ImplicitTls };
 
 constexpr int kWaitSliceMs = 1000;
+// Invariant 9: the replies one answer may bring that its caller did not ask for, and the bytes
+// an answer may bring beside the messages it was asked for.
+constexpr size_t kUnaskedReplies = 10000;
+constexpr uint64_t kAnswerFrameBytes = 1 << 20;
 
 struct ImapOptions {
     std::string caFile;              // PEM file of CAs to trust instead of the system's store (tests)
@@ -58,8 +69,8 @@ struct ImapOptions {
 ImapOptions GetDefaultImapOptions();
 void SetDefaultImapOptions(const ImapOptions& options);
 
-// Which bound of invariants 6 to 8 gave a read up.
-enum class ImapLimit { None, Silence, Duration, Pace, Connect };
+// Which bound of invariants 6 to 9 gave a read up.
+enum class ImapLimit { None, Silence, Duration, Pace, Connect, Volume };
 
 struct ImapMailboxInfo {
     uint32_t exists = 0;
@@ -87,9 +98,13 @@ public:
     bool Login(const std::string& user, const std::string& password);
     bool List(std::vector<std::string>& names);
     bool Examine(const std::string& mailbox, ImapMailboxInfo& info);
-    // FETCH of a sequence range (first..last) or, with byUid, a UID set; items as the
-    // parenthesised list to send.
-    bool Fetch(const std::string& set, bool byUid, const std::string& items, std::vector<ImapFetched>& out);
+    // Invariant 9: takes one message of a FETCH answer as it comes; false when it is none the
+    // caller asked for (it is dropped).
+    using TakeFetched = std::function<bool(ImapFetched& message)>;
+    // FETCH of a sequence range (first..last) or, with byUid, a UID set, that asks for `asked`
+    // messages; items as the parenthesised list to send.
+    bool Fetch(const std::string& set, bool byUid, const std::string& items, size_t asked,
+               const TakeFetched& take);
     bool Logout();
     void Close();
     void Shutdown();
@@ -107,7 +122,13 @@ public:
     struct Impl;
 
 private:
-    bool Command(const std::string& command, std::vector<ImapResponse>* untagged);
+    // Invariant 9: takes one untagged reply of an answer; false when it was not asked for.
+    using TakeReply = std::function<bool(ImapResponse& reply)>;
+    // A command and its answer, which asks for `asked` untagged replies and may bring at most
+    // maxBytes (0: no bound of its own).
+    bool Command(const std::string& command, size_t asked = 0, const TakeReply& take = nullptr,
+                 uint64_t maxBytes = 0);
+    bool TooMuch();
     bool SendAll(const std::string& bytes);
     void Release(); // closes the socket and TLS; keeps a shutdown's mark
     bool SetError(const std::string& text);
@@ -124,6 +145,7 @@ private:
     int m_wakeFd = -1;
     bool m_loggedIn = false;
     unsigned m_tag = 0;
+    size_t m_dropped = 0; // invariant 9: unasked replies of the answer under way
     std::string m_error;
     std::string m_secret; // the password of this session, only to mask it in texts
     std::function<void(int)> m_onWait;

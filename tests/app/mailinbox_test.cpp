@@ -1074,9 +1074,10 @@ TEST_F(MailPageTest, TheFetchShowsItWaitsForASilentServerAndGivesUpWithAMessage)
 }
 
 // Servers that never stop answering, through the inbox's fetch: a count no folder holds, a
-// listing of one mail a range, a download that trickles and one that flows without end each end
-// the fetch with their message in the inbox's message box; the stored mail is as before (not
-// removed as vanished, still marked new) and no attachment file is left.
+// listing of one mail a range, a download that trickles, one that flows without end and a listing
+// flooded with flag updates nobody asked for each end the fetch with their message in the inbox's
+// message box; the stored mail is as before (not removed as vanished, still marked new) and no
+// attachment file is left.
 TEST_F(MailPageTest, TheFetchGivesUpOnAServerThatNeverStopsAnswering) {
     platform::ImapOptions options = platform::GetDefaultImapOptions();
     options.ioTimeoutMs = 2000;
@@ -1117,6 +1118,8 @@ TEST_F(MailPageTest, TheFetchGivesUpOnAServerThatNeverStopsAnswering) {
          "(im Mittel weniger als 1024 Byte je Sekunde)."},
         {testpeer::Endless::EndlessMail, "imap-zu-lange.png",
          "Eine Antwort des Servers hat l\xE4nger als 3 Sekunden gedauert."},
+        {testpeer::Endless::FloodedListing, "imap-zu-viel.png",
+         "Der Server hat auf eine Anfrage weit mehr gesendet, als erfragt war."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picture);

@@ -254,8 +254,9 @@ TEST_F(ImapFetch, WorkerDeliversTheResultAndProgress) {
     ASSERT_TRUE(job.TakeResult(result, complete));
     EXPECT_TRUE(complete);
     EXPECT_EQ(4, result.GetCount());
-    EXPECT_EQ(4, progress->range.load());
-    EXPECT_EQ(3, progress->last.load());
+    // The bar runs over the three mails with an invoice attachment (the plain mail needs no work).
+    EXPECT_EQ(3, progress->range.load());
+    EXPECT_EQ(2, progress->last.load());
     EXPECT_FALSE(account.GetBytesReceived()); // the caller's account kept no connection
 }
 

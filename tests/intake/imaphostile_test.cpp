@@ -67,17 +67,21 @@ protected:
 // numbers (a message listed 500 times counts once) ends the listing after one FETCH, where
 // walking the whole count would take millions. An answer that trickles a byte every 200 ms
 // (never silent for the time-out) falls behind the least pace once the time-out has passed, and
-// one that comes fast but without end stops at the longest time an answer may take. Each ends
-// the fetch with its message, tries nothing more and leaves no file and nothing to merge.
+// one that comes fast but without end stops at the longest time an answer may take. Replies
+// nobody asked for are dropped as they come, and an answer stops once it brings more than that
+// (10,000 status updates to EXAMINE or to the listing, bytes beside a download beyond the largest
+// message we accept). Each ends the fetch with its message, tries nothing more and leaves no
+// file and nothing to merge.
 TEST_F(ImapHostile, AServerThatNeverStopsAnsweringIsGivenUpWithAMessage) {
     platform::ImapOptions options = platform::GetDefaultImapOptions();
     options.ioTimeoutMs = 1000;
     options.answerLimitMs = 2000;
-    platform::SetDefaultImapOptions(options);
+    const char* tooMuch = "Der Server hat auf eine Anfrage weit mehr gesendet, als erfragt war.";
     const struct {
         Endless kind;
         size_t listings, downloads;
         const char* says;
+        size_t largestMail = platform::ImapOptions().maxLiteralBytes;
     } cases[] = {
         {Endless::HugeCount, 0, 0,
          "Der Server meldet 4000000000 Nachrichten im Ordner inbox. Mehr als 1000000 "},
@@ -88,9 +92,14 @@ TEST_F(ImapHostile, AServerThatNeverStopsAnsweringIsGivenUpWithAMessage) {
         {Endless::TrickledListing, 1, 0, "im Mittel weniger als 1024 Byte je Sekunde"},
         {Endless::TrickledMail, 1, 1, "im Mittel weniger als 1024 Byte je Sekunde"},
         {Endless::EndlessMail, 1, 1, "Eine Antwort des Servers hat l\xE4nger als 2 Sekunden gedauert"},
+        {Endless::FloodedExamine, 0, 0, tooMuch},
+        {Endless::FloodedListing, 1, 0, tooMuch},
+        {Endless::FloodedMail, 1, 1, tooMuch, size_t(4) << 20}, // passed well within the 2 s
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
+        options.maxLiteralBytes = c.largestMail;
+        platform::SetDefaultImapOptions(options);
         m_boxes.texts.clear();
         EndlessServer peer(c.kind);
         CImapAccount account = ScriptedServerAccount(peer.server.Port());

@@ -249,6 +249,9 @@ enum class Endless {
     TrickledListing, // the listing comes a byte every 200 ms
     TrickledMail,    // one mail listed; its download comes a byte every 200 ms
     EndlessMail,     // one mail listed; its download of 150 MB comes fast (3 MB/s) but long
+    FloodedExamine,  // the folder's count, then "* 1 RECENT" without end
+    FloodedListing,  // the first mail listed, then "* 1 FETCH (FLAGS (\Seen))" without end
+    FloodedMail,     // one mail listed; its download, then other mails of 64 KB without end
 };
 
 class EndlessServer {
@@ -260,6 +263,18 @@ public:
         if (kind == Endless::EndlessMail)
             server.SetPaced(
                 5, [](size_t step) { return step < 9000 ? std::string(16384, 'A') : std::string(); });
+        else if (kind == Endless::FloodedExamine || kind == Endless::FloodedListing)
+            server.SetPaced(0, [line = std::string(kind == Endless::FloodedExamine
+                                                       ? "* 1 RECENT\r\n"
+                                                       : "* 1 FETCH (FLAGS (\\Seen))\r\n")](size_t) {
+                std::string lines;
+                while (lines.size() < 65536) lines += line;
+                return lines;
+            });
+        else if (kind == Endless::FloodedMail)
+            server.SetPaced(0, [](size_t) {
+                return "* 2 FETCH (UID 99 BODY[] {65536}\r\n" + std::string(65536, 'A') + ")\r\n";
+            });
         else
             server.SetPaced(200, [](size_t) { return std::string("A"); });
     }
@@ -274,13 +289,15 @@ private:
                                  : m_kind == Endless::OnePerRange     ? "1000000"
                                  : m_kind == Endless::OneMailRepeated ? "100000"
                                                                       : "1";
-            return "* " + std::string(exists) + " EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag +
-                   " OK [READ-ONLY] ok\r\n";
+            const std::string count = "* " + std::string(exists) + " EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n";
+            if (m_kind == Endless::FloodedExamine) return count + "\x02";
+            return count + tag + " OK [READ-ONLY] ok\r\n";
         }
         if (command.rfind("FETCH ", 0) == 0) {
             const uint64_t first = std::stoull(command.substr(6));
             if (m_kind == Endless::TrickledListing) return "* 1 FETCH (UID 7 \x02";
             std::string listing = ListedMail(first, int(first));
+            if (m_kind == Endless::FloodedListing) return listing + "\x02";
             if (m_kind == Endless::OneMailRepeated)
                 for (int i = 1; i < 500; ++i) listing += ListedMail(first, int(first));
             return listing + tag + " OK done\r\n";
@@ -288,6 +305,7 @@ private:
         if (command.rfind("UID FETCH ", 0) == 0) {
             if (m_kind == Endless::TrickledMail) return "* 1 FETCH (UID 1 BODY[] {40000}\r\n\x02";
             if (m_kind == Endless::EndlessMail) return "* 1 FETCH (UID 1 BODY[] {150000000}\r\n\x02";
+            if (m_kind == Endless::FloodedMail) return WholeMail(1) + "\x02";
             return WholeMail(std::stoi(command.substr(10))) + tag + " OK done\r\n";
         }
         return tag + " BAD what\r\n";
