@@ -227,10 +227,11 @@ protected:
         SetStoreOs(nullptr);
         SetStoreFileErrorSink(nullptr);
     }
-    static int ImagesPerRun() {
+    // The images of each run: ZULAUF_POWERCUT_IMAGES, else the test's own count.
+    static int ImagesPerRun(int own) {
         const char* text = std::getenv("ZULAUF_POWERCUT_IMAGES");
         int n = text ? std::atoi(text) : 0;
-        return n > 0 ? n : 60;
+        return n > 0 ? n : own;
     }
 
     static int Seeds() {
@@ -249,10 +250,11 @@ protected:
     // problem of each in `problems`).
     int Run(int copies, int images, unsigned seed, bool torn, std::vector<std::string>& problems,
             const Mix& mix = kEveryOperation);
-    // The same over Seeds() seeds from `seed` on, each run in a new file: the images that failed
-    // (the first problems in `problems`), with the count of images and failures printed.
+    // The same over Seeds() seeds from `seed` on, each run in a new file and of ImagesPerRun(images)
+    // images: the images that failed (the first problems in `problems`), with the count of images
+    // and failures printed.
     int RunSeeds(const char* name, int copies, unsigned seed, bool torn, std::vector<std::string>& problems,
-                 const Mix& mix = kEveryOperation);
+                 const Mix& mix = kEveryOperation, int images = 60);
 
     TempDir m_dir;
 };
@@ -502,8 +504,8 @@ int PowerCutTest::Run(int copies, int images, unsigned seed, bool torn, std::vec
 }
 
 int PowerCutTest::RunSeeds(const char* name, int copies, unsigned seed, bool torn,
-                           std::vector<std::string>& problems, const Mix& mix) {
-    const int images = ImagesPerRun(), seeds = Seeds();
+                           std::vector<std::string>& problems, const Mix& mix, int ownImages) {
+    const int images = ImagesPerRun(ownImages), seeds = Seeds();
     seed = FirstSeed(seed);
     int failed = 0;
     for (int s = 0; s < seeds; ++s) {
@@ -545,11 +547,12 @@ TEST_F(PowerCutTest, EveryImageHoldsWhatTheLastSyncConfirmed) {
 }
 
 // Three copies that mostly grow records move them past the file's end one after the other, and the
-// power cut may take the file's new length with every block written there since the last sync.
+// power cut may take the file's new length with every block written there since the last sync. (30
+// images of this seed hold one such cut; a sweep takes many seeds.)
 TEST_F(PowerCutTest, ThreeCopiesGrowingRecordsKeepWhatTheLastSyncConfirmed) {
     std::vector<std::string> problems;
-    EXPECT_EQ(RunSeeds("3 copies growing", 3, 23780, false, problems, kGrowing), 0) << "first problems:\n"
-                                                                                    << Lines(problems);
+    EXPECT_EQ(RunSeeds("3 copies growing", 3, 23780, false, problems, kGrowing, 30), 0) << "first problems:\n"
+                                                                                        << Lines(problems);
 }
 
 // A transaction of new records alone is journaled as its undoing; once its commit returned, a
