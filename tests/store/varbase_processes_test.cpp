@@ -169,7 +169,7 @@ TEST(VarBaseProcesses, ALoadFindsItsRecordWhileAnotherCopysMoveIsReplayed) {
 // that a copy saw confirmed succeeds, no step is refused, and the file stays within a small
 // factor of the blocks its records use (freed runs are reused while several copies write).
 TEST(VarBaseProcesses, KilledWritersFindEveryConfirmedRecordAndTheFileStaysCompact) {
-    constexpr int kWriters = 4, kKills = 60;
+    constexpr int kWriters = 4, kKills = 240;
     TempDir dir;
     std::string path = dir / "zulauf3.vdt";
     auto logName = [](int owner) { return "ops" + std::to_string(owner); };
@@ -227,7 +227,12 @@ TEST(VarBaseProcesses, KilledWritersFindEveryConfirmedRecordAndTheFileStaysCompa
     TestRecord r(&store);
     int used = 1;
     while (r.GetNext()) used += std::max(r.m_blockCount, 1);
+    // The file keeps its highest length. While applied journal entries wait for the next sync
+    // (up to 28 of them) neither a grow's new copy nor its released old blocks may be reused,
+    // and what is freed splits into runs of one to three blocks that larger records do not fit:
+    // runs end at 1.3 to 1.65 times the blocks in use, whether a run has 60 kills or 240.
+    // Blocks that killed writers left behind would grow with the number of kills instead.
     int blocks = store.GetWalkBlockCount();
-    EXPECT_LE(blocks, used * 3 / 2 + 64)
+    EXPECT_LE(blocks, used * 7 / 4 + 64)
         << blocks << " blocks in the file, " << used << " in use, " << steps << " steps";
 }
