@@ -11,8 +11,7 @@ const char* const kItems = "(UID BODYSTRUCTURE BODY.PEEK[HEADER.FIELDS (DATE FRO
 
 // A text in the program's code page up to its first NUL (where the program's texts end), with
 // the NUL that ends it in the packed texts.
-void Pack(std::string& texts, const std::string& utf8) {
-    const std::string text = cp1252::FromUtf8(utf8);
+void Pack(std::string& texts, const std::string& text) {
     texts.append(text, 0, text.find('\0'));
     texts.push_back('\0');
 }
@@ -74,24 +73,22 @@ CMailListing::Result CMailListing::Read(platform::ImapClient& client, uint32_t e
 
 void CMailListing::Keep(uint32_t uid, const platform::ImapFetched& reply) {
     ++m_listed;
-    std::vector<std::string> names;
+    std::vector<std::string> names; // in the program's code page
     bool invoice = false;
     for (const platform::ImapPartInfo& part : platform::ListBodyParts(*reply.Find("BODYSTRUCTURE"))) {
-        names.push_back(platform::DecodeAttachmentName(part.typeParams, part.dispositionParams));
-        if (names.back().empty()) {
-            names.pop_back();
-            continue;
-        }
-        CString name(cp1252::FromUtf8(names.back()).c_str());
-        invoice = invoice || IsInvoiceAttachmentName(MakeAttachmentFileName(uid, name));
+        const std::string name = platform::DecodeAttachmentName(part.typeParams, part.dispositionParams);
+        if (name.empty()) continue;
+        names.push_back(cp1252::FromUtf8(name));
+        invoice =
+            invoice || IsInvoiceAttachmentName(MakeAttachmentFileName(uid, CString(names.back().c_str())));
     }
     if (!invoice) return;
     const platform::MimeMail header = platform::ParseMimeMail(reply.Find("BODY[HEADER")->text, false);
     Message& message = m_messages.emplace_back();
     message.uid = uid;
     message.date = header.date;
-    Pack(message.texts, header.fromAddress);
-    Pack(message.texts, header.subject);
+    Pack(message.texts, cp1252::FromUtf8(header.fromAddress));
+    Pack(message.texts, cp1252::FromUtf8(header.subject));
     for (const std::string& name : names) Pack(message.texts, name);
     message.texts.shrink_to_fit();
 }

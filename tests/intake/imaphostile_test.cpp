@@ -57,6 +57,20 @@ protected:
         platform::SetDefaultImapOptions(m_previousOptions);
         MailFolder::TearDown();
     }
+    // Fetches from the account and expects the fetch given up: nothing to merge and one box,
+    // the fetch's heading with `says`.
+    void ExpectGivenUp(CImapAccount& account, const std::string& says) {
+        CImapFetchJob job;
+        ASSERT_TRUE(job.Start(account, nullptr));
+        ASSERT_TRUE(job.Wait(60000));
+        XJsonValue result;
+        BOOL complete = TRUE;
+        EXPECT_FALSE(job.TakeResult(result, complete));
+        const auto boxes = m_boxes.Texts();
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_NE(std::string::npos, boxes[0].find("<h1>Abruf abgebrochen</h1>")) << boxes[0];
+        EXPECT_NE(std::string::npos, boxes[0].find(says)) << boxes[0];
+    }
     platform::ImapOptions m_previousOptions;
 };
 
@@ -103,18 +117,9 @@ TEST_F(ImapHostile, AServerThatNeverStopsAnsweringIsGivenUpWithAMessage) {
         m_boxes.texts.clear();
         EndlessServer peer(c.kind);
         CImapAccount account = ScriptedServerAccount(peer.server.Port());
-        CImapFetchJob job;
-        ASSERT_TRUE(job.Start(account, nullptr));
-        ASSERT_TRUE(job.Wait(60000));
-        XJsonValue result;
-        BOOL complete = TRUE;
-        EXPECT_FALSE(job.TakeResult(result, complete));
+        ASSERT_NO_FATAL_FAILURE(ExpectGivenUp(account, c.says));
         EXPECT_EQ(c.listings, peer.Count("FETCH "));
         EXPECT_EQ(c.downloads, peer.Count("UID FETCH"));
-        const auto boxes = m_boxes.Texts();
-        ASSERT_EQ(1u, boxes.size());
-        EXPECT_NE(std::string::npos, boxes[0].find("<h1>Abruf abgebrochen</h1>")) << boxes[0];
-        EXPECT_NE(std::string::npos, boxes[0].find(c.says)) << boxes[0];
         EXPECT_TRUE(peer.server.WaitForClientGone(10000));
     }
     EXPECT_TRUE(std::filesystem::is_empty(m_dir / "tmp"));
@@ -320,17 +325,8 @@ TEST_F(ImapHostile, ATrickledTlsHandshakeIsGivenUpWithAMessage) {
         CImapAccount account = ScriptedServerAccount(peer.server.Port());
         account.m_ssl = !c.startTls;
         account.m_tls = c.startTls;
-        CImapFetchJob job;
-        ASSERT_TRUE(job.Start(account, nullptr));
-        ASSERT_TRUE(job.Wait(60000));
-        XJsonValue result;
-        BOOL complete = TRUE;
-        EXPECT_FALSE(job.TakeResult(result, complete));
+        ASSERT_NO_FATAL_FAILURE(ExpectGivenUp(account, c.says));
         EXPECT_GE(peer.pieces.load(), 3u); // the handshake was under way
-        const auto boxes = m_boxes.Texts();
-        ASSERT_EQ(1u, boxes.size());
-        EXPECT_NE(std::string::npos, boxes[0].find("<h1>Abruf abgebrochen</h1>")) << boxes[0];
-        EXPECT_NE(std::string::npos, boxes[0].find(c.says)) << boxes[0];
         EXPECT_TRUE(peer.server.WaitForClientGone(10000));
     }
 }
