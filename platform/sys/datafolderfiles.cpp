@@ -93,14 +93,6 @@ bool RemoveTree(const std::string& folder) {
     return false;
 }
 
-EntryKind EntryKindOf(const std::string& path) {
-    struct stat st {};
-    if (::lstat(FsPathOfResolved(NormalizePath(path)).c_str(), &st) != 0) return EntryKind::Missing;
-    if (S_ISLNK(st.st_mode)) return EntryKind::Link;
-    if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
-    return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
-}
-
 std::vector<std::string> UnreachableFiles(const std::string& folder, const std::string& pattern) {
     std::vector<std::string> names;
     std::unique_ptr<DIR, decltype(&::closedir)> dir(::opendir(ToFsPath(folder).c_str()), &::closedir);

@@ -30,9 +30,8 @@ bool RemoveTree(const std::string& folder);
 // Puts every change of the file system that holds the folder on the disk (the data of files,
 // their names, the folders): what was written and renamed there before survives a power cut.
 bool SyncFileSystemOf(const std::string& folder);
-// What the entry `path` names itself (a link is not followed; the name is taken exactly).
+// What an entry names itself (a link is not followed; FolderHandle::KindOf).
 enum class EntryKind { Missing, File, Folder, Link, Other };
-EntryKind EntryKindOf(const std::string& path);
 // The files of `folder` matching the wildcard `pattern` that no program path reaches, as their
 // names read in program text (a name that is no 1252 text, or that holds a "\"): a listing of
 // the folder leaves them out, a backup names them as files it could not read.
