@@ -18,6 +18,7 @@
 #include "platform/sys/privateprofile.h"
 #include "platform/sys/wholefilewrite.h"
 #include "platform/zip/ziparchive.h"
+#include "store/storefile.h"
 #include "store/storeos.h"
 #include "store/varbase.h"
 #include "ui/workerprogress.h"
@@ -158,7 +159,7 @@ Judged JudgeEntry(platform::ZipReader& reader, const platform::ZipEntryInfo& e, 
                 FormatTextOr(kNotStoreText, "Die Datei %s im Archiv ist keine Datendatei dieses Programms.",
                              Shown(e.name).GetString());
         else if (!FitsPackedSize(e, kSmallStore) ||
-                 e.size > CVarBase::PlausibleFileBytes(reinterpret_cast<const uint8_t*>(head.data())))
+                 e.size > CStoreFile::PlausibleFileBytes(reinterpret_cast<const uint8_t*>(head.data())))
             error = ImplausibleSize(e);
     } else if (IsLogFile(place.name)) {
         return e.size <= kMaxRestoredLogBytes && FitsPackedSize(e, kMaxPackedLogBytes) ? Judged::Take
@@ -180,17 +181,17 @@ bool CheckStagedStores(const RestoreStage& stage, CString& error) {
     for (const auto& [staged, live] : stage.moves) {
         if (!HasExtension(staged, {"vdt"})) continue;
         const CString shown = "daten/" + GetFileNamePart(staged);
-        switch (CVarBase::CheckFile(staged)) {
-        case CVarBase::FileVerdict::Sound:
+        switch (CStoreFile::CheckFile(staged)) {
+        case CStoreFile::FileVerdict::Sound:
             continue;
-        case CVarBase::FileVerdict::Damaged:
+        case CStoreFile::FileVerdict::Damaged:
             error = FormatTextOr(kDamagedStoreText,
                                  "Die Datendatei %s im Archiv ist besch\xE4"
                                  "digt: Teile davon geh\xF6ren zu "
                                  "keinem vollst\xE4ndigen Datensatz.",
                                  shown.GetString());
             return false;
-        case CVarBase::FileVerdict::NoIdsLeft:
+        case CStoreFile::FileVerdict::NoIdsLeft:
             error = FormatTextOr(kNoIdsLeftText,
                                  "Die Datendatei %s im Archiv kann keine neuen Datens\xE4tze mehr aufnehmen: "
                                  "ihre Nummern sind aufgebraucht.",
@@ -212,10 +213,10 @@ bool CheckStagedStores(const RestoreStage& stage, CString& error) {
 bool CopyStoreForBackup(const CString& path, const CString& copy) {
     CVarBase store(path);
     store.SetLockRetry(kStoreLockRetryMs, kStoreLockWaitMs);
-    if (!store.CopySettled(copy)) return false;
+    if (!CStoreFile::CopySettled(store, copy)) return false;
     CFileStatus status;
     if (CFile::GetStatus(copy, status) && status.m_size == 0) return true;
-    int64_t zeroed = CVarBase::ZeroDamagedBlocks(copy);
+    int64_t zeroed = CStoreFile::ZeroDamagedBlocks(copy);
     if (zeroed > 0) {
         CString line;
         line.Format("BACKUP - %lld DAMAGED BLOCKS LEFT OUT OF THE COPY", (long long)zeroed);

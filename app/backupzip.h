@@ -3,7 +3,7 @@
 //    and "pdf/<name>" for the documents, named with the program's folder names whatever the
 //    folders are spelled on disk. A record file is copied first as a store reads it, under a
 //    lock of all its blocks with what a writer that died left in its journal finished
-//    (CVarBase::CopySettled), so that the archive holds every record in the version the next
+//    (CStoreFile::CopySettled), so that the archive holds every record in the version the next
 //    start reads, while other program copies write.
 // 2. Every file left out of a backup is named to the caller; a backup is "written" only when
 //    the archive is complete (a cancelled or failed write leaves an old archive as it was).
@@ -28,7 +28,7 @@
 //    kMaxInfoBytes. An extraction writes no more than its entry claimed, and all of them
 //    together leave kSpaceMargin free. So an archive that claims gigabytes of nothing is
 //    refused at once, and none fills the disk.
-// 5. An extracted record file must pass the store's check (CVarBase::CheckFile): every block
+// 5. An extracted record file must pass the store's check (CStoreFile::CheckFile): every block
 //    free or part of a whole record, and ids left for new records. A torn record is no power
 //    cut's leftover in an archive: the backup copies a store without the blocks its store never
 //    hands out (zeroed in its copy and said in the store's log), and packs a record file over

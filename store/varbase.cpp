@@ -3,9 +3,8 @@
 #include "core/datetime.h"
 #include "core/stringarrayhelpers.h"
 #include "core/texthelpers.h"
-#include "platform/sys/filepath.h"
 #include "platform/sys/largebuffer.h"
-#include "platform/sys/wholefilewrite.h"
+#include "store/storefile.h"
 #include "store/storeos.h"
 
 #include <algorithm>
@@ -103,144 +102,6 @@ bool CVarBase::IsStoreHeader(const uint8_t* header) {
     return Get32(header) == 1 && AllZero(header + kHeaderEnd, kBlock - kHeaderEnd);
 }
 
-uint64_t CVarBase::PlausibleFileBytes(const uint8_t* header) {
-    constexpr uint64_t kLaggingIds = 1024;
-    uint64_t records = uint64_t(Get32(header + kHeaderNextId)) + Get32(header + kHeaderMoves) + kLaggingIds;
-    return (1 + records * kMaxStoredBlocks) * kBlock;
-}
-
-namespace {
-
-// The walk of CheckFile and ZeroDamagedBlocks over an open file of length bytes behind its header
-// (a last part block reads as if filled up with zeros, as the store reads it): onDamaged gets each
-// damaged block (its number and its bytes, which it may change) and ends the walk by returning
-// false; highest gets the highest id of a whole record. False when a read failed.
-template <typename OnDamaged>
-bool WalkFileBlocks(void* file, uint64_t length, OnDamaged onDamaged, uint32_t& highest) {
-    constexpr int kBlock = CVarBase::kBlock;
-    // Chunks overlap by a record's most blocks, so that a record that starts in one is read whole.
-    constexpr uint64_t kChunk = 4096;
-    const StoreOs& os = GetStoreOs();
-    const uint64_t blocks = (length + kBlock - 1) / kBlock;
-    std::vector<uint8_t> chunk(size_t(kChunk + CVarBase::kMaxRecordBlocks) * kBlock);
-    uint64_t next = 1;
-    highest = 0;
-    for (uint64_t first = 1; first < blocks; first += kChunk) {
-        const uint64_t count = std::min<uint64_t>(kChunk + CVarBase::kMaxRecordBlocks, blocks - first);
-        const uint64_t bytes = std::min<uint64_t>(count * kBlock, length - first * kBlock);
-        uint32_t got = 0;
-        if (!os.read(file, first * kBlock, chunk.data(), uint32_t(bytes), &got) || got != bytes) return false;
-        std::memset(chunk.data() + bytes, 0, size_t(count * kBlock - bytes));
-        for (uint64_t b = std::max(first, next); b < std::min(first + kChunk, blocks); b = next) {
-            uint8_t* at = chunk.data() + (b - first) * kBlock;
-            const int n = std::max<int>(at[2], 1);
-            const uint32_t id = Get32(at + 4);
-            next = b + 1;
-            if (AllZero(at, kBlock)) continue;
-            if (at[0] == 1 && b + n <= first + count && id != 0 && id <= CVarBase::kLastObjectId &&
-                CVarBase::IsWholeRecord(at, n)) {
-                highest = std::max(highest, id);
-                next = b + uint64_t(n);
-            } else if (!onDamaged(b, at)) {
-                return true;
-            }
-        }
-    }
-    return true;
-}
-
-// The file of a check, closed when the check ends.
-struct CheckedFile {
-    void* file;
-    ~CheckedFile() {
-        if (file) GetStoreOs().close(file);
-    }
-};
-
-} // namespace
-
-CVarBase::FileVerdict CVarBase::CheckFile(const CString& path) {
-    const StoreOs& os = GetStoreOs();
-    CheckedFile checked{os.openReadOnly ? os.openReadOnly(path) : nullptr};
-    if (!checked.file) return FileVerdict::NotAStore;
-    uint64_t length = 0;
-    uint8_t header[kBlock] = {};
-    uint32_t got = 0;
-    if (!os.size(checked.file, &length) || !os.read(checked.file, 0, header, kBlock, &got))
-        return FileVerdict::NotAStore;
-    if (length == 0) return FileVerdict::Sound;
-    if (got < uint32_t(kBlock) || !IsStoreHeader(header)) return FileVerdict::NotAStore;
-    if (length > PlausibleFileBytes(header)) return FileVerdict::TooLong;
-    bool damaged = false;
-    uint32_t highest = 0;
-    auto stop = [&damaged](uint64_t, uint8_t*) { return !(damaged = true); };
-    if (!WalkFileBlocks(checked.file, length, stop, highest) || damaged) return FileVerdict::Damaged;
-    const uint64_t nextId = std::max<uint64_t>(Get32(header + kHeaderNextId), uint64_t(highest) + 1);
-    return nextId > uint64_t(kLastObjectId) + 1 - kMinIdsLeft ? FileVerdict::NoIdsLeft : FileVerdict::Sound;
-}
-
-int64_t CVarBase::ZeroDamagedBlocks(const CString& path) {
-    const StoreOs& os = GetStoreOs();
-    CheckedFile checked{os.open(path, false)};
-    uint64_t length = 0;
-    uint8_t header[kBlock] = {};
-    uint32_t got = 0;
-    if (!checked.file || !os.size(checked.file, &length) || !os.read(checked.file, 0, header, kBlock, &got) ||
-        got < uint32_t(kBlock) || !IsStoreHeader(header))
-        return -1;
-    int64_t zeroed = 0;
-    bool written = true;
-    auto zero = [&](uint64_t block, uint8_t* bytes) {
-        std::memset(bytes, 0, kBlock);
-        const uint64_t at = block * kBlock;
-        written = os.write(checked.file, at, bytes, uint32_t(std::min<uint64_t>(kBlock, length - at)));
-        ++zeroed;
-        return written;
-    };
-    uint32_t highest = 0;
-    if (!WalkFileBlocks(checked.file, length, zero, highest) || !written) return -1;
-    return zeroed;
-}
-
-BOOL CVarBase::CopySettled(const CString& copy) {
-    const StoreOs& os = GetStoreOs();
-    uint64_t length = 0;
-    { // a file that is no store is left as it is (opened as one, it would be reported)
-        CheckedFile checked{os.openReadOnly ? os.openReadOnly(GetPath()) : nullptr};
-        uint8_t header[kBlock] = {};
-        uint32_t got = 0;
-        if (!checked.file || !os.size(checked.file, &length) ||
-            !os.read(checked.file, 0, header, kBlock, &got))
-            return FALSE;
-        if (length > 0 && (got < uint32_t(kBlock) || !IsStoreHeader(header))) {
-            if (!HoldsOnlyZeros(checked.file)) {
-                SetLastError(ERROR_FILE_CORRUPT);
-                return FALSE;
-            }
-            length = 0; // an empty store, as a store opens it (invariant 1)
-        }
-    }
-    platform::WholeFileWrite out;
-    if (!out.Begin(platform::ToFsPath(copy.GetString()))) return FALSE;
-    if (length == 0) return out.Commit();
-    {
-        OpenScope open(*this);
-        if (!open) return FALSE;
-        RangeLock whole(*this, 0, INT32_MAX, RangeLock::kForced); // every block an index can name
-        if (!whole) return FALSE;
-        length = FileLength(); // as the check left it
-        std::vector<uint8_t> chunk(size_t(1) << 20);
-        for (uint64_t at = 0; at < length;) {
-            uint32_t got = 0;
-            const uint32_t want = uint32_t(std::min<uint64_t>(chunk.size(), length - at));
-            if (!os.read(m_file, at, chunk.data(), want, &got) || got == 0 || !out.Write(chunk.data(), got))
-                return FALSE;
-            at += got;
-        }
-    }
-    return out.Commit(); // after the lock: the copy is whole in the system's memory
-}
-
 BOOL CVarBase::Open() {
     if (m_openCount > 0) {
         ++m_openCount;
@@ -292,7 +153,8 @@ BOOL CVarBase::CheckFileHeader() {
         StoreShowFileError(GetPath());
         return FALSE;
     }
-    if (got > 0 && (got < uint32_t(kBlock) || !IsStoreHeader(header)) && !HoldsOnlyZeros(m_file)) {
+    if (got > 0 && (got < uint32_t(kBlock) || !IsStoreHeader(header)) &&
+        !CStoreFile::HoldsOnlyZeros(m_file)) {
         CString line;
         line.Format("OPEN - NOT A RECORD FILE: %s", GetPath().GetString());
         LogLines({line});
@@ -462,7 +324,7 @@ StoreJournalTarget CVarBase::DescribeForJournal() {
     // every block written past them since (the new copies of moved records, one after the other):
     // an entry reaches as far as the records of the header's ids and moves may (as a restore
     // checks a file), or one record past the file's end.
-    const uint64_t plausible = target.fileId ? PlausibleFileBytes(header) / kBlock : 0;
+    const uint64_t plausible = target.fileId ? CStoreFile::PlausibleFileBytes(header) / kBlock : 0;
     target.blockLimit = std::max<uint64_t>(blocks + kMaxRecordBlocks, plausible);
     target.wholeElsewhere = [this, size](const std::vector<uint32_t>& ids, const StoreJournalOp* ops,
                                          int count) { return HasWholeCopyOutside(ids, ops, count, size); };
@@ -565,7 +427,8 @@ BOOL CVarBase::HoldHeader(uint8_t* header, bool checkJournal) {
     bool ok = os.read(m_file, 0, header, kBlock, &got);
     // An empty file gets its header, and so does a file of zeros alone; the header is on disk
     // before any record is written behind it (invariant 1).
-    if (ok && (got == 0 || (IsOwnFile() && !m_readOnly && AllZero(header, got) && HoldsOnlyZeros(m_file)))) {
+    if (ok && (got == 0 ||
+               (IsOwnFile() && !m_readOnly && AllZero(header, got) && CStoreFile::HoldsOnlyZeros(m_file)))) {
         Put32(header, 1);
         Put32(header + kHeaderNextId, 1);
         if (IsOwnFile()) {
@@ -590,21 +453,6 @@ BOOL CVarBase::HoldHeader(uint8_t* header, bool checkJournal) {
     m_headerHold = 1;
     m_heldLength = kUnknownLength;
     return TRUE;
-}
-
-bool CVarBase::HoldsOnlyZeros(void* file) {
-    const StoreOs& os = GetStoreOs();
-    uint64_t size = 0;
-    if (!os.size(file, &size) || size == 0) return false;
-    std::vector<uint8_t> chunk(size_t(1) << 16);
-    for (uint64_t at = 0; at < size;) {
-        uint32_t got = 0;
-        if (!os.read(file, at, chunk.data(), uint32_t(chunk.size()), &got) || got == 0 ||
-            !AllZero(chunk.data(), got))
-            return false;
-        at += got;
-    }
-    return true;
 }
 
 BOOL CVarBase::WriteHeaderBlock(const uint8_t* header) {

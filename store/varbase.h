@@ -214,38 +214,6 @@ public:
     // Whether a block is the header of a store.
     static bool IsStoreHeader(const uint8_t* header);
 
-    // The check of a record file that is to be put in place of a store's file (a restore): the
-    // file is read only, through the system-call table, and never opened as a store. A file in
-    // an archive was copied whole, so the allowance a store makes for the records a power cut
-    // tore in its own file does not hold here: every block counts.
-    enum class FileVerdict { Sound, NotAStore, TooLong, Damaged, NoIdsLeft };
-    // Empty: Sound (a store makes its header at its first use). NotAStore: the first block is
-    // no store header. TooLong: longer than PlausibleFileBytes of its header. Damaged: a block
-    // behind the header is neither free (all zero) nor a block of a whole record (used flag 1,
-    // an id of 1 to kLastObjectId, and index, count, type and id as IsWholeRecord wants).
-    // NoIdsLeft: the next id (the header's, or one above the highest id of a record) leaves
-    // fewer than kMinIdsLeft ids for new records.
-    static FileVerdict CheckFile(const CString& path);
-    // The ids a restored store must still have to give: more than a book takes in its life
-    // (every insert of an invoice, company, rule or mail takes one).
-    static constexpr uint32_t kMinIdsLeft = uint32_t(1) << 24;
-    // Zeroes every block that CheckFile takes as damaged, so that the file passes it (unless its
-    // header or its ids fail): for a private copy that no store has open (a backup's copy of a
-    // store, which may hold records a power cut tore and the store never hands out). The blocks
-    // zeroed, or -1 when the file could not be read or written or is no store.
-    static int64_t ZeroDamagedBlocks(const CString& path);
-    // Copies the file to `copy` as the next store that opens it reads it: under a lock of every
-    // block (no other copy reads or writes meanwhile), taken as every lock is, with the journal's
-    // check right after it, which finishes what a writer that died left there (storejournal.h,
-    // invariant 3). So every record is in the copy in the version a store reads, and no journal
-    // entry that the copy leaves behind names a block of it. An empty file is copied as it is. False
-    // (no copy made) when the file is missing or no store, or could not be locked within the lock
-    // retry limit, checked, read or copied.
-    BOOL CopySettled(const CString& copy);
-    // The most bytes a store with this header can hold: every record that took an id or moved
-    // (with room for a header write lost in a power cut) appended at its largest.
-    static uint64_t PlausibleFileBytes(const uint8_t* header);
-
     int m_changeStampFlag = 0;
     int m_indexValid = 0;
     int m_typeMismatch = 0;
@@ -257,6 +225,9 @@ public:
     uint64_t FileId() const { return m_fileId; }
 
 private:
+    // The settled copy of a backup takes its locks as every operation does (storefile.h).
+    friend class CStoreFile;
+
     // Scoped calls that must pair: an open, a header hold, a range lock.
     class OpenScope {
     public:
@@ -321,8 +292,6 @@ private:
     BOOL OpenFile();
     void CloseFile(bool finished);
     BOOL CheckFileHeader();
-    // Whether a file is not empty and holds zeros alone (invariant 1).
-    static bool HoldsOnlyZeros(void* file);
     int FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId);
     int64_t FindRunOutsideApplied(uint32_t n, uint32_t limit) const;
     BOOL WriteBlocksLocked(int first, int count, const uint8_t* buffer, uint32_t owner);

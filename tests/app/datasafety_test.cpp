@@ -36,6 +36,7 @@
 #include "platform/sys/codepage.h"
 #include "platform/sys/datafolderfiles.h"
 #include "platform/zip/ziparchive.h"
+#include "store/storefile.h"
 #include "store/varbase.h"
 #include "tests/common/saveanswer.h"
 #include "tests/common/tempdir.h"
@@ -939,7 +940,7 @@ TEST_F(RestoreCommand, ABackupOfAStoreWithARecordAPowerCutToreComesBack) {
     std::vector<std::string> texts;
     ASSERT_TRUE(RunRestore(own, texts)) << (texts.empty() ? "" : texts[0]);
     EXPECT_EQ(Read(base / "daten/zulauf3.vdt"), store + std::string(256, '\0'));
-    EXPECT_EQ(CVarBase::CheckFile(GetDataFilePath("zulauf3.vdt")), CVarBase::FileVerdict::Sound);
+    EXPECT_EQ(CStoreFile::CheckFile(GetDataFilePath("zulauf3.vdt")), CStoreFile::FileVerdict::Sound);
 }
 
 // A large store whose records were mostly deleted packs far beyond what a restore believes of a

@@ -3,6 +3,7 @@
 // damaged), opening it, walking every record type, loading by id, and inserting and saving on top
 // of it must never fault, hang or grow memory without bound.
 #include "store/storeos.h"
+#include "store/storefile.h"
 #include "store/varbase.h"
 
 #include <cstddef>
@@ -42,12 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    CVarBase::FileVerdict verdict = CVarBase::CheckFile(path.c_str());
-    int64_t zeroed = CVarBase::ZeroDamagedBlocks(path.c_str());
+    CStoreFile::FileVerdict verdict = CStoreFile::CheckFile(path.c_str());
+    int64_t zeroed = CStoreFile::ZeroDamagedBlocks(path.c_str());
     // The two walks agree: a file the check passed loses nothing, a mended one passes.
-    using V = CVarBase::FileVerdict;
+    using V = CStoreFile::FileVerdict;
     if (zeroed > 0 && (verdict == V::Sound || verdict == V::NoIdsLeft)) std::abort();
-    if (zeroed >= 0 && CVarBase::CheckFile(path.c_str()) == V::Damaged) std::abort();
+    if (zeroed >= 0 && CStoreFile::CheckFile(path.c_str()) == V::Damaged) std::abort();
     {
         CVarBase store(path.c_str());
         store.SetLockRetry(1, 10);

@@ -1,6 +1,7 @@
 // Files a user's machine puts in front of the store: a restored backup beside a crashed run's
 // journal, a crafted journal, an exhausted id counter, oversized and cut-short records, a file
 // that is no store at all, and a huge sparse one.
+#include "store/storefile.h"
 #include "workload.h"
 
 #include <gtest/gtest.h>
@@ -426,7 +427,8 @@ TEST_F(FileCases, AFileOfZerosAloneIsAnEmptyStore) {
             std::filesystem::remove(m_dir / name);
         m_dir.Write("zulauf3.vdt", std::string(length, '\0'));
         // A backup copies it as the empty store it opens as.
-        ASSERT_TRUE(CVarBase(Path().c_str()).CopySettled((m_dir / "kopie.vdt").c_str()));
+        CVarBase backedUp(Path().c_str());
+        ASSERT_TRUE(CStoreFile::CopySettled(backedUp, (m_dir / "kopie.vdt").c_str()));
         EXPECT_EQ(m_dir.Read("kopie.vdt"), "");
         CVarBase first(Path().c_str()), second(Path().c_str());
         ASSERT_TRUE(first.Open());
@@ -465,7 +467,7 @@ TEST_F(FileCases, ACopyAsAStoreReadsItTouchesNothingButAStore) {
             std::filesystem::remove(path);
         if (c.bytes) m_dir.Write("zulauf3.vdt", *c.bytes);
         CVarBase store(Path().c_str());
-        EXPECT_EQ(bool(store.CopySettled(copy.c_str())), c.copied);
+        EXPECT_EQ(bool(CStoreFile::CopySettled(store, copy.c_str())), c.copied);
         EXPECT_EQ(std::filesystem::exists(copy), c.copied);
         if (c.copied) EXPECT_EQ(m_dir.Read("kopie.vdt"), *c.bytes);
         EXPECT_EQ(std::filesystem::exists(Path()), c.bytes.has_value());
@@ -503,9 +505,9 @@ TEST_F(FileCases, TheCheckOfAFileToBeRestored) {
             file.replace(block + at, bytes.size(), bytes);
         return file;
     };
-    const uint32_t lastId = CVarBase::kLastObjectId, firstRefused = lastId + 1 - CVarBase::kMinIdsLeft + 1;
-    using V = CVarBase::FileVerdict;
-    const uint64_t plausible = CVarBase::PlausibleFileBytes(reinterpret_cast<const uint8_t*>(sound.data()));
+    const uint32_t lastId = CVarBase::kLastObjectId, firstRefused = lastId + 1 - CStoreFile::kMinIdsLeft + 1;
+    using V = CStoreFile::FileVerdict;
+    const uint64_t plausible = CStoreFile::PlausibleFileBytes(reinterpret_cast<const uint8_t*>(sound.data()));
     struct Case {
         const char* what;
         std::string bytes;
@@ -536,12 +538,12 @@ TEST_F(FileCases, TheCheckOfAFileToBeRestored) {
         std::filesystem::remove(Path());
         m_dir.Write("zulauf3.vdt", c.bytes);
         if (c.length) std::filesystem::resize_file(Path(), c.length);
-        EXPECT_EQ(CVarBase::CheckFile(Path().c_str()), c.verdict) << c.what;
+        EXPECT_EQ(CStoreFile::CheckFile(Path().c_str()), c.verdict) << c.what;
         if (!c.length) {
             EXPECT_EQ(File(), c.bytes) << c.what << ": the check wrote";
         }
     }
-    EXPECT_EQ(CVarBase::CheckFile((m_dir / "fehlt.vdt").c_str()), V::NotAStore);
+    EXPECT_EQ(CStoreFile::CheckFile((m_dir / "fehlt.vdt").c_str()), V::NotAStore);
     EXPECT_FALSE(std::filesystem::exists(Path() + "-journal"));
 }
 
@@ -564,20 +566,20 @@ TEST_F(FileCases, ABackupsCopyLosesOnlyWhatTheStoreNeverHandsOut) {
     damaged += std::string(100, 'x');                               // a part block of noise
     damaged.replace(256, 1, "\7");                                  // the first record's flag
     m_dir.Write("zulauf3.vdt", damaged);
-    ASSERT_EQ(CVarBase::CheckFile(Path().c_str()), CVarBase::FileVerdict::Damaged);
-    const int64_t zeroed = CVarBase::ZeroDamagedBlocks(Path().c_str());
+    ASSERT_EQ(CStoreFile::CheckFile(Path().c_str()), CStoreFile::FileVerdict::Damaged);
+    const int64_t zeroed = CStoreFile::ZeroDamagedBlocks(Path().c_str());
     const int64_t firstBlocks = std::max<int>(uint8_t(file[256 + 2]), 1),
                   lastBlocks = std::max<int>(uint8_t(file[lastRecord + 2]), 1);
     EXPECT_EQ(zeroed, firstBlocks + (lastBlocks - 1) + 1)
         << "the first record, the rest of the torn one, the part block";
-    EXPECT_EQ(CVarBase::CheckFile(Path().c_str()), CVarBase::FileVerdict::Sound);
+    EXPECT_EQ(CStoreFile::CheckFile(Path().c_str()), CStoreFile::FileVerdict::Sound);
     std::map<uint32_t, RecordState> kept = records;
     kept.erase(kept.begin());
     kept.erase(std::prev(kept.end()));
     EXPECT_EQ(ReadAll(Path()), kept);
-    EXPECT_EQ(CVarBase::ZeroDamagedBlocks(Path().c_str()), 0);
+    EXPECT_EQ(CStoreFile::ZeroDamagedBlocks(Path().c_str()), 0);
     m_dir.Write("kein.vdt", "[GLOBAL]\n");
-    EXPECT_EQ(CVarBase::ZeroDamagedBlocks((m_dir / "kein.vdt").c_str()), -1);
+    EXPECT_EQ(CStoreFile::ZeroDamagedBlocks((m_dir / "kein.vdt").c_str()), -1);
     EXPECT_EQ(m_dir.Read("kein.vdt"), "[GLOBAL]\n");
 }
 

@@ -9,6 +9,7 @@
 // three writing copies. ZULAUF_POWERCUT_SEEDS runs each test over that many seeds (1 unless given;
 // a sweep by hand), from ZULAUF_POWERCUT_SEED when given (a seed that a sweep reported), and the
 // runs print the images they checked.
+#include "store/storefile.h"
 #include "workload.h"
 
 #include <gtest/gtest.h>
@@ -354,10 +355,11 @@ bool BackedUpRecords(const std::string& dir, const Image& image, std::map<uint32
     std::filesystem::create_directories(dir);
     for (const auto& [name, bytes] : image.files) WriteSparse(dir + "/" + name, bytes);
     const std::string copy = dir + "/kopie.vdt";
-    if (!CVarBase((dir + "/zulauf3.vdt").c_str()).CopySettled(copy.c_str())) return false;
+    CVarBase original((dir + "/zulauf3.vdt").c_str());
+    if (!CStoreFile::CopySettled(original, copy.c_str())) return false;
     if (std::filesystem::file_size(copy) == 0) return true; // an empty store, as the backup packs it
-    if (CVarBase::ZeroDamagedBlocks(copy.c_str()) < 0 ||
-        CVarBase::CheckFile(copy.c_str()) != CVarBase::FileVerdict::Sound)
+    if (CStoreFile::ZeroDamagedBlocks(copy.c_str()) < 0 ||
+        CStoreFile::CheckFile(copy.c_str()) != CStoreFile::FileVerdict::Sound)
         return false;
     CVarBase store(copy.c_str());
     TestRecord r(&store);

@@ -1,0 +1,183 @@
+#include "store/storefile.h"
+
+#include "platform/sys/filepath.h"
+#include "platform/sys/wholefilewrite.h"
+#include "store/storeos.h"
+#include "store/varbase.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kBlock = CVarBase::kBlock;
+
+uint32_t Get32(const uint8_t* p) {
+    return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
+
+bool AllZero(const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (p[i]) return false;
+    return true;
+}
+
+} // namespace
+
+uint64_t CStoreFile::PlausibleFileBytes(const uint8_t* header) {
+    constexpr uint64_t kLaggingIds = 1024;
+    uint64_t records = uint64_t(Get32(header + CVarBase::kHeaderNextId)) +
+                       Get32(header + CVarBase::kHeaderMoves) + kLaggingIds;
+    return (1 + records * CVarBase::kMaxStoredBlocks) * kBlock;
+}
+
+namespace {
+
+// The walk of CheckFile and ZeroDamagedBlocks over an open file of length bytes behind its header
+// (a last part block reads as if filled up with zeros, as the store reads it): onDamaged gets each
+// damaged block (its number and its bytes, which it may change) and ends the walk by returning
+// false; highest gets the highest id of a whole record. False when a read failed.
+template <typename OnDamaged>
+bool WalkFileBlocks(void* file, uint64_t length, OnDamaged onDamaged, uint32_t& highest) {
+    // Chunks overlap by a record's most blocks, so that a record that starts in one is read whole.
+    constexpr uint64_t kChunk = 4096;
+    const StoreOs& os = GetStoreOs();
+    const uint64_t blocks = (length + kBlock - 1) / kBlock;
+    std::vector<uint8_t> chunk(size_t(kChunk + CVarBase::kMaxRecordBlocks) * kBlock);
+    uint64_t next = 1;
+    highest = 0;
+    for (uint64_t first = 1; first < blocks; first += kChunk) {
+        const uint64_t count = std::min<uint64_t>(kChunk + CVarBase::kMaxRecordBlocks, blocks - first);
+        const uint64_t bytes = std::min<uint64_t>(count * kBlock, length - first * kBlock);
+        uint32_t got = 0;
+        if (!os.read(file, first * kBlock, chunk.data(), uint32_t(bytes), &got) || got != bytes) return false;
+        std::memset(chunk.data() + bytes, 0, size_t(count * kBlock - bytes));
+        for (uint64_t b = std::max(first, next); b < std::min(first + kChunk, blocks); b = next) {
+            uint8_t* at = chunk.data() + (b - first) * kBlock;
+            const int n = std::max<int>(at[2], 1);
+            const uint32_t id = Get32(at + 4);
+            next = b + 1;
+            if (AllZero(at, kBlock)) continue;
+            if (at[0] == 1 && b + n <= first + count && id != 0 && id <= CVarBase::kLastObjectId &&
+                CVarBase::IsWholeRecord(at, n)) {
+                highest = std::max(highest, id);
+                next = b + uint64_t(n);
+            } else if (!onDamaged(b, at)) {
+                return true;
+            }
+        }
+    }
+    return true;
+}
+
+// The file of a check, closed when the check ends.
+struct CheckedFile {
+    void* file;
+    ~CheckedFile() {
+        if (file) GetStoreOs().close(file);
+    }
+};
+
+} // namespace
+
+CStoreFile::FileVerdict CStoreFile::CheckFile(const CString& path) {
+    const StoreOs& os = GetStoreOs();
+    CheckedFile checked{os.openReadOnly ? os.openReadOnly(path) : nullptr};
+    if (!checked.file) return FileVerdict::NotAStore;
+    uint64_t length = 0;
+    uint8_t header[kBlock] = {};
+    uint32_t got = 0;
+    if (!os.size(checked.file, &length) || !os.read(checked.file, 0, header, kBlock, &got))
+        return FileVerdict::NotAStore;
+    if (length == 0) return FileVerdict::Sound;
+    if (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header)) return FileVerdict::NotAStore;
+    if (length > PlausibleFileBytes(header)) return FileVerdict::TooLong;
+    bool damaged = false;
+    uint32_t highest = 0;
+    auto stop = [&damaged](uint64_t, uint8_t*) { return !(damaged = true); };
+    if (!WalkFileBlocks(checked.file, length, stop, highest) || damaged) return FileVerdict::Damaged;
+    const uint64_t nextId =
+        std::max<uint64_t>(Get32(header + CVarBase::kHeaderNextId), uint64_t(highest) + 1);
+    return nextId > uint64_t(CVarBase::kLastObjectId) + 1 - kMinIdsLeft ? FileVerdict::NoIdsLeft
+                                                                        : FileVerdict::Sound;
+}
+
+int64_t CStoreFile::ZeroDamagedBlocks(const CString& path) {
+    const StoreOs& os = GetStoreOs();
+    CheckedFile checked{os.open(path, false)};
+    uint64_t length = 0;
+    uint8_t header[kBlock] = {};
+    uint32_t got = 0;
+    if (!checked.file || !os.size(checked.file, &length) || !os.read(checked.file, 0, header, kBlock, &got) ||
+        got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header))
+        return -1;
+    int64_t zeroed = 0;
+    bool written = true;
+    auto zero = [&](uint64_t block, uint8_t* bytes) {
+        std::memset(bytes, 0, kBlock);
+        const uint64_t at = block * kBlock;
+        written = os.write(checked.file, at, bytes, uint32_t(std::min<uint64_t>(kBlock, length - at)));
+        ++zeroed;
+        return written;
+    };
+    uint32_t highest = 0;
+    if (!WalkFileBlocks(checked.file, length, zero, highest) || !written) return -1;
+    return zeroed;
+}
+
+BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy) {
+    const StoreOs& os = GetStoreOs();
+    uint64_t length = 0;
+    { // a file that is no store is left as it is (opened as one, it would be reported)
+        CheckedFile checked{os.openReadOnly ? os.openReadOnly(store.GetPath()) : nullptr};
+        uint8_t header[kBlock] = {};
+        uint32_t got = 0;
+        if (!checked.file || !os.size(checked.file, &length) ||
+            !os.read(checked.file, 0, header, kBlock, &got))
+            return FALSE;
+        if (length > 0 && (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header))) {
+            if (!HoldsOnlyZeros(checked.file)) {
+                SetLastError(ERROR_FILE_CORRUPT);
+                return FALSE;
+            }
+            length = 0; // an empty store, as a store opens it (invariant 1)
+        }
+    }
+    platform::WholeFileWrite out;
+    if (!out.Begin(platform::ToFsPath(copy.GetString()))) return FALSE;
+    if (length == 0) return out.Commit();
+    {
+        CVarBase::OpenScope open(store);
+        if (!open) return FALSE;
+        CVarBase::RangeLock whole(store, 0, INT32_MAX,
+                                  CVarBase::RangeLock::kForced); // every block an index can name
+        if (!whole) return FALSE;
+        length = store.FileLength(); // as the check left it
+        std::vector<uint8_t> chunk(size_t(1) << 20);
+        for (uint64_t at = 0; at < length;) {
+            uint32_t got = 0;
+            const uint32_t want = uint32_t(std::min<uint64_t>(chunk.size(), length - at));
+            if (!os.read(store.m_file, at, chunk.data(), want, &got) || got == 0 ||
+                !out.Write(chunk.data(), got))
+                return FALSE;
+            at += got;
+        }
+    }
+    return out.Commit(); // after the lock: the copy is whole in the system's memory
+}
+
+bool CStoreFile::HoldsOnlyZeros(void* file) {
+    const StoreOs& os = GetStoreOs();
+    uint64_t size = 0;
+    if (!os.size(file, &size) || size == 0) return false;
+    std::vector<uint8_t> chunk(size_t(1) << 16);
+    for (uint64_t at = 0; at < size;) {
+        uint32_t got = 0;
+        if (!os.read(file, at, chunk.data(), uint32_t(chunk.size()), &got) || got == 0 ||
+            !AllZero(chunk.data(), got))
+            return false;
+        at += got;
+    }
+    return true;
+}

@@ -1,0 +1,59 @@
+// CStoreFile: a store's record file seen from outside the store: what its bytes and its length
+// may be, the check of a file that is to replace a store's file (a restore), and the copy of a
+// store's file as the next store that opens it reads it (a backup). The block layout is
+// CVarBase's (varbase.h, invariant 1). Invariants:
+// 1. A file is a store when it is empty, or when its first block is a store header. A non-empty
+//    file of zeros alone is a new store whose header write a power cut lost while its length
+//    reached the disk (HoldsOnlyZeros); any other file is no store: never opened as one, never
+//    written, never repaired, never copied.
+// 2. A store's file holds no more than PlausibleFileBytes of its header: every record that took
+//    an id or moved, appended at its largest, with room for a header write lost in a power cut.
+//    A longer file is no store's own (the restore refuses it) and a journal entry reaches no
+//    farther.
+// 3. CheckFile and ZeroDamagedBlocks read the file through the store's system-call table and
+//    never open it as a store: no journal, no box, no header written. A file in an archive was
+//    copied whole, so the allowance a store makes for records a power cut tore in its own file
+//    does not hold there: every block counts. ZeroDamagedBlocks writes only a private copy that
+//    no store has open.
+// 4. CopySettled copies under a lock of every block that an index can name, taken as every lock
+//    of the store is, with the journal's check right after it (which finishes what a writer that
+//    died left there, storejournal.h invariant 3): every record is in the copy in the version a
+//    store reads, and no journal entry that the copy leaves behind names a block of it. A file
+//    that is no store is never opened as one (invariant 1): no file, journal or box is created.
+#pragma once
+
+#include "platform/mfc/afx.h"
+
+#include <cstdint>
+
+class CVarBase;
+
+class CStoreFile {
+public:
+    // The verdict of CheckFile. Sound: empty (a store makes its header at its first use), or a
+    // store every block of which counts. NotAStore: the first block is no store header (or the
+    // file cannot be read). TooLong: longer than PlausibleFileBytes of its header. Damaged: a
+    // block behind the header is neither free (all zero) nor a block of a whole record (used flag
+    // 1, an id of 1 to kLastObjectId, and index, count, type and id as IsWholeRecord wants).
+    // NoIdsLeft: the next id (the header's, or one above the highest id of a record) leaves fewer
+    // than kMinIdsLeft ids for new records.
+    enum class FileVerdict { Sound, NotAStore, TooLong, Damaged, NoIdsLeft };
+    static FileVerdict CheckFile(const CString& path);
+    // The ids a restored store must still have to give: more than a book takes in its life
+    // (every insert of an invoice, company, rule or mail takes one).
+    static constexpr uint32_t kMinIdsLeft = uint32_t(1) << 24;
+    // Zeroes every block that CheckFile takes as damaged, so that the file passes it (unless its
+    // header or its ids fail): for a private copy that no store has open (a backup's copy of a
+    // store, which may hold records a power cut tore and the store never hands out). The blocks
+    // zeroed, or -1 when the file could not be read or written or is no store.
+    static int64_t ZeroDamagedBlocks(const CString& path);
+    // Copies the store's file to `copy` as the next store that opens it reads it (invariant 4).
+    // An empty file, or one of zeros alone, is copied as an empty file. False (no copy made) when
+    // the file is missing or no store, or could not be locked within the store's lock retry
+    // limit, checked, read or copied.
+    static BOOL CopySettled(CVarBase& store, const CString& copy);
+    // The most bytes a store with this header can hold (invariant 2).
+    static uint64_t PlausibleFileBytes(const uint8_t* header);
+    // Whether an open file is not empty and holds zeros alone (invariant 1).
+    static bool HoldsOnlyZeros(void* file);
+};
