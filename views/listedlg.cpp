@@ -178,11 +178,11 @@ CHtmlTextCtrl* CListeDlg::GroupChooser() const {
 }
 
 int CListeDlg::DefaultSortId() const {
-    return ListPageMode() == 0 ? 14 : 0; // the due date on the open invoices, else the date
+    return m_nShownMode == 0 ? 14 : 0; // the due date on the open invoices, else the date
 }
 
 int CListeDlg::StoreSlot() const {
-    return ListPageMode() == 0 ? 1 : 2;
+    return m_nShownMode == 0 ? 1 : 2;
 }
 
 BOOL CListeDlg::OnInitDialog() {
@@ -191,6 +191,7 @@ BOOL CListeDlg::OnInitDialog() {
     m_list.m_largeStripId = kGroupSymbols32;
     m_list.SubclassDlgItem(IDC_LISTE_LIST, this);
     CMainChildDlg::OnInitDialog();
+    m_nShownMode = ListPageMode();
     m_nLoadSlot = StoreSlot();
     if (CHtmlTextCtrl* header = Header()) header->m_headingSize = ScalePixels(140, 130);
     if (CHtmlTextCtrl* group = GroupChooser()) group->m_headingSize = ScalePixels(120, 110);
@@ -211,6 +212,7 @@ void CListeDlg::InitList() {
     CStammdaten settings;
     LoadInvoiceColumns(m_list, settings.GetListDef(m_nLoadSlot));
     m_list.m_nSortColumnId = settings.GetListSort(m_nLoadSlot, DefaultSortId());
+    m_nLoadedSortId = m_list.m_nSortColumnId;
 }
 
 // ---- Rows --------------------------------------------------------------------------------------
@@ -479,7 +481,7 @@ void CListeDlg::OnSearch() {
     dlg.m_strSuchtext = SearchText();
     if (dlg.DoModal() != IDOK) return;
     SearchText() = dlg.m_strSuchtext;
-    ListPageMode() = 2;
+    ListPageMode() = m_nShownMode = 2;
     m_list.ApplyColumns();
     RefreshAll();
 }
@@ -565,9 +567,10 @@ void CListeDlg::StoreOnLeave() {
     int position = -1;
     const int row = m_list.GetNextSelected(&position);
     if (row >= 0) SelectInvoiceId() = uint32_t(m_list.GetItemData(row));
-    // Leaving writes the settings only when the user sorted by another column.
-    CStammdaten settings;
+    // Leaving writes the settings only when the user sorted by another column (invariant 5).
     const int sorted = m_list.GetSortColumnId();
+    if (sorted == m_nLoadedSortId) return;
+    CStammdaten settings;
     if (settings.GetListSort(StoreSlot(), DefaultSortId()) != sorted)
         settings.SetListSort(StoreSlot(), sorted);
 }

@@ -13,7 +13,10 @@
 // 4. Deleting walks the selected ids collected before the first delete; a delete that fails is
 //    reported and leaves its row.
 // 5. The list definition and sort column are read from the slot of the mode the page was made
-//    in (1 open, 2 all and search) and stored under the slot of the mode current when stored.
+//    in (1 open, 2 all and search) and stored under the slot of the mode the page shows when
+//    they are stored: the mode it was made in, or 2 after its own search. The frame sets the
+//    next page's mode before this page is destroyed, so leaving never asks ListPageMode. Leaving
+//    stores the sort column only when the user sorted by another column on this page.
 // 6. Outside texts (company, number, text, group) enter the cells escaped, so no company name
 //    can act as a cell tag.
 // 7. The list is an owner-data list over m_rows: a fill keeps each invoice's fields and its
@@ -67,6 +70,9 @@ public:
     CDate m_today;
     CDate m_soonLimit;
     int m_nLoadSlot = 1;
+    // The mode this page shows (invariant 5) and the sort column it opened with.
+    int m_nShownMode = 0;
+    int m_nLoadedSortId = 0;
     // The search text made ready by each fill, so that the invoices are tested against it
     // without lower-casing it again for each one.
     CInvoiceSearch m_search{""};
