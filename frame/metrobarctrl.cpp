@@ -332,7 +332,7 @@ bool CMetroBarCtrl::OnLButtonDown(POINT pt) {
         m_captured = 1;
         return false;
     }
-    if (m_openMenuCommand != 0) return true; // this press closed the item's menu
+    if (m_openMenuCommand != 0) return true; // a menu of this row is still open
     m_pressed = m_hot = -1;
     CWnd* main = AfxGetMainWnd();
     if (UINT(GetDlgCtrlID()) == kMetroItemsRowId) {
@@ -386,15 +386,11 @@ void CMetroBarCtrl::ShowItemMenu(UINT command, CWnd* owner) {
         }
         menu.DestroyMenu();
     }
+    // The menu's loop takes the press that closes it, wherever it lands (on this item too), so no
+    // press of it is still to come: the next press on any item is the user's next click.
+    m_openMenuCommand = 0;
     // The item may be gone when the menu's command replaced the row.
     if (m_items.Find(command) != index) return;
-    POINT cursor{};
-    ::GetCursorPos(&cursor);
-    ScreenToClient(&cursor);
-    // Only a press on this item that closed the menu is still to come (and to be ignored); a
-    // menu closed by a key or a choice leaves the next press to open it again.
-    if (!::PtInRect(&item->m_rect, cursor) || !(::GetAsyncKeyState(VK_LBUTTON) & 0x8000))
-        m_openMenuCommand = 0;
     CheckItem(command, false);
 }
 

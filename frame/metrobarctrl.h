@@ -8,7 +8,7 @@
 // 4. A press and a release on the same item post its command once (to the command target, or
 //    the row's frame); a release elsewhere posts nothing. A drop-down item opens its menu on
 //    the press and posts nothing on the release; the press that closes an open menu does not
-//    open it again.
+//    open it again (the menu's loop takes it, also on the menu's own item).
 // 5. The row paints through one memory bitmap per paint and never erases its background.
 // 6. The minimum text height of the bar height is measured once per process.
 // 7. An icon list (normal, hover, disabled) is built when a paint first draws an icon in its look
@@ -20,8 +20,8 @@
 //    window (a modal dialog disables the frame, which takes the capture from the row) ends the
 //    hover and the press; the next move over an item takes the capture again.
 // 10. A press on an item with a menu belongs to the menu: the row takes neither the capture
-//    nor the button's press for it, so once the menu has closed (by a key, a click beside it
-//    or a choice) the next click goes where the mouse is.
+//    nor the button's press for it, so once the menu has closed (by a key, a click beside it,
+//    on another item or on its own item, or a choice) the next click goes where the mouse is.
 #pragma once
 
 #include "frame/metroitem.h"
@@ -106,7 +106,7 @@ public:
     UINT m_strip = 0;
     int m_leftWidth = 0, m_barHeight = 0;
     int m_hot = -1, m_pressed = -1, m_captured = 0;
-    UINT m_openMenuCommand = 0;
+    UINT m_openMenuCommand = 0; // the item whose menu is open, 0 once it has closed
     CToolTipCtrl m_toolTip;
     CWnd* m_pTarget = nullptr;
     // The current page's share: drawing an icon of a page-drawn item (non-zero when it drew)

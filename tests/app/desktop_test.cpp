@@ -897,17 +897,18 @@ TEST_F(Desktop, AModalBoxKeepsTheMainWindowStill) {
     EndProgram(program);
 }
 
-// After a menu of the command bar has closed, by Escape or by a click on the page, one click
-// does what it does when no menu was open: a click on the side bar's "Rechnungen" shows the
-// month's invoices, a click on the other menu's item opens that menu. Pictures
-// "desktop-menuclosed-*.png".
+// After a menu of the command bar has closed, by Escape, by a click on the page or by a click
+// on its own button (pressed, held a tenth of a second and released, as a person clicks), one
+// click does what it does when no menu was open: a click on the side bar's "Rechnungen" shows
+// the month's invoices, a click on the other menu's item or on the same item opens that menu.
+// Pictures "desktop-menuclosed-*.png".
 TEST_F(Desktop, OneClickAfterAClosedMenuDoesWhatItSays) {
     const struct {
         const char* name;
         int x, y;
     } menus[] = {{"neu", 61, 34}, {"drucken", 1859, 34}}; // "Neu", the print symbol
-    const char* const closings[] = {"Escape", "page"};
-    const char* const nexts[] = {"sidebar", "bar"};
+    const char* const closings[] = {"Escape", "page", "itself"};
+    const char* const nexts[] = {"sidebar", "bar", "same"};
     const QRect list(300, 130, 1500, 800);
     std::string home = m_dir / "home";
     ASSERT_TRUE(MakeInvoiceDataFolder(home, 60, 12));
@@ -929,15 +930,23 @@ TEST_F(Desktop, OneClickAfterAClosedMenuDoesWhatItSays) {
     for (int m = 0; m < 2; ++m)
         for (const char* closing : closings)
             for (const char* next : nexts) {
+                // The same menu again only after its own button closed it.
+                if (std::string(next) == "same" && std::string(closing) != "itself") continue;
                 const std::string name = std::string(menus[m].name) + "-" + closing + "-" + next;
                 SCOPED_TRACE(name);
                 Click(menus[m].x, menus[m].y);
                 ::usleep(800000);
                 ASSERT_NE(shown(), windows) << "the menu did not open";
-                if (std::string(closing) == "Escape")
+                if (std::string(closing) == "Escape") {
                     Keys({"Escape"});
-                else
+                } else if (std::string(closing) == "itself") {
+                    Tool({kXdotool, "mousemove", std::to_string(menus[m].x), std::to_string(menus[m].y),
+                          "mousedown", "1"});
+                    ::usleep(100000);
+                    Tool({kXdotool, "mouseup", "1"});
+                } else {
                     Click(1000, 1000); // on the list
+                }
                 ::usleep(500000);
                 ASSERT_EQ(shown(), windows) << "the menu stayed open";
                 if (std::string(next) == "sidebar") {
@@ -947,9 +956,10 @@ TEST_F(Desktop, OneClickAfterAClosedMenuDoesWhatItSays) {
                     Click(61, 185); // back to "Offen"
                     ::usleep(1200000);
                 } else {
-                    Click(menus[1 - m].x, menus[1 - m].y);
+                    const int other = std::string(next) == "bar" ? 1 - m : m;
+                    Click(menus[other].x, menus[other].y);
                     picture(name);
-                    EXPECT_NE(shown(), windows) << "the other menu did not open";
+                    EXPECT_NE(shown(), windows) << "the menu did not open";
                     Keys({"Escape"});
                 }
             }

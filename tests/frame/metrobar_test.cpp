@@ -12,8 +12,10 @@
 #include "ui/newbitmapx.h"
 #include "ui/theme.h"
 
+#include <QCursor>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <string>
@@ -238,9 +240,11 @@ TEST_F(MetroRowTest, ChangedTextReLaysTheRowOut) {
 }
 
 // A press on an item with a menu is the menu's: once the menu has closed, by a key, a click
-// beside it, a click on another item or a choice, the row holds neither the capture nor a
-// press, so the next click goes where the mouse is, and one more press on the item opens its
-// menu again.
+// beside it, a click on another item, a click on the item itself or a choice, the row holds
+// neither the capture nor a press, so the next click goes where the mouse is, and one more
+// press on the item opens its menu again. The click on the item itself comes as a person
+// clicks: the press closes the menu and the button is still down when its loop has ended; the
+// release goes to the window that had the press (the menu's), never to the row.
 TEST_F(MetroRowTest, TheClickAfterAClosedMenuGoesWhereTheMouseIs) {
     if (!AfxGetApp()) new CWinApp("test_app");
     AfxGetApp()->m_pMainWnd = &parent; // the menu's owner
@@ -253,11 +257,30 @@ TEST_F(MetroRowTest, TheClickAfterAClosedMenuGoesWhereTheMouseIs) {
         const std::vector<HWND> open = platform::win::OpenMenuWindows();
         return open.empty() ? HWND(nullptr) : open.front();
     };
+    // The press and release of a person's click go through the window system, so that the
+    // button counts as held between them.
+    QWindow* top = platform::win::FrameWidgetOf(parent.m_hWnd)->windowHandle();
+    POINT printInTop = print;
+    ::MapWindowPoints(row.m_hWnd, parent.m_hWnd, &printInTop, 1);
+    QWindow elsewhere; // where the release of the press that the menu took goes
+    elsewhere.setGeometry(600, 600, 20, 20);
+    elsewhere.show();
     const struct {
         const char* name;
         std::function<void()> close;
+        std::function<void()> afterwards;
     } cases[] = {
         {"Escape", [&] { QTest::keyClick(platform::win::FrameWidgetOf(popup()), Qt::Key_Escape); }},
+        {"a click on the item itself",
+         [&] {
+             const QPoint at(printInTop.x, printInTop.y);
+             QCursor::setPos(top->mapToGlobal(at));
+             QTest::mousePress(top, Qt::LeftButton, {}, at);
+         },
+         [&] {
+             QTest::qWait(100); // the button held as a person holds it
+             QTest::mouseRelease(&elsewhere, Qt::LeftButton, {}, QPoint(5, 5));
+         }},
         {"a click on the page", [&] { Press(page, onPage), Release(page, onPage); }},
         {"a click on another item", [&] { Press(row.m_hWnd, journal), Release(row.m_hWnd, journal); }},
         {"a choice",
@@ -280,6 +303,7 @@ TEST_F(MetroRowTest, TheClickAfterAClosedMenuGoesWhereTheMouseIs) {
         MoveTo(row.m_hWnd, print);
         Press(row.m_hWnd, print);
         Pump();
+        if (c.afterwards) c.afterwards();
         ASSERT_TRUE(opened) << "no menu";
         EXPECT_EQ(::GetCapture(), nullptr);
         EXPECT_EQ(row.m_pressed, -1);
