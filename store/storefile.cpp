@@ -137,7 +137,7 @@ BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy) {
             !os.read(checked.file, 0, header, kBlock, &got))
             return FALSE;
         if (length > 0 && (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header))) {
-            if (!HoldsOnlyZeros(checked.file)) {
+            if (!IsNewStoreOfZeros(checked.file)) {
                 SetLastError(ERROR_FILE_CORRUPT);
                 return FALSE;
             }
@@ -167,17 +167,11 @@ BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy) {
     return out.Commit(); // after the lock: the copy is whole in the system's memory
 }
 
-bool CStoreFile::HoldsOnlyZeros(void* file) {
+bool CStoreFile::IsNewStoreOfZeros(void* file) {
     const StoreOs& os = GetStoreOs();
     uint64_t size = 0;
-    if (!os.size(file, &size) || size == 0) return false;
-    std::vector<uint8_t> chunk(size_t(1) << 16);
-    for (uint64_t at = 0; at < size;) {
-        uint32_t got = 0;
-        if (!os.read(file, at, chunk.data(), uint32_t(chunk.size()), &got) || got == 0 ||
-            !AllZero(chunk.data(), got))
-            return false;
-        at += got;
-    }
-    return true;
+    uint8_t bytes[kBlock];
+    uint32_t got = 0;
+    return os.size(file, &size) && size > 0 && size <= uint64_t(kBlock) &&
+           os.read(file, 0, bytes, kBlock, &got) && got == size && AllZero(bytes, got);
 }

@@ -2,10 +2,12 @@
 // may be, the check of a file that is to replace a store's file (a restore), and the copy of a
 // store's file as the next store that opens it reads it (a backup). The block layout is
 // CVarBase's (varbase.h, invariant 1). Invariants:
-// 1. A file is a store when it is empty, or when its first block is a store header. A non-empty
-//    file of zeros alone is a new store whose header write a power cut lost while its length
-//    reached the disk (HoldsOnlyZeros); any other file is no store: never opened as one, never
-//    written, never repaired, never copied.
+// 1. A file is a store when it is empty, or when its first block is a store header. A file of
+//    zeros no longer than a header's block is a new store whose header write a power cut lost
+//    while its length reached the disk (IsNewStoreOfZeros): a new store's header is synced before
+//    any record is written behind it, so no crash leaves a longer file of zeros. Any other file,
+//    a longer one of zeros alone among them (what some file systems leave of a file after a
+//    crash), is no store: never opened as one, never written, never repaired, never copied.
 // 2. A store's file holds no more than PlausibleFileBytes of its header: every record that took
 //    an id or moved, appended at its largest, with room for a header write lost in a power cut.
 //    A longer file is no store's own (the restore refuses it) and a journal entry reaches no
@@ -48,12 +50,13 @@ public:
     // zeroed, or -1 when the file could not be read or written or is no store.
     static int64_t ZeroDamagedBlocks(const CString& path);
     // Copies the store's file to `copy` as the next store that opens it reads it (invariant 4).
-    // An empty file, or one of zeros alone, is copied as an empty file. False (no copy made) when
+    // An empty file, or a new store of zeros, is copied as an empty file. False (no copy made) when
     // the file is missing or no store, or could not be locked within the store's lock retry
     // limit, checked, read or copied.
     static BOOL CopySettled(CVarBase& store, const CString& copy);
     // The most bytes a store with this header can hold (invariant 2).
     static uint64_t PlausibleFileBytes(const uint8_t* header);
-    // Whether an open file is not empty and holds zeros alone (invariant 1).
-    static bool HoldsOnlyZeros(void* file);
+    // Whether an open file is a new store whose header write was lost: not empty, no longer than
+    // a header's block, and zeros alone (invariant 1).
+    static bool IsNewStoreOfZeros(void* file);
 };

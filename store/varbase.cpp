@@ -153,10 +153,13 @@ BOOL CVarBase::CheckFileHeader() {
         StoreShowFileError(GetPath());
         return FALSE;
     }
+    // A file that is no store, a longer one of zeros among them, is refused as damaged (storefile.h,
+    // invariant 1); the user is told, and its bytes stay as they are for whoever mends it.
     if (got > 0 && (got < uint32_t(kBlock) || !IsStoreHeader(header)) &&
-        !CStoreFile::HoldsOnlyZeros(m_file)) {
+        !CStoreFile::IsNewStoreOfZeros(m_file)) {
         CString line;
-        line.Format("OPEN - NOT A RECORD FILE: %s", GetPath().GetString());
+        line.Format("OPEN - NOT A RECORD FILE%s: %s",
+                    AllZero(header, got) ? " (ZEROS WHERE ITS HEADER BELONGS)" : "", GetPath().GetString());
         LogLines({line});
         SetLastError(ERROR_FILE_CORRUPT);
         StoreShowFileError(GetPath());
@@ -425,10 +428,10 @@ BOOL CVarBase::HoldHeader(uint8_t* header, bool checkJournal) {
     const StoreOs& os = GetStoreOs();
     uint32_t got = 0;
     bool ok = os.read(m_file, 0, header, kBlock, &got);
-    // An empty file gets its header, and so does a file of zeros alone; the header is on disk
-    // before any record is written behind it (invariant 1).
-    if (ok && (got == 0 ||
-               (IsOwnFile() && !m_readOnly && AllZero(header, got) && CStoreFile::HoldsOnlyZeros(m_file)))) {
+    // An empty file gets its header, and so does a new store whose header write was lost; the
+    // header is on disk before any record is written behind it (invariant 1).
+    if (ok && (got == 0 || (IsOwnFile() && !m_readOnly && AllZero(header, got) &&
+                            CStoreFile::IsNewStoreOfZeros(m_file)))) {
         Put32(header, 1);
         Put32(header + kHeaderNextId, 1);
         if (IsOwnFile()) {

@@ -17,9 +17,11 @@
 //    object id, 248 payload bytes. A file whose first block is not such a header (of a
 //    non-empty file) is not a store: it is never opened, never written, never repaired. A new
 //    file's header is synced before any record is written behind it, so that a power cut never
-//    leaves records behind a header that did not reach the disk. A file of zeros alone is taken
-//    as empty (a new store whose header write a power cut lost while its length reached the
-//    disk): it gets its header, and its zeros are free blocks.
+//    leaves records behind a header that did not reach the disk. So a file of zeros no longer
+//    than a header's block is taken as empty (a new store whose header write a power cut lost
+//    while its length reached the disk) and gets its header; a longer file of zeros alone is no
+//    store that this program left (storefile.h, invariant 1): it is refused as damaged and never
+//    rewritten.
 // 2. Object ids are handed out only while the header block is locked, and the header's new
 //    next id is on disk before the record that took it, so no id is ever handed out twice.
 //    Ids end at kLastObjectId: an insert that would wrap the counter is refused. The index

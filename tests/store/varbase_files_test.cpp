@@ -417,31 +417,71 @@ TEST_F(FileCases, AFileThatIsNoStoreIsLeftUntouched) {
     }
 }
 
-// A new store whose writes a power cut lost while its length reached the disk holds zeros alone:
-// it is an empty store, which takes records at once (beside a second copy that opened it too), and
-// a backup's copy of it is empty.
-TEST_F(FileCases, AFileOfZerosAloneIsAnEmptyStore) {
-    for (size_t length : {size_t(768), size_t(300 * 1024)}) {
-        SCOPED_TRACE(length);
-        for (const char* name : {"zulauf3.vdt", "zulauf3.vdt-journal", "zulauf3.vdt-log.txt"})
-            std::filesystem::remove(m_dir / name);
-        m_dir.Write("zulauf3.vdt", std::string(length, '\0'));
-        // A backup copies it as the empty store it opens as.
-        CVarBase backedUp(Path().c_str());
-        ASSERT_TRUE(CStoreFile::CopySettled(backedUp, (m_dir / "kopie.vdt").c_str()));
-        EXPECT_EQ(m_dir.Read("kopie.vdt"), "");
-        CVarBase first(Path().c_str()), second(Path().c_str());
-        ASSERT_TRUE(first.Open());
-        ASSERT_TRUE(second.Open());
-        first.Close();
-        second.Close();
-        const uint32_t a = Put(first, 1, 900), b = Put(second, 2, 300);
-        EXPECT_NE(a, b);
-        const std::map<uint32_t, RecordState> all = ReadAll(Path());
-        ASSERT_EQ(all.size(), 2u);
-        EXPECT_EQ(all.at(a).number, 1);
-        EXPECT_EQ(all.at(b).number, 2);
-        EXPECT_TRUE(ErrorCodes().empty());
+// A new store's header is synced before its first record, so only a file of zeros no longer than
+// a header's block is a new store whose header write a power cut lost: it takes records at once
+// (beside a second copy that opened it too), and a backup's copy of it is empty. A longer file of
+// zeros (a book that a crash left zeroed over its length) is refused as damaged: the user is told,
+// the file and a journal beside it stay as they were, and a backup leaves it out instead of
+// packing an empty book.
+TEST_F(FileCases, OnlyAFileOfZerosNoLongerThanAHeaderIsANewStore) {
+    // A book of 200 invoices with a grown invoice's move left in its journal.
+    {
+        CVarBase book(Path().c_str());
+        for (int i = 0; i < 200; ++i) Put(book, i, 200);
+    }
+    GrowLeavingJournal(7, 900);
+    const size_t bookLength = File().size();
+    const std::string journal = m_dir.Read("zulauf3.vdt-journal");
+    ASSERT_FALSE(journal.empty());
+    const struct {
+        size_t length;
+        bool newStore;
+    } cases[] = {{1, true}, {256, true}, {4096, false}, {size_t(1) << 20, false}, {bookLength, false}};
+    const std::string copy = m_dir / "kopie.vdt";
+    for (const auto& c : cases) {
+        for (bool withJournal : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.length << (withJournal ? " with a journal" : ""));
+            for (const std::string& path :
+                 {Path(), Path() + "-journal", Path() + "-journal-aside", Path() + "-log.txt", copy})
+                std::filesystem::remove(path);
+            ErrorCodes().clear();
+            const std::string zeros(c.length, '\0');
+            m_dir.Write("zulauf3.vdt", zeros);
+            if (withJournal) m_dir.Write("zulauf3.vdt-journal", journal);
+            CVarBase backedUp(Path().c_str());
+            EXPECT_EQ(bool(CStoreFile::CopySettled(backedUp, copy.c_str())), c.newStore);
+            EXPECT_EQ(std::filesystem::exists(copy), c.newStore);
+            if (c.newStore) {
+                EXPECT_EQ(m_dir.Read("kopie.vdt"), "");
+                CVarBase first(Path().c_str()), second(Path().c_str());
+                ASSERT_TRUE(first.Open());
+                ASSERT_TRUE(second.Open());
+                first.Close();
+                second.Close();
+                const uint32_t a = Put(first, 1, 900), b = Put(second, 2, 300);
+                EXPECT_NE(a, b);
+                const std::map<uint32_t, RecordState> all = ReadAll(Path());
+                ASSERT_EQ(all.size(), 2u);
+                EXPECT_EQ(all.at(a).number, 1);
+                EXPECT_EQ(all.at(b).number, 2);
+                EXPECT_TRUE(ErrorCodes().empty());
+                continue;
+            }
+            CVarBase store(Path().c_str());
+            TestRecord r(&store);
+            EXPECT_FALSE(r.GetNext());
+            r.m_text = "neu";
+            EXPECT_FALSE(store.Insert(r, TRUE));
+            EXPECT_FALSE(store.LoadById(r, 1));
+            store.ReleaseFile();
+            EXPECT_TRUE(File() == zeros) << "the zeroed book was rewritten";
+            EXPECT_EQ(std::filesystem::exists(Path() + "-journal"), withJournal);
+            if (withJournal) EXPECT_TRUE(m_dir.Read("zulauf3.vdt-journal") == journal);
+            EXPECT_FALSE(std::filesystem::exists(Path() + "-journal-aside"));
+            ASSERT_FALSE(ErrorCodes().empty());
+            EXPECT_EQ(ErrorCodes().front(), DWORD(ERROR_FILE_CORRUPT));
+            EXPECT_NE(Log().find("NOT A RECORD FILE (ZEROS WHERE ITS HEADER BELONGS)"), std::string::npos);
+        }
     }
 }
 
