@@ -23,7 +23,31 @@ bool AllZero(const uint8_t* p, size_t n) {
     return true;
 }
 
+// The bytes of an open file of `length` bytes that a store reads.
+uint64_t ReadBytes(void* file, const uint8_t* header, uint64_t length) {
+    auto read = [file](uint64_t first, uint32_t count, uint8_t* into) {
+        uint32_t got = 0;
+        std::memset(into, 0, size_t(count) * kBlock);
+        return GetStoreOs().read(file, first * kBlock, into, count * kBlock, &got);
+    };
+    const uint64_t blocks = CStoreFile::WalkedBlocks(header, (length + kBlock - 1) / kBlock, read);
+    return std::min(length, blocks * kBlock);
+}
+
 } // namespace
+
+uint64_t CStoreFile::WalkedBlocks(const uint8_t* header, uint64_t blocks,
+                                  const std::function<bool(uint64_t, uint32_t, uint8_t*)>& read) {
+    const uint64_t counted = Get32(header + CVarBase::kHeaderBlocks);
+    if (counted == 0 || counted >= blocks) return blocks;
+    // Records right after the count (a header write lost in a power cut) keep the whole length.
+    const uint32_t probe = uint32_t(std::min<uint64_t>(CVarData::kReadAheadBlocks, blocks - counted));
+    std::vector<uint8_t> after(size_t(probe) * kBlock);
+    if (!read(counted, probe, after.data())) return blocks;
+    for (uint32_t i = 0; i < probe; ++i)
+        if (after[size_t(i) * kBlock] != 0) return blocks;
+    return counted;
+}
 
 uint64_t CStoreFile::PlausibleFileBytes(const uint8_t* header) {
     constexpr uint64_t kLaggingIds = 1024;
@@ -154,6 +178,18 @@ BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy) {
                                   CVarBase::RangeLock::kForced); // every block an index can name
         if (!whole) return FALSE;
         length = store.FileLength(); // as the check left it
+        uint8_t header[kBlock] = {};
+        uint32_t got = 0;
+        if (!os.read(store.m_file, 0, header, kBlock, &got)) return FALSE;
+        const uint64_t read =
+            std::min({length, ReadBytes(store.m_file, header, length), PlausibleFileBytes(header)});
+        if (read < length) {
+            CString line;
+            line.Format("BACKUP - %llu BYTES PAST THE %llu THAT THE STORE READS LEFT OUT OF THE COPY",
+                        (unsigned long long)(length - read), (unsigned long long)read);
+            store.LogLines({line});
+            length = read;
+        }
         std::vector<uint8_t> chunk(size_t(1) << 20);
         for (uint64_t at = 0; at < length;) {
             uint32_t got = 0;

@@ -10,8 +10,7 @@
 //    crash), is no store: never opened as one, never written, never repaired, never copied.
 // 2. A store's file holds no more than PlausibleFileBytes of its header: every record that took
 //    an id or moved, appended at its largest, with room for a header write lost in a power cut.
-//    A longer file is no store's own (the restore refuses it) and a journal entry reaches no
-//    farther.
+//    A longer file is no store's own (the restore refuses it).
 // 3. CheckFile and ZeroDamagedBlocks read the file through the store's system-call table and
 //    never open it as a store: no journal, no box, no header written. A file in an archive was
 //    copied whole, so the allowance a store makes for records a power cut tore in its own file
@@ -22,11 +21,16 @@
 //    died left there, storejournal.h invariant 3): every record is in the copy in the version a
 //    store reads, and no journal entry that the copy leaves behind names a block of it. A file
 //    that is no store is never opened as one (invariant 1): no file, journal or box is created.
+// 5. The copy holds what a store reads of the file (WalkedBlocks: its counted blocks, or the whole
+//    length when records lie right after the count), never more than PlausibleFileBytes: a file
+//    made longer by other means (sparse, stretched) is copied as the data it holds, and the
+//    store's log says how many bytes were left out.
 #pragma once
 
 #include "platform/mfc/afx.h"
 
 #include <cstdint>
+#include <functional>
 
 class CVarBase;
 
@@ -54,6 +58,13 @@ public:
     // the file is missing or no store, or could not be locked within the store's lock retry
     // limit, checked, read or copied.
     static BOOL CopySettled(CVarBase& store, const CString& copy);
+    // The blocks of a file of `blocks` blocks that a store walks (varbase.h, invariant 3): the
+    // header's block count, or every block when the header keeps none or a record lies in the
+    // window of blocks right after the count that an iteration reads at once. read(first, count,
+    // into) reads blocks; a failed read takes every block.
+    static uint64_t
+    WalkedBlocks(const uint8_t* header, uint64_t blocks,
+                 const std::function<bool(uint64_t first, uint32_t count, uint8_t* into)>& read);
     // The most bytes a store with this header can hold (invariant 2).
     static uint64_t PlausibleFileBytes(const uint8_t* header);
     // Whether an open file is a new store whose header write was lost: not empty, no longer than

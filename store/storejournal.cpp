@@ -108,10 +108,11 @@ void PutOpTable(uint8_t* table, const StoreJournalOp* ops, int count, uint8_t* d
 
 // An op's blocks cut at page boundaries: a kill or a power cut leaves each piece whole, as it was
 // before or as the op wrote it. f(first block within the op, blocks).
+// (Counted in 64 bits: a crafted op at the last blocks a block number can name must end too.)
 template <class F> void ForEachPiece(const StoreJournalOp& op, F f) {
-    for (uint32_t b = op.first, end = op.first + op.count; b < end;) {
-        uint32_t next = std::min(end, (b / kBlocksPerPage + 1) * kBlocksPerPage);
-        f(b - op.first, next - b);
+    for (uint64_t b = op.first, end = uint64_t(op.first) + op.count; b < end;) {
+        const uint64_t next = std::min<uint64_t>(end, (b / kBlocksPerPage + 1) * kBlocksPerPage);
+        f(uint32_t(b - op.first), uint32_t(next - b));
         b = next;
     }
 }
@@ -138,7 +139,7 @@ bool ReadOpBlocks(void* recordFile, const StoreJournalOp& op, std::vector<uint8_
 }
 
 // The same for an op of an entry being checked: block 0 is the file's header, never a record's,
-// and nothing lies beyond one record past the end.
+// and nothing lies farther past the end than the growth between two syncs (invariant 4).
 bool ReadTarget(void* recordFile, const StoreJournalOp& op, const StoreJournalTarget& target,
                 std::vector<uint8_t>& into) {
     if (op.first == 0 || uint64_t(op.first) + op.count > target.blockLimit) return false;

@@ -25,10 +25,18 @@
 //    range just locked. Entries applied in the current session are not replayed (invariant 9).
 //    While an entry cannot be replayed, the check fails, and with it every later read and write.
 // 4. An entry is replayed only into the file it was written against, and into that file after any
-//    power cut: the record file's id must be the entry's; no block lies at block 0 or beyond the
-//    file's plausible length (as far as its header's ids and moves may reach: a power cut may take
-//    the file's length and header back to its last sync, and every block written past them since,
-//    the new copies of several moves among them); every page piece of every block range it names
+//    power cut: the record file's id must be the entry's; no block lies at block 0 or more than
+//    kGrowthBlocks + 255 blocks past the file's end (a transaction's entry: as many more as it
+//    carries). The bound: a power cut may take the file's length back to its last sync, and with
+//    it every block written past it since; inserts into free blocks and at the end are not
+//    synced, and a move's entry is synced but the file only at the next checkpoint, so only the
+//    store bounds that growth: before an insert or a move makes the file end more than
+//    kGrowthBlocks past its length at the writer's own last such sync, the writer syncs the file
+//    (varbase.h). A writer's last sync is no later than the file's, so every block written since
+//    the file's last sync ends within kGrowthBlocks of the length it synced, and the length a
+//    power cut leaves is no shorter. The header's counts are no bound: a damaged or crafted one
+//    (a move count near 2^32) would let a crafted entry stretch the file by a terabyte. Every page
+//    piece of every block range it names
 //    holds the bytes it held when the entry was written (the entry keeps a 64-bit sum of each),
 //    the entry's own bytes, or what a power cut may have left there of the writes since the
 //    record file's last sync: where the entry writes a new version, any older content (the
@@ -141,6 +149,9 @@ public:
     // checkpoint syncs the record file: the fewer, the cheaper a move; the slots left over serve
     // the writers of other copies meanwhile).
     static constexpr int kKeepApplied = 28;
+    // How far a store's writers let the file grow past its length at their last sync of it (2 MB;
+    // invariant 4): a sync per 2 MB of new records costs a bulk import next to nothing.
+    static constexpr uint64_t kGrowthBlocks = 8192;
 
     CStoreJournal() = default;
     ~CStoreJournal();

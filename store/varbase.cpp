@@ -137,6 +137,7 @@ BOOL CVarBase::OpenFile() {
     }
     m_fileId = 0;
     m_lengthReported = false;
+    m_syncedBlocks = 0; // perhaps another file now
     InvalidateIndex();
     if (!IsOwnFile()) return TRUE; // without a journal, writes go straight to the file
     if (CheckFileHeader()) return TRUE;
@@ -255,21 +256,17 @@ int CVarBase::GetWalkBlockCount() {
         std::memcpy(header, m_header, kBlock);
     else if (!ReadBlocks(0, 1, header))
         return blocks;
-    int counted = int(std::min<uint32_t>(Get32(header + kHeaderBlocks), INT32_MAX));
-    if (counted <= 0 || counted >= blocks) return blocks;
-    // Records right after the count (a header write lost in a power cut) keep the whole length.
-    int probe = std::min(CVarData::kReadAheadBlocks, blocks - counted);
-    std::vector<uint8_t> after(size_t(probe) * kBlock);
-    if (!ReadBlocks(counted, probe, after.data())) return blocks;
-    for (int i = 0; i < probe; ++i)
-        if (after[size_t(i) * kBlock] != 0) return blocks;
-    if (!m_lengthReported) {
+    auto read = [this](uint64_t first, uint32_t count, uint8_t* into) {
+        return ReadBlocks(int(first), int(count), into);
+    };
+    const int walked = int(CStoreFile::WalkedBlocks(header, uint64_t(blocks), read));
+    if (walked < blocks && !m_lengthReported) {
         m_lengthReported = true;
         CString line;
-        line.Format("OPEN - FILE LONGER THAN ITS BLOCK COUNT: %d BLOCKS, %d COUNTED", blocks, counted);
+        line.Format("OPEN - FILE LONGER THAN ITS BLOCK COUNT: %d BLOCKS, %d COUNTED", blocks, walked);
         LogLines({line});
     }
-    return counted;
+    return walked;
 }
 
 uint32_t CVarBase::GetMoveCount() {
@@ -322,13 +319,10 @@ StoreJournalTarget CVarBase::DescribeForJournal() {
         IsStoreHeader(header))
         target.fileId = Get64(header + kHeaderFileId), target.moveCount = Get32(header + kHeaderMoves);
     target.length = size;
-    uint64_t blocks = std::max<uint64_t>((size + kBlock - 1) / kBlock, Get32(header + kHeaderBlocks));
-    // A power cut may take the file's length and its header back to the last sync, and with them
-    // every block written past them since (the new copies of moved records, one after the other):
-    // an entry reaches as far as the records of the header's ids and moves may (as a restore
-    // checks a file), or one record past the file's end.
-    const uint64_t plausible = target.fileId ? CStoreFile::PlausibleFileBytes(header) / kBlock : 0;
-    target.blockLimit = std::max<uint64_t>(blocks + kMaxRecordBlocks, plausible);
+    // A power cut may take the file's length back to its last sync, and with it every block written
+    // past it since (new records, the new copies of moved ones): no more than the growth between
+    // two syncs (storejournal.h, invariant 4), whatever the header says.
+    target.blockLimit = (size + kBlock - 1) / kBlock + CStoreJournal::kGrowthBlocks + kMaxRecordBlocks;
     target.wholeElsewhere = [this, size](const std::vector<uint32_t>& ids, const StoreJournalOp* ops,
                                          int count) { return HasWholeCopyOutside(ids, ops, count, size); };
     return target;
@@ -1030,6 +1024,22 @@ void CVarBase::RaiseBlockCount(uint8_t* header, int end) {
     Put32(header + kHeaderBlocks, std::max(counted, uint32_t(end)));
 }
 
+// The file is synced before it grows kGrowthBlocks past its length at this object's last sync of
+// it, so that no journal entry names a block farther past the length a power cut may leave
+// (storejournal.h, invariant 4). A transaction syncs at its commit, and its entry carries its
+// blocks.
+BOOL CVarBase::SyncBeforeGrowth(int end) {
+    if (!IsOwnFile() || InTransaction() || uint64_t(end) <= m_syncedBlocks + CStoreJournal::kGrowthBlocks)
+        return TRUE;
+    const uint64_t blocks = uint64_t(GetBlockCount());
+    if (!GetStoreOs().sync(m_file)) {
+        ReportFileError();
+        return FALSE;
+    }
+    m_syncedBlocks = blocks;
+    return TRUE;
+}
+
 BOOL CVarBase::Insert(CVarData& record, BOOL newId) {
     m_nameCheckDue = true;
     OpenScope open(*this);
@@ -1056,6 +1066,7 @@ BOOL CVarBase::Insert(CVarData& record, BOOL newId) {
     if (s == 0) return FALSE;
     MarkBlocks(blocks.data(), n, record.m_id, record.m_type);
     RaiseBlockCount(header, s + n);
+    if (!SyncBeforeGrowth(s + n)) return FALSE;
     // The new next id and block count go to disk before the record (no id twice after a crash).
     if (std::memcmp(header, oldHeader, kBlock) && !WriteHeaderBlock(header)) return FALSE;
     // The target run is locked as well, so that readers never see a half-written record.
@@ -1203,7 +1214,7 @@ CStoreJournal::Result CVarBase::MoveRecord(CVarData& record, CVarArchive& ar, in
     if (IsOwnFile()) {
         Put32(header + kHeaderMoves, Get32(header + kHeaderMoves) + 1);
         RaiseBlockCount(header, s + n);
-        if (!WriteHeaderBlock(header)) return CStoreJournal::kNotWritten;
+        if (!SyncBeforeGrowth(s + n) || !WriteHeaderBlock(header)) return CStoreJournal::kNotWritten;
     }
     if (!m_writeMutex.try_lock_for(std::chrono::milliseconds(2000))) return CStoreJournal::kNotWritten;
     const uint64_t length = m_heldLength;

@@ -78,9 +78,10 @@
 // whole when its commit returns. After any power cut every whole journal entry of this file is
 // replayed, whatever the header's move count says (the header is written before a move's entry
 // and may be lost or ahead; storejournal.h, invariant 4) and however far past the file's length
-// and block count its blocks lie (both may be lost with the blocks of many moves since the last
-// sync; it may reach as far as the header's plausible length), and no cleared entry comes back
-// over later writes (invariant 10 there). A page torn within itself (some of its sectors
+// its blocks lie within the growth between two syncs (the length may be lost with the blocks of
+// many inserts and moves since the last sync; the file is synced before it grows
+// CStoreJournal::kGrowthBlocks past the length this object last synced), and no cleared entry
+// comes back over later writes (invariant 10 there). A page torn within itself (some of its sectors
 // written) lies beyond this promise: a record there is found torn and left out, a journal entry
 // there may be refused. A new file's header is on disk before its first record (invariant 1).
 #pragma once
@@ -314,6 +315,7 @@ private:
     BOOL TakeObjectId(CVarData& record, uint8_t* header);
     BOOL RefuseOversized(uint32_t id, int n);
     void RaiseBlockCount(uint8_t* header, int end);
+    BOOL SyncBeforeGrowth(int end);
     StoreJournalTarget DescribeForJournal();
     // Whether a whole copy of any of the records ids (sorted) lies in the file (of length bytes)
     // outside the blocks the ops name; one pass over the file, read past every lock (the journal's
@@ -376,6 +378,7 @@ private:
     bool m_lastWritePending = false; // the last failed write stays in the journal (rolled forward)
     bool m_journalFailing = false;   // a journal entry could not be replayed (reported once)
     bool m_lengthReported = false;   // a file longer than its block count was logged
+    uint64_t m_syncedBlocks = 0;     // the file's blocks when this object last synced it for growth
     uint32_t m_highestId = 0;        // the highest object id the index saw
     uint32_t m_replays = 0;          // journal entries replayed or kept aside by this object
     bool m_movedWhileBuilt = false;  // a record moved while the index was built

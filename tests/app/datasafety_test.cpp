@@ -37,6 +37,7 @@
 #include "platform/sys/datafolderfiles.h"
 #include "platform/zip/ziparchive.h"
 #include "store/storefile.h"
+#include "store/storeos.h"
 #include "store/varbase.h"
 #include "tests/common/saveanswer.h"
 #include "tests/common/tempdir.h"
@@ -946,13 +947,105 @@ TEST_F(RestoreCommand, ABackupOfAStoreWithARecordAPowerCutToreComesBack) {
 // A large store whose records were mostly deleted packs far beyond what a restore believes of a
 // record file: the backup packs it uncompressed, so it comes back.
 TEST_F(RestoreCommand, ALargeStoreOfMostlyFreeBlocksComesBack) {
-    const std::string store = Read(base / "daten/zulauf3.vdt") + std::string(size_t(40) << 20, '\0');
+    std::string store = Read(base / "daten/zulauf3.vdt") + std::string(size_t(40) << 20, '\0');
+    store.replace(CVarBase::kHeaderBlocks, 4, Le32(uint32_t(store.size() / 256))); // blocks written once
     Write(base / "daten/zulauf3.vdt", store);
     const std::string own = Backup("leer.zip");
     Write(base / "daten/zulauf3.vdt", store.substr(0, 256));
     std::vector<std::string> texts;
     ASSERT_TRUE(RunRestore(own, texts)) << (texts.empty() ? "" : texts[0]);
     EXPECT_EQ(Read(base / "daten/zulauf3.vdt"), store);
+}
+
+namespace {
+
+// A file table whose writes to one handle fail: a journal entry written through it stays unresolved.
+struct FailingWrites {
+    static inline void* handle = nullptr;
+    static bool Write(void* f, uint64_t at, const void* bytes, uint32_t n) {
+        if (f == handle) return SetLastError(ERROR_GEN_FAILURE), false;
+        return DefaultStoreOs().write(f, at, bytes, n);
+    }
+};
+
+// An unresolved journal entry of the record file at path (its own file id) that writes one block.
+void LeaveEntryAt(const std::string& path, uint32_t block) {
+    const std::string header = Read(path).substr(0, 256);
+    uint64_t fileId = 0;
+    std::memcpy(&fileId, header.data() + CVarBase::kHeaderFileId, 8);
+    ASSERT_NE(fileId, 0u);
+    void* record = DefaultStoreOs().open(path.c_str(), false);
+    CStoreJournal journal;
+    ASSERT_TRUE(journal.Attach(path.c_str()));
+    std::vector<uint8_t> bytes(256, 0x55);
+    StoreJournalOp op{block, 1, bytes.data(), 0};
+    CStoreJournal::Options options;
+    options.fileId = fileId;
+    StoreOs failing = DefaultStoreOs();
+    failing.write = FailingWrites::Write;
+    FailingWrites::handle = record;
+    SetStoreOs(&failing);
+    EXPECT_EQ(journal.Write(record, &op, 1, options), CStoreJournal::kPending);
+    SetStoreOs(nullptr);
+    DefaultStoreOs().close(record);
+}
+
+} // namespace
+
+// A record file is backed up as the data it holds, never as its length: a journal entry beside a
+// header whose move count nears 2^32 (which would let the store hold a terabyte) and that names a
+// block far past the file's end is kept aside by the start and by the backup alike, and a file
+// made 4 GB long by other means (sparse) is copied as far as the store reads it. Nothing is
+// stretched, and each archive is about the size of the data.
+TEST_F(RestoreCommand, AStretchedRecordFileIsBackedUpAsTheDataItHolds) {
+    const fs::path store = base / "daten/zulauf3.vdt";
+    std::string data = Read(store);
+    data.replace(CVarBase::kHeaderMoves, 4, Le32(0xFFFFFFF0u));
+    const uint64_t kSparse = uint64_t(4) << 30;
+    const struct {
+        const char* what;
+        uint32_t block; // the entry's block (0: no entry, the file made 4 GB long)
+    } cases[] = {{"an entry 256 MB out", uint32_t(1) << 20},
+                 {"an entry 4 GB out", uint32_t(1) << 24},
+                 {"an entry 1 TB out", 0xFFFFFFFEu},
+                 {"a sparse 4 GB file", 0}};
+    int n = 0;
+    for (const auto& c : cases) {
+        for (bool backupFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (backupFirst ? ", the backup first" : ""));
+            GetMainStore().ReleaseFile();
+            for (const char* name :
+                 {"zulauf3.vdt-journal", "zulauf3.vdt-journal-aside", "zulauf3.vdt-log.txt"})
+                fs::remove(base / "daten" / name);
+            Write(store, data);
+            if (c.block)
+                LeaveEntryAt(store.string(), c.block);
+            else
+                fs::resize_file(store, kSparse);
+            const uint64_t length = fs::file_size(store);
+            const std::string archive =
+                (fs::path(dir.path()) / ("lang" + std::to_string(n++) + ".zip")).string();
+            std::vector<std::string> texts;
+            for (int step = 0; step < 2; ++step) {
+                if ((step == 0) == backupFirst) {
+                    ASSERT_TRUE(RunBackup(archive, texts)) << (texts.empty() ? "" : texts[0]);
+                    EXPECT_LT(fs::file_size(archive), data.size() + (uint64_t(1) << 20));
+                } else { // the start: the first page reads the invoices
+                    EXPECT_GE(GetMainStore().GetNextId(), 40u);
+                    EXPECT_TRUE(GetMainStore().BuildIndex());
+                    GetMainStore().ReleaseFile();
+                }
+                EXPECT_EQ(fs::file_size(store), length) << "stretched";
+            }
+            const std::string log = Read(base / "daten/zulauf3.vdt-log.txt");
+            EXPECT_NE(log.find(c.block ? "KEPT IN" : "THAT THE STORE READS LEFT OUT OF THE COPY"),
+                      std::string::npos)
+                << log;
+            std::map<std::string, std::string> packed;
+            for (auto& [entry, bytes] : Entries(archive)) packed[entry] = bytes;
+            EXPECT_EQ(packed["daten/zulauf3.vdt"], data);
+        }
+    }
 }
 
 // Names that are ordinary on Linux: the backup command packs each under its own name and the

@@ -49,6 +49,25 @@ struct Failing {
     }
 };
 
+// A file table that notes how far past the record file's length at its last sync a write reaches.
+struct Watch {
+    static inline void* record = nullptr;
+    static inline uint64_t synced = 0, farthest = 0;
+    static void* Open(const char* path, bool create) {
+        void* f = DefaultStoreOs().open(path, create);
+        if (f && CString(path).Right(4) == ".vdt") record = f, synced = 0;
+        return f;
+    }
+    static bool Sync(void* f) {
+        if (f == record) DefaultStoreOs().size(f, &synced);
+        return DefaultStoreOs().sync(f);
+    }
+    static bool Write(void* f, uint64_t at, const void* bytes, uint32_t n) {
+        if (f == record && at + n > synced) farthest = std::max(farthest, at + n - synced);
+        return DefaultStoreOs().write(f, at, bytes, n);
+    }
+};
+
 class FileCases : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -259,35 +278,82 @@ TEST_F(FileCases, ACheckpointThatCannotLockAnAppliedSlotSaysSoAndTheWriterWaits)
     EXPECT_EQ(now.count(kept), 1u);
 }
 
-TEST_F(FileCases, ACraftedJournalEntryNeverWritesOutsideTheFile) {
-    uint64_t fileId = 0;
+// An entry of this file's id whose block lies far past the file's end, beside a header whose move
+// count is near 2^32 (which would let the file hold a terabyte): only a block as near the end as
+// the growth between two syncs leaves is written; any farther one is kept aside, the file's length
+// unchanged (a sparse file stretched to 1 TB costs nothing on disk, but every copy of it does).
+TEST_F(FileCases, ACraftedJournalEntryNeverStretchesTheFile) {
+    constexpr uint64_t kNear = CStoreJournal::kGrowthBlocks;
+    const struct {
+        const char* what;
+        uint64_t block; // past the file's end (0: the far blocks below)
+        uint32_t at;
+        bool replayed;
+    } cases[] = {
+        {"300 blocks past the end", 300, 0, true}, {"as far as the growth between two syncs", kNear, 0, true},
+        {"just farther", kNear + 300, 0, false},   {"256 MB", 0, uint32_t(1) << 20, false},
+        {"4 GB", 0, uint32_t(1) << 24, false},     {"1 TB", 0, 0xFFFFFFFEu, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& path :
+             {Path(), Path() + "-journal", Path() + "-journal-aside", Path() + "-log.txt"})
+            std::filesystem::remove(path);
+        uint64_t fileId = 0;
+        {
+            CVarBase store(Path().c_str());
+            Put(store, 1, 300);
+            fileId = store.FileId();
+        }
+        ASSERT_NE(fileId, 0u);
+        std::string before = File();
+        before.replace(CVarBase::kHeaderMoves, 4, Le32(0xFFFFFFF0u));
+        m_dir.Write("zulauf3.vdt", before);
+        const uint32_t block = c.at ? c.at : uint32_t(before.size() / 256 + c.block);
+        {
+            void* record = DefaultStoreOs().open(Path().c_str(), false);
+            CStoreJournal journal;
+            ASSERT_TRUE(journal.Attach(Path().c_str()));
+            std::vector<uint8_t> bytes(256, 0x55);
+            StoreJournalOp op{block, 1, bytes.data(), 0};
+            CStoreJournal::Options options;
+            options.fileId = fileId;
+            Failing::writesTo = record;
+            SetStoreOs(Failing::Table());
+            EXPECT_EQ(journal.Write(record, &op, 1, options), CStoreJournal::kPending);
+            SetStoreOs(nullptr);
+            Failing::writesTo = nullptr;
+            DefaultStoreOs().close(record);
+        }
+        std::map<uint32_t, RecordState> now = ReadAll(Path());
+        EXPECT_EQ(now.size(), 1u);
+        EXPECT_EQ(std::filesystem::file_size(Path()),
+                  c.replayed ? (uint64_t(block) + 1) * 256 : before.size());
+        EXPECT_EQ(Log().find("KEPT IN") == std::string::npos, c.replayed) << Log();
+    }
+}
+
+// Records that a power cut may take away with the file's length since its last sync lie no farther
+// past that length than a replay reaches: inserts and grows of a long session sync the file as it
+// grows, so a move's entry (synced, its new copy not) is always replayed after a power cut.
+TEST_F(FileCases, TheFileGrowsNoFartherPastItsLastSyncThanAReplayReaches) {
+    StoreOs os = DefaultStoreOs();
+    os.open = Watch::Open, os.sync = Watch::Sync, os.write = Watch::Write;
+    SetStoreOs(&os);
     {
         CVarBase store(Path().c_str());
-        Put(store, 1, 300);
-        fileId = store.FileId();
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < 3000; ++i) ids.push_back(Put(store, i, i % 3 ? 2000 : 300));
+        for (size_t i = 0; i < ids.size(); i += 10) { // grows: moves to the file's end
+            TestRecord r(&store);
+            ASSERT_TRUE(store.LoadById(r, ids[i]));
+            r.m_text = Pattern(r.m_number, 4000);
+            ASSERT_TRUE(store.Save(r));
+        }
     }
-    ASSERT_NE(fileId, 0u);
-    std::string before = File();
-    // An entry of this file's id that would write one block at 4 GiB, left unresolved.
-    {
-        void* record = DefaultStoreOs().open(Path().c_str(), false);
-        CStoreJournal journal;
-        ASSERT_TRUE(journal.Attach(Path().c_str()));
-        std::vector<uint8_t> block(256, 0x55);
-        StoreJournalOp op{uint32_t(16777216), 1, block.data(), 0};
-        CStoreJournal::Options options;
-        options.fileId = fileId;
-        Failing::writesTo = record;
-        SetStoreOs(Failing::Table());
-        EXPECT_EQ(journal.Write(record, &op, 1, options), CStoreJournal::kPending);
-        SetStoreOs(nullptr);
-        Failing::writesTo = nullptr;
-        DefaultStoreOs().close(record);
-    }
-    std::map<uint32_t, RecordState> now = ReadAll(Path());
-    EXPECT_EQ(now.size(), 1u);
-    EXPECT_EQ(std::filesystem::file_size(Path()), before.size());
-    EXPECT_NE(Log().find("KEPT IN"), std::string::npos);
+    SetStoreOs(nullptr);
+    EXPECT_GT(std::filesystem::file_size(Path()), 3 * CStoreJournal::kGrowthBlocks * 256);
+    EXPECT_LE(Watch::farthest, (CStoreJournal::kGrowthBlocks + CVarBase::kMaxRecordBlocks) * 256);
 }
 
 TEST_F(FileCases, ObjectIdsNeverWrapAndALaggingHeaderIsMended) {
@@ -644,6 +710,13 @@ TEST_F(FileCases, AHugeSparseFileIsWalkedOnlyToItsBlockCount) {
     EXPECT_LT(uint64_t(added.m_firstBlock) * 256, written + 4096);
     EXPECT_EQ(std::filesystem::file_size(Path()), kHuge);
     EXPECT_NE(Log().find("FILE LONGER THAN ITS BLOCK COUNT"), std::string::npos);
+    // A backup's copy holds what the store reads, and the log says what it left out.
+    store.ReleaseFile();
+    ASSERT_TRUE(CStoreFile::CopySettled(store, (m_dir / "kopie.vdt").c_str()));
+    const std::string copy = m_dir.Read("kopie.vdt");
+    EXPECT_LT(copy.size(), written + 4096);
+    EXPECT_EQ(ReadAll((m_dir / "kopie.vdt").c_str()).size(), 21u);
+    EXPECT_NE(Log().find("THAT THE STORE READS LEFT OUT OF THE COPY"), std::string::npos);
 }
 
 // A crashed program copy left a move of one invoice in the journal; the user puts a file back
