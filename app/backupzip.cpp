@@ -343,11 +343,14 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
         CString path = files[i];
         if (path.IsEmpty()) continue;
         CString entry = EntryNameOf(path);
-        if (!entries.insert(entry).second) continue;
-        if (!RestoresTo(entry, path)) { // a name the restore would not take back
+        // A name the restore would not take back (among them every file no program path reaches,
+        // whose shown name holds a "\") is named, each file on its own; a path listed twice is
+        // the same file, packed once.
+        if (!RestoresTo(entry, path)) {
             out.leftOut.Add(path);
             continue;
         }
+        if (!entries.insert(entry).second) continue;
         CString source = path;
         CFileStatus status;
         const bool store = HasExtension(path, {"vdt"}),

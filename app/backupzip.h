@@ -11,8 +11,9 @@
 //    under an entry that a restore puts back at the same place, so a file whose name the rule
 //    or the archive refuses (a backslash or a line end in it, a control byte the archive's
 //    names cannot hold, a name that is no 1252 text) costs that file alone, left out and named
-//    like one that could not be read. A colon, a tab or a leading space is part of a name like
-//    any letter.
+//    like one that could not be read, by its name as shown in program text (a character that
+//    1252 lacks written as "\U+XXXX": two such files never read alike, nor like a file packed).
+//    A colon, a tab or a leading space is part of a name like any letter.
 // 3. A restore accepts only the entries BackupEntryTarget places (no absolute, empty or ".."
 //    component, nothing outside the program's folders (so no drive either), no links or other
 //    special entries, no deeper folders, no foreign names), refuses the whole archive when one

@@ -1,5 +1,7 @@
 #include "platform/sys/codepage.h"
 
+#include <cstdio>
+
 namespace cp1252 {
 namespace {
 
@@ -130,6 +132,24 @@ std::string FromUtf8(std::string_view utf8) {
         out.append(utf8.data() + i, run - i);
         i = run;
         if (i < utf8.size()) out += char(ToAnsiOrQuestion(DecodeUtf8(utf8, i)));
+    }
+    return out;
+}
+
+std::string FromUtf8Shown(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t u = DecodeUtf8(utf8, i);
+        bool ok = false;
+        const unsigned char c = FromUnicode(u, &ok);
+        if (ok) {
+            out += char(c);
+            continue;
+        }
+        char code[16];
+        std::snprintf(code, sizeof code, "\\U+%04X", unsigned(u));
+        out += code;
     }
     return out;
 }

@@ -21,6 +21,10 @@ std::u16string ToUtf16(std::string_view ansi);
 std::string FromUtf16(std::u16string_view wide);
 std::string ToUtf8(std::string_view ansi);
 std::string FromUtf8(std::string_view utf8);
+// The same for a name that is shown: a code point that 1252 lacks is written as "\U+XXXX" (at
+// least four hexadecimal digits) instead of "?", so that names that differ only there never read
+// alike (an invalid sequence reads as "\U+FFFD").
+std::string FromUtf8Shown(std::string_view utf8);
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view wide);
 

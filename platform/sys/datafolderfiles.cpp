@@ -104,7 +104,7 @@ std::vector<std::string> UnreachableFiles(const std::string& folder, const std::
             !WildcardMatch(pattern, name) || ::fstatat(::dirfd(dir.get()), e->d_name, &st, 0) != 0 ||
             S_ISDIR(st.st_mode))
             continue;
-        names.push_back(name);
+        names.push_back(cp1252::FromUtf8Shown(e->d_name));
     }
     return names;
 }

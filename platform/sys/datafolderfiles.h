@@ -32,9 +32,11 @@ bool RemoveTree(const std::string& folder);
 bool SyncFileSystemOf(const std::string& folder);
 // What an entry names itself (a link is not followed; FolderHandle::KindOf).
 enum class EntryKind { Missing, File, Folder, Link, Other };
-// The files of `folder` matching the wildcard `pattern` that no program path reaches, as their
-// names read in program text (a name that is no 1252 text, or that holds a "\"): a listing of
-// the folder leaves them out, a backup names them as files it could not read.
+// The files of `folder` matching the wildcard `pattern` that no program path reaches (a name that
+// is no 1252 text, or that holds a "\"), as their names are shown in program text
+// (cp1252::FromUtf8Shown: two of them never read alike, and each holds a "\", so none reads like a
+// name a program path reaches): a listing of the folder leaves them out, a backup names them as
+// files it could not read.
 std::vector<std::string> UnreachableFiles(const std::string& folder, const std::string& pattern);
 // Whether `path` lies inside `folder` once the links of both are followed: false when either
 // is missing or `path` leads out of `folder` (also to `folder` itself).

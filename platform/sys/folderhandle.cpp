@@ -123,7 +123,12 @@ EntryKind FolderHandle::KindOf(const std::string& name) const {
 
 std::vector<std::string> FolderHandle::Names() const {
     std::vector<std::string> names;
-    EachEntry(m_fd, [&names](const std::string& name) { names.push_back(FromFsPath(name)); });
+    // A name with no spelling in program text is left out: no name of the program reaches that
+    // entry (its lossy spelling would name another file, or none).
+    EachEntry(m_fd, [&names](const std::string& name) {
+        std::string shown = FromFsPath(name);
+        if (cp1252::ToUtf8(shown) == name) names.push_back(std::move(shown));
+    });
     return names;
 }
 

@@ -45,7 +45,8 @@ public:
 
     // What the entry `name` is (a link is not followed).
     EntryKind KindOf(const std::string& name) const;
-    // The names of the folder's entries (without "." and ".."), in no particular order.
+    // The names of the folder's entries (without "." and ".."), in no particular order; an entry
+    // whose name has no spelling in program text is left out (no program name reaches it).
     std::vector<std::string> Names() const;
     // Whether this folder is still the entry `name` of `parent` (see 3).
     bool StillAt(const FolderHandle& parent, const std::string& name) const;

@@ -1071,6 +1071,9 @@ TEST_F(RestoreCommand, EveryNameTheBackupPacksComesBack) {
         {"pdf/zeile\nzwei.pdf", false},  // line ends
         {"pdf/zeile\rzwei.pdf", false},
         {"pdf/\u0142\u00f3d\u017a.pdf", false}, // no name of the program's text
+        {"pdf/Rechnung \U0001F4C4.pdf", false}, // two such names that read alike as 1252
+        {"pdf/Rechnung \U0001F4CE.pdf", false},
+        {"pdf/Rechnung ?.pdf", true}, // and a real one that reads like them
     };
     std::map<std::string, std::string> packed = Live();
     for (const Case& c : cases) {
@@ -1087,7 +1090,7 @@ TEST_F(RestoreCommand, EveryNameTheBackupPacksComesBack) {
     for (auto& [entry, bytes] : Entries(archive)) entries.insert(entry);
     for (const Case& c : cases) {
         EXPECT_EQ(entries.count(c.name), c.packed ? 1u : 0u) << c.name;
-        const std::string shown = cp1252::FromUtf8(fs::path(c.name).filename().string());
+        const std::string shown = cp1252::FromUtf8Shown(fs::path(c.name).filename().string());
         EXPECT_EQ(texts[0].find(shown) != std::string::npos, !c.packed) << c.name << " in " << texts[0];
     }
 
