@@ -104,6 +104,19 @@ protected:
         SetStoreOs(nullptr);
         Failing::syncsLeft = 0;
     }
+    // The file, which is no store, is refused by every operation as damaged and left as it is.
+    void ExpectRefused(const std::string& bytes) {
+        CVarBase store(Path().c_str());
+        TestRecord r(&store);
+        EXPECT_FALSE(r.GetNext());
+        r.m_text = "neu";
+        EXPECT_FALSE(store.Insert(r, TRUE));
+        EXPECT_FALSE(store.LoadById(r, 1));
+        store.ReleaseFile();
+        EXPECT_TRUE(File() == bytes) << "a file that is no store was written";
+        ASSERT_FALSE(ErrorCodes().empty());
+        EXPECT_EQ(ErrorCodes().front(), DWORD(ERROR_FILE_CORRUPT));
+    }
     TempDir m_dir;
 };
 
@@ -470,15 +483,7 @@ TEST_F(FileCases, AFileThatIsNoStoreIsLeftUntouched) {
         std::filesystem::remove(Path());
         ErrorCodes().clear();
         m_dir.Write("zulauf3.vdt", bytes);
-        CVarBase store(Path().c_str());
-        TestRecord r(&store);
-        EXPECT_FALSE(r.GetNext());
-        r.m_text = "neu";
-        EXPECT_FALSE(store.Insert(r, TRUE));
-        EXPECT_FALSE(store.LoadById(r, 1));
-        EXPECT_EQ(File(), bytes);
-        ASSERT_FALSE(ErrorCodes().empty());
-        EXPECT_EQ(ErrorCodes().front(), DWORD(ERROR_FILE_CORRUPT));
+        ExpectRefused(bytes);
         EXPECT_FALSE(std::filesystem::exists(Path() + "-journal"));
     }
 }
@@ -533,19 +538,10 @@ TEST_F(FileCases, OnlyAFileOfZerosNoLongerThanAHeaderIsANewStore) {
                 EXPECT_TRUE(ErrorCodes().empty());
                 continue;
             }
-            CVarBase store(Path().c_str());
-            TestRecord r(&store);
-            EXPECT_FALSE(r.GetNext());
-            r.m_text = "neu";
-            EXPECT_FALSE(store.Insert(r, TRUE));
-            EXPECT_FALSE(store.LoadById(r, 1));
-            store.ReleaseFile();
-            EXPECT_TRUE(File() == zeros) << "the zeroed book was rewritten";
+            ExpectRefused(zeros);
             EXPECT_EQ(std::filesystem::exists(Path() + "-journal"), withJournal);
             if (withJournal) EXPECT_TRUE(m_dir.Read("zulauf3.vdt-journal") == journal);
             EXPECT_FALSE(std::filesystem::exists(Path() + "-journal-aside"));
-            ASSERT_FALSE(ErrorCodes().empty());
-            EXPECT_EQ(ErrorCodes().front(), DWORD(ERROR_FILE_CORRUPT));
             EXPECT_NE(Log().find("NOT A RECORD FILE (ZEROS WHERE ITS HEADER BELONGS)"), std::string::npos);
         }
     }
