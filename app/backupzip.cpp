@@ -314,7 +314,7 @@ CString MakeBackupInfo() {
 }
 
 bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd* parent,
-                     BackupOutcome* outcome) {
+                     BackupOutcome* outcome, bool keepUnreadable) {
     BackupOutcome local;
     BackupOutcome& out = outcome ? *outcome : local;
     out = BackupOutcome();
@@ -364,6 +364,9 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
             source = snapshot + "/" + GetFileNamePart(path);
             bool copied =
                 !snapshot.IsEmpty() && (store ? CopyStoreForBackup(path, source) : CopyLogTail(path, source));
+            if (!copied && store && keepUnreadable && CFile::GetStatus(path, status) &&
+                CStoreFile::CheckFile(path) == CStoreFile::FileVerdict::NotAStore)
+                source = path, copied = true; // its bytes as they are, packed
             if (!copied) {
                 out.leftOut.Add(path);
                 continue;
@@ -371,8 +374,8 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
         }
         // A large record file of mostly free blocks would pack smaller than a restore believes
         // (invariant 4): it goes in uncompressed, so that the program's own backup always restores.
-        const bool stored =
-            store && CFile::GetStatus(source, status) && uint64_t(status.m_size) > kSmallStore;
+        const bool stored = store && source != path && CFile::GetStatus(source, status) &&
+                            uint64_t(status.m_size) > kSmallStore;
         sources.push_back({cp1252::ToUtf8(entry.GetString()), source.GetString(), stored});
     }
 
@@ -441,7 +444,7 @@ CString CreateAutoBackup(BackupOutcome* outcome, const RestoreStage* restore) {
         out = BackupOutcome();
         return path;
     }
-    if (!CreateBackupZip(files, path, false, nullptr, &out)) return "";
+    if (!CreateBackupZip(files, path, false, nullptr, &out, restore != nullptr)) return "";
     if (out.leftOut.GetSize() > 0 && (!restore || ReplacesAny(*restore, out.leftOut))) return "";
     return path;
 }

@@ -100,13 +100,16 @@ struct BackupOutcome {
 
 // Writes the backup (see invariants 1 and 2); with a parent through the progress dialog, with
 // ask set after the save dialog. True when the archive was written (possibly with files left
-// out: see outcome).
+// out: see outcome). keepUnreadable: a record file that no store opens (damaged) is packed as it
+// is instead of left out (the automatic backup before a restore, which replaces it).
 bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd* parent,
-                     BackupOutcome* outcome = nullptr);
+                     BackupOutcome* outcome = nullptr, bool keepUnreadable = false);
 // Writes "backup/AutoBackup.zip" (or the first free "AutoBackupN.zip") without any dialog;
 // its path, or empty when it failed or left a file out. Before a restore (`restore`, its files
 // staged) only a file left out that one of its moves replaces counts: a file it leaves alone
-// (one whose name no archive entry holds) stays as it is.
+// (one whose name no archive entry holds) stays as it is; and a damaged record file, which the
+// user restores to replace it, is packed as it is, so that it never stops the restore and is
+// not lost.
 CString CreateAutoBackup(BackupOutcome* outcome = nullptr, const RestoreStage* restore = nullptr);
 // The open dialog for a backup archive; empty when cancelled.
 CString AskBackupFileName();

@@ -1559,3 +1559,21 @@ TEST_F(DataSafety, AListOfMovesIsFinishedByAStartThatReachesTheFolderByAnotherPa
         EXPECT_TRUE(Stages(base).empty()) << how;
     }
 }
+
+// A book the store refuses as damaged (zeros over its length, noise where its header belongs) is
+// what a restore is for: the automatic backup before it packs the damaged file as it is, and the
+// restore goes ahead.
+TEST_F(RestoreCommand, ARestoreReplacesADamagedBookAndKeepsItInTheAutomaticBackup) {
+    const std::string own = Backup("gut.zip");
+    const std::string store = Read(base / "daten/zulauf3.vdt");
+    for (const std::string& live : {std::string(size_t(1) << 20, '\0'), Noise(8192, 7)}) {
+        fs::remove_all(base / "backup");
+        Write(base / "daten/zulauf3.vdt", live);
+        std::vector<std::string> texts;
+        ASSERT_TRUE(RunRestore(own, texts)) << (texts.empty() ? "" : texts[0]);
+        EXPECT_EQ(Read(base / "daten/zulauf3.vdt"), store);
+        std::map<std::string, std::string> kept;
+        for (auto& [entry, bytes] : Entries((base / "backup/AutoBackup.zip").string())) kept[entry] = bytes;
+        EXPECT_TRUE(kept["daten/zulauf3.vdt"] == live);
+    }
+}
