@@ -4,14 +4,18 @@
 // again: it receives no more than the header listing alone plus less than one message), and
 // as the reference the naive download of every message whole in the same run (counter
 // vs_whole: first fetch time divided by the reference's).
-// The listing of a folder of 1,000,000 messages, each with a PDF attachment and everyday header
-// fields, from a scripted server on loopback: what the listing keeps (counter listing_mb, with
-// the listing alive), its peak (peak_mb) and its time (listing_s).
+// The fetch of a folder of 1,000,000 messages (the most a folder may hold) whose ranges each
+// bring back half of their numbers, every listed message with a PDF attachment and everyday
+// header fields, from a scripted server on loopback, through what the fetch job runs
+// (CImapAccount::SelectFolder and FetchMessages): the peak of the whole fetch (peak_mb), what
+// its result keeps once it is done (result_mb) and its time (fetch_s). The server answers each
+// download without the message (it went meanwhile): half a million attachment files would
+// measure the disk, and a download's memory is gone when the next begins.
 #include "bench/benchmemory.h"
 #include "bench/benchtiming.h"
 #include "core/programfolders.h"
 #include "intake/imapaccount.h"
-#include "intake/maillisting.h"
+#include "intake/mailfetchresult.h"
 #include "intake/scriptedserver.h"
 #include "intake/dovecotpeer.h"
 #include "intake/testmails.h"
@@ -84,7 +88,7 @@ void BM_FetchMailbox2000(benchmark::State& state) {
     double second = bench::MinMs(3, [&] { fetch(false, bytesSecond); });
     // The references: every message downloaded whole, and the header listing alone (what a
     // fetch that finds every file in place cannot avoid).
-    auto reference = [&](const std::string& items, uint64_t& bytes) {
+    auto reference = [&](const std::string& items, platform::ImapClient::Kept kept, uint64_t& bytes) {
         platform::ImapClient client;
         platform::ImapMailboxInfo info;
         size_t listed = 0;
@@ -92,13 +96,15 @@ void BM_FetchMailbox2000(benchmark::State& state) {
         if (!client.Connect("127.0.0.1", unsigned(testpeer::DovecotPeer::Instance().TlsPort()),
                             platform::ImapSecurity::ImplicitTls) ||
             !client.Login(box.user, testpeer::kImapPassword) || !client.Examine("INBOX", info) ||
-            !client.Fetch("1:*", false, items, kMails, count) || listed != size_t(kMails))
+            !client.Fetch("1:*", false, items, kMails, kept, count) || listed != size_t(kMails))
             state.SkipWithError("reference failed");
         bytes = client.BytesReceived();
     };
     uint64_t bytesWhole = 0, bytesHeaders = 0;
-    double whole = bench::MinMs(3, [&] { reference("(UID BODY.PEEK[])", bytesWhole); });
-    reference("(UID BODYSTRUCTURE BODY.PEEK[HEADER.FIELDS (DATE FROM SUBJECT)])", bytesHeaders);
+    double whole = bench::MinMs(
+        3, [&] { reference("(UID BODY.PEEK[])", platform::ImapClient::Kept::WholeMessages, bytesWhole); });
+    reference("(UID BODYSTRUCTURE BODY.PEEK[HEADER.FIELDS (DATE FROM SUBJECT)])",
+              platform::ImapClient::Kept::Fields, bytesHeaders);
     if (entries != kWithAttachment) state.SkipWithError("wrong number of entries");
     // One message with its attachment is larger than kPdfBytes: anything below the header
     // listing plus that means no message came again.
@@ -141,39 +147,50 @@ void BM_ListingOfAMillion(benchmark::State& state) {
             if (command.rfind("EXAMINE", 0) == 0)
                 return "* " + std::to_string(kListed) + " EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag +
                        " OK [READ-ONLY] ok\r\n";
+            if (command.rfind("UID FETCH ", 0) == 0) return tag + " OK done\r\n";
             if (command.rfind("FETCH ", 0) != 0) return tag + " BAD what\r\n";
             const uint64_t first = std::stoull(command.substr(6));
             const uint64_t last = std::stoull(command.substr(command.find(':') + 1));
             std::string answer;
-            for (uint64_t n = first; n <= last; ++n) answer += ListedInvoice(n);
+            for (uint64_t n = first; n <= last; n += 2) answer += ListedInvoice(n);
             return answer + tag + " OK done\r\n";
         });
-    platform::ImapClient client;
-    platform::ImapMailboxInfo info;
-    if (!client.Connect("127.0.0.1", unsigned(server.Port()), platform::ImapSecurity::Plain) ||
-        !client.Login("re", "pw") || !client.Examine("INBOX", info) || info.exists != kListed) {
-        state.SkipWithError("no connection");
+    char pattern[] = "/tmp/zulauf-bench-million-XXXXXX";
+    const std::string folder = ::mkdtemp(pattern);
+    std::filesystem::create_directories(folder + "/tmp");
+    std::filesystem::create_directories(folder + "/daten");
+    if (::chdir(folder.c_str()) != 0) {
+        state.SkipWithError("no folder");
         return;
     }
+    ResetProgramFoldersForTest();
+    platform::SetDefaultImapOptions(platform::ImapOptions());
     double seconds = 0, kept = 0, peak = 0;
-    size_t messages = 0;
+    int entries = 0;
     for (auto _ : state) {
         bench::ResetPeakMemory();
         const double before = bench::StatusMb("VmRSS:");
-        CMailListing listing;
         const auto start = std::chrono::steady_clock::now();
-        if (listing.Read(client, info.exists, nullptr) != CMailListing::Result::Read)
-            state.SkipWithError("listing failed");
+        CImapAccount account;
+        account.m_url = "127.0.0.1";
+        account.m_port = server.Port();
+        account.m_ssl = account.m_tls = FALSE;
+        account.m_user = "re";
+        account.m_pw = "pw";
+        account.GrantPlainConsent();
+        CMailFetchResult result;
+        if (!account.SelectFolder("INBOX") || !account.FetchMessages(result, nullptr, nullptr))
+            state.SkipWithError("fetch failed");
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         kept = bench::StatusMb("VmRSS:") - before;
         peak = bench::StatusMb("VmHWM:") - before;
-        messages = listing.Messages().size();
+        entries = result.GetCount();
     }
-    if (messages != kListed) state.SkipWithError("not every message kept");
-    state.counters["listing_mb"] = kept;
+    std::filesystem::remove_all(folder);
+    if (entries != int(kListed / 2)) state.SkipWithError("not every listed message fetched");
     state.counters["peak_mb"] = peak;
-    state.counters["bytes_per_message"] = kept * 1024 * 1024 / kListed;
-    state.counters["listing_s"] = seconds;
+    state.counters["result_mb"] = kept;
+    state.counters["fetch_s"] = seconds;
 }
 BENCHMARK(BM_ListingOfAMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
 

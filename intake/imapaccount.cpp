@@ -6,6 +6,7 @@
 #include "core/textscrambler.h"
 #include "core/translationtable.h"
 #include "intake/mailattachmentfile.h"
+#include "intake/mailfetchresult.h"
 #include "intake/maillisting.h"
 #include "intake/mymail.h"
 #include "platform/mail/imapclient.h"
@@ -28,6 +29,11 @@ constexpr UINT kAnswerTooSlow = 2922;   // "... weniger als %d Byte je Sekunde .
 constexpr UINT kAnswerTooLong = 2923;   // "... länger als %d Sekunden ..."
 constexpr UINT kConnectTooLong = 2927;  // "... Verbindung ... in %d Sekunden nicht zustande ..."
 constexpr UINT kAnswerTooMuch = 2926;   // "... weit mehr gesendet, als erfragt war ..."
+// Invariant 10: the folder list's own texts of the same bounds.
+constexpr UINT kFoldersTooLong = 2928; // "<h1>Ordner nicht abgerufen</h1>... in %d Sekunden ..."
+constexpr UINT kFoldersSilent = 2929;  // "... %d Sekunden lang nichts mehr gesendet ..."
+constexpr UINT kFoldersTooSlow = 2924; // "... weniger als %d Byte je Sekunde ..."
+constexpr UINT kFoldersTooMuch = 2925; // "... weit mehr gesendet, als ein Postfach an Ordnern hat ..."
 
 std::string Utf8(const CString& text) {
     return cp1252::ToUtf8(text.view());
@@ -47,19 +53,19 @@ int TimeoutSeconds(const platform::ImapClient& client) {
 }
 
 // What the user is told when a bound of the connection gave a read up; empty when none did.
-CString LimitText(const platform::ImapClient& client) {
+CString BoundText(const platform::ImapClient& client, bool folders) {
     const platform::ImapOptions& options = client.GetOptions();
     switch (client.LimitHit()) {
     case platform::ImapLimit::Silence:
-        return FormatTextNew(kServerSilent, Seconds(options.ioTimeoutMs));
+        return FormatTextNew(folders ? kFoldersSilent : kServerSilent, Seconds(options.ioTimeoutMs));
     case platform::ImapLimit::Duration:
-        return FormatTextNew(kAnswerTooLong, Seconds(options.answerLimitMs));
+        return FormatTextNew(folders ? kFoldersTooLong : kAnswerTooLong, Seconds(options.answerLimitMs));
     case platform::ImapLimit::Pace:
-        return FormatTextNew(kAnswerTooSlow, options.minBytesPerSecond);
+        return FormatTextNew(folders ? kFoldersTooSlow : kAnswerTooSlow, options.minBytesPerSecond);
     case platform::ImapLimit::Connect:
-        return FormatTextNew(kConnectTooLong, Seconds(options.connectLimitMs));
+        return FormatTextNew(folders ? kFoldersTooLong : kConnectTooLong, Seconds(options.connectLimitMs));
     case platform::ImapLimit::Volume:
-        return FormatTextNew(kAnswerTooMuch);
+        return FormatTextNew(folders ? kFoldersTooMuch : kAnswerTooMuch);
     case platform::ImapLimit::None:
         break;
     }
@@ -194,7 +200,7 @@ BOOL CImapAccount::Save() {
 
 BOOL CImapAccount::Fail(BOOL showBox) {
     if (m_stop && *m_stop) showBox = FALSE; // the user cancelled; nothing to tell
-    if (CString limit = LimitText(*m_connection); !limit.IsEmpty()) {
+    if (CString limit = LimitText(); !limit.IsEmpty()) {
         m_lastError = limit;
         if (showBox) ShowMessageBoxThroughSink(m_lastError, kMbOk);
         return FALSE;
@@ -202,6 +208,10 @@ BOOL CImapAccount::Fail(BOOL showBox) {
     m_lastError = Ansi(m_connection->GetLastError());
     if (showBox) ShowMessageBoxThroughSink(EscapeMarkup(m_lastError), kMbOk); // the server's text
     return FALSE;
+}
+
+CString CImapAccount::LimitText() const {
+    return BoundText(*m_connection, m_listingFolders);
 }
 
 BOOL CImapAccount::FailAndClose() {
@@ -247,8 +257,13 @@ BOOL CImapAccount::Connect() {
                                       : m_tls ? platform::ImapSecurity::StartTls
                                               : platform::ImapSecurity::Plain;
     m_selected.Empty();
-    if (!m_connection->Connect(Utf8(m_url), unsigned(m_port), security) ||
-        !m_connection->Login(Utf8(m_user), Utf8(m_pw))) {
+    // Invariant 8: the login's answers count to the connect's time, so a server that trickles
+    // its capabilities cannot draw it out either; a folder list holds its own deadline.
+    if (!m_listingFolders) m_connection->SetDeadline(m_connection->GetOptions().connectLimitMs);
+    const bool ok = m_connection->Connect(Utf8(m_url), unsigned(m_port), security) &&
+                    m_connection->Login(Utf8(m_user), Utf8(m_pw));
+    if (!m_listingFolders) m_connection->SetDeadline(0);
+    if (!ok) {
         Fail(TRUE);
         m_connection->Close();
         return FALSE;
@@ -280,15 +295,6 @@ void CImapAccount::HandOverConnection(CImapAccount& to) {
     to.m_exists = m_exists;
     m_connection = std::make_shared<platform::ImapClient>();
     m_selected.Empty();
-}
-
-BOOL CImapAccount::ListFolders(CStringArray& names) {
-    names.RemoveAll();
-    if (!Connect()) return FALSE;
-    std::vector<std::string> list;
-    if (!m_connection->List(list)) return Fail(TRUE);
-    for (const std::string& name : list) names.Add(Ansi(platform::DecodeMailboxName(name)));
-    return TRUE;
 }
 
 BOOL CImapAccount::SelectFolder(const char* folder) {
@@ -341,8 +347,40 @@ const platform::MimeAttachment* FindAttachment(const platform::MimeMail& mail, s
 }
 } // namespace
 
+BOOL CImapAccount::ListFolders(CStringArray& names, IFetchProgress* progress, const std::atomic<bool>* stop) {
+    names.RemoveAll();
+    if (stop && *stop) return FALSE;
+    struct Scope {
+        CImapAccount& account;
+        ~Scope() {
+            account.m_stop = nullptr;
+            account.m_listingFolders = FALSE;
+            account.m_connection->SetDeadline(0);
+        }
+    } scope{*this};
+    m_stop = stop;
+    m_listingFolders = TRUE;
+    WaitReport waiting(*m_connection, progress);
+    m_connection->SetDeadline(m_connection->GetOptions().connectLimitMs);
+    if (!Connect()) return FALSE;
+    std::vector<std::string> list;
+    if (!m_connection->List(list)) return FailAndClose();
+    CloseConnection(); // the names are in; no goodbye the server could draw out
+    for (const std::string& name : list) names.Add(Ansi(platform::DecodeMailboxName(name)));
+    return TRUE;
+}
+
 BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
                                  const std::atomic<bool>* stop) {
+    CMailFetchResult fetched;
+    const BOOL ok = FetchMessages(fetched, progress, stop);
+    fetched.ToJson(result);
+    return ok;
+}
+
+BOOL CImapAccount::FetchMessages(CMailFetchResult& result, IFetchProgress* progress,
+                                 const std::atomic<bool>* stop) {
+    result.Clear();
     m_listingComplete = FALSE;
     if (stop && *stop) return FALSE;
     struct StopScope {
@@ -374,24 +412,24 @@ BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
                                     unsigned(range[2])));
     }
     }
-    const std::deque<CMailListing::Message>& messages = listing.Messages();
-    if (progress) progress->SetRange(int(messages.size()));
+    const BOOL complete = listing.Complete() && listing.Listed() == m_exists;
+    // Invariant 11: each message of the listing goes once its entries are made.
+    std::deque<CMailListing::Message> messages = listing.TakeMessages();
+    const int count = int(messages.size());
+    if (progress) progress->SetRange(count);
     const CString owner = OwnerText();
     const CString fileKey = MakeMailFileKey(owner);
-    for (size_t i = 0; i < messages.size(); ++i) {
+    result.SetMailbox(m_folder, fileKey);
+    for (int i = 0; !messages.empty(); ++i, messages.pop_front()) {
         if (stop && *stop) return FALSE;
-        if (progress) progress->SetPos(int(i));
-        const CMailListing::Message& m = messages[i];
+        if (progress) progress->SetPos(i);
+        const CMailListing::Message& m = messages.front();
         const std::vector<CString> names = m.AttachmentNames();
         bool downloaded = false, haveWhole = false;
         platform::MimeMail whole;
         for (size_t j = 0; j < names.size(); ++j) {
             CString name = MakeAttachmentFileName(m.uid, names[j]);
             if (!IsInvoiceAttachmentName(name)) continue;
-            CString key;
-            key.Format("%u", unsigned(m.uid));
-            XJsonValue& entry = result.AddMember(key, XJsonValue());
-            entry.AddInt("id", int(m.uid));
             CString target = GetMailAttachmentPath(m.uid, fileKey, name);
             if (!CMailAttachmentFile::IsCurrent(target, owner)) {
                 if (!downloaded) {
@@ -404,22 +442,12 @@ BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
                 const platform::MimeAttachment* a = haveWhole ? FindAttachment(whole, j, names[j]) : nullptr;
                 if (a) CMailAttachmentFile::Write(target, a->content, owner);
             }
-            if (m.date.valid) {
-                CString date, time;
-                date.Format("%04d-%02d-%02d", m.date.year, m.date.month, m.date.day);
-                time.Format("%02d:%02d", m.date.hour, m.date.minute);
-                entry.AddString("date", date);
-                entry.AddString("time", time);
-            }
-            entry.AddString("from", m.From());
-            entry.AddString("subject", m.Subject());
-            entry.AddString("message", haveWhole ? Ansi(whole.plainText) : CString());
-            entry.AddString("filename", name);
-            entry.AddString("folder", m_folder);
-            entry.AddString("key", fileKey);
+            // The mail keeps no more of its text than this (CMyMail::kMaxMessageChars).
+            result.Add(m.uid, m.date, m.From(), m.Subject(),
+                       haveWhole ? Ansi(whole.plainText).Left(CMyMail::kMaxMessageChars) : CString(), name);
         }
     }
-    m_listingComplete = listing.Complete() && listing.Listed() == m_exists;
+    m_listingComplete = complete;
     return TRUE;
 }
 
@@ -427,7 +455,7 @@ BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
 // the server refused it or the connection failed.
 BOOL CImapAccount::Download(uint32_t uid, platform::MimeMail& whole, bool& have) {
     return m_connection->Fetch(std::to_string(uid), true, "(UID BODY.PEEK[])", 1,
-                               [&](platform::ImapFetched& reply) {
+                               platform::ImapClient::Kept::WholeMessages, [&](platform::ImapFetched& reply) {
                                    const platform::ImapValue* bytes = reply.Find("BODY[]");
                                    const uint32_t named = reply.Uid();
                                    if (have || !bytes || (named && named != uid))

@@ -24,10 +24,11 @@
 //    connect or a TLS handshake ends at once. A fetch ended by its stop flag shows no message.
 // 8. A fetch whose connection is lost (the server went away, sent nothing for the
 //    connection's time-out, also inside a message it announced longer than it sent, or fell
-//    behind the pace or the time an answer is allowed, ImapClient's invariant 7) or whose
-//    connect took longer than it may (ImapClient's invariant 8) ends at once with the reason in
-//    a message box, closes the socket and returns false; nothing of it is merged. The fetch
-//    connects by itself, on the thread it runs on.
+//    behind the pace or the time an answer is allowed, ImapClient's invariant 7), whose connect
+//    and login took longer than the connect may (ImapClient's invariants 8 and 11), or whose
+//    answer brought or kept more than it may (ImapClient's invariants 9 and 10) ends at once
+//    with the reason in a message box, closes the socket and returns false; nothing of it is
+//    merged. The fetch connects by itself, on the thread it runs on.
 // 9. The listing is bounded by what a real mailbox can be: a folder that claims more than a
 //    million messages (kMaxListedMessages) is not listed, and a range of sequence numbers that
 //    misses more than a handful of its numbers (kMayVanish) and lists less than half of them
@@ -36,12 +37,22 @@
 //    folder lists every number of each range (a few may go missing when another client
 //    expunges meanwhile, up to a whole small last range or a one-message folder; the listing is
 //    then merely incomplete, 5).
+// 10. The folder list (the folder pickers) runs like the fetch, on the thread it is called on,
+//    under Cancel and the connection's bounds, and as a whole (the lookup, connect, greeting,
+//    capabilities, login, LIST and logout) within one deadline of the connect's length
+//    (ImapOptions::connectLimitMs, ImapClient's invariant 11). Each bound that gives it up has a
+//    message of the folder list's own; a cancelled list shows none.
+// 11. A fetch holds the listing and its result (CMailFetchResult, packed) and never both whole:
+//    each listed message is let go once its entries are made, so a folder of a million messages
+//    with an invoice each stays under 400 MB. Each text of an entry is held to what the mail
+//    keeps of it (the listing's bounds; the mail's text to CMyMail::kMaxMessageChars).
 #pragma once
 
 #include "core/xjsonvalue.h"
 #include "platform/mfc/afx.h"
 
 class CWnd;
+class CMailFetchResult;
 
 #include <atomic>
 #include <cstdint>
@@ -81,7 +92,9 @@ public:
 
     BOOL Connect();
     BOOL Disconnect();
-    BOOL ListFolders(CStringArray& names);
+    // Invariant 10: connects, lists the folders' names (empty on failure) and disconnects.
+    BOOL ListFolders(CStringArray& names, IFetchProgress* progress = nullptr,
+                     const std::atomic<bool>* stop = nullptr);
     BOOL SelectFolder(const char* folder);
     // Whether a plain (unencrypted) login was agreed to for this server, port and user.
     BOOL HasPlainConsent() const;
@@ -89,6 +102,8 @@ public:
     // Opens the account dialog on this account and takes its values back on OK; true on OK. It
     // does not save. Defined beside the dialog in views/imapdlg.cpp: only the pages above call it.
     BOOL EditDialog(CWnd* parent);
+    BOOL FetchMessages(CMailFetchResult& result, IFetchProgress* progress, const std::atomic<bool>* stop);
+    // The same, the result as the fetch's JSON object (CMailFetchResult::ToJson).
     BOOL FetchMessages(XJsonValue& result, IFetchProgress* progress, const std::atomic<bool>* stop);
     void Cancel();
 
@@ -114,6 +129,8 @@ public:
 private:
     CString PlainConsentKey() const;
     BOOL Fail(BOOL showBox);
+    // What the user is told when a bound gave a read up; empty when none did.
+    CString LimitText() const;
     // A lost connection: the reason in a message box, the socket closed.
     BOOL FailAndClose();
     // A server given up on (invariant 9): the text in a message box, the socket closed; false.
@@ -127,6 +144,7 @@ private:
     uint32_t m_uidValidity = 0;
     uint32_t m_exists = 0;
     BOOL m_listingComplete = FALSE;
+    BOOL m_listingFolders = FALSE; // invariant 10: the folder list runs
     CString m_lastError;
     const std::atomic<bool>* m_stop = nullptr; // the running fetch's stop flag
 };

@@ -11,7 +11,9 @@
 struct CImapFetchJob::State {
     explicit State(const CImapAccount& source) : account(source) {}
     CImapAccount account;
-    XJsonValue result;
+    bool folders = false; // a folder list instead of a fetch
+    CMailFetchResult result;
+    CStringArray names;
     std::atomic<bool> stop{false};
     std::shared_ptr<IFetchProgress> progress;
     std::function<void(BOOL)> onDone;
@@ -34,14 +36,27 @@ BOOL CImapFetchJob::IsRunning() const {
 
 BOOL CImapFetchJob::Start(CImapAccount& account, std::shared_ptr<IFetchProgress> progress,
                           std::function<void(BOOL ok)> onDone) {
+    return Run(account, false, std::move(progress), std::move(onDone));
+}
+
+BOOL CImapFetchJob::StartFolderList(CImapAccount& account, std::shared_ptr<IFetchProgress> progress,
+                                    std::function<void(BOOL ok)> onDone) {
+    return Run(account, true, std::move(progress), std::move(onDone));
+}
+
+BOOL CImapFetchJob::Run(CImapAccount& account, bool folders, std::shared_ptr<IFetchProgress> progress,
+                        std::function<void(BOOL ok)> onDone) {
     if (IsRunning()) return FALSE;
     auto state = std::make_shared<State>(account);
     account.HandOverConnection(state->account);
+    state->folders = folders;
     state->progress = std::move(progress);
     state->onDone = std::move(onDone);
     try {
         std::thread([state] {
-            BOOL ok = state->account.FetchMessages(state->result, state->progress.get(), &state->stop);
+            BOOL ok = state->folders
+                          ? state->account.ListFolders(state->names, state->progress.get(), &state->stop)
+                          : state->account.FetchMessages(state->result, state->progress.get(), &state->stop);
             if (state->stop) ok = FALSE;
             {
                 std::lock_guard<std::mutex> lock(state->mutex);
@@ -79,12 +94,21 @@ BOOL CImapFetchJob::Wait(DWORD timeoutMs) {
     }
 }
 
-BOOL CImapFetchJob::TakeResult(XJsonValue& result, BOOL& listingComplete) {
+BOOL CImapFetchJob::TakeResult(CMailFetchResult& result, BOOL& listingComplete) {
     listingComplete = FALSE;
     if (!m_state) return FALSE;
     std::lock_guard<std::mutex> lock(m_state->mutex);
     if (!m_state->done || !m_state->ok || m_state->stop) return FALSE;
     result = std::move(m_state->result);
     listingComplete = m_state->complete;
+    return TRUE;
+}
+
+BOOL CImapFetchJob::TakeFolders(CStringArray& names) {
+    names.RemoveAll();
+    if (!m_state) return FALSE;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (!m_state->done || !m_state->ok || m_state->stop || !m_state->folders) return FALSE;
+    names.Copy(m_state->names);
     return TRUE;
 }

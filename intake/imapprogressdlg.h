@@ -10,9 +10,12 @@
 //    is still running afterwards works on its own objects and is never waited for again.
 // 5. While the server sends nothing, the line under the bar counts the seconds of silence
 //    against the connection's time-out; it is empty while data flows.
+// 6. The folder list runs in the same dialog under its own heading, with the same worker, Cancel
+//    and waiting line (RunImapFolderListDlg); the bar stands still.
 #pragma once
 
 #include "intake/imapaccount.h"
+#include "intake/mailfetchresult.h"
 #include "intake/imapfetchjob.h"
 #include "ui/newdialog.h"
 
@@ -23,7 +26,11 @@ public:
     static constexpr int kBar = 1036;
     static constexpr int kWaiting = 1037; // the line that says how long the server is silent
 
-    ImapProgressDlg(CImapAccount& account, XJsonValue& result, CWnd* parent);
+    static constexpr int kHeading = 1002;
+
+    ImapProgressDlg(CImapAccount& account, CMailFetchResult& result, CWnd* parent);
+    // Invariant 6: the folder list into `folders`.
+    ImapProgressDlg(CImapAccount& account, CStringArray& folders, CWnd* parent);
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -36,12 +43,16 @@ public:
 
 private:
     CImapAccount& m_account;
-    XJsonValue& m_result;
+    CMailFetchResult* m_result = nullptr;
+    CStringArray* m_folders = nullptr;
     CImapFetchJob m_job;
     BOOL m_complete = FALSE;
 };
 
 // Runs the progress dialog on the account (connected or not) and fills `result`; true when the
 // fetch ended with success. `listingComplete` (may be null) receives invariant 3's flag.
-BOOL RunImapProgressDlg(CImapAccount& account, XJsonValue& result, CWnd* parent,
+BOOL RunImapProgressDlg(CImapAccount& account, CMailFetchResult& result, CWnd* parent,
                         BOOL* listingComplete = nullptr);
+// Lists the account's folders under the progress dialog (invariant 6) into `folders`; true when
+// the list came (the connection's errors have been shown then, a cancelled list shows none).
+BOOL RunImapFolderListDlg(CImapAccount& account, CStringArray& folders, CWnd* parent);

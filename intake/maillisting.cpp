@@ -9,10 +9,10 @@
 namespace {
 const char* const kItems = "(UID BODYSTRUCTURE BODY.PEEK[HEADER.FIELDS (DATE FROM SUBJECT)])";
 
-// A text in the program's code page up to its first NUL (where the program's texts end), with
-// the NUL that ends it in the packed texts.
-void Pack(std::string& texts, const std::string& text) {
-    texts.append(text, 0, text.find('\0'));
+// A text in the program's code page up to its first NUL (where the program's texts end) and at
+// most `most` bytes, with the NUL that ends it in the packed texts.
+void Pack(std::string& texts, const std::string& text, size_t most) {
+    texts.append(text, 0, std::min(text.find('\0'), most));
     texts.push_back('\0');
 }
 
@@ -51,7 +51,7 @@ CMailListing::Result CMailListing::Read(platform::ImapClient& client, uint32_t e
         uint64_t got = 0;
         const bool answered = client.Fetch(
             std::to_string(first) + ":" + std::to_string(last), false, kItems, size_t(asked),
-            [&](platform::ImapFetched& reply) {
+            platform::ImapClient::Kept::Fields, [&](platform::ImapFetched& reply) {
                 const uint32_t uid = reply.Uid();
                 if (!uid || !reply.Find("BODYSTRUCTURE") || !reply.Find("BODY[HEADER")) return false; // flags
                 if (reply.sequence < first || reply.sequence > last || listed[reply.sequence - first])
@@ -79,6 +79,10 @@ void CMailListing::Keep(uint32_t uid, const platform::ImapFetched& reply) {
         const std::string name = platform::DecodeAttachmentName(part.typeParams, part.dispositionParams);
         if (name.empty()) continue;
         names.push_back(cp1252::FromUtf8(name));
+        if (names.back().size() > kNameBytes) {
+            names.pop_back();
+            continue;
+        }
         invoice =
             invoice || IsInvoiceAttachmentName(MakeAttachmentFileName(uid, CString(names.back().c_str())));
     }
@@ -87,8 +91,8 @@ void CMailListing::Keep(uint32_t uid, const platform::ImapFetched& reply) {
     Message& message = m_messages.emplace_back();
     message.uid = uid;
     message.date = header.date;
-    Pack(message.texts, cp1252::FromUtf8(header.fromAddress));
-    Pack(message.texts, cp1252::FromUtf8(header.subject));
-    for (const std::string& name : names) Pack(message.texts, name);
+    Pack(message.texts, cp1252::FromUtf8(header.fromAddress), kSenderBytes);
+    Pack(message.texts, cp1252::FromUtf8(header.subject), kSubjectBytes);
+    for (const std::string& name : names) Pack(message.texts, name, kNameBytes);
     message.texts.shrink_to_fit();
 }

@@ -3,7 +3,9 @@
 // 1. Per message only what the fetch uses is kept: its UID, date, sender, subject and
 //    attachment names, the texts packed into one string; and only for a message with an
 //    attachment named as an invoice, the others are merely counted. A folder of a million
-//    messages, each with an invoice, so stays far below 400 MB.
+//    messages, each with an invoice, so stays far below 400 MB. Each text is held to what the
+//    inbox shows of it: the sender's address to kSenderBytes, the subject to kSubjectBytes; an
+//    attachment name longer than kNameBytes names no file we could write and is left out.
 // 2. Each reply is taken as it comes: nothing of a range is kept beside what 1 keeps. A range
 //    counts each of its sequence numbers once; a reply outside it, a repeat or a flag update is
 //    dropped (ImapClient's invariant 9 bounds how many).
@@ -36,6 +38,10 @@ public:
     // Invariant 3: how many messages of a range another client may expunge between the count
     // and the listing before the range is taken for a count the server does not hold.
     static constexpr uint64_t kMayVanish = 10;
+    // Invariant 1.
+    static constexpr size_t kSenderBytes = 320;
+    static constexpr size_t kSubjectBytes = 1000;
+    static constexpr size_t kNameBytes = 1000;
 
     enum class Result { Read, Refused, Broken, Short };
 
@@ -53,6 +59,8 @@ public:
     // Broken when the connection was lost or stop was raised.
     Result Read(platform::ImapClient& client, uint32_t exists, const std::atomic<bool>* stop);
     const std::deque<Message>& Messages() const { return m_messages; }
+    // The kept messages, handed over (the listing keeps none afterwards).
+    std::deque<Message> TakeMessages() { return std::move(m_messages); }
     // Every message the listing brought, kept or not.
     uint64_t Listed() const { return m_listed; }
     // Whether every number of every range read was listed.

@@ -1,5 +1,6 @@
 #include "intake/mailmerge.h"
 
+#include "intake/mailfetchresult.h"
 #include "intake/mymail.h"
 #include "store/varbase.h"
 
@@ -33,9 +34,9 @@ struct UidSet {
     void Seal() { std::sort(uids.begin(), uids.end()); }
     bool Has(uint32_t uid) const { return std::binary_search(uids.begin(), uids.end(), uid); }
 };
-} // namespace
-
-MailMergeOutcome MergeFetchResult(const XJsonValue& result, const CString& folder, BOOL listingComplete) {
+// A result of either kind: GetCount, and GetAt gives an entry as the fetch's JSON entry.
+template <class Result>
+MailMergeOutcome Merge(const Result& result, const CString& folder, BOOL listingComplete) {
     MailMergeOutcome outcome;
     // One walk over the store: what the merge needs of every record.
     struct Stored {
@@ -82,4 +83,14 @@ MailMergeOutcome MergeFetchResult(const XJsonValue& result, const CString& folde
         if (mail.FromJson(result.GetAt(i))) outcome.addedIds.push_back(mail.m_id);
     }
     return outcome;
+}
+} // namespace
+
+MailMergeOutcome MergeFetchResult(const CMailFetchResult& result, const CString& folder,
+                                  BOOL listingComplete) {
+    return Merge(result, folder, listingComplete);
+}
+
+MailMergeOutcome MergeFetchResult(const XJsonValue& result, const CString& folder, BOOL listingComplete) {
+    return Merge(result, folder, listingComplete);
 }

@@ -22,4 +22,9 @@ struct MailMergeOutcome {
     std::vector<uint32_t> addedIds;   // object ids of the new records
 };
 
+class CMailFetchResult;
+
+MailMergeOutcome MergeFetchResult(const CMailFetchResult& result, const CString& folder,
+                                  BOOL listingComplete);
+// The same for a result as the fetch's JSON object.
 MailMergeOutcome MergeFetchResult(const XJsonValue& result, const CString& folder, BOOL listingComplete);

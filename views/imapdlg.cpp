@@ -3,6 +3,7 @@
 #include "core/markupescape.h"
 #include "core/translationtable.h"
 #include "intake/imapaccount.h"
+#include "intake/imapprogressdlg.h"
 #include "intake/mailproviders.h"
 #include "ui/choicemenu.h"
 #include "ui/newcheckbox.h"
@@ -160,7 +161,6 @@ void ImapDlg::OnFolder() {
             return;
         }
         if (!ConfirmPlainLogin()) return;
-        CWaitCursor wait; // while the server is asked
         CImapAccount account;
         account.m_url = m_url;
         account.m_port = m_port;
@@ -169,10 +169,8 @@ void ImapDlg::OnFolder() {
         account.m_user = m_user;
         account.m_pw = m_pw;
         account.m_plainConsent = m_plainConsent;
-        if (!account.Connect()) return;
-        const BOOL listed = account.ListFolders(m_folders);
-        account.Disconnect();
-        if (!listed) return;
+        // The server is asked on a worker, under the progress dialog and its Cancel.
+        if (!RunImapFolderListDlg(account, m_folders, this)) return;
     }
     CChoiceMenu menu;
     for (INT_PTR i = 0; i < m_folders.GetSize(); ++i)

@@ -28,7 +28,6 @@
 #include "ui/mytabctrl.h"
 #include "entry/listoutput.h"
 #include "views/nachrichtdlg.h"
-#include "platform/mfc/cwaitcursor.h"
 #include "views/pagetabs.h"
 
 #include <vector>
@@ -265,7 +264,7 @@ void CMailsDlg::OnFetchNew() {
     // The fetch connects on its worker, under its progress dialog and its Cancel.
     const CString folder = m_folder.IsEmpty() ? account.m_folder : m_folder;
     account.m_folder = folder;
-    XJsonValue result;
+    CMailFetchResult result;
     BOOL complete = FALSE;
     if (!RunImapProgressDlg(account, result, this, &complete)) return;
     MergeFetchResult(result, folder, complete);
@@ -475,12 +474,10 @@ void CMailsDlg::OnTabClick() {
 
 void CMailsDlg::OnFolderClick() {
     if (m_folders.GetSize() == 0) {
-        CWaitCursor wait; // while the server is asked
         CImapAccount account;
         account.Load();
-        if (!account.Connect()) return;
-        account.ListFolders(m_folders);
-        account.Disconnect();
+        // The server is asked on a worker, under the progress dialog and its Cancel.
+        RunImapFolderListDlg(account, m_folders, this);
         if (m_folders.GetSize() == 0) return;
     }
     auto* link = dynamic_cast<CHtmlTextCtrl*>(GetDlgItem(kFolderLink));

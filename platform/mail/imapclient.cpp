@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <thread>
 
 namespace platform {
 
@@ -64,6 +66,49 @@ std::string OpenSslError(const char* what) {
     // A dropped handshake leaves no error string at all.
     return std::string(what) + ": " + (buffer[0] ? buffer : "Verbindung abgebrochen");
 }
+
+// Invariant 11: a host name's lookup on a thread of its own, which the caller waits for under
+// its deadline and Shutdown. A lookup that is given up ends on its own time and frees what it
+// found.
+struct Lookup {
+    Lookup() : done(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Lookup() {
+        if (list) ::freeaddrinfo(list);
+        if (done >= 0) ::close(done);
+    }
+    std::mutex mutex;
+    addrinfo* list = nullptr;
+    int rc = EAI_FAIL;
+    bool finished = false;
+    const int done; // readable once the lookup finished
+};
+
+std::shared_ptr<Lookup> StartLookup(const std::string& host, unsigned port) {
+    auto lookup = std::make_shared<Lookup>();
+    auto run = [lookup, host, service = std::to_string(port)] {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* list = nullptr;
+        const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
+        std::lock_guard<std::mutex> lock(lookup->mutex);
+        lookup->rc = rc;
+        lookup->list = rc == 0 ? list : nullptr;
+        lookup->finished = true;
+        uint64_t one = 1;
+        (void)!::write(lookup->done, &one, sizeof one);
+    };
+    if (lookup->done < 0) {
+        run();
+        return lookup;
+    }
+    try {
+        std::thread(run).detach();
+    } catch (...) {
+        run();
+    }
+    return lookup;
+}
 } // namespace
 
 ImapOptions GetDefaultImapOptions() {
@@ -97,11 +142,13 @@ struct ImapClient::Impl : ImapByteSource {
           onWait(waiting) {}
     ~Impl() override { FreeTls(); }
 
-    // Invariants 7 and 9: the clock and the bytes of the answer to come.
-    void StartAnswer(uint64_t maxBytes = 0) {
+    // Invariants 7, 9 and 10: the clock and the bytes of the answer to come.
+    void StartAnswer(uint64_t maxBytes = 0, size_t fieldBytes = kFieldBytes,
+                     uint64_t replyBytes = kReplyBytes) {
         answerStart = Clock::now();
         answerBytes = 0;
         maxAnswerBytes = maxBytes;
+        reader.SetKeep(fieldBytes, replyBytes);
     }
 
     // Waits for data in receive slices (the socket's time-out) and tells the observer how long
@@ -256,7 +303,7 @@ struct ImapClient::Impl : ImapByteSource {
     const std::function<void(int)>& onWait;
     Clock::time_point answerStart = Clock::now();
     uint64_t answerBytes = 0;
-    Clock::time_point connectDeadline = Clock::time_point::max(); // invariant 8, while connecting
+    Clock::time_point connectDeadline = Clock::time_point::max(); // invariants 8 and 11
     uint64_t maxAnswerBytes = 0;
     ImapLimit limit = ImapLimit::None;
 };
@@ -322,6 +369,39 @@ std::string ImapClient::Mask(const std::string& text) const {
     return out;
 }
 
+void ImapClient::SetDeadline(int ms) {
+    m_deadline = ms > 0 ? Impl::Clock::now() + std::chrono::milliseconds(ms) : Impl::Clock::time_point::max();
+    if (m_impl) m_impl->connectDeadline = m_deadline;
+}
+
+int ImapClient::WaitFor(int fd, short events, Impl::Clock::time_point until) {
+    const auto start = Impl::Clock::now();
+    bool waited = false;
+    int outcome = 0;
+    for (;;) {
+        const auto now = Impl::Clock::now();
+        if (now >= until) break;
+        const int64_t left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+        pollfd p[2] = {{fd, events, 0}, {m_wakeFd, POLLIN, 0}};
+        const int ready = ::poll(p, 2, int(std::min<int64_t>(left, kWaitSliceMs)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || (p[1].revents & POLLIN) || m_dead) {
+            outcome = -1;
+            break;
+        }
+        if (ready > 0) {
+            outcome = 1;
+            break;
+        }
+        waited = true;
+        if (m_onWait)
+            m_onWait(
+                int(std::chrono::duration_cast<std::chrono::seconds>(Impl::Clock::now() - start).count()));
+    }
+    if (waited && m_onWait) m_onWait(0);
+    return outcome;
+}
+
 void ImapClient::Shutdown() {
     std::lock_guard<std::mutex> lock(m_fdMutex);
     m_dead = true;
@@ -368,15 +448,22 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
     m_limit = ImapLimit::None;
     using Clock = Impl::Clock;
     const Clock::time_point deadline =
-        m_options.connectLimitMs > 0 ? Clock::now() + std::chrono::milliseconds(m_options.connectLimitMs)
-                                     : Clock::time_point::max();
+        std::min(m_deadline, m_options.connectLimitMs > 0
+                                 ? Clock::now() + std::chrono::milliseconds(m_options.connectLimitMs)
+                                 : Clock::time_point::max());
     if (host.empty() || port == 0 || port > 65535) return SetError("Kein Server angegeben");
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
+    // Invariant 11: the lookup waits under the deadline and Shutdown, in slices the wait
+    // observer hears.
+    const std::shared_ptr<Lookup> lookup = StartLookup(host, port);
+    const int found = lookup->done >= 0 ? WaitFor(lookup->done, POLLIN, deadline) : 1; // else looked up
     addrinfo* list = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list) != 0 || !list)
-        return SetError("Server nicht gefunden: " + host);
+    {
+        std::lock_guard<std::mutex> lock(lookup->mutex);
+        if (found == 1 && lookup->finished && lookup->rc == 0) std::swap(list, lookup->list);
+    }
+    if (found == 0) m_limit = ImapLimit::Connect;
+    if (found != 1) return SetError(found == 0 ? "Server nicht gefunden: " + host : "Abgebrochen");
+    if (!list) return SetError("Server nicht gefunden: " + host);
     int fd = -1;
     std::string why = "Verbindung fehlgeschlagen";
     for (addrinfo* a = list; a && fd < 0; a = a->ai_next) {
@@ -392,14 +479,11 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
         }
         int rc = ::connect(s, a->ai_addr, a->ai_addrlen);
         if (rc != 0 && errno == EINPROGRESS) {
-            const int64_t left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            pollfd p[2] = {{s, POLLOUT, 0}, {m_wakeFd, POLLIN, 0}};
-            const int ready = ::poll(p, 2, int(std::clamp<int64_t>(left, 0, m_options.connectTimeoutMs)));
-            if (ready == 0 && left < m_options.connectTimeoutMs) m_limit = ImapLimit::Connect;
-            rc = ready == 1 && (p[0].revents & (POLLOUT | POLLERR | POLLHUP)) && !(p[1].revents & POLLIN)
-                     ? 0
-                     : -1;
+            const Clock::time_point tried =
+                Clock::now() + std::chrono::milliseconds(m_options.connectTimeoutMs);
+            const int ready = WaitFor(s, POLLOUT, std::min(deadline, tried));
+            if (ready == 0 && deadline <= tried) m_limit = ImapLimit::Connect;
+            rc = ready == 1 ? 0 : -1;
             int err = 0;
             socklen_t len = sizeof err;
             if (rc == 0 && (::getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0))
@@ -449,7 +533,7 @@ bool ImapClient::Connect(const std::string& host, unsigned port, ImapSecurity se
         m_limit = limit;
         return false;
     }
-    m_impl->connectDeadline = Clock::time_point::max();
+    m_impl->connectDeadline = m_deadline;
     return true;
 }
 
@@ -504,10 +588,14 @@ bool ImapClient::SendAll(const std::string& bytes) {
     return true;
 }
 
-bool ImapClient::Command(const std::string& command, size_t asked, const TakeReply& take, uint64_t maxBytes) {
+bool ImapClient::Command(const std::string& command) {
+    return Command(command, Bounds(), nullptr);
+}
+
+bool ImapClient::Command(const std::string& command, const Bounds& bounds, const TakeReply& take) {
     if (!m_impl || m_dead) return SetError("Keine Verbindung");
     std::string tag = "A" + std::to_string(++m_tag);
-    m_impl->StartAnswer(maxBytes);
+    m_impl->StartAnswer(bounds.bytes, bounds.fieldBytes, bounds.replyBytes);
     m_dropped = 0;
     // Literals in the command ("{n}" at a line end) wait for the server's go-ahead.
     std::vector<std::string> pieces;
@@ -528,17 +616,21 @@ bool ImapClient::Command(const std::string& command, size_t asked, const TakeRep
         if (i % 2 == 0 && i + 1 < pieces.size()) {
             ImapResponse r;
             do {
-                if (!m_impl->reader.Read(r))
+                if (!m_impl->reader.Read(r)) {
+                    if (m_impl->reader.TooLarge()) return TooMuch();
                     return SetError(m_dead ? "Abgebrochen" : "Verbindung unterbrochen");
+                }
                 if (r.tag == "*" && ++m_dropped > kUnaskedReplies) return TooMuch();
             } while (r.tag == "*");
             if (r.tag != "+") return SetError("Server lehnt ab: " + r.text);
         }
     }
     size_t taken = 0;
+    uint64_t kept = 0;
     for (;;) {
         ImapResponse r;
         if (!m_impl->reader.Read(r)) {
+            if (m_impl->reader.TooLarge()) return TooMuch();
             m_dead = true;
             return SetError(std::string("Verbindung unterbrochen: ") + m_impl->reader.Error());
         }
@@ -551,7 +643,8 @@ bool ImapClient::Command(const std::string& command, size_t asked, const TakeRep
             return SetError("Server beendet die Verbindung: " + r.text);
         }
         if (r.tag == "*" && take && take(r)) {
-            if (++taken > asked) return TooMuch();
+            kept += m_impl->reader.KeptBytes();
+            if (++taken > bounds.asked || (bounds.keptBytes > 0 && kept > bounds.keptBytes)) return TooMuch();
         } else if (++m_dropped > kUnaskedReplies) {
             return TooMuch();
         }
@@ -567,7 +660,9 @@ bool ImapClient::TooMuch() {
 
 bool ImapClient::Capabilities(std::vector<std::string>& caps) {
     bool listed = false;
-    return Command("CAPABILITY", 1, [&](ImapResponse& r) {
+    Bounds bounds;
+    bounds.asked = 1;
+    return Command("CAPABILITY", bounds, [&](ImapResponse& r) {
         if (listed || r.kind != "CAPABILITY") return false;
         listed = true;
         for (const ImapValue& v : r.values) {
@@ -605,8 +700,14 @@ bool ImapClient::Login(const std::string& user, const std::string& password) {
 
 bool ImapClient::List(std::vector<std::string>& names) {
     names.clear();
-    return Command("LIST \"\" \"*\"", kMaxFolders, [&](ImapResponse& r) {
-        if (r.kind != "LIST" || r.values.size() < 3 || !r.values[2].IsText()) return false;
+    Bounds bounds;
+    bounds.asked = kMaxFolders;
+    bounds.bytes = kListBytes;
+    bounds.fieldBytes = kFolderNameBytes;
+    bounds.keptBytes = kListKeptBytes;
+    return Command("LIST \"\" \"*\"", bounds, [&](ImapResponse& r) {
+        // Invariant 10: a name longer than any folder's is no folder to pick.
+        if (r.kind != "LIST" || r.values.size() < 3 || !r.values[2].IsText() || r.values[2].cut) return false;
         names.push_back(std::move(r.values[2].text));
         return true;
     });
@@ -615,7 +716,9 @@ bool ImapClient::List(std::vector<std::string>& names) {
 bool ImapClient::Examine(const std::string& mailbox, ImapMailboxInfo& info) {
     info = ImapMailboxInfo();
     bool counted = false, valid = false;
-    return Command("EXAMINE " + Argument(mailbox), 2, [&](ImapResponse& r) {
+    Bounds bounds;
+    bounds.asked = 2;
+    return Command("EXAMINE " + Argument(mailbox), bounds, [&](ImapResponse& r) {
         if (r.kind == "EXISTS" && r.hasNumber && !counted) {
             info.exists = r.number;
             counted = true;
@@ -630,24 +733,32 @@ bool ImapClient::Examine(const std::string& mailbox, ImapMailboxInfo& info) {
     });
 }
 
-bool ImapClient::Fetch(const std::string& set, bool byUid, const std::string& items, size_t asked,
+bool ImapClient::Fetch(const std::string& set, bool byUid, const std::string& items, size_t asked, Kept kept,
                        const TakeFetched& take) {
-    const uint64_t maxBytes = uint64_t(asked) * m_options.maxLiteralBytes + kAnswerFrameBytes;
-    return Command(
-        std::string(byUid ? "UID " : "") + "FETCH " + set + " " + items, asked,
-        [&](ImapResponse& r) {
-            if (r.kind != "FETCH" || !r.hasNumber || r.values.empty() || !r.values[0].IsList()) return false;
-            ImapFetched f;
-            f.sequence = r.number;
-            auto& list = r.values[0].items;
-            for (size_t i = 0; i + 1 < list.size(); i += 2) {
-                std::string name = list[i].text;
-                for (char& c : name) c = char(std::toupper((unsigned char)c));
-                f.items.emplace_back(std::move(name), std::move(list[i + 1]));
-            }
-            return take(f);
-        },
-        maxBytes);
+    Bounds bounds;
+    bounds.asked = asked;
+    if (kept == Kept::WholeMessages) {
+        bounds.bytes = uint64_t(asked) * m_options.maxLiteralBytes + kAnswerFrameBytes;
+        bounds.fieldBytes = 0;
+        bounds.replyBytes = m_options.maxLiteralBytes + kAnswerFrameBytes;
+    } else {
+        bounds.bytes = uint64_t(asked) * kListedMessageBytes + kAnswerFrameBytes;
+        bounds.replyBytes = kListedReplyBytes;
+    }
+    return Command(std::string(byUid ? "UID " : "") + "FETCH " + set + " " + items, bounds,
+                   [&](ImapResponse& r) {
+                       if (r.kind != "FETCH" || !r.hasNumber || r.values.empty() || !r.values[0].IsList())
+                           return false;
+                       ImapFetched f;
+                       f.sequence = r.number;
+                       auto& list = r.values[0].items;
+                       for (size_t i = 0; i + 1 < list.size(); i += 2) {
+                           std::string name = list[i].text;
+                           for (char& c : name) c = char(std::toupper((unsigned char)c));
+                           f.items.emplace_back(std::move(name), std::move(list[i + 1]));
+                       }
+                       return take(f);
+                   });
 }
 
 bool ImapClient::Logout() {

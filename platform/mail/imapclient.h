@@ -35,11 +35,23 @@
 //    n of the largest messages we accept plus kAnswerFrameBytes; beyond either it is given up
 //    like a slow one, LimitHit saying Volume. A real server sends a few status updates beside
 //    what was asked (new mail, flags changed by another client).
+// 10. What an answer keeps is bounded in bytes as well as in replies: of each field at most
+//    what the program shows or stores of one (a folder name kFolderNameBytes, a header field or
+//    attachment name kFieldBytes), the rest read and dropped as it comes (the parser's
+//    invariant 5), each reply at most kReplyBytes (a listed message kListedReplyBytes), and a
+//    LIST at most kListKeptBytes in all; a folder name longer than its bound is left out. Only
+//    a whole message is kept whole, up to the largest message we accept. Beyond any bound the
+//    answer is given up like one that brings too much (Volume). The bytes on the wire are
+//    bounded too: a LIST at kListBytes, a listed message at kListedMessageBytes.
+// 11. A deadline set with SetDeadline holds the connect and every answer after it as one
+//    (a folder list: connect, greeting, capabilities, login and LIST), LimitHit saying Connect;
+//    the host name's lookup waits under it and Shutdown ends it at once.
 #pragma once
 
 #include "platform/mail/imapparser.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,6 +68,14 @@ constexpr int kWaitSliceMs = 1000;
 // an answer may bring beside the messages it was asked for.
 constexpr size_t kUnaskedReplies = 10000;
 constexpr uint64_t kAnswerFrameBytes = 1 << 20;
+// Invariant 10.
+constexpr size_t kFieldBytes = 16 * 1024;
+constexpr size_t kFolderNameBytes = 1024;
+constexpr uint64_t kReplyBytes = 1 << 20;
+constexpr uint64_t kListedReplyBytes = 256 * 1024;
+constexpr uint64_t kListedMessageBytes = 1 << 20;
+constexpr uint64_t kListKeptBytes = 16 << 20;
+constexpr uint64_t kListBytes = 64 << 20;
 
 struct ImapOptions {
     std::string caFile;              // PEM file of CAs to trust instead of the system's store (tests)
@@ -101,15 +121,20 @@ public:
     // Invariant 9: takes one message of a FETCH answer as it comes; false when it is none the
     // caller asked for (it is dropped).
     using TakeFetched = std::function<bool(ImapFetched& message)>;
+    // What a FETCH asks for (invariant 10): header fields and body structures, whose fields
+    // are kept as far as the program uses them, or whole messages.
+    enum class Kept { Fields, WholeMessages };
     // FETCH of a sequence range (first..last) or, with byUid, a UID set, that asks for `asked`
     // messages; items as the parenthesised list to send.
-    bool Fetch(const std::string& set, bool byUid, const std::string& items, size_t asked,
+    bool Fetch(const std::string& set, bool byUid, const std::string& items, size_t asked, Kept kept,
                const TakeFetched& take);
     bool Logout();
     void Close();
     void Shutdown();
     // Invariant 6; set on the thread that reads, between calls.
     void SetWaitObserver(std::function<void(int silentSeconds)> observer) { m_onWait = std::move(observer); }
+    // Invariant 11: from now on, until cleared with 0, everything ends within ms.
+    void SetDeadline(int ms);
     ImapLimit LimitHit() const;
     const ImapOptions& GetOptions() const { return m_options; }
 
@@ -124,11 +149,20 @@ public:
 private:
     // Invariant 9: takes one untagged reply of an answer; false when it was not asked for.
     using TakeReply = std::function<bool(ImapResponse& reply)>;
-    // A command and its answer, which asks for `asked` untagged replies and may bring at most
-    // maxBytes (0: no bound of its own).
-    bool Command(const std::string& command, size_t asked = 0, const TakeReply& take = nullptr,
-                 uint64_t maxBytes = 0);
+    // Invariants 9 and 10: what one answer may bring and keep.
+    struct Bounds {
+        size_t asked = 0;                  // the untagged replies asked for
+        uint64_t bytes = 0;                // on the wire (0: no bound of its own)
+        size_t fieldBytes = kFieldBytes;   // kept of one field (0: whole)
+        uint64_t replyBytes = kReplyBytes; // kept of one reply
+        uint64_t keptBytes = 0;            // kept of the replies taken (0: no bound of its own)
+    };
+    bool Command(const std::string& command, const Bounds& bounds, const TakeReply& take);
+    bool Command(const std::string& command); // an answer of nothing but status replies
     bool TooMuch();
+    // Waits in slices, telling the wait observer, until fd is ready for `events`, Shutdown, or
+    // the time `until`; 1 ready, 0 the time passed, -1 woken or failed.
+    int WaitFor(int fd, short events, std::chrono::steady_clock::time_point until);
     bool SendAll(const std::string& bytes);
     void Release(); // closes the socket and TLS; keeps a shutdown's mark
     bool SetError(const std::string& text);
@@ -150,6 +184,7 @@ private:
     std::string m_secret; // the password of this session, only to mask it in texts
     std::function<void(int)> m_onWait;
     ImapLimit m_limit = ImapLimit::None; // the bound that ended a connect (its reader is gone)
+    std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
 };
 
 // "Name" as an IMAP quoted string, or an empty text when it must go as a literal (line breaks,

@@ -74,18 +74,36 @@ bool ImapResponseReader::EndOfLine() {
     return Get() >= 0;
 }
 
+bool ImapResponseReader::Keep(std::string& out, const char* bytes, size_t size, bool& cut) {
+    size_t take = size;
+    if (m_fieldBytes > 0 && out.size() + take > m_fieldBytes) {
+        take = out.size() < m_fieldBytes ? m_fieldBytes - out.size() : 0;
+        cut = true;
+    }
+    if (take == 0) return true;
+    m_kept += take;
+    if (m_responseBytes > 0 && m_kept > m_responseBytes) {
+        m_tooLarge = true;
+        return Fail("response too large");
+    }
+    out.append(bytes, take);
+    return true;
+}
+
 bool ImapResponseReader::ReadLineRest(std::string& out) {
+    bool cut = false;
     for (;;) {
         int c = Get();
         if (c < 0) return false;
         if (c == '\n') break;
-        out.push_back(char(c));
+        const char ch = char(c);
+        if (!Keep(out, &ch, 1, cut)) return false;
     }
     if (!out.empty() && out.back() == '\r') out.pop_back();
     return true;
 }
 
-bool ImapResponseReader::ReadAtom(std::string& out) {
+bool ImapResponseReader::ReadAtom(std::string& out, bool* cut) {
     int bracket = 0;
     for (;;) {
         int c = Peek();
@@ -95,12 +113,16 @@ bool ImapResponseReader::ReadAtom(std::string& out) {
         if (c == '[') ++bracket;
         if (c == ']' && bracket > 0) --bracket;
         if ((c = Get()) < 0) return false;
-        out.push_back(char(c));
+        const char ch = char(c);
+        if (!cut)
+            out.push_back(ch); // the tag and the kind: the line bound holds them
+        else if (!Keep(out, &ch, 1, *cut))
+            return false;
     }
     return !out.empty() || Fail("empty atom");
 }
 
-bool ImapResponseReader::ReadQuoted(std::string& out) {
+bool ImapResponseReader::ReadQuoted(std::string& out, bool& cut) {
     Get(); // the opening quote
     for (;;) {
         int c = Get();
@@ -111,11 +133,12 @@ bool ImapResponseReader::ReadQuoted(std::string& out) {
             c = Get();
             if (c < 0) return false;
         }
-        out.push_back(char(c));
+        const char ch = char(c);
+        if (!Keep(out, &ch, 1, cut)) return false;
     }
 }
 
-bool ImapResponseReader::ReadLiteral(std::string& out) {
+bool ImapResponseReader::ReadLiteral(std::string& out, bool& cut) {
     Get(); // "{"
     uint64_t size = 0;
     int digits = 0;
@@ -127,13 +150,17 @@ bool ImapResponseReader::ReadLiteral(std::string& out) {
     if (c == '+') c = Get();
     if (c != '}' || digits == 0) return Fail("bad literal");
     if (!EndOfLine()) return false;
-    if (size > m_maxLiteral) return Fail("literal too large");
-    out.reserve(std::min<uint64_t>(size, 1 << 20));
-    while (out.size() < size) {
+    if (size > m_maxLiteral) {
+        m_tooLarge = true; // more than any field or message we accept
+        return Fail("literal too large");
+    }
+    out.reserve(std::min<uint64_t>(std::min<uint64_t>(size, m_fieldBytes ? m_fieldBytes : size), 1 << 20));
+    for (uint64_t left = size; left > 0;) {
         if (!Fill()) return false;
-        size_t take = std::min<size_t>(m_end - m_pos, size_t(size - out.size()));
-        out.append(m_buffer + m_pos, take);
+        size_t take = size_t(std::min<uint64_t>(m_end - m_pos, left));
+        if (!Keep(out, m_buffer + m_pos, take, cut)) return false;
         m_pos += take;
+        left -= take;
     }
     m_lineBytes = 0; // the line limit applies to the text around literals
     return true;
@@ -158,15 +185,15 @@ bool ImapResponseReader::ReadValue(ImapValue& value, int depth) {
     }
     if (c == '"') {
         value.kind = ImapValue::String;
-        return ReadQuoted(value.text);
+        return ReadQuoted(value.text, value.cut);
     }
     if (c == '{') {
         value.kind = ImapValue::String;
-        return ReadLiteral(value.text);
+        return ReadLiteral(value.text, value.cut);
     }
     if (c == ')') return Fail("unexpected )");
     value.kind = ImapValue::Atom;
-    if (!ReadAtom(value.text)) return false;
+    if (!ReadAtom(value.text, &value.cut)) return false;
     if (EqualNoCase(value.text, "NIL")) value.kind = ImapValue::Nil, value.text.clear();
     return true;
 }
@@ -175,6 +202,8 @@ bool ImapResponseReader::Read(ImapResponse& r) {
     r = ImapResponse();
     m_lineBytes = 0;
     m_items = 0;
+    m_kept = 0;
+    m_tooLarge = false;
     if (Peek() < 0) return false;
     if (Peek() == '+') {
         Get();

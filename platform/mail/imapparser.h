@@ -9,6 +9,10 @@
 //    as raw text, so a text with unbalanced quotes or parentheses is no error.
 // 4. An atom may carry a bracketed section ("BODY[HEADER.FIELDS (DATE FROM)]") with blanks
 //    and parentheses inside the brackets.
+// 5. What a response keeps is bounded apart from what it sends: of each string, literal, atom
+//    value or status text at most the field bound is kept, the rest read and dropped as it comes
+//    (the value is marked cut); and a response whose kept bytes pass the response bound ends the
+//    reading (TooLarge), so a literal of 50 MB in a field of a few hundred bytes costs no memory.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +26,7 @@ struct ImapValue {
     enum Kind { Atom, String, Nil, List };
     Kind kind = Nil;
     std::string text; // atom or string (literal) bytes
+    bool cut = false; // invariant 5: bytes beyond the field bound were dropped
     std::vector<ImapValue> items;
 
     bool IsList() const { return kind == List; }
@@ -55,8 +60,17 @@ public:
     ImapResponseReader(ImapByteSource& source, size_t maxLiteral)
         : m_source(source), m_maxLiteral(maxLiteral) {}
 
+    // Invariant 5: the bytes kept of one field (0: a literal whole, up to the literal cap) and
+    // of one response (0: no bound); for the responses read from now on.
+    void SetKeep(size_t fieldBytes, uint64_t responseBytes) {
+        m_fieldBytes = fieldBytes;
+        m_responseBytes = responseBytes;
+    }
     // Reads the next response; false at the end of the stream or on bad input (see Error()).
     bool Read(ImapResponse& response);
+    // The bytes the last response kept, and whether it passed the response bound.
+    uint64_t KeptBytes() const { return m_kept; }
+    bool TooLarge() const { return m_tooLarge; }
     const std::string& Error() const { return m_error; }
     // Throws away what was read ahead (the clear-text bytes before a TLS handshake).
     void DiscardBuffered() { m_pos = m_end = 0; }
@@ -69,9 +83,11 @@ private:
     int Get();
     bool ReadLineRest(std::string& out);
     bool ReadValue(ImapValue& value, int depth);
-    bool ReadAtom(std::string& out);
-    bool ReadQuoted(std::string& out);
-    bool ReadLiteral(std::string& out);
+    bool ReadAtom(std::string& out, bool* cut = nullptr);
+    bool ReadQuoted(std::string& out, bool& cut);
+    bool ReadLiteral(std::string& out, bool& cut);
+    // Invariant 5: keeps what the field bound leaves room for of `size` bytes.
+    bool Keep(std::string& out, const char* bytes, size_t size, bool& cut);
     bool SkipBlanks();
     bool EndOfLine();
     bool Fail(const char* why);
@@ -83,6 +99,10 @@ private:
     size_t m_lineBytes = 0;
     size_t m_items = 0;
     uint64_t m_total = 0;
+    size_t m_fieldBytes = 0;
+    uint64_t m_responseBytes = 0;
+    uint64_t m_kept = 0;
+    bool m_tooLarge = false;
     std::string m_error;
 };
 

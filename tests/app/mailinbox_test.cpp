@@ -48,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -575,14 +576,32 @@ int ShownCursor() {
     return c ? int(c->shape()) : -1;
 }
 
-// While the provider list is fetched and while the server lists its folders, the wait cursor
-// stands; the plain-login warning before and the menus after show the ordinary one.
-TEST_F(MailTest, TheAccountDialogAsksTheServersUnderTheWaitCursor) {
+// Looks every 20 ms for the progress dialog until `stop` and notes the heading it shows.
+void WatchProgressHeading(std::shared_ptr<std::string> heading, std::shared_ptr<bool> stop) {
+    if (*stop) return;
+    if (auto* dlg = OpenDialog<ImapProgressDlg>()) {
+        CString text;
+        dlg->GetDlgItemText(ImapProgressDlg::kHeading, text);
+        *heading = text.str();
+    }
+    QTimer::singleShot(20, [heading, stop] { WatchProgressHeading(heading, stop); });
+}
+
+// While the provider list is fetched the wait cursor stands; the server lists its folders on a
+// worker under the progress dialog (its own heading, no wait cursor: the window goes on). The
+// plain-login warning before and the menus after show the ordinary cursor.
+TEST_F(MailTest, TheAccountDialogAsksTheServersUnderTheWaitCursorAndTheProgressDialog) {
     std::atomic<int> waitsAtProviders{-1}, waitsAtList{-1};
-    testpeer::ScriptedImapServer server(
-        "* OK ready\r\n", [&](const std::string& tag, const std::string& command) {
-            return ListingServer(tag, command, [&] { waitsAtList = platform::win::WaitCursorCount(); });
-        });
+    testpeer::ScriptedImapServer server("* OK ready\r\n",
+                                        [&](const std::string& tag, const std::string& command) {
+                                            return ListingServer(tag, command, [&] {
+                                                waitsAtList = platform::win::WaitCursorCount();
+                                                ::usleep(300000); // the answer takes a while
+                                            });
+                                        });
+    auto heading = std::make_shared<std::string>();
+    auto stop = std::make_shared<bool>(false);
+    WatchProgressHeading(heading, stop);
     CStammdaten().SetGlobal("MailProviderHost", HttpTestPeer::Instance().HttpsUrl("").c_str());
     HttpTestPeer::Instance().SetProviderList(R"([{"name":"Test","imap":{"url":"127.0.0.1","port":)" +
                                              std::to_string(server.Port()) + R"(,"ssl":0,"tls":0}}])");
@@ -614,10 +633,12 @@ TEST_F(MailTest, TheAccountDialogAsksTheServersUnderTheWaitCursor) {
         Click(dlg, IDCANCEL);
     });
     account.EditDialog(&mainWnd);
+    *stop = true;
     HttpTestPeer::Instance().OnProviderRequest(nullptr);
     CUniBoxDlg::InitHook() = answer;
     EXPECT_EQ(waitsAtProviders.load(), 1);
-    EXPECT_EQ(waitsAtList.load(), 1);
+    EXPECT_EQ(waitsAtList.load(), 0);
+    EXPECT_NE(heading->find("Ordner des Postfachs abrufen"), std::string::npos) << *heading;
     EXPECT_EQ(cursorAtWarning, -1);
     EXPECT_EQ(cursorAtMenus, (std::vector<int>{-1, -1}));
     EXPECT_EQ(folders, (std::vector<std::string>{"INBOX", "Archiv"}));
@@ -654,6 +675,24 @@ protected:
         const RECT r = link->GetLinkAreas().GetRect(0);
         Click(link->m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     }
+    // Each message box from now on goes into `boxes` and is pictured under the name `picture`
+    // holds at that moment before it is answered with OK; RestoreBoxes ends that.
+    void PictureEachBox(const std::string& picture) {
+        m_boxAnswer = CUniBoxDlg::InitHook();
+        CUniBoxDlg::InitHook() = [this, &picture](CUniBoxDlg* box) {
+            boxes.push_back(box->m_text.GetString());
+            HWND window = box->m_hWnd;
+            const std::string path = TestBuildFolder() + "/" + picture;
+            QTimer::singleShot(0, [box, window, path] {
+                box->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                QCoreApplication::processEvents();
+                platform::win::SaveWindowPicture(window, path.c_str());
+                box->EndDialog(IDOK);
+            });
+        };
+    }
+    void RestoreBoxes() { CUniBoxDlg::InitHook() = m_boxAnswer; }
+    std::remove_reference_t<decltype(CUniBoxDlg::InitHook())> m_boxAnswer;
     // Runs the page's fetch; the progress dialog ends by itself.
     void Fetch(CMailsDlg* page) {
         page->SendMessage(WM_COMMAND, 32938, 0);
@@ -1089,20 +1128,8 @@ TEST_F(MailPageTest, TheFetchGivesUpOnAServerThatNeverStopsAnswering) {
     known.m_new = 1;
     known.m_subject = "Bekannt";
     ASSERT_TRUE(GetMailStore().Insert(known, TRUE));
-    // Each message box is pictured before it is answered.
     std::string picture;
-    const auto answer = CUniBoxDlg::InitHook();
-    CUniBoxDlg::InitHook() = [&, answer](CUniBoxDlg* box) {
-        boxes.push_back(box->m_text.GetString());
-        HWND window = box->m_hWnd;
-        const std::string path = TestBuildFolder() + "/" + picture;
-        QTimer::singleShot(0, [box, window, path] {
-            box->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            QCoreApplication::processEvents();
-            platform::win::SaveWindowPicture(window, path.c_str());
-            box->EndDialog(IDOK);
-        });
-    };
+    PictureEachBox(picture);
     const struct {
         testpeer::Endless kind;
         const char* picture;
@@ -1152,16 +1179,76 @@ TEST_F(MailPageTest, TheFetchGivesUpOnAServerThatNeverStopsAnswering) {
         for (fs::directory_iterator it(tmp, error), end; !error && it != end; it.increment(error))
             EXPECT_NE(it->path().extension(), ".pdf") << it->path();
     }
-    CUniBoxDlg::InitHook() = answer;
+    RestoreBoxes();
 }
 
-// The inbox's folder picker asks the server under the wait cursor; its menu shows the ordinary one.
-TEST_F(MailPageTest, TheFolderPickerAsksTheServerUnderTheWaitCursor) {
+// The inbox's folder picker against servers that would hold it: a LIST answer trickled a byte
+// every 200 ms (a pace the least pace lets through) ends at the folder list's deadline, folder
+// names sent as literals of 50 MB end once the list brings more than any mailbox's; each with its
+// message in the inbox's message box, the page's folder and list as before.
+TEST_F(MailPageTest, TheFolderPickerGivesUpOnAServerThatHoldsIt) {
+    platform::ImapOptions options = platform::GetDefaultImapOptions();
+    options.ioTimeoutMs = 1000;
+    options.connectLimitMs = 3000;
+    options.minBytesPerSecond = 0;
+    platform::SetDefaultImapOptions(options);
+    std::string picture;
+    PictureEachBox(picture);
+    const struct {
+        bool trickled; // else the names of 50 MB
+        const char* picture;
+        const char* says;
+    } cases[] = {
+        {true, "imap-ordner-zu-lange.png",
+         "Die Verbindung zum Server und die Liste seiner Ordner kamen in 3 Sekunden nicht zustande."},
+        {false, "imap-ordner-zu-viel.png",
+         "Der Server hat auf die Frage nach seinen Ordnern weit mehr gesendet, als ein Postfach an Ordnern "
+         "hat."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        boxes.clear();
+        picture = c.picture;
+        std::unique_ptr<testpeer::TrickledAnswerServer> trickled;
+        std::unique_ptr<testpeer::EndlessServer> endless;
+        if (c.trickled)
+            trickled = std::make_unique<testpeer::TrickledAnswerServer>("LIST", 200);
+        else
+            endless = std::make_unique<testpeer::EndlessServer>(testpeer::Endless::HugeFolderNames);
+        testpeer::ScriptedImapServer& server = c.trickled ? trickled->server : endless->server;
+        CImapAccount account = Account("re", false);
+        account.m_port = server.Port();
+        account.m_folder = "INBOX";
+        account.GrantPlainConsent();
+        ASSERT_TRUE(account.Save());
+        CMailsDlg* page = OpenInbox();
+        ASSERT_NE(page, nullptr);
+        ClickFolderLink(page);
+        for (int i = 0; i < 20; ++i) Pump();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(EntryTest::Shown("<h1>Ordner nicht abgerufen</h1>"));
+        EXPECT_TRUE(EntryTest::Shown(c.says)) << boxes[0];
+        EXPECT_EQ(page->m_folders.GetSize(), 0);
+        EXPECT_EQ(page->m_folder, "INBOX");
+        EXPECT_TRUE(server.WaitForClientGone(10000));
+    }
+    RestoreBoxes();
+}
+
+// The inbox's folder picker asks the server on a worker under the progress dialog, without a
+// wait cursor; its menu shows the ordinary one.
+TEST_F(MailPageTest, TheFolderPickerAsksTheServerUnderTheProgressDialog) {
     std::atomic<int> waitsAtList{-1};
-    testpeer::ScriptedImapServer server(
-        "* OK ready\r\n", [&](const std::string& tag, const std::string& command) {
-            return ListingServer(tag, command, [&] { waitsAtList = platform::win::WaitCursorCount(); });
-        });
+    testpeer::ScriptedImapServer server("* OK ready\r\n",
+                                        [&](const std::string& tag, const std::string& command) {
+                                            return ListingServer(tag, command, [&] {
+                                                waitsAtList = platform::win::WaitCursorCount();
+                                                ::usleep(300000); // the answer takes a while
+                                            });
+                                        });
+    auto heading = std::make_shared<std::string>();
+    auto stop = std::make_shared<bool>(false);
+    WatchProgressHeading(heading, stop);
     CImapAccount account = Account("re", false);
     account.m_port = server.Port();
     account.m_folder = "INBOX";
@@ -1172,7 +1259,9 @@ TEST_F(MailPageTest, TheFolderPickerAsksTheServerUnderTheWaitCursor) {
     int cursorAtMenu = 0;
     KeysInNextMenu({Qt::Key_Escape}, [&] { cursorAtMenu = ShownCursor(); });
     ClickFolderLink(page);
-    EXPECT_EQ(waitsAtList.load(), 1);
+    *stop = true;
+    EXPECT_EQ(waitsAtList.load(), 0);
+    EXPECT_NE(heading->find("Ordner des Postfachs abrufen"), std::string::npos) << *heading;
     EXPECT_EQ(cursorAtMenu, -1);
     EXPECT_EQ(page->m_folders.GetSize(), 2);
     EXPECT_EQ(platform::win::WaitCursorCount(), 0);

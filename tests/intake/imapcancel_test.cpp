@@ -17,7 +17,7 @@ TEST_F(ImapCancel, CancelEndsTheWorkerAtOnceAgainstASilentServer) {
     ASSERT_TRUE(server.WaitForStall(10000));
     job.Cancel();
     ASSERT_TRUE(job.Wait(20000)); // far below the read time-out: the shutdown woke the worker
-    XJsonValue result;
+    CMailFetchResult result;
     BOOL complete = TRUE;
     EXPECT_FALSE(job.TakeResult(result, complete));
     EXPECT_FALSE(complete);
@@ -31,7 +31,7 @@ TEST_F(ImapCancel, CancelInTheMiddleOfADownloadLeavesNoFile) {
     ASSERT_TRUE(server.WaitForStall(10000));
     job.Cancel();
     ASSERT_TRUE(job.Wait(20000));
-    XJsonValue result;
+    CMailFetchResult result;
     BOOL complete = FALSE;
     EXPECT_FALSE(job.TakeResult(result, complete));
     EXPECT_TRUE(server.WaitForClientGone(5000));
@@ -63,7 +63,7 @@ TEST_F(ImapCancel, CancelEndsATrickledTlsHandshake) {
         ASSERT_GE(peer.pieces.load(), 3u);
         job.Cancel();
         ASSERT_TRUE(job.Wait(20000)); // far below the bounds: the shutdown woke the worker
-        XJsonValue result;
+        CMailFetchResult result;
         BOOL complete = TRUE;
         EXPECT_FALSE(job.TakeResult(result, complete));
         EXPECT_TRUE(peer.server.WaitForClientGone(10000));

@@ -249,7 +249,7 @@ TEST_F(ImapFetch, WorkerDeliversTheResultAndProgress) {
     auto done = std::make_shared<std::atomic<int>>(0);
     ASSERT_TRUE(job.Start(account, progress, [done](BOOL ok) { *done = ok ? 1 : 2; }));
     ASSERT_TRUE(job.Wait(30000));
-    XJsonValue result;
+    CMailFetchResult result;
     BOOL complete = FALSE;
     ASSERT_TRUE(job.TakeResult(result, complete));
     EXPECT_TRUE(complete);

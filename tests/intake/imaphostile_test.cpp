@@ -10,7 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+
 #include <atomic>
+#include <cstring>
+#include <functional>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -63,13 +74,23 @@ protected:
         CImapFetchJob job;
         ASSERT_TRUE(job.Start(account, nullptr));
         ASSERT_TRUE(job.Wait(60000));
-        XJsonValue result;
+        CMailFetchResult result;
         BOOL complete = TRUE;
         EXPECT_FALSE(job.TakeResult(result, complete));
         const auto boxes = m_boxes.Texts();
         ASSERT_EQ(1u, boxes.size());
         EXPECT_NE(std::string::npos, boxes[0].find("<h1>Abruf abgebrochen</h1>")) << boxes[0];
         EXPECT_NE(std::string::npos, boxes[0].find(says)) << boxes[0];
+    }
+    // Bounds of a few seconds: a second of silence, three for the connect (and a folder list),
+    // the given least pace; and no message yet.
+    void ShortBounds(int minBytesPerSecond) {
+        platform::ImapOptions options;
+        options.ioTimeoutMs = 1000;
+        options.connectLimitMs = 3000;
+        options.minBytesPerSecond = minBytesPerSecond;
+        platform::SetDefaultImapOptions(options);
+        m_boxes.texts.clear();
     }
     platform::ImapOptions m_previousOptions;
 };
@@ -216,7 +237,8 @@ TEST_F(ImapHostile, ASlowButSteadyDownloadArrivesWhole) {
     XJsonValue result;
     ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr)) << account.GetLastError().str();
     ASSERT_EQ(1, result.GetCount());
-    EXPECT_EQ(text, result.GetAt(0).Get("message").ToString().str());
+    // The mail keeps the first 10,000 characters of its text.
+    EXPECT_EQ(text.substr(0, CMyMail::kMaxMessageChars), result.GetAt(0).Get("message").ToString().str());
     EXPECT_TRUE(account.IsListingComplete());
     EXPECT_TRUE(m_boxes.Texts().empty());
     account.Disconnect();
@@ -245,7 +267,7 @@ TEST_F(ImapHostile, AMessageShorterThanAnnouncedIsGivenUpAfterTheTimeoutWithAMes
     ASSERT_TRUE(job.Wait(60000));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(kTimeoutMs));
-    XJsonValue result;
+    CMailFetchResult result;
     BOOL complete = TRUE;
     EXPECT_FALSE(job.TakeResult(result, complete));
     EXPECT_FALSE(complete);
@@ -315,12 +337,7 @@ TEST_F(ImapHostile, ATrickledTlsHandshakeIsGivenUpWithAMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.startTls ? "STARTTLS: " : "implicit TLS: ") + c.says);
-        platform::ImapOptions options;
-        options.ioTimeoutMs = 1000;
-        options.connectLimitMs = 3000;
-        options.minBytesPerSecond = c.minBytesPerSecond;
-        platform::SetDefaultImapOptions(options);
-        m_boxes.texts.clear();
+        ShortBounds(c.minBytesPerSecond);
         testpeer::TrickledHandshakeServer peer(c.startTls, 200);
         CImapAccount account = ScriptedServerAccount(peer.server.Port());
         account.m_ssl = !c.startTls;
@@ -329,4 +346,267 @@ TEST_F(ImapHostile, ATrickledTlsHandshakeIsGivenUpWithAMessage) {
         EXPECT_GE(peer.pieces.load(), 3u); // the handshake was under way
         EXPECT_TRUE(peer.server.WaitForClientGone(10000));
     }
+}
+
+namespace {
+// This process's resident memory at its peak since the last ResetPeak, in megabytes.
+double PeakMb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// One hostile server of the table below, whichever class plays it.
+struct HostilePeer {
+    std::unique_ptr<testpeer::TrickledHandshakeServer> handshake;
+    std::unique_ptr<testpeer::TrickledAnswerServer> answer;
+    std::unique_ptr<EndlessServer> endless;
+    ScriptedImapServer& Server() {
+        return handshake ? handshake->server : answer ? answer->server : endless->server;
+    }
+};
+
+enum class Hostile { Handshake, Capability, List, HugeFolderNames, HugeSubjects };
+
+HostilePeer MakePeer(Hostile kind) {
+    HostilePeer peer;
+    switch (kind) {
+    case Hostile::Handshake:
+        peer.handshake = std::make_unique<testpeer::TrickledHandshakeServer>(false, 200);
+        break;
+    case Hostile::Capability:
+    case Hostile::List:
+        peer.answer = std::make_unique<testpeer::TrickledAnswerServer>(
+            kind == Hostile::List ? "LIST" : "CAPABILITY", 200);
+        break;
+    case Hostile::HugeFolderNames:
+        peer.endless = std::make_unique<EndlessServer>(Endless::HugeFolderNames);
+        break;
+    case Hostile::HugeSubjects:
+        peer.endless = std::make_unique<EndlessServer>(Endless::HugeSubjects);
+        break;
+    }
+    return peer;
+}
+} // namespace
+
+// The folder list (the folder pickers) and the fetch, through the job the program runs them on,
+// against servers that would hold them: a TLS handshake, a CAPABILITY or a LIST answer trickled
+// a byte every 200 ms (a pace the least pace lets through), folder names sent as literals of
+// 50 MB, subjects of 8 MB. Cancelled at once, each ends at once without a message. Left alone,
+// the folder list ends as a whole at the connect's deadline (3 s here), also inside the login
+// or the LIST; the fetch's login counts to its connect; a flood ends as soon as it passes what
+// the answer may bring. Each ends with its message, and no more than a few MB are kept meanwhile:
+// a literal is read and dropped, never held.
+TEST_F(ImapHostile, TheFolderListAndTheFetchEndAtTheirBoundOrAtOnceOnCancel) {
+    const char* folderDeadline =
+        "Die Verbindung zum Server und die Liste seiner Ordner kamen in 3 Sekunden nicht zustande";
+    const struct {
+        Hostile kind;
+        bool folders; // the folder list, else the fetch
+        int minBytesPerSecond;
+        const char* says;
+        int atLeastMs, atMostMs; // when it ends, left alone
+    } cases[] = {
+        {Hostile::Handshake, true, 0, folderDeadline, 3000, 5000},
+        {Hostile::Capability, true, 0, folderDeadline, 3000, 5000},
+        {Hostile::List, true, 0, folderDeadline, 3000, 5000},
+        {Hostile::List, true, 1024,
+         "die Liste der Ordner nicht zu Ende k\xE4me (im Mittel weniger als 1024 Byte", 1000, 3000},
+        {Hostile::HugeFolderNames, true, 0, "weit mehr gesendet, als ein Postfach an Ordnern hat", 0, 3000},
+        {Hostile::Capability, false, 0, "Die Verbindung zum Server kam in 3 Sekunden nicht zustande", 3000,
+         5000},
+        {Hostile::HugeSubjects, false, 0, "weit mehr gesendet, als erfragt war", 0, 3000},
+    };
+    for (const auto& c : cases) {
+        for (const bool cancel : {true, false}) {
+            SCOPED_TRACE(std::string(c.says) + (cancel ? ", cancelled" : ", left alone"));
+            ShortBounds(c.minBytesPerSecond);
+            HostilePeer peer = MakePeer(c.kind);
+            CImapAccount account = ScriptedServerAccount(peer.Server().Port());
+            if (c.kind == Hostile::Handshake) account.m_ssl = TRUE;
+            ResetPeak();
+            const double before = PeakMb();
+            CImapFetchJob job;
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_TRUE(c.folders ? job.StartFolderList(account, nullptr) : job.Start(account, nullptr));
+            // A trickling server is cancelled once it has begun; a flood, which would end by itself
+            // within that time, at once.
+            const bool trickled = c.atLeastMs > 0;
+            if (cancel) {
+                if (trickled) ::usleep(300000);
+                job.Cancel();
+            }
+            ASSERT_TRUE(job.Wait(20000));
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+            EXPECT_LT(PeakMb() - before, 64.0);
+            CStringArray names;
+            CMailFetchResult result;
+            BOOL complete = FALSE;
+            EXPECT_FALSE(c.folders ? job.TakeFolders(names) : job.TakeResult(result, complete));
+            const auto boxes = m_boxes.Texts();
+            if (cancel) {
+                EXPECT_LT(ms, 1500);
+                EXPECT_TRUE(boxes.empty()) << boxes[0];
+            } else {
+                EXPECT_GE(ms, c.atLeastMs);
+                EXPECT_LE(ms, c.atMostMs);
+                ASSERT_EQ(1u, boxes.size());
+                EXPECT_NE(std::string::npos, boxes[0].find(c.folders ? "<h1>Ordner nicht abgerufen</h1>"
+                                                                     : "<h1>Abruf abgebrochen</h1>"))
+                    << boxes[0];
+                EXPECT_NE(std::string::npos, boxes[0].find(c.says)) << boxes[0];
+            }
+            if (trickled || !cancel) {
+                EXPECT_TRUE(peer.Server().WaitForClientGone(10000));
+            }
+        }
+    }
+}
+
+// What an answer keeps of a field is what the program shows or stores of it: a folder name of
+// 2,000 bytes is no folder (left out, the others listed); a subject of 100 KB keeps 1,000 bytes,
+// a sender's address of 5 KB 320, the mail's text 10,000 characters, as the mail keeps them.
+TEST_F(ImapHostile, LongFieldsAreHeldToWhatTheProgramKeeps) {
+    const std::string longName(2000, 'N');
+    const std::string subject(100000, 's'), sender = std::string(5000, 'a') + "@firma.de", text(50000, 't');
+    const std::string header = "From: " + sender + "\r\nSubject: " + subject + "\r\n\r\n";
+    const auto answer = [&](const std::string& tag, const std::string& command) {
+        if (std::string login = LoginAnswers(tag, command); !login.empty()) return login;
+        if (command.rfind("LIST", 0) == 0)
+            return "* LIST () \"/\" INBOX\r\n* LIST () \"/\" \"" + longName +
+                   "\"\r\n* LIST () \"/\" {6}\r\nArchiv\r\n" + tag + " OK done\r\n";
+        if (command.rfind("EXAMINE", 0) == 0)
+            return "* 1 EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n" + tag + " OK [READ-ONLY] ok\r\n";
+        if (command.rfind("FETCH 1:1 ", 0) == 0) {
+            const std::string listed = ListedMail(1, 7);
+            return listed.substr(0, listed.rfind('{')) + "{" + std::to_string(header.size()) + "}\r\n" +
+                   header + ")\r\n" + tag + " OK done\r\n";
+        }
+        if (command.rfind("UID FETCH 7 ", 0) == 0) return WholeMail(7, text) + tag + " OK done\r\n";
+        return tag + " BAD what\r\n";
+    };
+    {
+        ScriptedImapServer server("* OK ready\r\n", answer);
+        CImapAccount account = ScriptedServerAccount(server.Port());
+        CStringArray names;
+        ASSERT_TRUE(account.ListFolders(names)) << account.GetLastError().str();
+        ASSERT_EQ(2, names.GetSize());
+        EXPECT_EQ("INBOX", names[0]);
+        EXPECT_EQ("Archiv", names[1]);
+        EXPECT_TRUE(server.WaitForClientGone(10000)); // the list closes its connection
+    }
+    ScriptedImapServer server("* OK ready\r\n", answer);
+    CImapAccount account = ScriptedServerAccount(server.Port());
+    XJsonValue result;
+    ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr)) << account.GetLastError().str();
+    ASSERT_EQ(1, result.GetCount());
+    const XJsonValue& entry = result.GetAt(0);
+    EXPECT_EQ(subject.substr(0, 1000), entry.Get("subject").ToString().str());
+    EXPECT_EQ(sender.substr(0, 320), entry.Get("from").ToString().str());
+    EXPECT_EQ(text.substr(0, 10000), entry.Get("message").ToString().str());
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    account.Disconnect();
+}
+
+namespace {
+// Runs `body` in a child process with a network and mount namespace of its own, where
+// /etc/resolv.conf names a name server on loopback that takes every question and never answers
+// (`silent`, its socket). The child's exit code, or -1 when this machine cannot make the
+// namespaces (no user namespaces for an unprivileged user).
+int WithASilentNameServer(const std::string& folder, const std::function<int(int silent)>& body) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        int flags = CLONE_NEWNS | CLONE_NEWNET;
+        if (uid != 0) flags |= CLONE_NEWUSER;
+        if (::unshare(flags) != 0) ::_exit(77);
+        if (uid != 0) {
+            std::ofstream("/proc/self/setgroups") << "deny";
+            std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+            std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+        }
+        const std::string resolv = folder + "/resolv.conf";
+        std::ofstream(resolv) << "nameserver 127.0.0.1\noptions timeout:30 attempts:1\n";
+        ifreq lo{};
+        std::strcpy(lo.ifr_name, "lo");
+        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(resolv.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0 ||
+            ::ioctl(s, SIOCGIFFLAGS, &lo) != 0 ||
+            (lo.ifr_flags |= IFF_UP, ::ioctl(s, SIOCSIFFLAGS, &lo)) != 0)
+            ::_exit(77);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(53);
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int silent = ::socket(AF_INET, SOCK_DGRAM, 0);
+        if (::bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) ::_exit(77);
+        ::_exit(body(silent));
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 1;
+    return WEXITSTATUS(status) == 77 ? -1 : WEXITSTATUS(status);
+}
+} // namespace
+
+// A name server that never answers: the folder list and the fetch look the server's name up on
+// their worker, so Cancel ends them at once, and left alone the lookup ends at the connect's
+// deadline (3 s here) with its message, where the resolver itself would wait its 30 s.
+TEST_F(ImapHostile, ANameServerThatNeverAnswersHoldsNeitherTheFolderListNorTheFetch) {
+    const int outcome = WithASilentNameServer(m_dir.path(), [this](int silent) {
+        platform::ImapOptions options;
+        options.connectLimitMs = 3000;
+        platform::SetDefaultImapOptions(options);
+        for (const bool folders : {true, false}) {
+            for (const bool cancel : {true, false}) {
+                SCOPED_TRACE(std::string(folders ? "folder list" : "fetch") + (cancel ? ", cancelled" : ""));
+                m_boxes.texts.clear();
+                CImapAccount account = ScriptedServerAccount(993);
+                account.m_url = "imap.postfach-test.example";
+                account.m_ssl = TRUE;
+                CImapFetchJob job;
+                const auto start = std::chrono::steady_clock::now();
+                EXPECT_TRUE(folders ? job.StartFolderList(account, nullptr) : job.Start(account, nullptr));
+                if (cancel) {
+                    ::usleep(300000);
+                    job.Cancel();
+                }
+                EXPECT_TRUE(job.Wait(60000));
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count();
+                const auto boxes = m_boxes.Texts();
+                if (cancel) {
+                    EXPECT_LT(ms, 1500);
+                    EXPECT_TRUE(boxes.empty());
+                    continue;
+                }
+                EXPECT_GE(ms, 3000);
+                EXPECT_LT(ms, 6000);
+                EXPECT_EQ(1u, boxes.size());
+                if (!boxes.empty())
+                    EXPECT_NE(
+                        std::string::npos,
+                        boxes[0].find(folders ? "Die Verbindung zum Server und die Liste seiner Ordner kamen "
+                                                "in 3 Sekunden nicht zustande"
+                                              : "Die Verbindung zum Server kam in 3 Sekunden nicht zustande"))
+                        << boxes[0];
+            }
+        }
+        char question[512];
+        EXPECT_GT(::recv(silent, question, sizeof question, MSG_DONTWAIT), 0)
+            << "no question reached the name server";
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    if (outcome < 0) GTEST_SKIP() << "no namespaces for a name server of the test's own";
+    EXPECT_EQ(0, outcome);
 }

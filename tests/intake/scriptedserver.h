@@ -241,6 +241,29 @@ public:
     ScriptedImapServer server;
 };
 
+// A server that trickles its answer to one command (CAPABILITY or LIST) a byte every everyMs,
+// never silent for the time-out, and answers every other at once; its LIST names two folders.
+class TrickledAnswerServer {
+public:
+    TrickledAnswerServer(std::string command, int everyMs)
+        : server("* OK ready\r\n", [command](const std::string& tag, const std::string& line) {
+              if (line.rfind(command, 0) == 0)
+                  return std::string(command == "LIST" ? "* LIST () \"/\" \"" : "* CAPABILITY IMAP4rev1 ") +
+                         "\x02";
+              if (std::string login = LoginAnswers(tag, line); !login.empty()) return login;
+              if (line.rfind("LIST", 0) == 0)
+                  return "* LIST () \"/\" INBOX\r\n* LIST () \"/\" Archiv\r\n" + tag + " OK done\r\n";
+              return tag + " BAD what\r\n";
+          }) {
+        server.SetPaced(everyMs, [this](size_t step) {
+            pieces = step + 1;
+            return std::string("A");
+        });
+    }
+    std::atomic<size_t> pieces{0}; // sent so far
+    ScriptedImapServer server;
+};
+
 // Servers that never stop answering.
 enum class Endless {
     HugeCount,       // "4000000000 EXISTS", every range listed with one mail
@@ -252,6 +275,8 @@ enum class Endless {
     FloodedExamine,  // the folder's count, then "* 1 RECENT" without end
     FloodedListing,  // the first mail listed, then "* 1 FETCH (FLAGS (\Seen))" without end
     FloodedMail,     // one mail listed; its download, then other mails of 64 KB without end
+    HugeFolderNames, // LIST brings folder names as literals of 50 MB each, without end
+    HugeSubjects,    // "500 EXISTS", the listing brings subjects of 8 MB, without end
 };
 
 class EndlessServer {
@@ -271,6 +296,23 @@ public:
                 while (lines.size() < 65536) lines += line;
                 return lines;
             });
+        else if (kind == Endless::HugeFolderNames || kind == Endless::HugeSubjects)
+            server.SetPaced(0, [kind](size_t step) {
+                // Each name or subject goes in pieces of 64 KB, after the head of its reply.
+                const size_t pieces = kind == Endless::HugeFolderNames ? 800 : 128;
+                const size_t bytes = pieces * 65536, at = step % (pieces + 1);
+                if (at > 0) return std::string(65536, 'x');
+                const std::string end = step == 0                          ? ""
+                                        : kind == Endless::HugeFolderNames ? "\r\n"
+                                                                           : "\r\n\r\n)\r\n";
+                if (kind == Endless::HugeFolderNames)
+                    return end + "* LIST () \"/\" {" + std::to_string(bytes) + "}\r\n";
+                const std::string n = std::to_string(step / (pieces + 1) % 500 + 1);
+                const std::string listed = ListedMail(std::stoull(n), std::stoi(n));
+                // The listed mail up to its header's literal, which comes with the subject.
+                return end + listed.substr(0, listed.rfind('{')) + "{" + std::to_string(bytes + 13) +
+                       "}\r\nSubject: ";
+            });
         else if (kind == Endless::FloodedMail)
             server.SetPaced(0, [](size_t) {
                 return "* 2 FETCH (UID 99 BODY[] {65536}\r\n" + std::string(65536, 'A') + ")\r\n";
@@ -288,12 +330,15 @@ private:
             const char* exists = m_kind == Endless::HugeCount         ? "4000000000"
                                  : m_kind == Endless::OnePerRange     ? "1000000"
                                  : m_kind == Endless::OneMailRepeated ? "100000"
+                                 : m_kind == Endless::HugeSubjects    ? "500"
                                                                       : "1";
             const std::string count = "* " + std::string(exists) + " EXISTS\r\n* OK [UIDVALIDITY 9] ok\r\n";
             if (m_kind == Endless::FloodedExamine) return count + "\x02";
             return count + tag + " OK [READ-ONLY] ok\r\n";
         }
+        if (command.rfind("LIST", 0) == 0 && m_kind == Endless::HugeFolderNames) return std::string("\x02");
         if (command.rfind("FETCH ", 0) == 0) {
+            if (m_kind == Endless::HugeSubjects) return std::string("\x02");
             const uint64_t first = std::stoull(command.substr(6));
             if (m_kind == Endless::TrickledListing) return "* 1 FETCH (UID 7 \x02";
             std::string listing = ListedMail(first, int(first));

@@ -40,11 +40,12 @@ constexpr journey::Point kAccountPort{836, 518};     // its "Port"
 constexpr journey::Point kAccountUser{914, 554};     // its "Benutzername"
 constexpr journey::Point kAccountPassword{914, 588}; // its "Kennwort"
 constexpr journey::Point kAccountOk{1110, 686};
-constexpr journey::Point kSideMail{75, 323}; // "Postzulauf"
-constexpr journey::Point kFetch{90, 34};     // "Aktualisieren" in the inbox's command bar
-constexpr journey::Point kTakeOver{339, 34}; // "Autom. übernehmen"
-constexpr journey::Point kSideBank{85, 352}; // "Kontoauszüge"
-constexpr journey::Point kAutoBook{228, 34}; // "Autom. buchen" in the bank page's command bar
+constexpr journey::Point kSideMail{75, 323};    // "Postzulauf"
+constexpr journey::Point kFetch{90, 34};        // "Aktualisieren" in the inbox's command bar
+constexpr journey::Point kFolderLink{1389, 76}; // the inbox's folder link ("Postzulauf")
+constexpr journey::Point kTakeOver{339, 34};    // "Autom. übernehmen"
+constexpr journey::Point kSideBank{85, 352};    // "Kontoauszüge"
+constexpr journey::Point kAutoBook{228, 34};    // "Autom. buchen" in the bank page's command bar
 
 const char* const kSupplier = "Muster Lieferant GmbH";
 
@@ -222,59 +223,86 @@ TEST_F(Intake, MailsFetchedAndTakenOverTheirPaymentsBookedFromTheBank) {
     }
 }
 
-// "Aktualisieren" in the inbox against a server that trickles its TLS handshake, a byte every five
-// seconds (never silent for the time-out): the progress dialog opens at once over the main window
-// and counts the seconds the server is silent, the program answers meanwhile, and "Abbrechen"
-// (Escape) ends the fetch: the connection is closed and no message follows.
-TEST_F(Intake, AFetchStuckInTheTlsHandshakeShowsItsProgressAndEndsOnCancel) {
-    testpeer::TrickledHandshakeServer peer(false, 5000);
-    const std::string home = m_dir / "home";
-    ASSERT_TRUE(journey::WriteBook(home, {}, {}));
-    const std::string here = fs::current_path();
-    ASSERT_EQ(::chdir(home.c_str()), 0);
-    ResetProgramFoldersForTest();
-    CImapAccount account;
-    account.m_mail = "re@firma.de";
-    account.m_url = "127.0.0.1";
-    account.m_port = peer.server.Port();
-    account.m_user = "re";
-    account.m_pw = "pw";
-    account.m_folder = "INBOX";
-    const BOOL saved = account.Save();
-    ASSERT_EQ(::chdir(here.c_str()), 0);
-    ResetProgramFoldersForTest();
-    ASSERT_TRUE(saved);
-    Open(home);
+// "Aktualisieren" in the inbox against a server that trickles its TLS handshake, and the inbox's
+// folder link against one that trickles its LIST answer, a byte every five seconds (never silent
+// for the time-out): the progress dialog opens at once over the main window and counts the
+// seconds the server is silent, the program answers meanwhile, and "Abbrechen" (Escape) ends the
+// fetch or the folder list: the connection is closed and no message follows.
+TEST_F(Intake, AFetchOrFolderListStuckOnTheServerShowsItsProgressAndEndsOnCancel) {
+    struct Peer {
+        std::unique_ptr<testpeer::TrickledHandshakeServer> handshake;
+        std::unique_ptr<testpeer::TrickledAnswerServer> list;
+        testpeer::ScriptedImapServer& Server() { return handshake ? handshake->server : list->server; }
+        size_t Pieces() const { return handshake ? handshake->pieces.load() : list->pieces.load(); }
+    };
+    const struct {
+        const char* what;
+        journey::Point click;
+        bool folders;
+        const char* picture; // its name's stem
+    } cases[] = {
+        {"the fetch", kFetch, false, "journey-intake-handshake"},
+        {"the folder list", kFolderLink, true, "journey-intake-folders"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Peer peer;
+        if (c.folders)
+            peer.list = std::make_unique<testpeer::TrickledAnswerServer>("LIST", 5000);
+        else
+            peer.handshake = std::make_unique<testpeer::TrickledHandshakeServer>(false, 5000);
+        const std::string home = m_dir / (std::string("home-") + (c.folders ? "folders" : "fetch"));
+        ASSERT_TRUE(journey::WriteBook(home, {}, {}));
+        const std::string here = fs::current_path();
+        ASSERT_EQ(::chdir(home.c_str()), 0);
+        ResetProgramFoldersForTest();
+        CImapAccount account;
+        account.m_mail = "re@firma.de";
+        account.m_url = "127.0.0.1";
+        account.m_port = peer.Server().Port();
+        account.m_user = "re";
+        account.m_pw = "pw";
+        account.m_folder = "INBOX";
+        if (c.folders) {
+            account.m_ssl = FALSE;
+            account.GrantPlainConsent();
+        }
+        const BOOL saved = account.Save();
+        ASSERT_EQ(::chdir(here.c_str()), 0);
+        ResetProgramFoldersForTest();
+        ASSERT_TRUE(saved);
+        Open(home);
 
-    ClickAt(kSideMail);
-    ::usleep(1500000);
-    ClickAt(kFetch);
-    const std::string progress = Dialog("the fetch's progress dialog", m_main, 5000);
-    ASSERT_FALSE(progress.empty());
-    // Two pictures one and three seconds after a byte of the handshake: the line under the bar
-    // has counted on between them, so the program went on painting.
-    const size_t before = peer.pieces;
-    for (int i = 0; i < 100 && peer.pieces == before; ++i) ::usleep(100000);
-    ASSERT_GT(peer.pieces.load(), before) << "the handshake did not go on";
-    ::usleep(1500000);
-    const QImage first(QString::fromStdString(Picture("journey-intake-handshake-1s.png")));
-    ::usleep(2000000);
-    const QImage later(QString::fromStdString(Picture("journey-intake-handshake.png")));
-    const QRect dialog = Place(progress) & first.rect();
-    ASSERT_FALSE(dialog.isEmpty());
-    int changed = 0;
-    for (int y = dialog.top(); y <= dialog.bottom(); ++y)
-        for (int x = dialog.left(); x <= dialog.right(); ++x)
-            changed += first.pixel(x, y) != later.pixel(x, y);
-    EXPECT_GT(changed, 0) << "the progress dialog did not change";
-    EXPECT_EQ(ActiveWindow(), progress);
-    Keys({"Escape"});
-    EXPECT_TRUE(Closed(progress, m_main, 5000)) << "Cancel did not end the fetch";
-    // The server sees it at its next byte or the one after (a send to a closed peer fails late).
-    EXPECT_TRUE(peer.server.WaitForClientGone(20000));
-    EXPECT_EQ(ActiveWindow(), m_main) << "a message followed the cancelled fetch";
-    Picture("journey-intake-cancelled.png");
-    Close();
+        ClickAt(kSideMail);
+        ::usleep(1500000);
+        ClickAt(c.click);
+        const std::string progress = Dialog("the progress dialog", m_main, 5000);
+        ASSERT_FALSE(progress.empty());
+        // Two pictures one and three seconds after a byte from the server: the line under the bar
+        // has counted on between them, so the program went on painting.
+        const size_t before = peer.Pieces();
+        for (int i = 0; i < 100 && peer.Pieces() == before; ++i) ::usleep(100000);
+        ASSERT_GT(peer.Pieces(), before) << "the server's answer did not go on";
+        ::usleep(1500000);
+        const QImage first(QString::fromStdString(Picture(std::string(c.picture) + "-1s.png")));
+        ::usleep(2000000);
+        const QImage later(QString::fromStdString(Picture(std::string(c.picture) + ".png")));
+        const QRect dialog = Place(progress) & first.rect();
+        ASSERT_FALSE(dialog.isEmpty());
+        int changed = 0;
+        for (int y = dialog.top(); y <= dialog.bottom(); ++y)
+            for (int x = dialog.left(); x <= dialog.right(); ++x)
+                changed += first.pixel(x, y) != later.pixel(x, y);
+        EXPECT_GT(changed, 0) << "the progress dialog did not change";
+        EXPECT_EQ(ActiveWindow(), progress);
+        Keys({"Escape"});
+        EXPECT_TRUE(Closed(progress, m_main, 5000)) << "Cancel did not end it";
+        // The server sees it at its next byte or the one after (a send to a closed peer fails late).
+        EXPECT_TRUE(peer.Server().WaitForClientGone(20000));
+        EXPECT_EQ(ActiveWindow(), m_main) << "a message followed the cancel";
+        Picture(std::string(c.picture) + "-cancelled.png");
+        Close();
+    }
 }
 
 } // namespace
