@@ -40,12 +40,13 @@ constexpr journey::Point kAccountPort{836, 518};     // its "Port"
 constexpr journey::Point kAccountUser{914, 554};     // its "Benutzername"
 constexpr journey::Point kAccountPassword{914, 588}; // its "Kennwort"
 constexpr journey::Point kAccountOk{1110, 686};
-constexpr journey::Point kSideMail{75, 323};    // "Postzulauf"
-constexpr journey::Point kFetch{90, 34};        // "Aktualisieren" in the inbox's command bar
-constexpr journey::Point kFolderLink{1389, 76}; // the inbox's folder link ("Postzulauf")
-constexpr journey::Point kTakeOver{339, 34};    // "Autom. übernehmen"
-constexpr journey::Point kSideBank{85, 352};    // "Kontoauszüge"
-constexpr journey::Point kAutoBook{228, 34};    // "Autom. buchen" in the bank page's command bar
+constexpr journey::Point kAccountFolderLink{837, 624}; // its folder link ("Postzulauf")
+constexpr journey::Point kSideMail{75, 323};           // "Postzulauf"
+constexpr journey::Point kFetch{90, 34};               // "Aktualisieren" in the inbox's command bar
+constexpr journey::Point kFolderLink{1389, 76};        // the inbox's folder link ("Postzulauf")
+constexpr journey::Point kTakeOver{339, 34};           // "Autom. übernehmen"
+constexpr journey::Point kSideBank{85, 352};           // "Kontoauszüge"
+constexpr journey::Point kAutoBook{228, 34};           // "Autom. buchen" in the bank page's command bar
 
 const char* const kSupplier = "Muster Lieferant GmbH";
 
@@ -223,11 +224,12 @@ TEST_F(Intake, MailsFetchedAndTakenOverTheirPaymentsBookedFromTheBank) {
     }
 }
 
-// "Aktualisieren" in the inbox against a server that trickles its TLS handshake, and the inbox's
-// folder link against one that trickles its LIST answer, a byte every five seconds (never silent
-// for the time-out): the progress dialog opens at once over the main window and counts the
-// seconds the server is silent, the program answers meanwhile, and "Abbrechen" (Escape) ends the
-// fetch or the folder list: the connection is closed and no message follows.
+// "Aktualisieren" in the inbox against a server that trickles its TLS handshake, and the folder
+// links of the inbox and of the account dialog against one that trickles its LIST answer, a byte
+// every five seconds (never silent for the time-out): the progress dialog opens at once over the
+// window and counts the seconds the server is silent, the program answers meanwhile, and
+// "Abbrechen" (Escape) ends the fetch or the folder list: the connection is closed and no message
+// follows.
 TEST_F(Intake, AFetchOrFolderListStuckOnTheServerShowsItsProgressAndEndsOnCancel) {
     struct Peer {
         std::unique_ptr<testpeer::TrickledHandshakeServer> handshake;
@@ -239,10 +241,13 @@ TEST_F(Intake, AFetchOrFolderListStuckOnTheServerShowsItsProgressAndEndsOnCancel
         const char* what;
         journey::Point click;
         bool folders;
-        const char* picture; // its name's stem
+        bool inAccountDialog; // else in the inbox
+        const char* picture;  // its name's stem
     } cases[] = {
-        {"the fetch", kFetch, false, "journey-intake-handshake"},
-        {"the folder list", kFolderLink, true, "journey-intake-folders"},
+        {"the fetch", kFetch, false, false, "journey-intake-handshake"},
+        {"the inbox's folder list", kFolderLink, true, false, "journey-intake-folders"},
+        {"the account dialog's folder list", kAccountFolderLink, true, true,
+         "journey-intake-account-folders"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -251,7 +256,7 @@ TEST_F(Intake, AFetchOrFolderListStuckOnTheServerShowsItsProgressAndEndsOnCancel
             peer.list = std::make_unique<testpeer::TrickledAnswerServer>("LIST", 5000);
         else
             peer.handshake = std::make_unique<testpeer::TrickledHandshakeServer>(false, 5000);
-        const std::string home = m_dir / (std::string("home-") + (c.folders ? "folders" : "fetch"));
+        const std::string home = m_dir / (std::string("home-") + c.picture);
         ASSERT_TRUE(journey::WriteBook(home, {}, {}));
         const std::string here = fs::current_path();
         ASSERT_EQ(::chdir(home.c_str()), 0);
@@ -273,10 +278,19 @@ TEST_F(Intake, AFetchOrFolderListStuckOnTheServerShowsItsProgressAndEndsOnCancel
         ASSERT_TRUE(saved);
         Open(home);
 
-        ClickAt(kSideMail);
-        ::usleep(1500000);
+        std::string window = m_main; // what the progress dialog stands over
+        if (c.inAccountDialog) {
+            ClickAt(kSideOptions);
+            ::usleep(1500000);
+            ClickAt(kMailTile);
+            window = Dialog("the mail account dialog");
+            ASSERT_FALSE(window.empty());
+        } else {
+            ClickAt(kSideMail);
+            ::usleep(1500000);
+        }
         ClickAt(c.click);
-        const std::string progress = Dialog("the progress dialog", m_main, 5000);
+        const std::string progress = Dialog("the progress dialog", window, 5000);
         ASSERT_FALSE(progress.empty());
         // Two pictures one and three seconds after a byte from the server: the line under the bar
         // has counted on between them, so the program went on painting.
@@ -296,11 +310,15 @@ TEST_F(Intake, AFetchOrFolderListStuckOnTheServerShowsItsProgressAndEndsOnCancel
         EXPECT_GT(changed, 0) << "the progress dialog did not change";
         EXPECT_EQ(ActiveWindow(), progress);
         Keys({"Escape"});
-        EXPECT_TRUE(Closed(progress, m_main, 5000)) << "Cancel did not end it";
+        EXPECT_TRUE(Closed(progress, window, 5000)) << "Cancel did not end it";
         // The server sees it at its next byte or the one after (a send to a closed peer fails late).
         EXPECT_TRUE(peer.Server().WaitForClientGone(20000));
-        EXPECT_EQ(ActiveWindow(), m_main) << "a message followed the cancel";
+        EXPECT_EQ(ActiveWindow(), window) << "a message followed the cancel";
         Picture(std::string(c.picture) + "-cancelled.png");
+        if (c.inAccountDialog) {
+            Keys({"Escape"});
+            EXPECT_TRUE(Closed(window)) << "the account dialog did not close";
+        }
         Close();
     }
 }
