@@ -19,6 +19,7 @@
 #include "intake/xrechnungservice.h"
 #include "store/firmencache.h"
 #include "store/stammdaten.h"
+#include "store/storefile.h"
 #include "store/varbase.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/languagedialogui.h"
@@ -98,6 +99,7 @@ const UINT kCommandImages[][2] = {
 constexpr UINT kStoreReadOnlyText = 1970;
 constexpr UINT kSettingsReadOnlyText = 1971;
 constexpr UINT kLocalLocksText = 1972;
+constexpr UINT kStoreDamagedText = 1973;
 
 // A start-up notice about a file: the text's "%s" is the file's path.
 void ShowFileNotice(UINT textId, const CString& path) {
@@ -190,8 +192,16 @@ void CzulaufApp::PrepareData() {
     // when the store can only be read (or not at all).
     CFirmenCache::LoadLater();
     CVarBase& store = GetMainStore();
-    if (store.Open()) store.Close();
+    const bool opened = store.Open();
+    if (opened) store.Close();
     if (store.IsReadOnly()) ShowFileNotice(kStoreReadOnlyText, store.GetPath());
+    // A damaged store (the box of its refusal said so) comes back only from a backup: where they are.
+    if (!opened && CStoreFile::IsRefused(store.GetPath())) {
+        CString text;
+        FormatText(text, kStoreDamagedText, EscapeMarkup(store.GetPath()),
+                   EscapeMarkup(GetBackupFilePath("AutoBackup*.zip")));
+        HtmlMessageBox(text, MB_ICONEXCLAMATION);
+    }
     WarnOfLocalLocks();
 }
 

@@ -211,3 +211,14 @@ bool CStoreFile::IsNewStoreOfZeros(void* file) {
     return os.size(file, &size) && size > 0 && size <= uint64_t(kBlock) &&
            os.read(file, 0, bytes, kBlock, &got) && got == size && AllZero(bytes, got);
 }
+
+bool CStoreFile::IsRefused(const CString& path) {
+    const StoreOs& os = GetStoreOs();
+    CheckedFile checked{os.openReadOnly ? os.openReadOnly(path) : nullptr};
+    uint64_t length = 0;
+    uint8_t header[kBlock] = {};
+    uint32_t got = 0;
+    return checked.file && os.size(checked.file, &length) && length > 0 &&
+           os.read(checked.file, 0, header, kBlock, &got) &&
+           (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header)) && !IsNewStoreOfZeros(checked.file);
+}

@@ -70,4 +70,7 @@ public:
     // Whether an open file is a new store whose header write was lost: not empty, no longer than
     // a header's block, and zeros alone (invariant 1).
     static bool IsNewStoreOfZeros(void* file);
+    // Whether the file at path is there but no store opens it (invariant 1): a damaged store,
+    // which only a backup brings back.
+    static bool IsRefused(const CString& path);
 };

@@ -86,3 +86,31 @@ TEST_F(InterruptedRestoreDesktop, TheNextStartSaysWhatBecameOfIt) {
     EXPECT_TRUE(fs::exists(home / "abgelehnt.restore-Zz9Yx8/moves"));
     EndProgram(program);
 }
+
+// A book that a crash left zeroed over its length: the start says that the file is damaged, then
+// what to do (restore a backup, and where the automatic ones lie), and the file stays as it was.
+// Pictures "desktop-damaged-store-error.png" and "desktop-damaged-store.png".
+TEST_F(InterruptedRestoreDesktop, ADamagedBookIsToldAtTheStartWithTheWayBack) {
+    const fs::path home = fs::canonical(m_dir.path()) / "daten-ordner";
+    fs::create_directories(home / "daten");
+    const std::string zeros(size_t(1) << 20, '\0');
+    std::ofstream(home / "daten/zulauf3.vdt", std::ios::binary) << zeros;
+    Child program = StartProgram(home.string(), {}, TestProgramPath());
+    ASSERT_GT(program.pid, 0);
+    std::string seen;
+    for (const char* picture : {"desktop-damaged-store-error.png", "desktop-damaged-store.png"}) {
+        const std::string box = WaitForActive([&](const std::string& w) { return w != seen; }, 60000);
+        ASSERT_FALSE(box.empty()) << "no message for " << picture << ": " << program.output;
+        ::usleep(500000);
+        Picture(picture);
+        Tool({kXdotool, "windowactivate", "--sync", box});
+        Keys({"Return"});
+        seen = box;
+    }
+    // Every later read of the book is refused with the box of a damaged file.
+    for (int i = 0; i < 20 && !program.WaitFor("painted\n", 1000); ++i) Keys({"Return"});
+    ASSERT_TRUE(program.WaitFor("painted\n", 1000)) << program.output;
+    std::ifstream in(home / "daten/zulauf3.vdt", std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)), {}) == zeros) << "the book was written";
+    EndProgram(program);
+}

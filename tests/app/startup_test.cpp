@@ -228,6 +228,27 @@ TEST_F(StartFolder, AStoreThatCanOnlyBeReadOpensWithANotice) {
     EXPECT_NE(boxes.texts[0].find("daten/zulauf3.vdt"), std::string::npos) << boxes.texts[0];
 }
 
+// A book a crash left zeroed over its length, or one with noise where its header belongs, is
+// refused as damaged: the start says so and where the backups are, and leaves the file as it is.
+TEST_F(StartFolder, ADamagedStoreIsToldWithTheWayBackFromABackup) {
+    std::string noise(8192, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = char(i * 131 + 7);
+    for (const std::string& bytes : {std::string(size_t(1) << 20, '\0'), noise}) {
+        GetMainStore().ReleaseFile();
+        std::ofstream(m_dir / "daten/zulauf3.vdt", std::ios::binary | std::ios::trunc) << bytes;
+        BoxRecorder boxes;
+        EXPECT_TRUE(RunStart().started);
+        GetMainStore().ReleaseFile();
+        std::ifstream in(m_dir / "daten/zulauf3.vdt", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes) << "the file was written";
+        ASSERT_GE(boxes.texts.size(), 2u);
+        EXPECT_NE(boxes.texts[0].find("Dateifehler"), std::string::npos) << boxes.texts[0];
+        EXPECT_NE(boxes.texts[1].find("Datendatei besch"), std::string::npos) << boxes.texts[1];
+        EXPECT_NE(boxes.texts[1].find("Wiederherstellen"), std::string::npos) << boxes.texts[1];
+        EXPECT_NE(boxes.texts[1].find("backup/AutoBackup*.zip"), std::string::npos) << boxes.texts[1];
+    }
+}
+
 // The take-over hint at the start: on a fresh folder (the store made by this start holds its
 // header alone) with the previous version's program in the folder the settings name, and only
 // then. The answer and the check box act as the user chose.
