@@ -33,6 +33,8 @@ constexpr UINT kNoZipText = 29610, kRefusedEntryText = 29611, kDoubleEntryText =
                kNoSpaceText = 29614, kNotStoreText = 29680, kNotTextText = 29681,
                kImplausibleSizeText = 29682, kDamagedStoreText = 2910, kNoIdsLeftText = 2911,
                kNotExtractedText = 2912;
+// A record file that a backup could not copy (the backup then fails).
+constexpr UINT kStoreLockedText = 29687, kStoreNotCopiedText = 29688;
 
 constexpr int kCompressionLevel = 1; // documents are compressed already; speed counts more
 constexpr uint64_t kSpaceMargin = uint64_t(16) * 1024 * 1024;
@@ -54,9 +56,10 @@ constexpr uint64_t kMaxRestoredLogBytes = platform::kMaxIniFileSize;
 // fetch's state) is read by the program and must stay text.
 const char* const kLogNames[] = {"scanprotokoll.txt", "sqlprot.txt", "lastreply.txt"};
 const char* const kLogEndings[] = {"-log.txt", ".log.txt"};
-// How long a backup waits for the lock of a record file that other copies use (a transaction
-// holds it to its end).
-constexpr uint32_t kStoreLockRetryMs = 100, kStoreLockWaitMs = 10000;
+// How long a backup waits for the lock of a record file that other copies use: only the operations
+// that began before it hold locks then (a transaction to its end), and every other copy waits
+// behind it meanwhile, so it looks again every few milliseconds.
+constexpr uint32_t kStoreLockRetryMs = 4, kStoreLockWaitMs = 10000;
 // How long a starting copy waits for another one that finishes an interrupted restore.
 constexpr uint32_t kFinishRetryMs = 100, kFinishTries = 100;
 
@@ -209,20 +212,42 @@ bool CheckStagedStores(const RestoreStage& stage, CString& error) {
 
 // A record file copied as a store reads it (invariant 1), without the blocks its store never hands
 // out (records a power cut tore), so that the copy passes the check of a restore (invariant 5);
-// what was left out is written to the store's log.
-bool CopyStoreForBackup(const CString& path, const CString& copy) {
+// what was left out is written to the store's log. 0, or why no copy was made.
+DWORD CopyStoreForBackup(const CString& path, const CString& copy) {
     CVarBase store(path);
     store.SetLockRetry(kStoreLockRetryMs, kStoreLockWaitMs);
-    if (!CStoreFile::CopySettled(store, copy)) return false;
+    if (!CStoreFile::CopySettled(store, copy)) {
+        const DWORD code = GetLastError();
+        return code ? code : ERROR_GEN_FAILURE;
+    }
     CFileStatus status;
-    if (CFile::GetStatus(copy, status) && status.m_size == 0) return true;
+    if (CFile::GetStatus(copy, status) && status.m_size == 0) return 0;
     int64_t zeroed = CStoreFile::ZeroDamagedBlocks(copy);
     if (zeroed > 0) {
         CString line;
         line.Format("BACKUP - %lld DAMAGED BLOCKS LEFT OUT OF THE COPY", (long long)zeroed);
         store.LogLines({line});
     }
-    return zeroed >= 0;
+    if (zeroed >= 0) return 0;
+    const DWORD code = GetLastError();
+    return code ? code : ERROR_GEN_FAILURE;
+}
+
+// Whether a record file that could not be copied is left out and named like any file that could
+// not be read (it is gone, or no store), rather than failing the whole backup.
+bool LeftOutLikeAnyFile(DWORD reason) {
+    return reason == ERROR_FILE_CORRUPT || reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND;
+}
+
+// Why a record file is not in the backup (invariant 2).
+CString StoreNotCopiedText(const CString& path, DWORD reason) {
+    if (reason == ERROR_LOCK_VIOLATION)
+        return FormatTextOr(kStoreLockedText,
+                            "Die Datendatei %s konnte nicht gesichert werden: andere Kopien des Programms "
+                            "gaben sie in %d Sekunden nicht frei. Bitte versuchen Sie es noch einmal.",
+                            path.GetString(), int(kStoreLockWaitMs / 1000));
+    return FormatTextOr(kStoreNotCopiedText, "Die Datendatei %s konnte nicht gesichert werden: %s",
+                        path.GetString(), CString(platform::GetErrorText(reason).c_str()).GetString());
 }
 
 // The last kMaxPackedLogBytes of a log, from the start of a line on, written to `to`.
@@ -362,8 +387,18 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
                 snapshot = platform::MakePrivateFolder(GetTempFolderPath("").GetString(), "backup-").c_str();
             }
             source = snapshot + "/" + GetFileNamePart(path);
-            bool copied =
-                !snapshot.IsEmpty() && (store ? CopyStoreForBackup(path, source) : CopyLogTail(path, source));
+            bool copied = false;
+            if (store && !snapshot.IsEmpty()) {
+                const DWORD reason = CopyStoreForBackup(path, source);
+                if (reason && !LeftOutLikeAnyFile(reason)) { // a backup without the book is none
+                    out.error = StoreNotCopiedText(path, reason);
+                    platform::RemoveTree(snapshot.GetString());
+                    return false;
+                }
+                copied = reason == 0;
+            } else {
+                copied = !snapshot.IsEmpty() && CopyLogTail(path, source);
+            }
             if (!copied && store && keepUnreadable && CFile::GetStatus(path, status) &&
                 CStoreFile::CheckFile(path) == CStoreFile::FileVerdict::NotAStore)
                 source = path, copied = true; // its bytes as they are, packed

@@ -1,12 +1,15 @@
 // Backup and restore of the data folder as ZIP archives. Invariants:
 // 1. A backup holds "backupinfo.txt", "daten/<name>" for the record files, texts and settings
 //    and "pdf/<name>" for the documents, named with the program's folder names whatever the
-//    folders are spelled on disk. A record file is copied first as a store reads it, under a
-//    lock of all its blocks with what a writer that died left in its journal finished
-//    (CStoreFile::CopySettled), so that the archive holds every record in the version the next
-//    start reads, while other program copies write.
+//    folders are spelled on disk. A record file is copied first as a store reads it, in its turn
+//    behind the operations other program copies had begun (they wait for it, without counting
+//    the wait, and none fails because of it), under a lock of all its blocks with what a writer
+//    that died left in its journal finished (CStoreFile::CopySettled; varbase.h, invariant 12),
+//    so that the archive holds every record in the version the next start reads.
 // 2. Every file left out of a backup is named to the caller; a backup is "written" only when
-//    the archive is complete (a cancelled or failed write leaves an old archive as it was).
+//    the archive is complete (a cancelled or failed write leaves an old archive as it was). A
+//    record file that is a store and could not be copied (its lock not had in time, a read
+//    failing) fails the whole backup with its reason: an archive without the book is none.
 //    The backup and the restore share one rule of names (BackupEntryTarget): a file packs only
 //    under an entry that a restore puts back at the same place, so a file whose name the rule
 //    or the archive refuses (a backslash or a line end in it, a control byte the archive's

@@ -7,7 +7,9 @@
 // - the peak resident memory of a backup in a process of its own, for 1,000 and for 10,000
 //   documents: it must not grow with the data (ratio at most 1.25);
 // - the time from a cancel (at about a third of the job) to the end of the backup and of the
-//   restore, in milliseconds (under 1,000).
+//   restore, in milliseconds (under 1,000);
+// - the longest single step of three writing copies while backups run one after the other,
+//   against their longest step without backups (BM_WriterBesideBackups).
 #include "app/backupzip.h"
 #include "bench/benchtiming.h"
 #include "core/programfolders.h"
@@ -16,6 +18,7 @@
 #include "platform/zip/ziparchive.h"
 #include "store/varbase.h"
 #include "tests/app/datafolder.h"
+#include "tests/store/storetest.h"
 
 #include <benchmark/benchmark.h>
 
@@ -248,11 +251,133 @@ void BM_CancelLatency(benchmark::State& state) {
     }
 }
 
+// One writing copy of BM_WriterBesideBackups: inserts, saves that grow or shrink, and deletes of its
+// own records, with the store's own lock retry and limit.
+struct Writer {
+    CVarBase& store;
+    std::mt19937 rng;
+    std::vector<uint32_t> mine;
+    bool Step() {
+        TestRecord r(&store);
+        if (mine.size() < 30 || rng() % 4 == 0) {
+            r.m_number = int32_t(rng() % 100000);
+            r.m_text = CString('a', 5 + int(rng() % 1400));
+            if (!store.Insert(r, TRUE)) return false;
+            mine.push_back(r.m_id);
+            return true;
+        }
+        const size_t at = rng() % mine.size();
+        if (!store.LoadById(r, mine[at])) return false;
+        if (mine.size() > 40 && rng() % 5 == 0) {
+            r.m_used = 0;
+            mine.erase(mine.begin() + long(at));
+            return store.Save(r);
+        }
+        r.m_text = CString('b', 5 + int(rng() % 1400));
+        return store.Save(r);
+    }
+};
+
+constexpr int kWriters = 3;
+constexpr double kWriteSeconds = 4;
+constexpr int kRounds = 2;
+
+// A writing copy for kWriteSeconds, single steps and now and then a transaction of 1 to 50 of
+// them; writes its longest single step in microseconds and its failed steps to `out`.
+pid_t StartTimedWriter(const std::string& path, unsigned seed, const fs::path& out) {
+    pid_t child = ::fork();
+    if (child != 0) return child;
+    CVarBase store(path.c_str());
+    Writer w{store, std::mt19937(seed), {}};
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    int64_t longest = 0, failed = 0;
+    while (std::chrono::duration<double>(Clock::now() - start).count() < kWriteSeconds) {
+        if (w.rng() % 3 == 0) {
+            CVarBase::Transaction tx(store);
+            bool ok = bool(tx);
+            for (int n = 1 + int(w.rng() % 50); ok && n > 0; --n) ok = w.Step();
+            failed += !(ok && tx.Commit());
+            continue;
+        }
+        const auto before = Clock::now();
+        failed += !w.Step();
+        longest = std::max<int64_t>(
+            longest, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - before).count());
+    }
+    std::ofstream(out) << longest << " " << failed << "\n";
+    ::_exit(0);
+}
+
+void BM_WriterBesideBackups(benchmark::State& state) {
+    Folder f;
+    const fs::path base = f.root / "base";
+    for (const char* sub : {"daten", "pdf", "tmp", "backup"}) fs::create_directories(base / sub);
+    std::ofstream(base / "daten/data.ini") << "[GLOBAL]\nChildID=1\n";
+    UseBase(base);
+    const std::string path = (base / "daten/zulauf3.vdt").string();
+    {
+        CVarBase store(path.c_str());
+        Writer fill{store, std::mt19937(5), {}};
+        for (int i = 0; i < 3000; ++i) fill.Step();
+    }
+    // The longest step of any writer, and the failed steps of all; backups run meanwhile when asked.
+    int backups = 0;
+    auto run = [&](bool withBackups, double& longestMs, int64_t& failed) {
+        std::vector<pid_t> writers;
+        for (int w = 0; w < kWriters; ++w)
+            writers.push_back(
+                StartTimedWriter(path, unsigned(w * 101 + withBackups), f.root / std::to_string(w)));
+        if (withBackups) {
+            auto start = std::chrono::steady_clock::now();
+            while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+                   kWriteSeconds) {
+                fs::remove(f.root / "beside.zip");
+                if (!Backup(f.root / "beside.zip")) state.SkipWithError("a backup failed");
+                ++backups;
+            }
+        }
+        longestMs = 0, failed = 0;
+        for (int w = 0; w < kWriters; ++w) {
+            ::waitpid(writers[size_t(w)], nullptr, 0);
+            int64_t longest = -1, failures = 1;
+            std::ifstream(f.root / std::to_string(w)) >> longest >> failures;
+            longestMs = std::max(longestMs, double(longest) / 1000);
+            failed += longest < 0 ? 1 : failures;
+        }
+    };
+    for (auto _ : state) {
+        // Rounds without and with backups take turns, so that a busy moment of the machine meets
+        // both alike.
+        double alone = 0, beside = 0;
+        int64_t failedAlone = 0, failedBeside = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            double longest = 0;
+            int64_t failed = 0;
+            run(false, longest, failed);
+            alone = std::max(alone, longest), failedAlone += failed;
+            run(true, longest, failed);
+            beside = std::max(beside, longest), failedBeside += failed;
+        }
+        if (failedAlone + failedBeside) state.SkipWithError("a writer's step failed");
+        state.counters["longest_step_vs_alone"] = alone > 0 ? beside / alone : 0;
+        state.counters["longest_alone_ms"] = alone;
+        state.counters["longest_beside_ms"] = beside;
+        state.counters["backups"] = backups;
+        std::printf(
+            "longest step of %d writers: %.1f ms alone, %.1f ms beside %d backups (%.2f); failed %lld/%lld\n",
+            kWriters, alone, beside, backups, alone > 0 ? beside / alone : 0, (long long)failedAlone,
+            (long long)failedBeside);
+        state.SetIterationTime(2 * kRounds * kWriteSeconds);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_BackupAgainstZip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RestoreAgainstUnzip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupPeakMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CancelLatency)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriterBesideBackups)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -174,9 +174,18 @@ BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy) {
     {
         CVarBase::OpenScope open(store);
         if (!open) return FALSE;
-        CVarBase::RangeLock whole(store, 0, INT32_MAX,
-                                  CVarBase::RangeLock::kForced); // every block an index can name
+        // Its turn (varbase.h, invariant 12): the pending mark, then every block an index can name,
+        // with the journal's check; the blocks are let go of before the mark.
+        if (!store.LockWithRetry(CVarBase::kPendingAt, 1)) return FALSE;
+        struct Mark {
+            CVarBase& store;
+            ~Mark() { store.UnlockFile(CVarBase::kPendingAt, 1); }
+        } mark{store};
+        CVarBase::RangeLock whole(store, 0, INT32_MAX, CVarBase::RangeLock::kForced);
         if (!whole) return FALSE;
+        // Copied under a shared lock: others may read, none write. A lock that stays exclusive
+        // (the system refused the change) keeps the copy as sound.
+        if (os.share) os.share(store.m_file, 0, uint64_t(INT32_MAX) * kBlock);
         length = store.FileLength(); // as the check left it
         uint8_t header[kBlock] = {};
         uint32_t got = 0;

@@ -16,11 +16,13 @@
 //    copied whole, so the allowance a store makes for records a power cut tore in its own file
 //    does not hold there: every block counts. ZeroDamagedBlocks writes only a private copy that
 //    no store has open.
-// 4. CopySettled copies under a lock of every block that an index can name, taken as every lock
-//    of the store is, with the journal's check right after it (which finishes what a writer that
-//    died left there, storejournal.h invariant 3): every record is in the copy in the version a
-//    store reads, and no journal entry that the copy leaves behind names a block of it. A file
-//    that is no store is never opened as one (invariant 1): no file, journal or box is created.
+// 4. CopySettled copies under a lock of every block that an index can name, taken in its turn
+//    behind the store's pending mark (varbase.h, invariant 12: no operation of another copy
+//    begins meanwhile, none fails because of it), with the journal's check right after it (which
+//    finishes what a writer that died left there, storejournal.h invariant 3), then turned into a
+//    shared lock for the copy: every record is in the copy in the version a store reads, and no
+//    journal entry that the copy leaves behind names a block of it. A file that is no store is
+//    never opened as one (invariant 1): no file, journal or box is created.
 // 5. The copy holds what a store reads of the file (WalkedBlocks: its counted blocks, or the whole
 //    length when records lie right after the count), never more than PlausibleFileBytes: a file
 //    made longer by other means (sparse, stretched) is copied as the data it holds, and the
@@ -55,8 +57,8 @@ public:
     static int64_t ZeroDamagedBlocks(const CString& path);
     // Copies the store's file to `copy` as the next store that opens it reads it (invariant 4).
     // An empty file, or a new store of zeros, is copied as an empty file. False (no copy made) when
-    // the file is missing or no store, or could not be locked within the store's lock retry
-    // limit, checked, read or copied.
+    // the file is missing or no store (ERROR_FILE_CORRUPT), or could not be locked within the
+    // store's lock retry limit (ERROR_LOCK_VIOLATION), checked, read or copied.
     static BOOL CopySettled(CVarBase& store, const CString& copy);
     // The blocks of a file of `blocks` blocks that a store walks (varbase.h, invariant 3): the
     // header's block count, or every block when the header keeps none or a record lies in the

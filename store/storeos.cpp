@@ -98,6 +98,14 @@ bool OsUnlock(void* file, uint64_t position, uint64_t count) {
     return Guard([&] { AsFile(file)->UnlockRange(position, count); });
 }
 
+bool OsShare(void* file, uint64_t position, uint64_t count) {
+    return AsFile(file)->ShareRange(position, count);
+}
+
+bool OsLockedElsewhere(void* file, uint64_t position, uint64_t count) {
+    return AsFile(file)->IsRangeLockedElsewhere(position, count);
+}
+
 void OsClose(void* file) {
     AsFile(file)->Abort();
     delete AsFile(file);
@@ -107,8 +115,8 @@ bool OsUnlinked(void* file) {
     return AsFile(file)->IsUnlinked();
 }
 
-const StoreOs kDefault = {OsOpen, OsRead,   OsWrite, OsSync,     OsSize,        OsTruncate,
-                          OsLock, OsUnlock, OsClose, OsUnlinked, OsOpenReadOnly};
+const StoreOs kDefault = {OsOpen,   OsRead,  OsWrite,    OsSync,         OsSize,  OsTruncate,       OsLock,
+                          OsUnlock, OsClose, OsUnlinked, OsOpenReadOnly, OsShare, OsLockedElsewhere};
 std::atomic<const StoreOs*> g_os{&kDefault};
 
 // The program's file-error box (which itself goes through the message-box sink of the UI).

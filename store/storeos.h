@@ -10,6 +10,9 @@
 // 4. The table in force is swapped only while no store file is open (tests set it up first).
 // 5. A handle from openReadOnly reads and takes read locks only; write and truncate on it fail
 //    with ERROR_WRITE_PROTECT and change nothing.
+// 6. share turns a lock the handle holds on exactly that range into a shared one in one step
+//    (never free meanwhile); lockedElsewhere only asks whether another handle holds an
+//    exclusive lock on any byte of a range, takes nothing, and says false when it cannot tell.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -31,6 +34,8 @@ struct StoreOs {
     // Opens an existing file for reading only (a store on a read-only medium or without write
     // permission); nullptr on failure.
     void* (*openReadOnly)(const char* path);
+    bool (*share)(void* file, uint64_t position, uint64_t count);
+    bool (*lockedElsewhere)(void* file, uint64_t position, uint64_t count);
 };
 
 // The table over the class library's files.

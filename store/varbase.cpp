@@ -74,6 +74,7 @@ void CVarBase::CloseFile(bool finished) {
     if (finished && m_file && m_journal.IsAttached()) m_journal.Checkpoint(m_file, false);
     if (m_file) GetStoreOs().close(m_file);
     m_file = nullptr;
+    m_locksHeld = 0; // the close let go of them
     m_journal.Detach();
 }
 
@@ -93,7 +94,7 @@ CVarBase::RangeLock::RangeLock(CVarBase& store, int first, int count, Kind kind)
 CVarBase::RangeLock::~RangeLock() {
     if (!m_ok) return;
     if (m_kind == kPlain)
-        GetStoreOs().unlock(m_store.m_file, m_offset, m_length);
+        m_store.UnlockFile(m_offset, m_length);
     else
         m_store.UnlockRegion(m_offset, m_length, m_kind == kForced);
 }
@@ -298,15 +299,43 @@ BOOL CVarBase::DeleteFile() {
 }
 
 // Most locks are held for a moment only: the retries begin at 1 ms and double up to the retry
-// interval, so that a short wait does not cost a whole interval; the limit stays.
+// interval, so that a short wait does not cost a whole interval; the limit stays. The first lock
+// of an operation waits behind a settled copy's pending mark without counting that wait
+// (invariant 12).
 BOOL CVarBase::LockWithRetry(uint64_t offset, uint64_t length) {
-    uint32_t start = StoreTickCount(), pause = 1;
+    const StoreOs& os = GetStoreOs();
+    const bool first = m_locksHeld == 0;
+    uint32_t start = StoreTickCount(), pause = 1, pendingPause = 1, behindCopy = 0;
+    auto pending = [&] {
+        return first && behindCopy < kPendingLimitMs && os.lockedElsewhere &&
+               os.lockedElsewhere(m_file, kPendingAt, 1);
+    };
     for (;;) {
-        if (GetStoreOs().lock(m_file, offset, length)) return TRUE;
+        const uint32_t tried = StoreTickCount();
+        bool behind = pending();
+        if (!behind) {
+            if (os.lock(m_file, offset, length)) {
+                ++m_locksHeld;
+                return TRUE;
+            }
+            behind = pending(); // a copy that came meanwhile holds the blocks
+        }
+        if (behind) {
+            StoreSleep(pendingPause);
+            pendingPause = std::min(pendingPause * 2, kPendingPollMs);
+            behindCopy += StoreTickCount() - tried;
+            continue;
+        }
         StoreSleep(std::min(pause, m_retryMs));
         pause = std::min<uint32_t>(pause * 2, m_retryMs);
-        if (StoreTickCount() - start >= m_lockLimitMs) return FALSE;
+        if (StoreTickCount() - start - behindCopy >= m_lockLimitMs) return FALSE;
     }
+}
+
+bool CVarBase::UnlockFile(uint64_t offset, uint64_t length) {
+    if (!GetStoreOs().unlock(m_file, offset, length)) return false;
+    if (m_locksHeld > 0) --m_locksHeld;
+    return true;
 }
 
 StoreJournalTarget CVarBase::DescribeForJournal() {
@@ -395,14 +424,14 @@ BOOL CVarBase::LockRegion(uint64_t offset, uint64_t length, BOOL force) {
     if (!LockWithRetry(offset, length)) return FALSE;
     if (CheckJournal()) return TRUE;
     DWORD code = GetLastError();
-    GetStoreOs().unlock(m_file, offset, length);
+    UnlockFile(offset, length);
     SetLastError(code);
     return FALSE;
 }
 
 BOOL CVarBase::UnlockRegion(uint64_t offset, uint64_t length, BOOL force) {
     if (m_headerHold > 0 && !force) return TRUE;
-    if (GetStoreOs().unlock(m_file, offset, length)) return TRUE;
+    if (UnlockFile(offset, length)) return TRUE;
     ReportFileError();
     return FALSE;
 }
@@ -470,7 +499,7 @@ BOOL CVarBase::WriteHeaderBlock(const uint8_t* header) {
 
 BOOL CVarBase::ReleaseHeader(uint8_t* header, BOOL write) {
     if (write && !WriteHeaderBlock(header)) {
-        GetStoreOs().unlock(m_file, 0, kBlock);
+        UnlockFile(0, kBlock);
         m_headerHold = 0;
         return FALSE;
     }
@@ -1156,8 +1185,7 @@ BOOL CVarBase::LockPiecesOutside(int first, int count, int ownFirst, int ownCoun
     for (auto [from, to] : pieces) {
         if (to <= from) continue;
         uint64_t offset = uint64_t(from) * kBlock, length = uint64_t(to - from) * kBlock;
-        if (lock ? !LockWithRetry(offset, length) : !GetStoreOs().unlock(m_file, offset, length))
-            return FALSE;
+        if (lock ? !LockWithRetry(offset, length) : !UnlockFile(offset, length)) return FALSE;
     }
     return TRUE;
 }

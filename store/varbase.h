@@ -9,7 +9,10 @@
 //     open ----LockRegion (exactly the blocks read or written)----> range held --UnlockRegion--> open
 //   After every lock on the record file the journal is checked (CheckJournal); a journal writer
 //   holds its slot lock only while it writes, applies and clears its entry and waits for nothing.
-//   Order: header before ranges, ranges before journal slots; never the other way round.
+//   The first lock of an operation (none held) waits while a settled copy holds the pending mark
+//   (invariant 12); later locks of the operation never look at it.
+//   Order: pending mark before header, header before ranges, ranges before journal slots; never
+//   the other way round.
 //
 // Invariants (the order of every write is part of them):
 // 1. Block 0 is the header {1, next object id, block count, move count, file id, zeros}; every
@@ -31,8 +34,9 @@
 //    grown by a copy program) is not read to its end; its records past the count are still
 //    walked when the blocks right after the count hold any.
 // 4. Every read and write of blocks holds the lock of exactly their byte range (retries from 1 ms,
-//    doubling up to 500 ms, 5 s limit); while this object holds the header, the header lock
-//    stands for the file and range locks are skipped, except where they are forced.
+//    doubling up to 500 ms, 5 s limit, a wait behind a settled copy not counted: invariant 12);
+//    while this object holds the header, the header lock stands for the file and range locks are
+//    skipped, except where they are forced.
 // 5. A write never overwrites a used block of another record (check id); an insert re-reads its
 //    free run, and a save re-reads the record's first block, before writing. A record is saved
 //    only when it was read whole (every block checked, no more blocks than a load reads).
@@ -63,6 +67,25 @@
 //    8) under a lock of the whole range it writes: every record of it whole in its new version,
 //    or none. The header, with the ids and blocks the transaction took, is written before the
 //    entry and put back when the entry was not written.
+// 12. A settled copy (CStoreFile::CopySettled, the backup) waits its turn fairly, and no
+//    operation of another copy fails because one runs. The pending mark is one byte at
+//    kPendingAt, past every block.
+//    1) The first lock of an operation (taken while this object holds no lock of the file) waits
+//       while another handle holds the mark exclusively, and that wait does not count against
+//       the retry limit (up to kPendingLimitMs in all, so that a copy that hangs costs a waiter
+//       no more than that, and then its 5 s). Every later lock of the operation ignores the mark.
+//    2) The copy takes the mark exclusively (behind another copy's, as in 1), then the lock of
+//       every block. From then on no operation begins, and the ones that began before go on to
+//       their end: their further locks never wait for the mark, and the copy holds no block
+//       while it waits. It gets its lock when the last of them ends, or fails at its retry limit
+//       and lets go of the mark.
+//    3) Under the lock of every block it checks the journal (the only step that may write), turns
+//       that lock into a shared one in one step (storeos.h, invariant 6) and copies under it;
+//       then it lets go of the blocks, and last of the mark.
+//    4) A copy that dies lets go of the mark and its lock with its handle (storeos.h, invariant 2).
+//    No cycle: the copy waits only for holders of block locks, and they never wait for the mark.
+//    A process that holds locks of the file through one store object while another object of it
+//    takes its first lock there would wait for the copy; the copy then fails at its limit.
 //
 // Durability: after a power loss or an operating-system crash the store opens consistent (every
 // record whole in a version it had, no id twice) and loses at most the operations of its last
@@ -305,6 +328,13 @@ private:
     BOOL CheckIds(const std::vector<uint8_t>& blocks, uint32_t checkId, uint32_t logId);
     BOOL WriteHeaderBlock(const uint8_t* header);
     BOOL LockWithRetry(uint64_t offset, uint64_t length);
+    // Lets go of a lock that LockWithRetry took.
+    bool UnlockFile(uint64_t offset, uint64_t length);
+    // The pending mark (invariant 12): past every block an index can name.
+    static constexpr uint64_t kPendingAt = uint64_t(1) << 40;
+    // How long the first lock of an operation waits behind a copy's mark without counting it, and
+    // how often it looks again.
+    static constexpr uint32_t kPendingLimitMs = 60000, kPendingPollMs = 4;
     BOOL SaveGrown(CVarData& record, CVarArchive& ar, int n);
     BOOL PassesTestBlock(const CVarData& record, const uint8_t* test);
     CStoreJournal::Result MoveRecord(CVarData& record, CVarArchive& ar, int n, int s, uint8_t* header);
@@ -369,6 +399,7 @@ private:
     uint32_t m_beforeHeld = 0; // the bytes of m_before that the file held (the rest lay past its end)
     int m_openCount = 0;
     void* m_file = nullptr;
+    int m_locksHeld = 0; // locks of the file this object holds (the pending mark's among them)
     bool m_readOnly = false;
     std::timed_mutex m_writeMutex;
     uint8_t m_header[kBlock] = {};

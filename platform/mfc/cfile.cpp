@@ -228,6 +228,27 @@ void CFile::UnlockRange(ULONGLONG position, ULONGLONG count) {
     m_heldRanges.erase(it);
 }
 
+bool CFile::ShareRange(ULONGLONG position, ULONGLONG count) {
+    if (m_hFile == hFileNull) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    auto it = m_heldRanges.begin();
+    while (it != m_heldRanges.end() && !(it->first == position && it->second == count)) ++it;
+    if (count == 0 || it == m_heldRanges.end()) {
+        SetLastError(ERROR_NOT_LOCKED);
+        return false;
+    }
+    if (platform::LockFileRange(m_hFile, platform::FileLockKind::Shared, position, count, false)) return true;
+    platform::SetLastErrorFromErrno();
+    return false;
+}
+
+bool CFile::IsRangeLockedElsewhere(ULONGLONG position, ULONGLONG count) const {
+    return m_hFile != hFileNull && count > 0 &&
+           platform::FileRangeLockedElsewhere(m_hFile, platform::FileLockKind::Shared, position, count);
+}
+
 bool CFile::IsUnlinked() const {
     struct stat st;
     return m_hFile == hFileNull || ::fstat(m_hFile, &st) != 0 || st.st_nlink == 0;

@@ -13,6 +13,8 @@
 //    of length 0 does nothing (the system would read length 0 as "to the end of the file").
 // 5. ReadAt/WriteAt move bytes at an offset without moving the file position (one system call
 //    for the whole count where the system allows), so record stores need no seek.
+// 6. ShareRange turns a held lock into a shared one in one step (the range is never free
+//    meanwhile) and keeps it in the table; IsRangeLockedElsewhere only asks.
 #pragma once
 
 #include <utility>
@@ -90,6 +92,13 @@ public:
     // elsewhere: ERROR_LOCK_VIOLATION), for callers that retry many times a second.
     bool TryLockRange(ULONGLONG position, ULONGLONG count);
     virtual void UnlockRange(ULONGLONG position, ULONGLONG count);
+    // Turns the lock this handle holds on exactly this range into a shared one (other handles may
+    // then take shared locks on it, none an exclusive one); false with the thread's last error
+    // set (ERROR_NOT_LOCKED when the range is not held exactly).
+    bool ShareRange(ULONGLONG position, ULONGLONG count);
+    // Whether another handle holds an exclusive lock on any byte of the range (a shared lock there
+    // would have to wait); false when the system cannot say.
+    bool IsRangeLockedElsewhere(ULONGLONG position, ULONGLONG count) const;
     BOOL GetStatus(CFileStatus& status) const;
     // True when the open file no longer has a name (deleted, or replaced by a rename).
     bool IsUnlinked() const;

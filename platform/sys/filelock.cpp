@@ -32,4 +32,14 @@ bool LockFileRange(int fd, FileLockKind kind, uint64_t position, uint64_t count,
     return rc == 0;
 }
 
+bool FileRangeLockedElsewhere(int fd, FileLockKind kind, uint64_t position, uint64_t count) {
+    struct flock fl {};
+    fl.l_type = LockType(kind);
+    fl.l_whence = SEEK_SET;
+    fl.l_start = ToOffset(position);
+    fl.l_len = ToOffset(count);
+    fl.l_pid = 0;
+    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
 } // namespace platform

@@ -7,6 +7,10 @@
 //    a length of 0 reaches to the end of the file, however long it grows.
 // 3. Without wait a held range fails at once (errno EAGAIN); with wait the call blocks until
 //    the range is free, retrying when a signal interrupts it.
+// 4. A lock of another kind over exactly a range the descriptor holds replaces the held one in
+//    one step (an exclusive lock turned shared is never free meanwhile).
+// 5. FileRangeLockedElsewhere only asks: it takes nothing, and the descriptor's own locks never
+//    count.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +21,9 @@ enum class FileLockKind { Shared, Exclusive, Unlock };
 
 // False with errno set when the lock cannot be taken (or dropped).
 bool LockFileRange(int fd, FileLockKind kind, uint64_t position, uint64_t count, bool wait);
+// Whether a lock of `kind` on the range would have to wait for a lock that another descriptor
+// holds (an exclusive lock conflicts with any, a shared one with an exclusive one); false when
+// the system cannot say.
+bool FileRangeLockedElsewhere(int fd, FileLockKind kind, uint64_t position, uint64_t count);
 
 } // namespace platform

@@ -4,9 +4,19 @@
 // moments in both; then the backup runs in another process, and its archive is restored over the
 // folder. The restored store holds exactly the records that the next start of the killed folder
 // reads, and the backup left no block out.
+// Backups beside working copies: three writer processes (inserts, saves that grow and shrink,
+// deletes, transactions of 1 to 50 steps, the store's own lock limits) while the options page's
+// backup command runs again and again, and backups in processes of their own are killed at
+// random moments: no step, load or transaction of a writer fails, and every archive, restored,
+// holds the record file with every step confirmed before its backup began. A backup that cannot
+// have the record file (another copy holds it beyond the backup's wait) fails with its message.
+#include "app/backupcommands.h"
 #include "app/backupzip.h"
+#include "boxrecorder.h"
 #include "core/programfolders.h"
+#include "platform/mfc/cwinapp.h"
 #include "store/varbase.h"
+#include "tests/common/saveanswer.h"
 #include "tests/common/tempdir.h"
 #include "tests/store/workload.h"
 
@@ -16,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,4 +178,213 @@ TEST_F(KilledWriterBackup, AWriterKilledAtRandomMoments) {
         Ended(child);
         BackUpAndRestore("killed in round " + std::to_string(round));
     }
+}
+
+namespace {
+
+// A writer's log: one line per record a confirmed unit (a step, or a committed transaction)
+// changed ("S id number length", "D id"), then "K".
+using Unit = std::map<uint32_t, std::optional<RecordState>>;
+
+std::vector<Unit> ReadUnits(const std::string& text) {
+    std::vector<Unit> units;
+    std::istringstream in(text);
+    Unit unit;
+    std::string tag;
+    while (in >> tag) {
+        RecordState s;
+        if (tag == "S" && in >> s.id >> s.number >> s.length) {
+            unit[s.id] = s;
+        } else if (tag == "D" && in >> s.id) {
+            unit[s.id] = std::nullopt;
+        } else if (tag == "K") {
+            units.push_back(unit);
+            unit.clear();
+        }
+    }
+    return units; // a unit whose "K" is missing was not confirmed yet
+}
+
+class BackupBesideWriters : public KilledWriterBackup {
+protected:
+    static constexpr int kWriters = 3;
+
+    void SetUp() override {
+        KilledWriterBackup::SetUp();
+        if (!AfxGetApp()) new CWinApp("test_app");
+        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Eltern", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                    0, 400, 300, nullptr, nullptr));
+        ASSERT_EQ(CVarBase(Store().c_str()).GetNextId(), 1u); // the file is there before any backup
+    }
+    void TearDown() override {
+        for (pid_t child : writers) ::kill(child, SIGKILL), ::waitpid(child, nullptr, 0);
+        parent.DestroyWindow();
+        KilledWriterBackup::TearDown();
+    }
+    static std::string LogName(int owner) { return "writer" + std::to_string(owner); }
+    std::string StopFile() const { return dir / "stop"; }
+
+    // A writer with the store's own lock retry and limit, until the stop file appears; ends with 0
+    // when no step, load or transaction of it failed.
+    void StartWriter(int owner) {
+        pid_t child = ::fork();
+        if (child != 0) {
+            writers.push_back(child);
+            return;
+        }
+        FILE* log = std::fopen((dir / LogName(owner)).c_str(), "w");
+        CVarBase store(Store().c_str());
+        Workload w(store, owner, 40, unsigned(owner * 7919));
+        std::mt19937 rng{unsigned(owner)};
+        while (!fs::exists(StopFile())) {
+            std::map<uint32_t, RecordState> before, after;
+            for (const auto& [slot, state] : w.Live()) before[state.id] = state;
+            bool ok = true;
+            if (rng() % 3 != 0) {
+                ok = w.Step();
+            } else {
+                CVarBase::Transaction tx(store);
+                ok = bool(tx);
+                for (int n = 1 + int(rng() % 50); ok && n > 0; --n) ok = w.Step();
+                ok = ok && tx.Commit();
+            }
+            if (!ok) ::_exit(3); // the test wants none
+            for (const auto& [slot, state] : w.Live()) after[state.id] = state;
+            for (const auto& [id, state] : after)
+                if (!before.count(id) || !(before[id] == state))
+                    std::fprintf(log, "S %u %d %d\n", id, state.number, state.length);
+            for (const auto& [id, state] : before)
+                if (!after.count(id)) std::fprintf(log, "D %u\n", id);
+            std::fprintf(log, "K\n");
+            std::fflush(log);
+        }
+        std::fclose(log);
+        ::_exit(0);
+    }
+    // The confirmed units of every writer so far.
+    std::vector<size_t> Confirmed() const {
+        std::vector<size_t> counts;
+        for (int owner = 1; owner <= kWriters; ++owner)
+            counts.push_back(ReadUnits(dir.Read(LogName(owner))).size());
+        return counts;
+    }
+    void StopWriters() {
+        std::ofstream(StopFile()) << "";
+        for (pid_t child : writers)
+            EXPECT_TRUE(Ended(child)) << "a writer's step, load or transaction failed beside the backups";
+        writers.clear();
+    }
+    // Checks the restored store against the writers' logs: each record that the first
+    // `confirmed` units of its writer left is there in that version or a later one (or gone by a
+    // later delete), and every record there is one a writer wrote.
+    void ExpectHoldsConfirmed(const std::map<uint32_t, RecordState>& restored,
+                              const std::vector<size_t>& confirmed, const std::string& what) {
+        SCOPED_TRACE(what);
+        std::set<uint32_t> known;
+        for (int owner = 1; owner <= kWriters; ++owner) {
+            const std::vector<Unit> units = ReadUnits(dir.Read(LogName(owner)));
+            std::map<uint32_t, RecordState> then;
+            for (size_t u = 0; u < confirmed[size_t(owner - 1)]; ++u)
+                for (const auto& [id, state] : units[u])
+                    state ? void(then[id] = *state) : void(then.erase(id));
+            for (const Unit& unit : units)
+                for (const auto& [id, state] : unit) known.insert(id);
+            for (const auto& [id, state] : then) {
+                bool deletedLater = false, matches = false;
+                auto it = restored.find(id);
+                matches = it != restored.end() && it->second == state;
+                for (size_t u = confirmed[size_t(owner - 1)]; u < units.size(); ++u) {
+                    auto change = units[u].find(id);
+                    if (change == units[u].end()) continue;
+                    if (!change->second)
+                        deletedLater = true;
+                    else if (it != restored.end() && it->second == *change->second)
+                        matches = true;
+                }
+                EXPECT_TRUE(matches || (it == restored.end() && deletedLater))
+                    << "record " << id << " of writer " << owner << " confirmed before the backup is "
+                    << (it == restored.end() ? "missing" : "in no version it had");
+            }
+        }
+        for (const auto& [id, state] : restored) EXPECT_TRUE(known.count(id)) << "unknown record " << id;
+    }
+
+    CWnd parent;
+    std::vector<pid_t> writers;
+};
+
+} // namespace
+
+TEST_F(BackupBesideWriters, EveryArchiveHoldsEveryConfirmedStepAndNoWriterFails) {
+    for (int owner = 1; owner <= kWriters; ++owner) StartWriter(owner);
+    std::mt19937 rng(2718);
+    auto pause = [&rng] { ::usleep(useconds_t(rng() % 20000)); };
+    pause();
+    // The options page's backup command, again and again.
+    std::vector<std::pair<std::string, std::vector<size_t>>> archives;
+    for (int i = 0; i < 40 && !HasFailure(); ++i) {
+        const std::string archive = dir / ("sicherung" + std::to_string(i) + ".zip");
+        const std::vector<size_t> confirmed = Confirmed();
+        SaveAnswer save(archive);
+        BoxRecorder boxes;
+        EXPECT_TRUE(RunBackupCommand(&parent)) << "backup " << i;
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find("erfolgreich"), std::string::npos) << boxes.texts[0];
+        archives.emplace_back(archive, confirmed);
+        pause();
+    }
+    // Backups in processes of their own, killed at random moments: what a dead backup held goes
+    // with it.
+    for (int i = 0; i < 12 && !HasFailure(); ++i) {
+        pid_t backup = ::fork();
+        if (backup == 0) {
+            CMyStringArray files;
+            CollectBackupFiles(files);
+            CreateBackupZip(files, (dir / "abgebrochen.zip").c_str(), false, nullptr);
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(rng() % 40000));
+        ::kill(backup, SIGKILL);
+        ::waitpid(backup, nullptr, 0);
+        pause();
+    }
+    const std::vector<size_t> before = Confirmed();
+    pause();
+    StopWriters();
+    const std::vector<size_t> after = Confirmed();
+    for (int w = 0; w < kWriters; ++w)
+        EXPECT_GT(after[size_t(w)], before[size_t(w)]) << "writer " << w + 1 << " stopped";
+
+    for (size_t i = 0; i < archives.size(); ++i) {
+        Clear();
+        CString error;
+        ASSERT_TRUE(RestoreBackupZip(archives[i].first.c_str(), nullptr, &error)) << error.GetString();
+        ASSERT_TRUE(fs::exists(Store())) << "backup " << i << " without the record file";
+        ExpectHoldsConfirmed(ReadAll(Store()), archives[i].second, "backup " + std::to_string(i));
+    }
+}
+
+// Another copy holds the record file beyond the backup's wait (a transaction that does not end):
+// the backup command says the backup failed and why, and writes no archive.
+TEST_F(BackupBesideWriters, ABackupThatCannotHaveTheRecordFileFails) {
+    const std::string held = dir / "held";
+    pid_t holder = ::fork();
+    if (holder == 0) {
+        CVarBase store(Store().c_str());
+        CVarBase::Transaction tx(store);
+        std::ofstream(held) << "";
+        ::pause();
+        ::_exit(0);
+    }
+    writers.push_back(holder);
+    while (!fs::exists(held)) ::usleep(1000);
+    const std::string archive = dir / "sicherung.zip";
+    SaveAnswer save(archive);
+    BoxRecorder boxes;
+    EXPECT_FALSE(RunBackupCommand(&parent));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("Sicherung fehlgeschlagen"), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find("zulauf3.vdt"), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(boxes.texts[0].find("erfolgreich"), std::string::npos) << boxes.texts[0];
+    EXPECT_FALSE(fs::exists(archive));
 }

@@ -147,6 +147,30 @@ TEST(CFile, RangeLocksOfOneHandleAnswerAsWindowsDoes) {
     a.LockRange(0, 256); // the table went with the close
 }
 
+// A held lock turned shared in one step lets readers in and keeps writers out; asking whether a
+// range is held elsewhere takes nothing and never counts the handle's own locks.
+TEST(CFile, ALockTurnedSharedLetsReadersInAndAskingTakesNothing) {
+    TempDir dir;
+    dir.Write("store.vdt", std::string(1024, 'x'));
+    std::string path = dir / "store.vdt";
+    CFile a(path.c_str(), CFile::modeReadWrite), writer(path.c_str(), CFile::modeReadWrite),
+        reader(path.c_str(), CFile::modeRead);
+    a.LockRange(0, 512);
+    EXPECT_FALSE(a.IsRangeLockedElsewhere(0, 512));
+    EXPECT_TRUE(reader.IsRangeLockedElsewhere(511, 1));
+    EXPECT_FALSE(reader.IsRangeLockedElsewhere(512, 1));
+    EXPECT_FALSE(reader.TryLockRange(0, 10));
+    EXPECT_FALSE(a.ShareRange(0, 256));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_LOCKED));
+    ASSERT_TRUE(a.ShareRange(0, 512));
+    EXPECT_FALSE(reader.IsRangeLockedElsewhere(0, 512));
+    EXPECT_TRUE(reader.TryLockRange(0, 10)); // a reader's lock is a shared one
+    EXPECT_FALSE(writer.TryLockRange(100, 10));
+    reader.UnlockRange(0, 10);
+    a.UnlockRange(0, 512); // the table still names the range
+    EXPECT_TRUE(writer.TryLockRange(100, 10));
+}
+
 TEST(CFile, ReadsAndWritesAtAnOffsetWithoutMovingThePosition) {
     TempDir dir;
     std::string path = dir / "f.bin";
