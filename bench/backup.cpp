@@ -8,8 +8,8 @@
 //   documents: it must not grow with the data (ratio at most 1.25);
 // - the time from a cancel (at about a third of the job) to the end of the backup and of the
 //   restore, in milliseconds (under 1,000);
-// - the longest single step of three writing copies while backups run one after the other,
-//   against their longest step without backups (BM_WriterBesideBackups).
+// - the longest single step of three writing copies while a backup runs every 100 ms, against
+//   their longest step without backups (BM_WriterBesideBackups); at most 5.
 #include "app/backupzip.h"
 #include "bench/benchtiming.h"
 #include "core/programfolders.h"
@@ -283,7 +283,9 @@ constexpr double kWriteSeconds = 4;
 constexpr int kRounds = 2;
 
 // A writing copy for kWriteSeconds, single steps and now and then a transaction of 1 to 50 of
-// them; writes its longest single step in microseconds and its failed steps to `out`.
+// them, up to 10 ms apart (three copies in a loop keep one another waiting for seconds without
+// any backup, which would hide what a backup adds); writes its longest single step and its longest
+// transaction in microseconds and its failed steps to `out`.
 pid_t StartTimedWriter(const std::string& path, unsigned seed, const fs::path& out) {
     pid_t child = ::fork();
     if (child != 0) return child;
@@ -291,21 +293,25 @@ pid_t StartTimedWriter(const std::string& path, unsigned seed, const fs::path& o
     Writer w{store, std::mt19937(seed), {}};
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    int64_t longest = 0, failed = 0;
+    int64_t longest = 0, longestTransaction = 0, failed = 0;
+    auto since = [](Clock::time_point before) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - before).count();
+    };
     while (std::chrono::duration<double>(Clock::now() - start).count() < kWriteSeconds) {
+        ::usleep(useconds_t(w.rng() % 10000)); // a copy whose user types, not a loop
+        const auto before = Clock::now();
         if (w.rng() % 3 == 0) {
             CVarBase::Transaction tx(store);
             bool ok = bool(tx);
             for (int n = 1 + int(w.rng() % 50); ok && n > 0; --n) ok = w.Step();
             failed += !(ok && tx.Commit());
+            longestTransaction = std::max<int64_t>(longestTransaction, since(before));
             continue;
         }
-        const auto before = Clock::now();
         failed += !w.Step();
-        longest = std::max<int64_t>(
-            longest, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - before).count());
+        longest = std::max<int64_t>(longest, since(before));
     }
-    std::ofstream(out) << longest << " " << failed << "\n";
+    std::ofstream(out) << longest << " " << longestTransaction << " " << failed << "\n";
     ::_exit(0);
 }
 
@@ -321,9 +327,14 @@ void BM_WriterBesideBackups(benchmark::State& state) {
         Writer fill{store, std::mt19937(5), {}};
         for (int i = 0; i < 3000; ++i) fill.Step();
     }
-    // The longest step of any writer, and the failed steps of all; backups run meanwhile when asked.
+    // The longest step and transaction of any writer, and the failed steps of all; backups run
+    // meanwhile when asked.
+    struct Round {
+        double stepMs = 0, transactionMs = 0;
+        int64_t failed = 0;
+    };
     int backups = 0;
-    auto run = [&](bool withBackups, double& longestMs, int64_t& failed) {
+    auto run = [&](bool withBackups, Round& r) {
         std::vector<pid_t> writers;
         for (int w = 0; w < kWriters; ++w)
             writers.push_back(
@@ -335,39 +346,44 @@ void BM_WriterBesideBackups(benchmark::State& state) {
                 fs::remove(f.root / "beside.zip");
                 if (!Backup(f.root / "beside.zip")) state.SkipWithError("a backup failed");
                 ++backups;
+                ::usleep(100000); // a backup again at once, as fast as a user can ask for one
             }
         }
-        longestMs = 0, failed = 0;
         for (int w = 0; w < kWriters; ++w) {
             ::waitpid(writers[size_t(w)], nullptr, 0);
-            int64_t longest = -1, failures = 1;
-            std::ifstream(f.root / std::to_string(w)) >> longest >> failures;
-            longestMs = std::max(longestMs, double(longest) / 1000);
-            failed += longest < 0 ? 1 : failures;
+            int64_t step = -1, transaction = 0, failures = 1;
+            std::ifstream(f.root / std::to_string(w)) >> step >> transaction >> failures;
+            r.stepMs = std::max(r.stepMs, double(step) / 1000);
+            r.transactionMs = std::max(r.transactionMs, double(transaction) / 1000);
+            r.failed += step < 0 ? 1 : failures;
         }
     };
     for (auto _ : state) {
         // Rounds without and with backups take turns, so that a busy moment of the machine meets
         // both alike.
-        double alone = 0, beside = 0;
-        int64_t failedAlone = 0, failedBeside = 0;
+        Round alone, beside;
         for (int round = 0; round < kRounds; ++round) {
-            double longest = 0;
-            int64_t failed = 0;
-            run(false, longest, failed);
-            alone = std::max(alone, longest), failedAlone += failed;
-            run(true, longest, failed);
-            beside = std::max(beside, longest), failedBeside += failed;
+            run(false, alone);
+            run(true, beside);
         }
-        if (failedAlone + failedBeside) state.SkipWithError("a writer's step failed");
-        state.counters["longest_step_vs_alone"] = alone > 0 ? beside / alone : 0;
-        state.counters["longest_alone_ms"] = alone;
-        state.counters["longest_beside_ms"] = beside;
+        if (alone.failed + beside.failed) state.SkipWithError("a writer's step failed");
+        // Beside a backup a step may wait for the operations begun before it (a transaction at the
+        // longest) and the copy.
+        const double longestAlone = std::max(alone.stepMs, alone.transactionMs);
+        state.counters["longest_step_vs_alone"] = alone.stepMs > 0 ? beside.stepMs / alone.stepMs : 0;
+        state.counters["longest_step_vs_longest_operation_alone"] =
+            longestAlone > 0 ? beside.stepMs / longestAlone : 0;
+        state.counters["longest_alone_ms"] = alone.stepMs;
+        state.counters["longest_transaction_alone_ms"] = alone.transactionMs;
+        state.counters["longest_beside_ms"] = beside.stepMs;
         state.counters["backups"] = backups;
         std::printf(
-            "longest step of %d writers: %.1f ms alone, %.1f ms beside %d backups (%.2f); failed %lld/%lld\n",
-            kWriters, alone, beside, backups, alone > 0 ? beside / alone : 0, (long long)failedAlone,
-            (long long)failedBeside);
+            "longest step of %d writers: %.1f ms alone (transaction %.1f ms), %.1f ms beside %d backups "
+            "(%.2f, %.2f of the longest operation); failed %lld/%lld\n",
+            kWriters, alone.stepMs, alone.transactionMs, beside.stepMs, backups,
+            alone.stepMs > 0 ? beside.stepMs / alone.stepMs : 0,
+            longestAlone > 0 ? beside.stepMs / longestAlone : 0, (long long)alone.failed,
+            (long long)beside.failed);
         state.SetIterationTime(2 * kRounds * kWriteSeconds);
     }
 }
