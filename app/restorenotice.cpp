@@ -3,6 +3,7 @@
 #include "app/restoreinfodlg.h"
 #include "core/markupescape.h"
 #include "core/programfolders.h"
+#include "core/texthelpers.h"
 #include "core/translationtable.h"
 #include "store/varbase.h"
 #include "ui/htmlmessagebox.h"
@@ -28,14 +29,16 @@ RestoreNotice::RestoreNotice(const RestoreStage::Outcome& outcome, const CUniVal
 
 CString RestoreNotice::LogLine() const {
     const RestoreStage::Outcome& o = m_outcome;
+    // Names from the folder go in quotes (QuoteName): whoever can write into a shared data
+    // folder chooses them.
+    const CString folder = QuoteName(o.folder);
     const CString what = o.takeOver ? "Daten\xFC"
                                       "bernahme"
                                     : "Wiederherstellung";
     CString line;
     switch (o.kind) {
     case RestoreStage::Outcome::Finished:
-        line.Format("Unterbrochene %s beim Start abgeschlossen (%s): ", what.GetString(),
-                    o.folder.GetString());
+        line.Format("Unterbrochene %s beim Start abgeschlossen (%s): ", what.GetString(), folder.GetString());
         if (o.takeOver)
             line += "die Daten sind die \xFC"
                     "bernommenen der Vorg\xE4ngerversion.";
@@ -46,25 +49,25 @@ CString RestoreNotice::LogLine() const {
         break;
     case RestoreStage::Outcome::Dropped:
         line.Format("Unterbrochene %s beim Start verworfen (%s): die Daten sind unver\xE4ndert.",
-                    what.GetString(), o.folder.GetString());
+                    what.GetString(), folder.GetString());
         break;
     case RestoreStage::Outcome::NotFinished:
         line.Format("Unterbrochene %s beim Start nicht abgeschlossen (%s), erneuter Versuch beim n\xE4"
                     "chsten "
                     "Start: %s",
-                    what.GetString(), o.folder.GetString(), o.reason.GetString());
+                    what.GetString(), folder.GetString(), o.reason.GetString());
         break;
     case RestoreStage::Outcome::Refused:
         if (o.partlyMoved)
             line.Format("Liste der Verschiebungen in %s nicht ausgef\xFChrt, nachdem schon Dateien ersetzt "
                         "waren: die Daten sind nur zum Teil wiederhergestellt, die vorherigen liegen in der "
                         "automatischen Sicherung in %s, ",
-                        o.folder.GetString(), GetBackupFilePath("").GetString());
+                        folder.GetString(), QuoteName(GetBackupFilePath("")).GetString());
         else
             line.Format("Liste der Verschiebungen in %s nicht ausgef\xFChrt, nichts verschoben, ",
-                        o.folder.GetString());
+                        folder.GetString());
         line += o.setAside.IsEmpty() ? CString("der Ordner konnte nicht umbenannt werden")
-                                     : "der Ordner heisst jetzt " + o.setAside;
+                                     : "der Ordner heisst jetzt " + QuoteName(o.setAside);
         line += ": " + o.reason;
         break;
     }

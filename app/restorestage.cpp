@@ -81,7 +81,7 @@ CString PathOf(const Folder& folder, const CString& name) {
 }
 
 CString ErrorLine(const CString& path) {
-    return path + ": " + CString(platform::GetErrorText(::GetLastError()).c_str()) + "\n";
+    return QuoteName(path) + ": " + CString(platform::GetErrorText(::GetLastError()).c_str()) + "\n";
 }
 
 // The staging folder's file system and those of the live folders (a documents folder may lie
@@ -181,7 +181,7 @@ bool Undo(const Plan& plan, size_t failed, bool oldMoved) {
 
 // The reason of a run whose folder `path` was swapped while it moved (invariant 10).
 CString ReplacedLine(const CString& path) {
-    return path + ": der Ordner wurde w\xE4hrend der Verschiebungen ersetzt\n";
+    return QuoteName(path) + ": der Ordner wurde w\xE4hrend der Verschiebungen ersetzt\n";
 }
 
 // The names of the staging folders in the base folder (also those that are links to folders).
@@ -276,8 +276,8 @@ CString ListRefusal(MoveFolders& folders, const RestoreStage::LivePlace& place, 
         CString why = MoveRefusal(folders, place, base, staged, live, plan.emplace_back());
         if (!why.IsEmpty()) {
             CString line;
-            line.Format("Eintrag %d (%s -> %s): %s", int(i + 1), staged.GetString(), live.GetString(),
-                        why.GetString());
+            line.Format("Eintrag %d (%s -> %s): %s", int(i + 1), QuoteName(staged).GetString(),
+                        QuoteName(live).GetString(), why.GetString());
             return line;
         }
     }

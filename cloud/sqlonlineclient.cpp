@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include "platform/sys/fileops.h"
 
 namespace {
 
@@ -135,11 +136,7 @@ CString SqlEscapeValue(const CString& text) {
 void SqlProtocolLog(const CString& text) {
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
-    FILE* file = std::fopen("sqlprot.txt", "ab");
-    if (!file) return;
-    std::fwrite(text.GetString(), 1, size_t(text.GetLength()), file);
-    std::fputc('\n', file);
-    std::fclose(file);
+    platform::AppendToFile("sqlprot.txt", text.str() + "\n");
 }
 
 int PopBackInt(std::vector<int>& values) {

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "platform/sys/fileops.h"
 
 namespace {
 
@@ -131,10 +132,10 @@ std::string CSqlTableDef::BuildCacheBytes() const {
 
 bool CSqlTableDef::SaveCache() {
     const CString old = GetDataFilePath(FormatNew("%s.cache", (const char*)m_name));
-    std::remove(old);
+    platform::RemoveFile(old.str());
     const CString path = GetCachePath();
     if (m_rows.GetCount() == 0) {
-        std::remove(path);
+        platform::RemoveFile(path.str());
         return true;
     }
     const std::string bytes = BuildCacheBytes();

@@ -201,7 +201,7 @@ bool XCloudClient::Login(const CString& user, const CString& password) {
     Reset();
     m_user = user;
     m_password = password;
-    std::remove(platform::ToFsPath(GetLogPath().str()).c_str());
+    platform::RemoveFile(GetLogPath().str());
     return DoLogin();
 }
 
@@ -459,13 +459,8 @@ CString XCloudClient::MaskLogText(const CString& text) const {
 
 void XCloudClient::Log(const CString& text) {
     const CString masked = MaskLogText(text);
-    const std::string path = platform::ToFsPath(GetLogPath().str());
     std::lock_guard<std::mutex> lock(g_logMutex);
-    FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file) return;
-    std::fwrite(masked.GetString(), 1, size_t(masked.GetLength()), file);
-    std::fputc('\n', file);
-    std::fclose(file);
+    platform::AppendToFile(GetLogPath().str(), masked.str() + "\n");
 }
 
 XCloudClient& GetCloudClient() {

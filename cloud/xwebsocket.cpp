@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include "platform/sys/fileops.h"
 
 DWORD XWebSocket::s_retryMs = 10000;
 DWORD XWebSocket::s_pingMs = 60000;
@@ -93,17 +94,12 @@ bool XWebSocket::TakeQueued(CString& text) {
 
 void XWebSocket::Log(const CString& text) {
     const CString path = m_logPath.IsEmpty() ? GetBasePath("ws-log.txt") : m_logPath;
-    const std::string fsPath = platform::ToFsPath(path.str());
     std::lock_guard<std::mutex> lock(g_logMutex);
     if (g_firstLogLine) {
-        std::remove(fsPath.c_str());
+        platform::RemoveFile(path.str());
         g_firstLogLine = false;
     }
-    FILE* file = std::fopen(fsPath.c_str(), "ab");
-    if (!file) return;
-    std::fwrite(text.GetString(), 1, size_t(text.GetLength()), file);
-    std::fputc('\n', file);
-    std::fclose(file);
+    platform::AppendToFile(path.str(), text.str() + "\n");
 }
 
 int XWebSocket::WorkerProc(void* argument, const std::atomic<bool>* stop) {

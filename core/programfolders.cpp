@@ -1,6 +1,7 @@
 #include "core/programfolders.h"
 
 #include "core/texthelpers.h"
+#include "platform/sys/datafolder.h"
 #include "platform/sys/fileops.h"
 #include "platform/sys/filepath.h"
 
@@ -36,7 +37,12 @@ CString ProgramFolderOnDisk() {
 
 CString GetBaseFolder() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_baseFolder.IsEmpty()) g_baseFolder = AddTrailingBackslash(CString(platform::CurrentDirectory()));
+    if (g_baseFolder.IsEmpty()) {
+        g_baseFolder = AddTrailingBackslash(CString(platform::CurrentDirectory()));
+        // From here on every file below the base folder is reached through this one open
+        // folder, never through a link (invariant 5).
+        platform::DataFolder::Hold(g_baseFolder.str());
+    }
     return g_baseFolder;
 }
 
@@ -106,6 +112,7 @@ CString GetLastErrorText() {
 void ResetProgramFoldersForTest() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_baseFolder.Empty();
+    platform::DataFolder::Release();
     g_programFolder.Empty();
 }
 

@@ -10,6 +10,10 @@
 //    that exists; the base folder when neither can be read.
 // 4. The operations only build paths; they neither create nor test the files. Only
 //    MakeProgramFolders creates something: the four sub-folders of a fresh base folder.
+// 5. The first call opens the base folder (platform::DataFolder): every file the program opens,
+//    makes, renames or removes below it is reached through that open folder and never through
+//    a link, so neither a link planted in the folder nor the folder swapped for one afterwards
+//    leads a write outside it.
 #pragma once
 
 #include "platform/mfc/afx.h"

@@ -33,6 +33,24 @@ void ConvertUtf8ToAnsi(CString& text) {
     text = Utf8ToAnsi(text);
 }
 
+CString QuoteName(const CString& name) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (char ch : name.view()) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+            continue;
+        }
+        if (ch == '"' || ch == '\\' || ch == '$' || ch == '`') out += '\\';
+        out += ch;
+    }
+    out += '"';
+    return CString(out);
+}
+
 CString EscapeCString(const CString& text) {
     static const char kHex[] = "0123456789abcdef";
     std::string out;

@@ -28,6 +28,10 @@ void ConvertUtf8ToAnsi(CString& text);
 // control byte, 127 and every byte from 128 on.
 CString EscapeCString(const CString& text);
 CString UnescapeCString(const CString& text);
+// A name taken from the disk, as a log line or a notice quotes it: in double quotes, every
+// control byte shown as \xhh, and ", \, $ and ` behind a "\". No part of it ends the line
+// or the quotes, so a shell that ever read the line would take the name as one plain word.
+CString QuoteName(const CString& name);
 
 // One-line text helpers.
 CString IntToString(int value);

@@ -16,6 +16,7 @@
 #include "store/zulauf.h"
 
 #include <cstdio>
+#include "platform/sys/fileops.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ bool CPdfRegel::Delete() {
         StoreShowFileError(store.GetPath());
         return false;
     }
-    if (platform::FileExists(sample.str())) std::remove(platform::ToFsPath(sample.str()).c_str());
+    if (platform::FileExists(sample.str())) platform::RemoveFile(sample.str());
     return true;
 }
 

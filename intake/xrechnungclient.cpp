@@ -4,6 +4,8 @@
 #include "core/myhttp.h"
 #include "core/programfolders.h"
 #include "core/translationtable.h"
+#include "platform/sys/datafolderfiles.h"
+#include "platform/sys/fileops.h"
 
 #include <cstdio>
 #include <mutex>
@@ -170,8 +172,8 @@ void XRechnungClient::WriteLog(const char* entry) {
     CFileStatus status;
     if (CFile::GetStatus(path, status) && ULONGLONG(status.m_size) > kLogLimit) {
         CString old = GetBasePath("xrechnung.log.old.txt");
-        std::remove(old);
-        std::rename(path, old);
+        platform::RemoveFile(old.str());
+        platform::RenameFile(path.str(), old.str());
     }
     CFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::shareDenyNone))

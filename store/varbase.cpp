@@ -171,7 +171,13 @@ BOOL CVarBase::CheckFileHeader() {
         m_fileId = Get64(header + kHeaderFileId);
         return TRUE;
     }
-    m_journal.Attach(GetPath());
+    if (!m_journal.Attach(GetPath()) && GetLastError() == ERROR_STOPPED_ON_SYMLINK) {
+        // A journal planted as a link is neither written through nor done without: the store
+        // stays shut and says which file it is.
+        StoreShowFileError(CStoreJournal::PathFor(GetPath()));
+        CloseFile(false);
+        return FALSE;
+    }
     m_openCount = 1; // the header calls below need the file open
     BOOL ok = TRUE;
     m_fileId = Get64(header + kHeaderFileId);

@@ -97,11 +97,15 @@ bool CZulauf::TakeDocument(const RechnungDlgData& data, CString& dropped) {
     const bool ownFile = !m_dokument.IsEmpty() && m_dokument.CompareNoCase(name) == 0;
     if (FileExists(target) && !ownFile) target = MakeUniquePath(target);
     if (target.IsEmpty() || !CopyFileBytes(data.quelldatei, target)) {
-        const CString text = FormatTextOr(kDocumentNotTakenText,
-                                          "<h1>Dokument nicht \xFC"
-                                          "bernommen</h1><br><br>Die Datei %s konnte nicht in den "
-                                          "Dokumentordner kopiert werden.",
-                                          EscapeMarkup(data.quelldatei).GetString());
+        // The system's reason follows (a documents folder that is a link the program does not
+        // follow says so).
+        const CString reason = GetLastErrorText();
+        CString text = FormatTextOr(kDocumentNotTakenText,
+                                    "<h1>Dokument nicht \xFC"
+                                    "bernommen</h1><br><br>Die Datei %s konnte nicht in den "
+                                    "Dokumentordner kopiert werden.",
+                                    EscapeMarkup(data.quelldatei).GetString());
+        if (!reason.IsEmpty()) text += "<br><br>" + EscapeMarkup(reason);
         ShowMessageBoxThroughSink(text, kMbIconWarning);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/mfc/cfile.h"
 
+#include "platform/sys/datafolder.h"
 #include "platform/sys/filelock.h"
 #include "platform/sys/fileops.h"
 #include "platform/sys/filepath.h"
@@ -32,12 +33,13 @@ void FillStatus(const struct stat& st, const std::string& path, CFileStatus& sta
     status.m_szFullName[MAX_PATH - 1] = 0;
 }
 
-// Opens the file; a create is made known to the folder's case index.
+// Opens the file (below the data folder through it, never through a link); a create is made
+// known to the folder's case index.
 int OpenNoting(const std::string& fsPath, int mode) {
-    if (!(mode & O_CREAT)) return ::open(fsPath.c_str(), mode, 0666);
+    if (!(mode & O_CREAT)) return platform::DataFolder::OpenFile(fsPath, mode, 0666);
     std::string folder = platform::FolderCaseIndex::FolderOf(fsPath);
     platform::FolderCaseIndex::Stamp before = platform::FolderCaseIndex::Before(folder);
-    int fd = ::open(fsPath.c_str(), mode, 0666);
+    int fd = platform::DataFolder::OpenFile(fsPath, mode, 0666);
     if (fd >= 0) platform::FolderCaseIndex::After(folder, before, platform::FolderCaseIndex::NameOf(fsPath));
     return fd;
 }
@@ -264,7 +266,7 @@ BOOL CFile::GetStatus(CFileStatus& status) const {
 BOOL CFile::GetStatus(const char* fileName, CFileStatus& status) {
     std::string p = platform::ResolvePathCase(fileName ? fileName : "");
     struct stat st;
-    if (p.empty() || ::stat(platform::FsPathOfResolved(p).c_str(), &st) != 0) {
+    if (p.empty() || platform::DataFolder::Stat(platform::FsPathOfResolved(p), st) != 0) {
         platform::SetLastErrorFromErrno();
         return FALSE;
     }
@@ -289,7 +291,7 @@ void CFile::Rename(const char* oldName, const char* newName) {
     // Windows refuses to rename over an existing file.
     if (platform::FileExists(platform::ResolvePathCase(newName ? newName : "")))
         AfxThrowFileException(CFileException::accessDenied, ERROR_ALREADY_EXISTS, oldName);
-    if (::rename(from.c_str(), to.c_str()) != 0) {
+    if (platform::DataFolder::Rename(from, to) != 0) {
         DWORD code = platform::SetLastErrorFromErrno();
         AfxThrowFileException(CFileException::OsErrorToException(LONG(code)), LONG(code), oldName);
     }
@@ -297,7 +299,7 @@ void CFile::Rename(const char* oldName, const char* newName) {
 
 void CFile::Remove(const char* fileName) {
     std::string p = platform::ToFsPath(fileName ? fileName : "");
-    if (::unlink(p.c_str()) != 0) {
+    if (platform::DataFolder::Unlink(p) != 0) {
         DWORD code = platform::SetLastErrorFromErrno();
         AfxThrowFileException(CFileException::OsErrorToException(LONG(code)), LONG(code), fileName);
     }

@@ -2,7 +2,8 @@
 // 1. Open reports failure through its CFileException and the thread's last error; the other
 //    operations throw CFileException* on a failed system call, as the class library does.
 // 2. Paths are normalised ("\" read as "/") and resolved without regard to case where a
-//    component is missing (a data folder copied from Windows).
+//    component is missing (a data folder copied from Windows). Below the data folder every
+//    file is reached through it and never through a link (platform/sys/datafolder.h).
 // 3. LockRange/UnlockRange take exclusive open-file-description locks: they never block, they
 //    conflict between two CFile objects of one process as between two processes, and they are
 //    released when the file is closed. The share flags are not enforced (POSIX has no

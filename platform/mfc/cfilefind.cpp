@@ -1,10 +1,12 @@
 #include "platform/mfc/cfilefind.h"
 
+#include "platform/sys/datafolder.h"
 #include "platform/sys/filepath.h"
 #include "platform/sys/lasterror.h"
 
 #include <algorithm>
 #include <dirent.h>
+#include <unistd.h>
 
 BOOL CFileFind::FindFile(const char* pattern, DWORD) {
     Close();
@@ -15,9 +17,11 @@ BOOL CFileFind::FindFile(const char* pattern, DWORD) {
     if (dir.empty()) dir.assign(1, '/'); // (GCC 12 warns falsely on assigning a literal here)
     dir = platform::ResolvePathCase(dir);
     m_root = slash == std::string::npos ? CString() : CString(dir);
-    DIR* d = ::opendir(platform::ToFsPath(dir).c_str());
+    int fd = platform::DataFolder::OpenFolder(platform::ToFsPath(dir));
+    DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (!d) {
         platform::SetLastErrorFromErrno();
+        if (fd >= 0) ::close(fd);
         return FALSE;
     }
     std::string prefix = slash == std::string::npos ? std::string() : (dir == "/" ? dir : dir + "/");

@@ -1,6 +1,8 @@
 #include "platform/sys/datafolderfiles.h"
 
+#include "platform/sys/datafolder.h"
 #include "platform/sys/filelock.h"
+#include "platform/sys/folderhandle.h"
 #include "platform/sys/filepath.h"
 #include "platform/sys/fileops.h"
 #include "platform/sys/lasterror.h"
@@ -31,7 +33,7 @@ constexpr uint64_t kPresenceByte = uint64_t(1) << 62;
 } // namespace
 
 bool CopyUnderSharedLock(const std::string& from, const std::string& to, unsigned waitMs) {
-    int fd = ::open(ToFsPath(from).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = DataFolder::OpenFile(ToFsPath(from), O_RDONLY);
     if (fd < 0) {
         SetLastErrorFromErrno();
         return false;
@@ -80,23 +82,29 @@ bool RenameFile(const std::string& from, const std::string& to) {
     std::string target = slash == std::string::npos
                              ? FsPathOfResolved(to)
                              : ToFsPath(to.substr(0, slash)) + "/" + FsPathOfResolved(to.substr(slash + 1));
-    if (::rename(FsPathOfResolved(from).c_str(), target.c_str()) == 0) return true;
+    if (DataFolder::Rename(FsPathOfResolved(from), target) == 0) return true;
     SetLastErrorFromErrno();
     return false;
 }
 
 bool RemoveTree(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::remove_all(ToFsPath(folder), ec);
-    if (!ec) return true;
-    SetLastError(ErrnoToWinError(ec.value()));
-    return false;
+    std::string path = NormalizePath(folder);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const size_t slash = path.rfind('/');
+    FolderHandle parent;
+    if (!parent.Open(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash)))
+        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+    return parent.RemoveTree(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 std::vector<std::string> UnreachableFiles(const std::string& folder, const std::string& pattern) {
     std::vector<std::string> names;
-    std::unique_ptr<DIR, decltype(&::closedir)> dir(::opendir(ToFsPath(folder).c_str()), &::closedir);
-    if (!dir) return names;
+    const int fd = DataFolder::OpenFolder(ToFsPath(folder));
+    std::unique_ptr<DIR, decltype(&::closedir)> dir(fd >= 0 ? ::fdopendir(fd) : nullptr, &::closedir);
+    if (!dir) {
+        if (fd >= 0) ::close(fd);
+        return names;
+    }
     while (const dirent* e = ::readdir(dir.get())) {
         const std::string name = FromFsPath(e->d_name);
         struct stat st {};
@@ -122,7 +130,7 @@ bool LiesInside(const std::string& path, const std::string& folder) {
 }
 
 bool SyncFileSystemOf(const std::string& folder) {
-    int fd = ::open(ToFsPath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = DataFolder::OpenFolder(ToFsPath(folder));
     bool ok = fd >= 0 && ::syncfs(fd) == 0;
     if (!ok) SetLastErrorFromErrno();
     if (fd >= 0) ::close(fd);
@@ -167,7 +175,7 @@ bool PresenceLock::HoldAlone(const std::string& path) {
 
 bool PresenceLock::HoldAs(const std::string& path, bool exclusive) {
     Release();
-    int fd = ::open(ToFsPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = DataFolder::OpenFile(ToFsPath(path), O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
     if (fd < 0) {
         SetLastErrorFromErrno();
         return false;

@@ -1,5 +1,6 @@
 #include "platform/sys/fileops.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/datafolder.h"
 #include "platform/sys/filepath.h"
 #include "platform/sys/foldercaseindex.h"
 #include "platform/sys/lasterror.h"
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,18 +83,32 @@ std::string ClaimInfoFile(const std::string& infoFolder, const std::string& name
     return "";
 }
 
-// Moves across file systems: copies a regular file into the trash, then removes the original.
-bool CopyThenRemove(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(from, ec)) return false;
-    if (!std::filesystem::copy_file(from, to, ec) || ec) return false;
-    if (::unlink(from.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(to.c_str());
-        errno = saved;
-        return false;
+// Moves across file systems: copies a regular file (never through a link) into the trash,
+// then removes the original.
+bool CopyThenRemove(const DataFolder::Place& from, const std::string& to) {
+    int in = ::openat(from.Folder(), from.Name(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) return false;
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = out >= 0;
+    char buffer[65536];
+    while (ok) {
+        ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        ok = WriteAll(out, buffer, size_t(got));
     }
-    return true;
+    ok = ok && ::fsync(out) == 0;
+    int saved = errno;
+    ::close(in);
+    if (out >= 0) ::close(out);
+    if (ok && ::unlinkat(from.Folder(), from.Name(), 0) == 0) return true;
+    saved = ok ? errno : saved;
+    if (out >= 0) ::unlink(to.c_str());
+    errno = saved;
+    return false;
 }
 
 } // namespace
@@ -107,7 +123,7 @@ bool CreateFolders(const std::string& path) {
     // Each missing folder from the top down; a folder that exists keeps its mode.
     for (size_t end = p.find('/', 1);; end = p.find('/', end + 1)) {
         std::string part = end == std::string::npos ? p : p.substr(0, end);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (DataFolder::MakeFolder(part, 0700) != 0 && errno != EEXIST) {
             SetLastErrorFromErrno();
             return false;
         }
@@ -115,7 +131,7 @@ bool CreateFolders(const std::string& path) {
     }
     // p is the system's name already: DirectoryExists would convert it a second time.
     struct stat st;
-    if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    if (DataFolder::Stat(p, st) == 0 && S_ISDIR(st.st_mode)) return true;
     SetLastError(ERROR_DIRECTORY);
     return false;
 }
@@ -141,8 +157,10 @@ std::string TrashFolder() {
 bool MoveToTrash(const std::string& path) {
     // Everything below works on the name on disk (UTF-8), as the trash's info file records it.
     std::string source = ToFsPath(AbsolutePath(path));
+    DataFolder::Place from;
     struct stat st {};
-    if (source.empty() || ::lstat(source.c_str(), &st) != 0) {
+    if (source.empty() || !from.Reach(source) ||
+        ::fstatat(from.Folder(), from.Name(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         SetLastErrorFromErrno();
         return false;
     }
@@ -159,8 +177,8 @@ bool MoveToTrash(const std::string& path) {
         return false;
     }
     std::string target = trash + "/files/" + claimed;
-    bool moved = ::rename(source.c_str(), target.c_str()) == 0;
-    if (!moved && errno == EXDEV) moved = CopyThenRemove(source, target);
+    bool moved = ::renameat(from.Folder(), from.Name(), AT_FDCWD, target.c_str()) == 0;
+    if (!moved && errno == EXDEV) moved = S_ISREG(st.st_mode) && CopyThenRemove(from, target);
     if (!moved) {
         SetLastErrorFromErrno();
         ::unlink((trash + "/info/" + claimed + ".trashinfo").c_str());
@@ -173,8 +191,7 @@ bool CreateNewFile(const std::string& path) {
     std::string p = path.empty() ? std::string() : ToFsPath(path);
     std::string folder = FolderCaseIndex::FolderOf(p);
     FolderCaseIndex::Stamp before = FolderCaseIndex::Before(folder);
-    int fd =
-        p.empty() ? (errno = ENOENT, -1) : ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = p.empty() ? (errno = ENOENT, -1) : DataFolder::OpenFile(p, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) FolderCaseIndex::After(folder, before, FolderCaseIndex::NameOf(p));
     if (fd < 0) {
         SetLastError(errno == EEXIST ? DWORD(ERROR_FILE_EXISTS) : ErrnoToWinError(errno));
@@ -196,6 +213,22 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, bool replac
     return file.Begin(p) && file.Write(bytes) && file.Commit(replace);
 }
 
+bool RemoveFile(const std::string& path) {
+    if (!path.empty() && DataFolder::Unlink(ToFsPath(path)) == 0) return true;
+    if (path.empty()) errno = ENOENT;
+    SetLastErrorFromErrno();
+    return false;
+}
+
+bool AppendToFile(const std::string& path, const std::string& bytes) {
+    int fd = path.empty() ? (errno = ENOENT, -1)
+                          : DataFolder::OpenFile(ToFsPath(path), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    bool ok = fd >= 0 && WriteAll(fd, bytes.data(), bytes.size());
+    if (!ok) SetLastErrorFromErrno();
+    if (fd >= 0) ::close(fd);
+    return ok;
+}
+
 bool WriteAll(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     size_t done = 0;
@@ -213,22 +246,35 @@ bool WriteAll(int fd, const void* data, size_t size) {
 
 std::string MakePrivateFolder(const std::string& parent, const std::string& prefix) {
     std::string base = parent.empty() ? std::string() : ToFsPath(parent);
-    if (base.empty() || !std::filesystem::is_directory(base)) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    int folder = base.empty() ? (errno = ENOENT, -1) : DataFolder::OpenFolder(base);
+    if (folder < 0) {
+        SetLastError(errno == ELOOP ? DWORD(ERROR_STOPPED_ON_SYMLINK) : DWORD(ERROR_PATH_NOT_FOUND));
         return std::string();
     }
-    if (base.back() != '/') base += '/';
-    std::string pattern = base + prefix + "XXXXXX";
-    if (!::mkdtemp(pattern.data())) {
-        SetLastError(ErrnoToWinError(errno));
+    // As mkdtemp, but in the folder opened above (through the data folder below it).
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 engine(std::random_device{}() ^ (uint64_t(::getpid()) << 32));
+    std::string name;
+    int made = -1;
+    for (int attempt = 0; attempt < 100 && made != 0; ++attempt) {
+        name = prefix;
+        for (int i = 0; i < 6; ++i) name += kChars[engine() % (sizeof kChars - 1)];
+        made = ::mkdirat(folder, FsPathOfResolved(name).c_str(), 0700);
+        if (made != 0 && errno != EEXIST) break;
+    }
+    const int err = errno;
+    ::close(folder);
+    if (made != 0) {
+        SetLastError(ErrnoToWinError(err));
         return std::string();
     }
-    return FromFsPath(pattern);
+    return FromFsPath(base == "/" ? "/" + FsPathOfResolved(name) : base + "/" + FsPathOfResolved(name));
 }
 
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(ToFsPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path.empty() && DataFolder::Stat(ToFsPath(path), st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace platform

@@ -36,6 +36,12 @@ bool CreateNewFile(const std::string& path);
 // Writes bytes as the file path (see 3); creates the folder when it is missing. False (last
 // error set) when the name is taken (without replace) or writing fails; nothing is left behind.
 bool WriteNewFile(const std::string& path, const std::string& bytes, bool replace);
+// Removes a file (a link itself, never what it points to); false (last error set) when it
+// cannot. Below the data folder the file is reached through it (DataFolder).
+bool RemoveFile(const std::string& path);
+// Appends bytes to a file, made when missing (a log); false (last error set) when it cannot.
+// Below the data folder the file is reached through it and never through a link.
+bool AppendToFile(const std::string& path, const std::string& bytes);
 // Writes all `size` bytes to the descriptor, retrying short and interrupted writes; false with
 // errno set on failure (ENOSPC when the system accepts no more bytes).
 bool WriteAll(int fd, const void* data, size_t size);

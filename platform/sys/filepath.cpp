@@ -1,6 +1,7 @@
 #include "platform/sys/filepath.h"
 
 #include "platform/sys/codepage.h"
+#include "platform/sys/datafolder.h"
 #include "platform/sys/foldercaseindex.h"
 
 #include <algorithm>
@@ -20,8 +21,9 @@ std::string FromFsPath(const std::string& fsPath) {
     return cp1252::FromUtf8(fsPath);
 }
 
+// Below the data folder the folders on the way are reached through it (DataFolder::Stat).
 static bool StatExact(const std::string& path, struct stat& st) {
-    return ::stat(cp1252::ToUtf8(path).c_str(), &st) == 0;
+    return DataFolder::Stat(cp1252::ToUtf8(path), st) == 0;
 }
 
 bool FileExists(const std::string& path) {
@@ -50,7 +52,7 @@ static bool FindInFolder(const std::string& dir, const std::string& name, std::s
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back(); // one index per folder
     std::string fsFolder = folder.empty() ? std::string(".") : cp1252::ToUtf8(folder);
     struct stat st;
-    if (::stat(fsFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (DataFolder::Stat(fsFolder, st) != 0 || !S_ISDIR(st.st_mode)) return false;
     match = FolderCaseIndex::Find(fsFolder, st, name);
     return true;
 }

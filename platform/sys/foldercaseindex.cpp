@@ -1,6 +1,7 @@
 #include "platform/sys/foldercaseindex.h"
 
 #include "platform/sys/codepage.h"
+#include "platform/sys/datafolder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <ctime>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -30,7 +32,7 @@ Stamp StampOf(const struct stat& st) {
 
 Stamp StampOfFolder(const std::string& fsFolder) {
     struct stat st;
-    return ::stat(fsFolder.c_str(), &st) == 0 ? StampOf(st) : Stamp{};
+    return DataFolder::Stat(fsFolder, st) == 0 ? StampOf(st) : Stamp{};
 }
 
 std::string Folded(std::string name) {
@@ -84,13 +86,18 @@ Stamp SettledStamp(const std::string& fsFolder, const Stamp& seen) {
     return StampOfFolder(fsFolder);
 }
 
-// Lists the folder into a fresh index; an unreadable folder gives an empty one.
+// Lists the folder into a fresh index; an unreadable folder gives an empty one, and so does
+// one below the data folder reached through a link (DataFolder).
 void Rebuild(const std::string& fsFolder, const Stamp& stamp, Index& index) {
     index.names.clear();
     index.stamp = stamp;
     ++g_listings;
-    DIR* dir = ::opendir(fsFolder.c_str());
-    if (!dir) return;
+    int fd = DataFolder::OpenFolder(fsFolder);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0) ::close(fd);
+        return;
+    }
     while (dirent* e = ::readdir(dir)) index.Add(cp1252::FromUtf8(e->d_name));
     ::closedir(dir);
 }

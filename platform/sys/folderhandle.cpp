@@ -1,6 +1,7 @@
 #include "platform/sys/folderhandle.h"
 
 #include "platform/sys/codepage.h"
+#include "platform/sys/datafolder.h"
 #include "platform/sys/filepath.h"
 #include "platform/sys/lasterror.h"
 #include "platform/sys/wholefilewrite.h"
@@ -79,7 +80,7 @@ FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
 
 bool FolderHandle::Open(const std::string& path) {
     Close();
-    int fd = ::open(ToFsPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = DataFolder::OpenFolder(ToFsPath(path));
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         SetLastErrorFromErrno();
@@ -99,7 +100,14 @@ bool FolderHandle::OpenIn(const FolderHandle& parent, const std::string& name) {
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         const int err = errno;
         if (fd >= 0) ::close(fd);
-        SetLastError(err == ELOOP || err == ENOTDIR ? DWORD(ERROR_PATH_NOT_FOUND) : ErrnoToWinError(err));
+        // O_DIRECTORY answers a link with ENOTDIR: a link is told as one.
+        struct stat entry {};
+        const bool link = (err == ELOOP || err == ENOTDIR) &&
+                          ::fstatat(parent.m_fd, Fs(name).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(entry.st_mode);
+        SetLastError(link             ? DWORD(ERROR_STOPPED_ON_SYMLINK)
+                     : err == ENOTDIR ? DWORD(ERROR_PATH_NOT_FOUND)
+                                      : ErrnoToWinError(err));
         return false;
     }
     m_fd = fd, m_dev = st.st_dev, m_ino = st.st_ino;

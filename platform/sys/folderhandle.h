@@ -1,10 +1,11 @@
 // FolderHandle: a folder opened once, and the entries inside it reached through it, so that
 // work that checked a folder first does its renames and removals in that folder even when the
 // name is given to something else meanwhile. Invariants:
-// 1. Open takes a path as the user reaches the folder (links in it are followed). OpenIn takes
-//    one entry of an open folder and opens it only when that entry is itself a folder, never a
-//    link (ERROR_PATH_NOT_FOUND for a link or no folder, ERROR_FILE_NOT_FOUND for no entry):
-//    a chain of OpenIn from a folder reaches only what lies inside it.
+// 1. Open takes a path as the user reaches the folder (links in it are followed, but not below
+//    the data folder: DataFolder). OpenIn takes one entry of an open folder and opens it only
+//    when that entry is itself a folder, never a link (ERROR_STOPPED_ON_SYMLINK for a link,
+//    ERROR_PATH_NOT_FOUND for no folder, ERROR_FILE_NOT_FOUND for no entry): a chain of OpenIn
+//    from a folder reaches only what lies inside it.
 // 2. Every entry is named by one plain name inside its folder; the folder's path is never
 //    looked up again after the open, so an entry renamed or replaced by a link in the folder
 //    above does not move where the handle's operations go. A link inside the folder is

@@ -64,6 +64,8 @@ DWORD ErrnoToWinError(int err) {
         return ERROR_NOT_SUPPORTED;
     case EXDEV:
         return ERROR_NOT_SAME_DEVICE;
+    case ELOOP:
+        return ERROR_STOPPED_ON_SYMLINK;
     default:
         return ERROR_GEN_FAILURE;
     }
@@ -137,6 +139,9 @@ std::string GetErrorText(DWORD code) {
     case ERROR_ARITHMETIC_OVERFLOW:
         return "Das arithmetische Ergebnis hat 32 Bits \xFC"
                "berschritten.";
+    case ERROR_STOPPED_ON_SYMLINK:
+        return "Die Datei oder ein Ordner auf dem Weg zu ihr ist eine Verkn\xFCpfung (ein symbolischer "
+               "Link). Das Programm folgt keiner Verkn\xFCpfung im Datenordner.";
     case ERROR_NO_UNICODE_TRANSLATION:
         return "F\xFCr das Unicode-Zeichen ist kein zugeordnetes Zeichen in der Codepage vorhanden.";
     case ERROR_NOT_FOUND:

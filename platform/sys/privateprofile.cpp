@@ -1,6 +1,7 @@
 #include "platform/sys/privateprofile.h"
 
 #include "platform/sys/codepage.h"
+#include "platform/sys/datafolder.h"
 #include "platform/sys/filelock.h"
 #include "platform/sys/filepath.h"
 #include "platform/sys/inidocument.h"
@@ -161,7 +162,7 @@ DocPtr DocumentOf(const std::string& path, int fd) {
 
 DocPtr LoadForReading(const std::string& rawPath) {
     std::string path = ResolvePath(rawPath);
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(DataFolder::OpenFile(path, O_RDONLY));
     if (fd.get() < 0) return nullptr;
     return DocumentOf(path, fd.get());
 }
@@ -174,12 +175,12 @@ bool LockCurrentFile(const std::string& path, bool create, Fd& fd) {
     constexpr auto kPatience = std::chrono::seconds(30);
     const auto until = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < until) {
-        fd.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666));
+        fd.reset(DataFolder::OpenFile(path, O_RDWR | (create ? O_CREAT : 0), 0666));
         if (fd.get() < 0) return false;
         if (!LockFileRange(fd.get(), FileLockKind::Exclusive, 0, 0, true)) return false;
         struct stat locked, named;
         if (::fstat(fd.get(), &locked) != 0) return false;
-        if (::stat(path.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
+        if (DataFolder::Stat(path, named) == 0 && named.st_dev == locked.st_dev &&
             named.st_ino == locked.st_ino)
             return true;
         // Another copy replaced the file while we waited: lock the new one.
@@ -201,12 +202,16 @@ void RemoveStaleTemporaries(const std::string& path) {
     std::string folder = FolderOf(path);
     std::string prefix =
         path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1) + ".tmp-";
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
+    int fd = DataFolder::OpenFolder(folder);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0) ::close(fd);
+        return;
+    }
     while (dirent* entry = ::readdir(dir)) {
         std::string name = entry->d_name;
         if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
-            ::unlink((folder + "/" + name).c_str());
+            ::unlinkat(::dirfd(dir), name.c_str(), 0);
     }
     ::closedir(dir);
 }

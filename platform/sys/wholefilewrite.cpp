@@ -1,5 +1,6 @@
 #include "platform/sys/wholefilewrite.h"
 
+#include "platform/sys/datafolder.h"
 #include "platform/sys/fileops.h"
 #include "platform/sys/filepath.h"
 #include "platform/sys/foldercaseindex.h"
@@ -35,41 +36,54 @@ std::string TempPrefix(const std::string& fsPath) {
     return fsPath.substr(0, nameStart + std::min(fsPath.size() - nameStart, room)) + kTempMark;
 }
 
-// Makes a finished rename lasting. Some file systems cannot sync a folder; the rename has
-// happened all the same, so that is not a failure of the write.
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
-
-// The folder whose case index a change of `fsName` touches: none ("", which the index ignores)
-// for a name inside an open folder, whose path the index does not know.
-std::string WholeFileWrite::IndexFolder(const std::string& fsName) const {
-    return m_folderFd == AT_FDCWD ? FolderCaseIndex::FolderOf(fsName) : std::string();
-}
 
 WholeFileWrite::~WholeFileWrite() {
     Abort();
+    CloseFolder();
+}
+
+void WholeFileWrite::CloseFolder() {
+    if (m_ownFolder) ::close(m_folderFd);
+    m_ownFolder = false;
+    m_folderFd = AT_FDCWD;
+    m_indexFolder.clear();
 }
 
 bool WholeFileWrite::Begin(const std::string& fsPath, unsigned mode) {
-    return BeginIn(AT_FDCWD, fsPath, mode);
+    Abort();
+    CloseFolder();
+    if (fsPath.empty() || fsPath.back() == '/') return BeginIn(AT_FDCWD, fsPath, mode);
+    // The folder is opened once (through the data folder when it lies below it): the temporary
+    // file, the rename and the folder's sync all go where that open found it.
+    const std::string folder = FolderCaseIndex::FolderOf(fsPath);
+    int fd = DataFolder::OpenFolder(folder);
+    if (fd < 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    bool ok = BeginIn(fd, FolderCaseIndex::NameOf(fsPath), mode, folder);
+    m_ownFolder = true;
+    return ok;
 }
 
 bool WholeFileWrite::BeginIn(int folderFd, const std::string& fsName, unsigned mode) {
     Abort();
+    CloseFolder();
+    return BeginIn(folderFd, fsName, mode, std::string());
+}
+
+bool WholeFileWrite::BeginIn(int folderFd, const std::string& fsName, unsigned mode,
+                             const std::string& indexFolder) {
     if (fsName.empty() || fsName.back() == '/') {
         errno = EISDIR;
         SetLastError(ERROR_INVALID_NAME);
         return false;
     }
     m_folderFd = folderFd;
+    m_indexFolder = indexFolder;
     std::string prefix = TempPrefix(fsName);
-    std::string folder = IndexFolder(fsName);
+    const std::string& folder = m_indexFolder;
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         std::string temp = prefix + RandomSuffix();
         FolderCaseIndex::Stamp before = FolderCaseIndex::Before(folder);
@@ -106,7 +120,7 @@ bool WholeFileWrite::Commit(bool replace) {
     int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0) return Fail();
-    std::string folder = IndexFolder(m_target);
+    const std::string& folder = m_indexFolder;
     FolderCaseIndex::Stamp before = FolderCaseIndex::Before(folder);
     if (replace ? ::renameat(m_folderFd, m_temp.c_str(), m_folderFd, m_target.c_str()) != 0
                 : ::linkat(m_folderFd, m_temp.c_str(), m_folderFd, m_target.c_str(), 0) != 0)
@@ -115,10 +129,9 @@ bool WholeFileWrite::Commit(bool replace) {
     FolderCaseIndex::After(folder, before, FolderCaseIndex::NameOf(m_target),
                            FolderCaseIndex::NameOf(m_temp));
     m_temp.clear();
-    if (m_folderFd == AT_FDCWD)
-        SyncFolder(FolderCaseIndex::FolderOf(m_target));
-    else
-        ::fsync(m_folderFd);
+    // Makes the rename lasting. Some file systems cannot sync a folder; the rename has happened
+    // all the same, so that is not a failure of the write.
+    if (m_folderFd != AT_FDCWD) ::fsync(m_folderFd);
     return true;
 }
 
@@ -127,7 +140,7 @@ void WholeFileWrite::Abort() {
     m_fd = -1;
     if (!m_temp.empty()) {
         int saved = errno;
-        std::string folder = IndexFolder(m_temp);
+        const std::string& folder = m_indexFolder;
         FolderCaseIndex::Stamp before = FolderCaseIndex::Before(folder);
         ::unlinkat(m_folderFd, m_temp.c_str(), 0);
         FolderCaseIndex::After(folder, before, std::string(), FolderCaseIndex::NameOf(m_temp));

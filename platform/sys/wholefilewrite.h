@@ -9,8 +9,10 @@
 // 3. On any failure (and when a write is dropped without Commit) the temporary file is
 //    removed and the target is left as it was. Failures set the last error and keep errno.
 // 4. The class takes the name on disk (ToFsPath of a program path); WriteWholeFile takes a
-//    program path. BeginIn takes a plain name inside a folder already open: the temporary
-//    file, the rename and the folder's sync then go through that descriptor, never a path.
+//    program path. Begin opens the target's folder once (through the data folder when it lies
+//    below it, so no link is followed on the way); BeginIn takes a plain name inside a folder
+//    already open. The temporary file, the rename and the folder's sync then go through that
+//    descriptor, never a path.
 #pragma once
 
 #include <cstddef>
@@ -43,10 +45,15 @@ public:
 
 private:
     bool Fail();
-    std::string IndexFolder(const std::string& fsName) const;
+    bool BeginIn(int folderFd, const std::string& fsName, unsigned mode, const std::string& indexFolder);
+    void CloseFolder();
 
     int m_fd = -1;
     int m_folderFd = -100; // AT_FDCWD: the names are paths
+    bool m_ownFolder = false;
+    // The folder's name on disk for its case index ("" inside a folder opened by the caller,
+    // whose path the index does not know).
+    std::string m_indexFolder;
     std::string m_target;
     std::string m_temp;
 };

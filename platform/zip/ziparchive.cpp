@@ -1,6 +1,8 @@
 #include "platform/zip/ziparchive.h"
 
+#include "platform/sys/datafolder.h"
 #include "platform/sys/filepath.h"
+#include "platform/sys/lasterror.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -38,7 +40,7 @@ zip_int64_t SourceCallback(void* user, void* data, zip_uint64_t length, zip_sour
     auto* s = static_cast<FileSource*>(user);
     switch (command) {
     case ZIP_SOURCE_OPEN:
-        s->fd = ::open(s->fsPath.c_str(), O_RDONLY | O_CLOEXEC);
+        s->fd = DataFolder::OpenFile(s->fsPath, O_RDONLY);
         if (s->fd < 0) {
             zip_error_set(&s->error, ZIP_ER_OPEN, errno);
             return -1;
@@ -141,7 +143,19 @@ ZipWriteReport WriteZipArchive(const std::string& archive, const std::vector<Zip
                                const ZipCallbacks& callbacks) {
     ZipWriteReport report;
     int openError = 0;
-    zip_t* zip = zip_open(ToFsPath(archive).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
+    // libzip makes its temporary file and renames it by path: the archive's folder is opened
+    // first (through the data folder below it) and named by its descriptor, so that neither a
+    // link on the way nor a folder swapped meanwhile leads the archive elsewhere.
+    DataFolder::Place place;
+    if (!place.Reach(ToFsPath(archive))) {
+        report.status = ZipStatus::CreateFailed;
+        report.error = errno == ELOOP ? GetErrorText(ERROR_STOPPED_ON_SYMLINK) : std::strerror(errno);
+        return report;
+    }
+    const std::string target = place.Folder() == AT_FDCWD
+                                   ? std::string(place.Name())
+                                   : "/proc/self/fd/" + std::to_string(place.Folder()) + "/" + place.Name();
+    zip_t* zip = zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
     if (!zip) {
         zip_error_t e;
         zip_error_init_with_code(&e, openError);
@@ -160,7 +174,7 @@ ZipWriteReport WriteZipArchive(const std::string& archive, const std::vector<Zip
         s->stopped = &state.stopped;
         zip_error_init(&s->error);
         struct stat st {};
-        int probe = ::open(s->fsPath.c_str(), O_RDONLY | O_CLOEXEC);
+        int probe = DataFolder::OpenFile(s->fsPath, O_RDONLY);
         bool readable = probe >= 0 && ::fstat(probe, &st) == 0 && S_ISREG(st.st_mode);
         bool deflate = level > 0 && !file.stored && readable && WorthDeflating(probe, uint64_t(st.st_size));
         if (probe >= 0) ::close(probe);
@@ -221,8 +235,13 @@ ZipReader::~ZipReader() {
 bool ZipReader::Open(const std::string& archive) {
     Close();
     int error = 0;
-    zip_t* zip = zip_open(ToFsPath(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!zip) return false;
+    // Opened through the data folder when the archive lies below it (never through a link).
+    int fd = DataFolder::OpenFile(ToFsPath(archive), O_RDONLY);
+    zip_t* zip = fd >= 0 ? zip_fdopen(fd, ZIP_CHECKCONS, &error) : nullptr;
+    if (!zip) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
     m_zip = zip;
     zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -298,7 +317,7 @@ ZipStatus ZipReader::ExtractEntry(uint64_t index, const std::string& path,
     // The caller names a new file in a folder it made: no case lookup (whose folder index would
     // be rebuilt for every file the extraction adds).
     std::string fsPath = FsPathOfResolved(path);
-    int fd = ::open(fsPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = DataFolder::OpenFile(fsPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
         return ZipStatus::WriteFailed;
@@ -348,7 +367,7 @@ ZipStatus ZipReader::ExtractEntry(uint64_t index, const std::string& path,
         status = ZipStatus::WriteFailed;
         if (error) *error = std::strerror(errno);
     }
-    if (status != ZipStatus::Ok) ::unlink(fsPath.c_str());
+    if (status != ZipStatus::Ok) DataFolder::Unlink(fsPath);
     return status;
 }
 

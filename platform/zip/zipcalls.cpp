@@ -44,6 +44,7 @@ ZULAUF_LAZY_CALL(g_zip, void, zip_error_set, (zip_error_t * error, int zip, int 
 ZULAUF_LAZY_CALL(g_zip, const char*, zip_error_strerror, (zip_error_t * error), (error), kNoLibrary)
 ZULAUF_LAZY_CALL(g_zip, zip_int64_t, zip_error_to_data,
                  (const zip_error_t* error, void* data, zip_uint64_t length), (error, data, length), -1)
+ZULAUF_LAZY_CALL(g_zip, zip_t*, zip_fdopen, (int fd, int flags, int* errorp), (fd, flags, errorp), nullptr)
 ZULAUF_LAZY_CALL(g_zip, int, zip_fclose, (zip_file_t * file), (file), -1)
 ZULAUF_LAZY_CALL(g_zip, zip_int64_t, zip_file_add,
                  (zip_t * archive, const char* name, zip_source_t* source, zip_flags_t flags),

@@ -27,7 +27,9 @@
 #include "app/restoreinfodlg.h"
 #include "app/restorenotice.h"
 #include "app/uebernahmedlg.h"
+#include "core/filehelpers.h"
 #include "core/programfolders.h"
+#include "core/unistammdaten.h"
 #include "boxrecorder.h"
 #include "datafolder.h"
 #include "spawnprogram.h"
@@ -39,6 +41,8 @@
 #include "store/storefile.h"
 #include "store/storeos.h"
 #include "store/varbase.h"
+#include "store/zulauf.h"
+#include "store/zulaufgruppen.h"
 #include "tests/common/saveanswer.h"
 #include "tests/common/tempdir.h"
 
@@ -55,6 +59,7 @@
 #include <set>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -1293,7 +1298,7 @@ TEST_F(DataSafety, AStartFollowsNoCraftedListOfMoves) {
         EXPECT_FALSE(Exists(base / c.folder)) << c.what;
         EXPECT_TRUE(Exists(base / ("abgelehnt" + std::string(c.folder)))) << c.what;
         const size_t line =
-            log.find("Liste der Verschiebungen in " + std::string(c.folder) + " nicht ausgef");
+            log.find("Liste der Verschiebungen in \"" + std::string(c.folder) + "\" nicht ausgef");
         ASSERT_NE(line, std::string::npos) << c.what << "\n" << log;
         EXPECT_NE(log.substr(line, log.find('\n', line) - line).find(c.why), std::string::npos)
             << c.what << ": " << log.substr(line, log.find('\n', line) - line);
@@ -1576,4 +1581,163 @@ TEST_F(RestoreCommand, ARestoreReplacesADamagedBookAndKeepsItInTheAutomaticBacku
         for (auto& [entry, bytes] : Entries((base / "backup/AutoBackup.zip").string())) kept[entry] = bytes;
         EXPECT_TRUE(kept["daten/zulauf3.vdt"] == live);
     }
+}
+
+namespace {
+
+// The file errors the stores report (path, last error), instead of their box.
+std::vector<std::pair<std::string, DWORD>> g_fileErrors;
+void RecordFileError(const CString& path, DWORD code) {
+    g_fileErrors.emplace_back(path.GetString(), code);
+}
+
+const std::string kLinkWords = "Verkn\xFCpfung"; // what the program says of a link it does not follow
+
+} // namespace
+
+// Links planted in the data folder, each to a file or folder outside it, met by the program's
+// own work: a log line, a setting, a group list, saving an invoice (the record file, its
+// journal), the mail store, keeping a document, a backup, the automatic backup, a restore and
+// the take-over. Nothing outside changes or appears, and every refusal says in words that a link
+// was met. Then daten/ swapped for a link after the store was opened: nothing lands outside.
+TEST_F(DataSafety, ALinkPlantedInTheDataFolderLeadsNothingOutside) {
+    const fs::path out = fs::canonical(dir.path()) / "outside";
+    fs::create_directories(out / "docs");
+    std::ofstream(out / "victim.txt") << "secret";
+    std::ofstream(out / "docs/doc0.pdf") << "%PDF outside";
+    fs::copy(base / "daten", out / "daten", fs::copy_options::recursive);
+    const std::string archive = Backup("sicherung.zip");
+    const fs::path previous = fs::path(dir.path()) / "alt";
+    ASSERT_TRUE(MakeInvoiceDataFolder(previous.string(), 3, 1));
+    fs::rename(previous / "daten/zulauf3.vdt", previous / "daten/zulauf.vdt");
+    std::ofstream(previous / "zulauf.exe") << "MZ";
+    std::ofstream(previous / "daten/data.ini") << "[GLOBAL]\nalt=1\n";
+    std::ofstream(dir / "scan.pdf") << "%PDF scan";
+    SetStoreFileErrorSink(RecordFileError);
+    auto saveInvoice = [] {
+        CZulauf invoice;
+        invoice.m_nummer = "RE-LINK";
+        GetMainStore().Insert(invoice, TRUE);
+        std::string said;
+        for (const auto& [path, code] : g_fileErrors)
+            said += path + ": " + platform::GetErrorText(code) + "\n";
+        return said;
+    };
+    struct Case {
+        const char* link;                 // below the base folder
+        const char* target;               // below `out`
+        std::function<std::string()> act; // what the program said
+    } cases[] = {
+        {"daten/zulauf3.vdt-log.txt", "victim.txt",
+         [] {
+             GetMainStore().LogLines({"Zeile"});
+             return kLinkWords; // a log line is not worth a box
+         }},
+        {"daten/data.ini", "victim.txt",
+         [] {
+             CUniStammdaten settings;
+             EXPECT_FALSE(settings.SetGlobal("x", "1"));
+             return std::string(GetLastErrorText().GetString());
+         }},
+        {"daten/regruppen.txt", "victim.txt",
+         [] {
+             CZulaufgruppen groups;
+             groups.Load();
+             groups.Save(); // replaces the link itself, never what it points to
+             return kLinkWords;
+         }},
+        {"daten/zulauf3.vdt", "daten/zulauf3.vdt", saveInvoice},
+        {"daten/zulauf3.vdt-journal", "victim.txt", saveInvoice},
+        {"daten/mails.vdt", "victim.txt",
+         [] {
+             CMyMail mail;
+             mail.m_subject = "Rechnung";
+             EXPECT_FALSE(GetMailStore().Insert(mail, TRUE));
+             GetMailStore().ReleaseFile();
+             std::string said;
+             for (const auto& [path, code] : g_fileErrors) said += path + ": " + platform::GetErrorText(code);
+             return said;
+         }},
+        {"pdf", "docs",
+         [this] { // keeping a document: the copy an invoice's document takes into pdf/
+             EXPECT_FALSE(CopyFileBytes((dir / "scan.pdf").c_str(), GetPdfFolderPath("scan.pdf")));
+             return std::string(GetLastErrorText().GetString());
+         }},
+        {"pdf/doc0.pdf", "docs/doc0.pdf",
+         [] {
+             CMyStringArray files;
+             CollectBackupFiles(files);
+             BackupOutcome outcome;
+             CreateBackupZip(files, GetBackupFilePath("mit-verweis.zip"), false, nullptr, &outcome);
+             std::string said;
+             for (INT_PTR i = 0; i < outcome.leftOut.GetSize(); ++i) said += outcome.leftOut[i].GetString();
+             EXPECT_NE(said.find("doc0.pdf"), std::string::npos) << said;
+             fs::remove(GetBackupFilePath("mit-verweis.zip").GetString());
+             return kLinkWords; // named as a file the backup could not read
+         }},
+        {"tmp", "docs",
+         [] {
+             EXPECT_TRUE(GetPrivateTempFolder("verweis-").IsEmpty());
+             return std::string(GetLastErrorText().GetString());
+         }},
+        {"backup", "docs",
+         [] {
+             BackupOutcome outcome;
+             EXPECT_TRUE(CreateAutoBackup(&outcome).IsEmpty());
+             return std::string(outcome.error.GetString());
+         }},
+        {"daten", "daten",
+         [&archive] {
+             CString error;
+             EXPECT_FALSE(RestoreBackupZip(archive.c_str(), nullptr, &error));
+             EXPECT_EQ(std::string(error.GetString()).find("Pfad wurde nicht gefunden"), std::string::npos);
+             return std::string(error.GetString());
+         }},
+        {"daten", "daten",
+         [&previous] {
+             TakeOverResult result;
+             CString error;
+             EXPECT_TRUE(CopyPreviousVersion(previous.string().c_str(), result, nullptr));
+             EXPECT_FALSE(MoveStagedFiles(result.stage, error));
+             for (INT_PTR i = 0; i < result.leftOut.GetSize(); ++i) error += result.leftOut[i];
+             for (const fs::path& left : Stages(fs::path(GetBaseFolder().GetString()))) fs::remove_all(left);
+             EXPECT_EQ(std::string(error.GetString()).find("Pfad wurde nicht gefunden"), std::string::npos);
+             return std::string(error.GetString());
+         }},
+    };
+    const auto outside = TreeOf(out);
+    for (const Case& c : cases) {
+        const fs::path link = base / c.link, aside = base / (std::string(c.link) + ".echt");
+        if (Exists(link)) fs::rename(link, aside);
+        fs::create_directories(link.parent_path());
+        if (fs::is_directory(out / c.target))
+            fs::create_directory_symlink(out / c.target, link);
+        else
+            fs::create_symlink(out / c.target, link);
+        g_fileErrors.clear();
+        const std::string said = c.act();
+        GetMainStore().ReleaseFile();
+        GetMailStore().ReleaseFile();
+        EXPECT_EQ(TreeOf(out), outside) << c.link;
+        EXPECT_NE(said.find(kLinkWords), std::string::npos) << c.link << ": " << said;
+        fs::remove_all(link);
+        if (Exists(aside)) fs::rename(aside, link);
+    }
+
+    // daten/ swapped for a link to a copy outside after the store was opened: the store keeps
+    // the file it opened or refuses, and neither the record nor its log line lands outside.
+    CZulauf first;
+    first.m_nummer = "RE-VORHER";
+    ASSERT_TRUE(GetMainStore().Insert(first, TRUE));
+    fs::rename(base / "daten", base / "daten.echt");
+    fs::create_directory_symlink(out / "daten", base / "daten");
+    CZulauf second;
+    second.m_nummer = "RE-NACHHER";
+    GetMainStore().Insert(second, TRUE);
+    GetMainStore().LogLines({"Zeile nach dem Tausch"});
+    GetMainStore().ReleaseFile();
+    EXPECT_EQ(TreeOf(out), outside);
+    fs::remove(base / "daten");
+    fs::rename(base / "daten.echt", base / "daten");
+    SetStoreFileErrorSink(nullptr);
 }

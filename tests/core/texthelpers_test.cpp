@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -48,6 +49,34 @@ TEST(Escaping, EscapeTable) {
     for (const auto& c : cases) {
         EXPECT_EQ(EscapeCString(c.plain), c.escaped);
         EXPECT_EQ(UnescapeCString(c.escaped), c.plain) << c.escaped;
+    }
+}
+
+// Names from a shared data folder quoted for a log line: control bytes shown, and a shell that
+// read the line would take each name as one plain word and run nothing of it.
+TEST(Escaping, AQuotedNameIsOnePlainWordForAShell) {
+    const struct {
+        CString name;
+        const char* quoted;
+    } cases[] = {
+        {".restore-x; touch pwned; #", "\".restore-x; touch pwned; #\""},
+        {"$(touch pwned)`touch pwned`", "\"\\$(touch pwned)\\`touch pwned\\`\""},
+        {"a\"b\\c \xE4", "\"a\\\"b\\\\c \xE4\""},
+        {"zwei\nZeilen\x1B", "\"zwei\\x0aZeilen\\x1b\""},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const CString quoted = QuoteName(c.name);
+        EXPECT_EQ(quoted, c.quoted);
+        const std::string command = "cd '" + dir.path() + "' && printf %s " + quoted.str();
+        FILE* shell = ::popen(command.c_str(), "r");
+        ASSERT_NE(shell, nullptr);
+        std::string printed;
+        for (int ch; (ch = std::fgetc(shell)) != EOF;) printed += char(ch);
+        ::pclose(shell);
+        // What the shell prints is the quoted text without its quotes and escapes.
+        if (c.name.Find('\n') < 0) EXPECT_EQ(printed, c.name.str()) << c.quoted;
+        EXPECT_FALSE(std::filesystem::exists(dir / "pwned")) << c.quoted;
     }
 }
 

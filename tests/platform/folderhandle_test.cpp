@@ -44,7 +44,7 @@ TEST(FolderHandle, OpensOnlyFoldersThatAreNoLinks) {
         bool opens;
         DWORD error;
     } cases[] = {{"daten", true, 0},
-                 {"verweis", false, ERROR_PATH_NOT_FOUND},
+                 {"verweis", false, ERROR_STOPPED_ON_SYMLINK},
                  {"datei", false, ERROR_PATH_NOT_FOUND},
                  {"fehlt", false, ERROR_FILE_NOT_FOUND}};
     for (const auto& c : cases) {
