@@ -15,15 +15,21 @@ short LockType(FileLockKind kind) {
     return kind == FileLockKind::Shared ? F_RDLCK : kind == FileLockKind::Exclusive ? F_WRLCK : F_UNLCK;
 }
 
-} // namespace
-
-bool LockFileRange(int fd, FileLockKind kind, uint64_t position, uint64_t count, bool wait) {
+// The open file description's lock of a byte range (l_pid 0, as OFD locks want it).
+struct flock RangeOf(FileLockKind kind, uint64_t position, uint64_t count) {
     struct flock fl {};
     fl.l_type = LockType(kind);
     fl.l_whence = SEEK_SET;
     fl.l_start = ToOffset(position);
     fl.l_len = ToOffset(count);
     fl.l_pid = 0;
+    return fl;
+}
+
+} // namespace
+
+bool LockFileRange(int fd, FileLockKind kind, uint64_t position, uint64_t count, bool wait) {
+    struct flock fl = RangeOf(kind, position, count);
     int rc;
     while ((rc = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl)) != 0 && wait && errno == EINTR) {
     }
@@ -33,12 +39,7 @@ bool LockFileRange(int fd, FileLockKind kind, uint64_t position, uint64_t count,
 }
 
 bool FileRangeLockedElsewhere(int fd, FileLockKind kind, uint64_t position, uint64_t count) {
-    struct flock fl {};
-    fl.l_type = LockType(kind);
-    fl.l_whence = SEEK_SET;
-    fl.l_start = ToOffset(position);
-    fl.l_len = ToOffset(count);
-    fl.l_pid = 0;
+    struct flock fl = RangeOf(kind, position, count);
     return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 

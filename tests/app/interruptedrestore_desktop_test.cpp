@@ -114,3 +114,26 @@ TEST_F(InterruptedRestoreDesktop, ADamagedBookIsToldAtTheStartWithTheWayBack) {
     EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)), {}) == zeros) << "the book was written";
     EndProgram(program);
 }
+
+// A book that is a link to a file outside the data folder (planted by someone who can write into
+// a shared folder): the start says that the program follows no link there, and the file the link
+// points to stays as it was. Picture "desktop-linked-store.png".
+TEST_F(InterruptedRestoreDesktop, ALinkedBookIsRefusedInWords) {
+    const fs::path home = fs::canonical(m_dir.path()) / "daten-ordner";
+    fs::create_directories(home / "daten");
+    const fs::path outside = fs::canonical(m_dir.path()) / "fremd.txt";
+    std::ofstream(outside) << "nicht anfassen\n";
+    fs::create_symlink(outside, home / "daten/zulauf3.vdt");
+    Child program = StartProgram(home.string(), {}, TestProgramPath());
+    ASSERT_GT(program.pid, 0);
+    const std::string box = WaitForActive([](const std::string&) { return true; }, 60000);
+    ASSERT_FALSE(box.empty()) << "no message: " << program.output;
+    ::usleep(500000);
+    Picture("desktop-linked-store.png");
+    for (int i = 0; i < 20 && !program.WaitFor("painted\n", 1000); ++i) Keys({"Return"});
+    ASSERT_TRUE(program.WaitFor("painted\n", 1000)) << program.output;
+    EndProgram(program);
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "nicht anfassen\n");
+    EXPECT_TRUE(fs::is_symlink(home / "daten/zulauf3.vdt"));
+}

@@ -576,6 +576,16 @@ int ShownCursor() {
     return c ? int(c->shape()) : -1;
 }
 
+// A listing server whose answer takes a while; `waitsAtList` gets the wait cursors standing then.
+auto SlowListing(std::atomic<int>& waitsAtList) {
+    return [&waitsAtList](const std::string& tag, const std::string& command) {
+        return ListingServer(tag, command, [&waitsAtList] {
+            waitsAtList = platform::win::WaitCursorCount();
+            ::usleep(300000);
+        });
+    };
+}
+
 // Looks every 20 ms for the progress dialog until `stop` and notes the heading it shows.
 void WatchProgressHeading(std::shared_ptr<std::string> heading, std::shared_ptr<bool> stop) {
     if (*stop) return;
@@ -592,13 +602,7 @@ void WatchProgressHeading(std::shared_ptr<std::string> heading, std::shared_ptr<
 // plain-login warning before and the menus after show the ordinary cursor.
 TEST_F(MailTest, TheAccountDialogAsksTheServersUnderTheWaitCursorAndTheProgressDialog) {
     std::atomic<int> waitsAtProviders{-1}, waitsAtList{-1};
-    testpeer::ScriptedImapServer server("* OK ready\r\n",
-                                        [&](const std::string& tag, const std::string& command) {
-                                            return ListingServer(tag, command, [&] {
-                                                waitsAtList = platform::win::WaitCursorCount();
-                                                ::usleep(300000); // the answer takes a while
-                                            });
-                                        });
+    testpeer::ScriptedImapServer server("* OK ready\r\n", SlowListing(waitsAtList));
     auto heading = std::make_shared<std::string>();
     auto stop = std::make_shared<bool>(false);
     WatchProgressHeading(heading, stop);
@@ -684,7 +688,8 @@ protected:
             HWND window = box->m_hWnd;
             const std::string path = TestBuildFolder() + "/" + picture;
             QTimer::singleShot(0, [box, window, path] {
-                box->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                box->RedrawWindow(nullptr, nullptr,
+                                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
                 QCoreApplication::processEvents();
                 platform::win::SaveWindowPicture(window, path.c_str());
                 box->EndDialog(IDOK);
@@ -1239,13 +1244,7 @@ TEST_F(MailPageTest, TheFolderPickerGivesUpOnAServerThatHoldsIt) {
 // wait cursor; its menu shows the ordinary one.
 TEST_F(MailPageTest, TheFolderPickerAsksTheServerUnderTheProgressDialog) {
     std::atomic<int> waitsAtList{-1};
-    testpeer::ScriptedImapServer server("* OK ready\r\n",
-                                        [&](const std::string& tag, const std::string& command) {
-                                            return ListingServer(tag, command, [&] {
-                                                waitsAtList = platform::win::WaitCursorCount();
-                                                ::usleep(300000); // the answer takes a while
-                                            });
-                                        });
+    testpeer::ScriptedImapServer server("* OK ready\r\n", SlowListing(waitsAtList));
     auto heading = std::make_shared<std::string>();
     auto stop = std::make_shared<bool>(false);
     WatchProgressHeading(heading, stop);
