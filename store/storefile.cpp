@@ -23,6 +23,14 @@ bool AllZero(const uint8_t* p, size_t n) {
     return true;
 }
 
+// Whether the first block of a file (got bytes of it read from its start, the file `length`
+// bytes long) is that of a new store whose header write was lost: not empty, no longer than a
+// header's block, and zeros alone (invariant 1). Callers that read the block already ask this
+// without reading it again.
+bool IsNewStoreHead(const uint8_t* head, uint32_t got, uint64_t length) {
+    return length > 0 && length <= uint64_t(kBlock) && got == length && AllZero(head, got);
+}
+
 // The bytes of an open file of `length` bytes that a store reads.
 uint64_t ReadBytes(void* file, const uint8_t* header, uint64_t length) {
     auto read = [file](uint64_t first, uint32_t count, uint8_t* into) {
@@ -161,7 +169,7 @@ BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy) {
             !os.read(checked.file, 0, header, kBlock, &got))
             return FALSE;
         if (length > 0 && (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header))) {
-            if (!IsNewStoreOfZeros(checked.file)) {
+            if (!IsNewStoreHead(header, got, length)) {
                 SetLastError(ERROR_FILE_CORRUPT);
                 return FALSE;
             }
@@ -217,8 +225,8 @@ bool CStoreFile::IsNewStoreOfZeros(void* file) {
     uint64_t size = 0;
     uint8_t bytes[kBlock];
     uint32_t got = 0;
-    return os.size(file, &size) && size > 0 && size <= uint64_t(kBlock) &&
-           os.read(file, 0, bytes, kBlock, &got) && got == size && AllZero(bytes, got);
+    return os.size(file, &size) && size <= uint64_t(kBlock) && os.read(file, 0, bytes, kBlock, &got) &&
+           IsNewStoreHead(bytes, got, size);
 }
 
 bool CStoreFile::IsRefused(const CString& path) {
@@ -229,5 +237,6 @@ bool CStoreFile::IsRefused(const CString& path) {
     uint32_t got = 0;
     return checked.file && os.size(checked.file, &length) && length > 0 &&
            os.read(checked.file, 0, header, kBlock, &got) &&
-           (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header)) && !IsNewStoreOfZeros(checked.file);
+           (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header)) &&
+           !IsNewStoreHead(header, got, length);
 }

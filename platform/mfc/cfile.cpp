@@ -7,6 +7,7 @@
 #include "platform/sys/foldercaseindex.h"
 #include "platform/sys/lasterror.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -221,8 +222,7 @@ void CFile::UnlockRange(ULONGLONG position, ULONGLONG count) {
     if (m_hFile == hFileNull)
         AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_strFileName);
     if (count == 0) return;
-    auto it = m_heldRanges.begin();
-    while (it != m_heldRanges.end() && !(it->first == position && it->second == count)) ++it;
+    const auto it = std::find(m_heldRanges.begin(), m_heldRanges.end(), std::make_pair(position, count));
     if (it == m_heldRanges.end())
         AfxThrowFileException(CFileException::lockViolation, ERROR_NOT_LOCKED, m_strFileName);
     if (!platform::LockFileRange(m_hFile, platform::FileLockKind::Unlock, position, count, false))
@@ -235,9 +235,9 @@ bool CFile::ShareRange(ULONGLONG position, ULONGLONG count) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
-    auto it = m_heldRanges.begin();
-    while (it != m_heldRanges.end() && !(it->first == position && it->second == count)) ++it;
-    if (count == 0 || it == m_heldRanges.end()) {
+    const bool held = std::find(m_heldRanges.begin(), m_heldRanges.end(), std::make_pair(position, count)) !=
+                      m_heldRanges.end();
+    if (count == 0 || !held) {
         SetLastError(ERROR_NOT_LOCKED);
         return false;
     }
