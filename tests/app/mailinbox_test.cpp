@@ -669,6 +669,17 @@ protected:
         Pump();
         return Shown<CMailsDlg>();
     }
+    // Saves the plain account of "re" on the local server at `port`, its folder INBOX and the
+    // plain login agreed to, and opens the inbox; nullptr (the failure reported) when either fails.
+    CMailsDlg* OpenInboxAt(int port) {
+        CImapAccount account = Account("re", false);
+        account.m_port = port;
+        account.m_folder = "INBOX";
+        account.GrantPlainConsent();
+        const bool saved = account.Save();
+        EXPECT_TRUE(saved);
+        return saved ? OpenInbox() : nullptr;
+    }
     // A click on the page's folder link.
     void ClickFolderLink(CMailsDlg* page) {
         auto* link = dynamic_cast<CHtmlTextCtrl*>(page->GetDlgItem(CMailsDlg::kFolderLink));
@@ -1078,12 +1089,7 @@ TEST_F(MailPageTest, TheFetchShowsItWaitsForASilentServerAndGivesUpWithAMessage)
     platform::ImapOptions options = platform::GetDefaultImapOptions();
     options.ioTimeoutMs = 4000;
     platform::SetDefaultImapOptions(options);
-    CImapAccount account = Account("re", false);
-    account.m_port = server.Port();
-    account.m_folder = "INBOX";
-    account.GrantPlainConsent();
-    ASSERT_TRUE(account.Save());
-    CMailsDlg* page = OpenInbox();
+    CMailsDlg* page = OpenInboxAt(server.Port());
     ASSERT_NE(page, nullptr);
 
     // Looks at the progress dialog until its waiting line shows, then takes its picture.
@@ -1158,12 +1164,7 @@ TEST_F(MailPageTest, TheFetchGivesUpOnAServerThatNeverStopsAnswering) {
         boxes.clear();
         picture = c.picture;
         testpeer::EndlessServer peer(c.kind);
-        CImapAccount account = Account("re", false);
-        account.m_port = peer.server.Port();
-        account.m_folder = "INBOX";
-        account.GrantPlainConsent();
-        ASSERT_TRUE(account.Save());
-        CMailsDlg* page = OpenInbox();
+        CMailsDlg* page = OpenInboxAt(peer.server.Port());
         ASSERT_NE(page, nullptr);
         Fetch(page);
         ASSERT_EQ(boxes.size(), 1u);
@@ -1221,12 +1222,7 @@ TEST_F(MailPageTest, TheFolderPickerGivesUpOnAServerThatHoldsIt) {
         else
             endless = std::make_unique<testpeer::EndlessServer>(testpeer::Endless::HugeFolderNames);
         testpeer::ScriptedImapServer& server = c.trickled ? trickled->server : endless->server;
-        CImapAccount account = Account("re", false);
-        account.m_port = server.Port();
-        account.m_folder = "INBOX";
-        account.GrantPlainConsent();
-        ASSERT_TRUE(account.Save());
-        CMailsDlg* page = OpenInbox();
+        CMailsDlg* page = OpenInboxAt(server.Port());
         ASSERT_NE(page, nullptr);
         ClickFolderLink(page);
         for (int i = 0; i < 20; ++i) Pump();
@@ -1248,12 +1244,7 @@ TEST_F(MailPageTest, TheFolderPickerAsksTheServerUnderTheProgressDialog) {
     auto heading = std::make_shared<std::string>();
     auto stop = std::make_shared<bool>(false);
     WatchProgressHeading(heading, stop);
-    CImapAccount account = Account("re", false);
-    account.m_port = server.Port();
-    account.m_folder = "INBOX";
-    account.GrantPlainConsent();
-    ASSERT_TRUE(account.Save());
-    CMailsDlg* page = OpenInbox();
+    CMailsDlg* page = OpenInboxAt(server.Port());
     ASSERT_NE(page, nullptr);
     int cursorAtMenu = 0;
     KeysInNextMenu({Qt::Key_Escape}, [&] { cursorAtMenu = ShownCursor(); });
