@@ -116,6 +116,15 @@ std::pair<CString, CString> StagedAndLive(const CString& stage, const BackupEntr
     }
 }
 
+// Whether a name is that of a record file's journal ("zulauf3.vdt-journal"), which only the
+// automatic backup before a restore packs, beside the record file it belongs to, and no restore
+// puts back (restorestage.h, invariant 11).
+bool IsStoreJournal(const CString& name) {
+    const CString ending = CStoreJournal::PathFor("");
+    const int store = name.GetLength() - ending.GetLength();
+    return store > 0 && name.Mid(store) == ending && HasExtension(name.Left(store), {"vdt"});
+}
+
 bool IsPlaced(const BackupEntryPlace& place) {
     return place.kind == BackupEntryPlace::Info || place.kind == BackupEntryPlace::Data ||
            place.kind == BackupEntryPlace::Pdf;
@@ -302,6 +311,7 @@ BackupEntryPlace BackupEntryTarget(const std::string& entry) {
     if (parts.size() != 2) return place;
     CString file(cp1252::FromUtf8(parts[1]).c_str());
     if (data && HasExtension(file, {"vdt", "txt", "ini"})) place.kind = BackupEntryPlace::Data;
+    if (data && IsStoreJournal(file)) place.kind = BackupEntryPlace::Skipped; // kept, never put back
     if (pdf && HasExtension(file, {"pdf", "xml"})) place.kind = BackupEntryPlace::Pdf;
     if (place.kind != BackupEntryPlace::Refused) place.name = file;
     return place;
@@ -371,7 +381,7 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
         // A name the restore would not take back (among them every file no program path reaches,
         // whose shown name holds a "\") is named, each file on its own; a path listed twice is
         // the same file, packed once.
-        if (!RestoresTo(entry, path)) {
+        if (!RestoresTo(entry, path) && !IsStoreJournal(GetFileNamePart(path))) {
             out.leftOut.Add(path);
             continue;
         }
@@ -479,6 +489,12 @@ CString CreateAutoBackup(BackupOutcome* outcome, const RestoreStage* restore) {
         out = BackupOutcome();
         return path;
     }
+    // The journals that the restore's moves put aside with their record files (restorestage.h,
+    // invariant 11), kept as they are.
+    for (size_t i = 0; restore && i < restore->moves.size(); ++i)
+        if (const CString& live = restore->moves[i].second;
+            IsStoreJournal(GetFileNamePart(live)) && FileExists(live))
+            files.Add(live);
     if (!CreateBackupZip(files, path, false, nullptr, &out, restore != nullptr)) return "";
     if (out.leftOut.GetSize() > 0 && (!restore || ReplacesAny(*restore, out.leftOut))) return "";
     return path;
@@ -517,6 +533,8 @@ void ParseBackupInfo(const std::string& text, CUniValueMap& info) {
 // The live file of a file staged at `relative` below a restore's staging folder: only what
 // ExtractBackupToStage stages, else "".
 CString RestoredLivePlace(const CString& relative) {
+    if (CString journal = RestoreStage::JournalPlace(relative, RestoredLivePlace); !journal.IsEmpty())
+        return journal;
     const BackupEntryPlace place = BackupEntryTarget(cp1252::ToUtf8(relative.GetString()));
     if (!IsPlaced(place)) return CString();
     const auto [staged, live] = StagedAndLive("", place);
@@ -641,6 +659,11 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
         }
     }
     if (!CheckStagedStores(stage, error)) {
+        stage.Discard();
+        return false;
+    }
+    if (!stage.StageJournals()) {
+        error = LastErrorText();
         stage.Discard();
         return false;
     }

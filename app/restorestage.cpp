@@ -8,6 +8,8 @@
 #include "platform/sys/codepage.h"
 #include "platform/sys/datafolderfiles.h"
 #include "platform/sys/lasterror.h"
+#include "platform/sys/wholefilewrite.h"
+#include "store/storejournal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -403,6 +405,27 @@ void RestoreStage::Discard() {
     }
     folder.Empty();
     moves.clear();
+}
+
+// (Every record file, whether or not a journal lies beside its live file now: a store of this
+// process may make one before the moves.)
+bool RestoreStage::StageJournals() {
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const auto [staged, live] = moves[i];
+        if (staged.Right(4).CompareNoCase(".vdt") != 0) continue;
+        const CString journal = CStoreJournal::PathFor(staged);
+        if (!platform::WriteWholeFile(journal.GetString(), "")) return false;
+        moves.insert(moves.begin() + std::ptrdiff_t(++i), {journal, CStoreJournal::PathFor(live)});
+    }
+    return true;
+}
+
+CString RestoreStage::JournalPlace(const CString& relative, const LivePlace& place) {
+    const CString journal = CStoreJournal::PathFor(".vdt");
+    const int store = relative.GetLength() - (journal.GetLength() - 4);
+    if (!place || store <= 4 || relative.Mid(store - 4).CompareNoCase(journal) != 0) return CString();
+    const CString live = place(relative.Left(store));
+    return live.IsEmpty() ? live : CStoreJournal::PathFor(live);
 }
 
 void RestoreStage::SetFileOperations(const FileOperations* operations) {

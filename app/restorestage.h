@@ -36,9 +36,10 @@
 //    earlier versions did) is read as "<P>/<stage>/<staged>" and "<P>/<live>" with one prefix P,
 //    whatever path P is, and then checked the same way. A restore's data files end in .vdt, .txt or .ini and
 //    its documents in .pdf or .xml; a take-over's data files are zulauf3.vdt, data.ini and regruppen.txt, its
-//    documents any name. A staging folder with one other entry, or one that is a link (1), is not followed at
-//    all: it is renamed to "abgelehnt" followed by its name (so no start takes it up again) and nothing else
-//    is touched.
+//    documents any name; either stages beside a record file its journal (invariant 11). A staging
+//    folder with one other entry, or one that is a link (1), is not followed at all: it is renamed
+//    to "abgelehnt" followed by its name (so no start takes it up again) and nothing else is
+//    touched.
 // 8. The live file a move replaces is the file of the exact name, or where there is none one
 //    whose name differs only in case (a data folder copied from Windows): each live folder is
 //    listed once before the moves, so no move waits for the folder case index after the
@@ -53,6 +54,15 @@
 //    after it was checked is never followed: the moves stay in the folders that were checked,
 //    and when one of them is no longer at its name after the renames, the run fails and says
 //    so (a restore undoes its moves, a start leaves the list for the next start).
+// 11. A record file ("<name>.vdt") that a move replaces takes its journal with it: an empty
+//    journal is staged beside the staged record file and moved in right after it, in the same
+//    list (StageJournals). The old journal goes to its old name with the old record file and is
+//    removed with it (the automatic backup before a restore keeps both), or comes back with it
+//    when the moves are undone; a kill or a power cut between the two moves is finished by the
+//    next start before any store opens the file. So no entry written against the old file is
+//    ever replayed into the new one, whose header may carry the old file's id (a backup of the
+//    same book): storejournal.h, invariant 4. A journal is staged only as "<store>-journal"
+//    beside a record file that the same kind of staging folder stages (JournalPlace).
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -83,6 +93,9 @@ public:
 
     // Removes the staging folder (nothing is moved).
     void Discard();
+    // Stages an empty journal right after every staged record file (invariant 11); false with
+    // the last error set when one could not be written.
+    bool StageJournals();
     // Moves every staged file into place (invariants 2 to 4 and 6); false with the reason in
     // error; the live data are then as before, unless leftForNextStart is set.
     bool MoveIntoPlace(CString& error);
@@ -93,6 +106,11 @@ public:
     struct Places {
         LivePlace restore, takeOver;
     };
+
+    // The live place of a journal staged at `relative` ("daten/x.vdt-journal"): the journal of
+    // the record file that `place` puts back from "daten/x.vdt"; "" for any other file
+    // (invariant 11).
+    static CString JournalPlace(const CString& relative, const LivePlace& place);
 
     // What a start did with one staging folder (invariant 9).
     struct Outcome {

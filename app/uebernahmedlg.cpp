@@ -12,6 +12,7 @@
 #include "platform/mfc/ddx.h"
 #include "platform/sys/datafolderfiles.h"
 #include "platform/sys/fileops.h"
+#include "store/storejournal.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/newcheckbox.h"
 
@@ -47,6 +48,8 @@ CString FindPreviousVersion() {
 CString TakeOverLivePlace(const CString& relative) {
     const int slash = relative.Find('/');
     const CString folder = relative.Left(slash), name = relative.Mid(slash + 1);
+    if (CString journal = RestoreStage::JournalPlace(relative, TakeOverLivePlace); !journal.IsEmpty())
+        return journal;
     if (slash < 0 || name.Find('/') >= 0) return CString();
     if (folder == "pdf") return GetPdfFolderPath(name);
     for (const char* data : {kStore, kSettings, kGroups})
@@ -103,6 +106,10 @@ bool CopyPreviousVersion(const CString& oldFolder, TakeOverResult& result, CWork
     }
     if (!progress || !progress->IsCancelled())
         copy({old + "daten/" + kGroups, staged + "/daten/" + kGroups, GetDataFilePath(kGroups), false, true});
+    if (!result.essentialFailed && !result.stage.StageJournals()) {
+        result.leftOut.Add(CStoreJournal::PathFor(GetDataFilePath(kStore)));
+        result.essentialFailed = true;
+    }
     if ((progress && progress->IsCancelled()) || result.essentialFailed) {
         result.stage.Discard();
         return false;

@@ -12,6 +12,10 @@
 namespace {
 
 constexpr int kBlock = CVarBase::kBlock;
+// How far past its block count a store's records may lie after a crash (invariant 2): the growth
+// between two syncs with a record, or one transaction's blocks.
+constexpr uint64_t kPastCountBlocks =
+    CStoreJournal::kGrowthBlocks + CVarBase::kMaxRecordBlocks + CStoreJournal::kMaxTransactionBytes / kBlock;
 
 uint32_t Get32(const uint8_t* p) {
     return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
@@ -44,24 +48,38 @@ uint64_t ReadBytes(void* file, const uint8_t* header, uint64_t length) {
 
 } // namespace
 
+// Records past the count (header writes a power cut lost) lie one after the other, with no gap
+// longer than a record between them (a record deleted since, a page the cut lost): the walk ends at
+// the first longer run of free blocks, and never goes past what the header's store can hold.
 uint64_t CStoreFile::WalkedBlocks(const uint8_t* header, uint64_t blocks,
                                   const std::function<bool(uint64_t, uint32_t, uint8_t*)>& read) {
     const uint64_t counted = Get32(header + CVarBase::kHeaderBlocks);
     if (counted == 0 || counted >= blocks) return blocks;
-    // Records right after the count (a header write lost in a power cut) keep the whole length.
-    const uint32_t probe = uint32_t(std::min<uint64_t>(CVarData::kReadAheadBlocks, blocks - counted));
-    std::vector<uint8_t> after(size_t(probe) * kBlock);
-    if (!read(counted, probe, after.data())) return blocks;
-    for (uint32_t i = 0; i < probe; ++i)
-        if (after[size_t(i) * kBlock] != 0) return blocks;
-    return counted;
+    const uint64_t limit = std::min(blocks, PlausibleFileBytes(header) / kBlock);
+    constexpr uint64_t kLongestGap = CVarBase::kMaxRecordBlocks;
+    std::vector<uint8_t> chunk(size_t(CVarData::kReadAheadBlocks) * kBlock);
+    uint64_t end = counted;
+    for (uint64_t at = counted; at < limit && at - end <= kLongestGap;) {
+        const uint32_t count = uint32_t(std::min<uint64_t>(CVarData::kReadAheadBlocks, limit - at));
+        if (!read(at, count, chunk.data())) return limit;
+        for (uint32_t i = 0; i < count && at + i - end <= kLongestGap; ++i)
+            if (chunk[size_t(i) * kBlock] != 0) end = at + i + 1;
+        at += count;
+    }
+    return std::max(counted, std::min(end, limit));
+}
+
+uint64_t CStoreFile::WalkedBytes(void* file, const uint8_t* header, uint64_t length) {
+    return ReadBytes(file, header, length);
 }
 
 uint64_t CStoreFile::PlausibleFileBytes(const uint8_t* header) {
     constexpr uint64_t kLaggingIds = 1024;
-    uint64_t records = uint64_t(Get32(header + CVarBase::kHeaderNextId)) +
-                       Get32(header + CVarBase::kHeaderMoves) + kLaggingIds;
-    return (1 + records * CVarBase::kMaxStoredBlocks) * kBlock;
+    const uint64_t records = uint64_t(Get32(header + CVarBase::kHeaderNextId)) +
+                             Get32(header + CVarBase::kHeaderMoves) + kLaggingIds;
+    const uint64_t byRecords = (1 + records * CVarBase::kMaxStoredBlocks) * kBlock;
+    const uint64_t counted = Get32(header + CVarBase::kHeaderBlocks);
+    return counted == 0 ? byRecords : std::min(byRecords, (counted + kPastCountBlocks) * kBlock);
 }
 
 namespace {

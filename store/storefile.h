@@ -9,7 +9,12 @@
 //    a longer one of zeros alone among them (what some file systems leave of a file after a
 //    crash), is no store: never opened as one, never written, never repaired, never copied.
 // 2. A store's file holds no more than PlausibleFileBytes of its header: every record that took
-//    an id or moved, appended at its largest, with room for a header write lost in a power cut.
+//    an id or moved, appended at its largest, with room for a header write lost in a power cut;
+//    and, where the header keeps a block count, no more than kPastCountBlocks past it. The move
+//    count is no bound of its own: a crafted one near 2^32 would allow a terabyte, and no crash
+//    leaves a file of this program longer than its count allows (the count is written before the
+//    blocks it covers and reaches the disk with every sync of the file; past the count lies only
+//    what a store writes between two syncs, at most the growth between them or one transaction).
 //    A longer file is no store's own (the restore refuses it).
 // 3. CheckFile and ZeroDamagedBlocks read the file through the store's system-call table and
 //    never open it as a store: no journal, no box, no header written. A file in an archive was
@@ -23,10 +28,12 @@
 //    shared lock for the copy: every record is in the copy in the version a store reads, and no
 //    journal entry that the copy leaves behind names a block of it. A file that is no store is
 //    never opened as one (invariant 1): no file, journal or box is created.
-// 5. The copy holds what a store reads of the file (WalkedBlocks: its counted blocks, or the whole
-//    length when records lie right after the count), never more than PlausibleFileBytes: a file
-//    made longer by other means (sparse, stretched) is copied as the data it holds, and the
-//    store's log says how many bytes were left out.
+// 5. The copy holds what a store reads of the file (WalkedBlocks: its counted blocks and the
+//    records that lie right after the count, up to the first run of free blocks longer than any
+//    record), never more than PlausibleFileBytes: a file made longer by other means (sparse,
+//    stretched, a byte planted after the count) is copied as the data it holds, and the store's
+//    log says how many bytes were left out. No walk reads further than that either, whatever
+//    the file's length.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -60,15 +67,19 @@ public:
     // the file is missing or no store (ERROR_FILE_CORRUPT), or could not be locked within the
     // store's lock retry limit (ERROR_LOCK_VIOLATION), checked, read or copied.
     static BOOL CopySettled(CVarBase& store, const CString& copy);
-    // The blocks of a file of `blocks` blocks that a store walks (varbase.h, invariant 3): the
-    // header's block count, or every block when the header keeps none or a record lies in the
-    // window of blocks right after the count that an iteration reads at once. read(first, count,
-    // into) reads blocks; a failed read takes every block.
+    // The blocks of a file of `blocks` blocks that a store walks (varbase.h, invariant 3): every
+    // block when the header keeps no count (an older file), else the header's block count and the
+    // records right after it, up to the first run of free blocks longer than any record, never
+    // past PlausibleFileBytes (invariant 5). read(first, count, into) reads blocks; a failed read
+    // takes every block up to that bound.
     static uint64_t
     WalkedBlocks(const uint8_t* header, uint64_t blocks,
                  const std::function<bool(uint64_t first, uint32_t count, uint8_t* into)>& read);
+    // The same in bytes of an open file of `length` bytes, read past every lock.
+    static uint64_t WalkedBytes(void* file, const uint8_t* header, uint64_t length);
     // The most bytes a store with this header can hold (invariant 2).
     static uint64_t PlausibleFileBytes(const uint8_t* header);
+
     // Whether an open file is a new store whose header write was lost: not empty, no longer than
     // a header's block, and zeros alone (invariant 1).
     static bool IsNewStoreOfZeros(void* file);

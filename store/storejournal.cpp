@@ -12,8 +12,7 @@ namespace {
 constexpr uint32_t kMagic = 0x334E4A5A;            // "ZJN3"
 constexpr uint32_t kMagicFirst = 0x324E4A5A;       // "ZJN2": the first layout, without move count and sums
 constexpr uint32_t kMagicTransaction = 0x31544A5A; // "ZJT1": a transaction's head (invariant 8)
-// The most bytes of a transaction's ops, sums and data (one write of the journal).
-constexpr uint64_t kMaxTransactionBytes = uint64_t(1) << 30;
+constexpr uint64_t kMaxTransactionBytes = CStoreJournal::kMaxTransactionBytes;
 constexpr uint32_t kPage = 4096;
 constexpr uint32_t kBlock = 256;
 constexpr uint32_t kBlocksPerPage = kPage / kBlock;

@@ -25,30 +25,36 @@
 //    range just locked. Entries applied in the current session are not replayed (invariant 9).
 //    While an entry cannot be replayed, the check fails, and with it every later read and write.
 // 4. An entry is replayed only into the file it was written against, and into that file after any
-//    power cut: the record file's id must be the entry's; no block lies at block 0 or more than
-//    kGrowthBlocks + 255 blocks past the file's end (a transaction's entry: as many more as it
-//    carries). The bound: a power cut may take the file's length back to its last sync, and with
-//    it every block written past it since; inserts into free blocks and at the end are not
-//    synced, and a move's entry is synced but the file only at the next checkpoint, so only the
-//    store bounds that growth: before an insert or a move makes the file end more than
-//    kGrowthBlocks past its length at the writer's own last such sync, the writer syncs the file
-//    (varbase.h). A writer's last sync is no later than the file's, so every block written since
-//    the file's last sync ends within kGrowthBlocks of the length it synced, and the length a
-//    power cut leaves is no shorter. The header's counts are no bound: a damaged or crafted one
-//    (a move count near 2^32) would let a crafted entry stretch the file by a terabyte. Every page
-//    piece of every block range it names
-//    holds the bytes it held when the entry was written (the entry keeps a 64-bit sum of each),
-//    the entry's own bytes, or what a power cut may have left there of the writes since the
-//    record file's last sync: where the entry writes a new version, any older content (the
-//    blocks may have held a record deleted since, or the record's own older version); where a
-//    move releases its record's blocks, a version of that record or zeros, never another record;
-//    where a transaction of free blocks is undone, its data or zeros. The header's move count is no
-//    condition, since a power cut may leave it anywhere (a grow writes the next count before its
-//    entry, a transaction's header write may be lost): only when it lies outside the counts the
-//    unresolved entries wrote (or one below) must no record that the entry writes lie whole
-//    elsewhere in the file (a newer or older copy put back holds it there). Any other entry
-//    (another file, an older or newer copy of this one put back, a crafted journal) is copied
-//    aside to "<file>-journal-aside", dropped and reported.
+//    power cut. The journal belongs to one life of its record file: the program never puts another
+//    file under the record file's name while its journal stays (a restore or a take-over moves an
+//    empty journal in with the file it puts in place, in the same list of moves, and the old
+//    journal goes with the old file into the automatic backup, restorestage.h invariant 11; a store
+//    that deletes its file deletes the journal first). The header's id alone could not tell them
+//    apart: a backup of the same book carries the id, and its blocks may hold just what a power cut
+//    can leave of the live file (records deleted since, in their older versions). Within that life,
+//    the record file's id must be the entry's; no block lies at block 0 or more than kGrowthBlocks
+//    + 255 blocks past the file's end (a transaction's entry: as many more as it carries). The
+//    bound: a power cut may take the file's length back to its last sync, and with it every block
+//    written past it since; inserts into free blocks and at the end are not synced, and a move's
+//    entry is synced but the file only at the next checkpoint, so only the store bounds that
+//    growth: before an insert or a move makes the file end more than kGrowthBlocks past its length
+//    at the writer's own last such sync, the writer syncs the file (varbase.h). A writer's last
+//    sync is no later than the file's, so every block written since the file's last sync ends
+//    within kGrowthBlocks of the length it synced, and the length a power cut leaves is no shorter.
+//    The header's counts are no bound: a damaged or crafted one (a move count near 2^32) would let
+//    a crafted entry stretch the file by a terabyte. Every page piece of every block range it names
+//    holds the bytes it held when the entry was written (the entry keeps a 64-bit sum of each), the
+//    entry's own bytes, or what a power cut may have left there of the writes since the record
+//    file's last sync: where the entry writes a new version, any older content (the blocks may have
+//    held a record deleted since, or the record's own older version); where a move releases its
+//    record's blocks, a version of that record or zeros, never another record; where a transaction
+//    of free blocks is undone, its data or zeros. The header's move count is no condition, since a
+//    power cut may leave it anywhere (a grow writes the next count before its entry, a
+//    transaction's header write may be lost): only when it lies outside the counts the unresolved
+//    entries wrote (or one below) must no record that the entry writes lie whole elsewhere in the
+//    file (a newer or older copy put back holds it there). Any other entry (another file, an older
+//    or newer copy of this one put back, a crafted journal) is copied aside to
+//    "<file>-journal-aside", dropped and reported.
 // 5. Durability: a durable entry (one that overwrites or releases a live record) is synced
 //    before the blocks it protects are written, and the record file is synced before the entry
 //    is marked done (at the next checkpoint, invariant 9). Entries that only fill free blocks
@@ -152,6 +158,8 @@ public:
     // How far a store's writers let the file grow past its length at their last sync of it (2 MB;
     // invariant 4): a sync per 2 MB of new records costs a bulk import next to nothing.
     static constexpr uint64_t kGrowthBlocks = 8192;
+    // The most bytes of a transaction's ops, sums and data (one write of the journal).
+    static constexpr uint64_t kMaxTransactionBytes = uint64_t(1) << 30;
 
     CStoreJournal() = default;
     ~CStoreJournal();

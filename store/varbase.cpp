@@ -358,8 +358,14 @@ StoreJournalTarget CVarBase::DescribeForJournal() {
     // past it since (new records, the new copies of moved ones): no more than the growth between
     // two syncs (storejournal.h, invariant 4), whatever the header says.
     target.blockLimit = (size + kBlock - 1) / kBlock + CStoreJournal::kGrowthBlocks + kMaxRecordBlocks;
-    target.wholeElsewhere = [this, size](const std::vector<uint32_t>& ids, const StoreJournalOp* ops,
-                                         int count) { return HasWholeCopyOutside(ids, ops, count, size); };
+    // (Asked of the blocks a store walks, never of a length made longer by other means.)
+    std::vector<uint8_t> head(header, header + kBlock);
+    target.wholeElsewhere = [this, size, head](const std::vector<uint32_t>& ids, const StoreJournalOp* ops,
+                                               int count) {
+        const uint64_t walked =
+            IsStoreHeader(head.data()) ? CStoreFile::WalkedBytes(m_file, head.data(), size) : size;
+        return HasWholeCopyOutside(ids, ops, count, walked);
+    };
     return target;
 }
 

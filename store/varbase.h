@@ -31,8 +31,11 @@
 //    build compares the next id with the highest id in the file and mends a header that lags.
 // 3. The header's block count covers every block a record was written to: walks (index,
 //    iteration, the append position) end there, so a file made longer by other means (sparse,
-//    grown by a copy program) is not read to its end; its records past the count are still
-//    walked when the blocks right after the count hold any.
+//    grown by a copy program, a byte planted after the count) is not read to its end; records
+//    past the count (a header write a power cut lost) are still walked, as far as they lie one
+//    after the other: the walk ends at the first run of free blocks longer than any record, and
+//    never goes past the length the header allows (storefile.h, invariants 2 and 5). The index
+//    is sized by those blocks, never by the file's length.
 // 4. Every read and write of blocks holds the lock of exactly their byte range (retries from 1 ms,
 //    doubling up to 500 ms, 5 s limit, a wait behind a settled copy not counted: invariant 12);
 //    while this object holds the header, the header lock stands for the file and range locks are
@@ -225,8 +228,8 @@ public:
     // Replays unresolved journal entries (false when one could not be replayed: nothing may be
     // read or written then).
     BOOL CheckJournal();
-    // The blocks that walks cover: the header's block count, or the file's length when the
-    // header keeps none or records lie past it (see invariant 3).
+    // The blocks that walks cover: the header's block count and the records right after it, or
+    // the file's length when the header keeps none (see invariant 3).
     int GetWalkBlockCount();
     // The header's move count (0 for another program's file or when it cannot be read).
     uint32_t GetMoveCount();

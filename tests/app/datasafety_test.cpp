@@ -538,10 +538,14 @@ TEST_F(DataSafety, ARestoreKilledAfterAnyRenameIsFinishedAtTheNextStart) {
         EXPECT_FALSE(RestoreStage::AnyLeft(GetBaseFolder())) << k;
         if (finished) break;
     }
-    // Each entry: the old file aside, the new one in place (the removed document has no old one).
+    // Each entry: the old file aside, the new one in place (the removed document has no old one);
+    // each record file's new journal, which no old one stands in the way of.
     platform::ZipReader reader;
     ASSERT_TRUE(reader.Open(archive));
-    EXPECT_EQ(killed, 2 * int(reader.Entries().size()) - 1);
+    int stores = 0;
+    for (const platform::ZipEntryInfo& e : reader.Entries())
+        stores += fs::path(e.name).extension() == ".vdt";
+    EXPECT_EQ(killed, 2 * int(reader.Entries().size()) - 1 + stores);
 }
 
 TEST_F(DataSafety, TheProgramFinishesAnInterruptedRestoreAsItStarts) {
@@ -1580,6 +1584,213 @@ TEST_F(RestoreCommand, ARestoreReplacesADamagedBookAndKeepsItInTheAutomaticBacku
         std::map<std::string, std::string> kept;
         for (auto& [entry, bytes] : Entries((base / "backup/AutoBackup.zip").string())) kept[entry] = bytes;
         EXPECT_TRUE(kept["daten/zulauf3.vdt"] == live);
+    }
+}
+
+namespace {
+
+// The records of a record file's bytes: each whole record's id with its type and payload bytes.
+std::map<uint32_t, std::string> RecordsOf(const std::string& store) {
+    std::map<uint32_t, std::string> records;
+    for (size_t at = 256; at + 256 <= store.size(); at += 256) {
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(store.data() + at);
+        const size_t n = std::max<size_t>(b[2], 1);
+        if (b[0] != 1 || b[1] != 0 || at + n * 256 > store.size() || !CVarBase::IsWholeRecord(b, int(n)))
+            continue;
+        std::string& record = records[uint32_t(b[4] | b[5] << 8 | b[6] << 16 | uint32_t(b[7]) << 24)];
+        record = std::string(1, char(b[3]));
+        for (size_t k = 0; k < n; ++k) record += store.substr(at + k * 256 + 8, 248);
+    }
+    return records;
+}
+
+// The store table of a process that dies right after a committed journal entry: the first write
+// to a record file's blocks (past its header) ends it by SIGKILL.
+struct DieAtFirstBlockWrite {
+    static inline void* record = nullptr;
+    static void* Open(const char* path, bool create) {
+        void* file = DefaultStoreOs().open(path, create);
+        const std::string name = path;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vdt") == 0) record = file;
+        return file;
+    }
+    static bool Write(void* file, uint64_t at, const void* bytes, uint32_t n) {
+        if (file == record && at >= 256) ::raise(SIGKILL);
+        return DefaultStoreOs().write(file, at, bytes, n);
+    }
+};
+
+} // namespace
+
+// A book the start refuses while a committed journal entry lies beside it, restored from a backup
+// of the same book as the refusal tells: the restore puts the journal aside with the refused file
+// (kept in the automatic backup), and the next start shows exactly the backup's records. The
+// entry is a grown invoice's move into blocks freed by deletes after the backup, cut off by a
+// crash before its first write; the book then zeroed over its length, or its header noise.
+TEST_F(RestoreCommand, ARestoredBookHoldsTheBackupsRecordsWhateverJournalLayBesideTheOldOne) {
+    CVarBase& store = GetMainStore();
+    std::map<int, uint32_t> ids; // invoice number -> id
+    for (int i = 41; i <= 200; ++i) {
+        CZulauf z;
+        z.m_nummer.Format("RE-%06d", i);
+        z.m_text = "Wareneingang";
+        ASSERT_TRUE(store.Insert(z, TRUE));
+        ids[i] = z.m_id;
+    }
+    store.ReleaseFile();
+    const std::string archive = (fs::path(dir.path()) / "a.zip").string();
+    std::vector<std::string> texts;
+    ASSERT_TRUE(RunBackup(archive, texts)) << (texts.empty() ? "" : texts[0]);
+    std::string backedUp;
+    for (auto& [entry, bytes] : Entries(archive))
+        if (entry == "daten/zulauf3.vdt") backedUp = bytes;
+    const auto backupRecords = RecordsOf(backedUp);
+    ASSERT_GE(backupRecords.size(), 205u);
+    const fs::path book = base / "daten/zulauf3.vdt", journal = base / "daten/zulauf3.vdt-journal";
+    for (const char* damage : {"zeros over its length", "noise where its header belongs"}) {
+        SCOPED_TRACE(damage);
+        for (int i = 0; i < 30; ++i) {
+            CZulauf z;
+            z.m_nummer.Format("NEU-%03d", i);
+            ASSERT_TRUE(store.Insert(z, TRUE));
+        }
+        for (int i = 50; i <= 70; ++i) {
+            CZulauf z;
+            ASSERT_TRUE(store.LoadById(z, ids[i]));
+            z.m_used = 0;
+            ASSERT_TRUE(store.Save(z));
+        }
+        store.ReleaseFile();
+        if (pid_t child = ::fork(); child == 0) {
+            StoreOs dying = DefaultStoreOs();
+            dying.open = DieAtFirstBlockWrite::Open;
+            dying.write = DieAtFirstBlockWrite::Write;
+            SetStoreOs(&dying);
+            CVarBase writer(book.c_str());
+            CZulauf z;
+            if (!writer.LoadById(z, ids[120])) ::_exit(2);
+            z.m_text = CString(std::string(3000, 'x').c_str()); // 13 blocks
+            writer.Save(z);
+            ::_exit(3);
+        } else {
+            const int status = Wait(child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the grow ended without its crash: " << status;
+        }
+        const std::string entries = Read(journal);
+        ASSERT_NE(entries.substr(0, CStoreJournal::kSlots).find('\x01'), std::string::npos)
+            << "no committed entry";
+        std::string live = Read(book);
+        if (damage[0] == 'z')
+            live.assign(live.size(), '\0');
+        else
+            live.replace(0, 256, Noise(256, 11));
+        Write(book, live);
+
+        Child refused = StartProgram({"ZULAUF_TEST_BOXES=1"});
+        ASSERT_TRUE(refused.WaitFor("painted\n", 60000)) << refused.output;
+        ::kill(refused.pid, SIGKILL);
+        refused.WaitExit(20000);
+        const auto boxes = Boxes(refused.output);
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& box) {
+            return box.find("<h1>Datendatei beschädigt</h1>") != std::string::npos;
+        })) << refused.output;
+
+        fs::remove_all(base / "backup");
+        ASSERT_TRUE(RunRestore(archive, texts)) << (texts.empty() ? "" : texts[0]);
+        std::map<std::string, std::string> kept;
+        for (auto& [entry, bytes] : Entries((base / "backup/AutoBackup.zip").string())) kept[entry] = bytes;
+        EXPECT_TRUE(kept["daten/zulauf3.vdt"] == live);
+        EXPECT_TRUE(kept["daten/zulauf3.vdt-journal"] == entries) << "the old journal is not kept";
+
+        Child next = StartProgram({"ZULAUF_TEST_BOXES=1"});
+        ASSERT_TRUE(next.WaitFor("painted\n", 60000)) << next.output;
+        ::kill(next.pid, SIGKILL);
+        next.WaitExit(20000);
+        EXPECT_TRUE(Boxes(next.output).empty()) << next.output;
+        const auto restored = RecordsOf(Read(book));
+        EXPECT_EQ(restored.size(), backupRecords.size());
+        EXPECT_TRUE(restored == backupRecords) << "the restored book is not the backup's";
+        EXPECT_FALSE(fs::exists(base / "daten/zulauf3.vdt-journal-aside"));
+    }
+}
+
+namespace {
+
+// The most memory a process held resident so far, in bytes (0 when it cannot be read).
+uint64_t PeakResident(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+// A file table that counts the bytes asked of reads.
+struct CountedReads {
+    static inline uint64_t bytes = 0;
+    static bool Read(void* f, uint64_t at, void* into, uint32_t n, uint32_t* got) {
+        bytes += n;
+        return DefaultStoreOs().read(f, at, into, n, got);
+    }
+};
+
+} // namespace
+
+// The book with a byte 01 planted right after its header's block count and made long by other
+// means: 1 TB with an honest header, and 4 GB with a move count of 0xFFFFFF00. The program's start
+// shows it with less than 100 MB resident and no message, a store opening it reads about the data,
+// and the backup command writes an archive about the size of the data; the file keeps its length.
+TEST_F(RestoreCommand, ACraftedLengthIsWalkedNeitherByTheStartNorByTheBackup) {
+    const fs::path store = base / "daten/zulauf3.vdt";
+    const std::string data = Read(store);
+    std::string planted = data + std::string(256, '\0');
+    planted[data.size()] = 1;
+    std::string moved = planted;
+    moved.replace(CVarBase::kHeaderMoves, 4, Le32(0xFFFFFF00u));
+    const struct {
+        const char* what;
+        const std::string& bytes;
+        uint64_t length;
+    } cases[] = {{"1 TB, an honest header", planted, uint64_t(1) << 40},
+                 {"4 GB, a move count of 0xFFFFFF00", moved, uint64_t(4) << 30}};
+    StoreOs counting = DefaultStoreOs();
+    counting.read = CountedReads::Read;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetMainStore().ReleaseFile();
+        fs::remove(base / "daten/zulauf3.vdt-journal");
+        Write(store, c.bytes);
+        fs::resize_file(store, c.length);
+
+        CountedReads::bytes = 0;
+        SetStoreOs(&counting);
+        EXPECT_TRUE(GetMainStore().BuildIndex());
+        EXPECT_GE(GetMainStore().GetNextId(), 46u);
+        GetMainStore().ReleaseFile();
+        SetStoreOs(nullptr);
+        EXPECT_LT(CountedReads::bytes, uint64_t(4) << 20) << "the open read far past the data";
+
+        const std::string archive = (fs::path(dir.path()) / ("lang" + std::to_string(n++) + ".zip")).string();
+        std::vector<std::string> texts;
+        ASSERT_TRUE(RunBackup(archive, texts)) << (texts.empty() ? "" : texts[0]);
+        EXPECT_LT(fs::file_size(archive), data.size() + (uint64_t(1) << 20));
+        std::map<std::string, std::string> packed;
+        for (auto& [entry, bytes] : Entries(archive)) packed[entry] = bytes;
+        std::string copied = c.bytes;
+        copied[data.size()] = 0; // no record's block: left out of the copy
+        EXPECT_TRUE(packed["daten/zulauf3.vdt"] == copied);
+
+        Child program = StartProgram({"ZULAUF_TEST_BOXES=1"});
+        ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+        const uint64_t peak = PeakResident(program.pid);
+        ::kill(program.pid, SIGKILL);
+        program.WaitExit(20000);
+        EXPECT_GT(peak, 0u);
+        EXPECT_LT(peak, uint64_t(100) << 20);
+        std::cout << "[ resident ] " << c.what << ": " << (peak >> 20) << " MB at most\n";
+        EXPECT_TRUE(Boxes(program.output).empty()) << program.output;
+
+        EXPECT_EQ(fs::file_size(store), c.length) << "stretched or cut";
     }
 }
 

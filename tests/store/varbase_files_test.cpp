@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -713,6 +714,89 @@ TEST_F(FileCases, AHugeSparseFileIsWalkedOnlyToItsBlockCount) {
     EXPECT_LT(copy.size(), written + 4096);
     EXPECT_EQ(ReadAll((m_dir / "kopie.vdt").c_str()).size(), 21u);
     EXPECT_NE(Log().find("THAT THE STORE READS LEFT OUT OF THE COPY"), std::string::npos);
+}
+
+namespace {
+
+// A file table that counts the bytes asked of reads.
+struct CountedReads {
+    static inline uint64_t bytes = 0;
+    static bool Read(void* f, uint64_t at, void* into, uint32_t n, uint32_t* got) {
+        bytes += n;
+        return DefaultStoreOs().read(f, at, into, n, got);
+    }
+};
+
+} // namespace
+
+// Records past the header's block count (its write lost in a power cut) are walked as far as they
+// lie one after the other, up to a gap as long as the longest record; a byte planted right after
+// the count of a file made a terabyte long, or a record behind a longer gap, is not followed. The
+// open reads about the data, the index is sized by the blocks found, and a backup's copy holds the
+// data.
+TEST_F(FileCases, RecordsPastTheCountAreWalkedOnlyAsFarAsTheyLie) {
+    {
+        CVarBase store(Path().c_str());
+        for (int i = 0; i < 20; ++i) Put(store, i, 200 + 37 * i);
+    }
+    std::filesystem::remove(Path() + "-journal");
+    const std::string sound = File();
+    const uint32_t blocks = uint32_t(sound.size() / 256);
+    // The count as a power cut may leave it: the last three records past it.
+    size_t cut = sound.size();
+    for (int records = 0; records < 3;) {
+        cut -= 256;
+        records += sound[cut + 1] == 0;
+    }
+    std::string lagging = sound;
+    const uint32_t counted = uint32_t(cut / 256);
+    std::memcpy(&lagging[CVarBase::kHeaderBlocks], &counted, 4);
+    std::string planted = sound + std::string(256, '\0');
+    planted[sound.size()] = 1;
+    // The first record again under another id, behind `gap` free blocks.
+    auto behindGap = [&sound](int gap) {
+        std::string record = sound.substr(256, size_t(std::max<int>(uint8_t(sound[258]), 1)) * 256);
+        for (size_t b = 0; b < record.size(); b += 256)
+            record.replace(b + 4, 4, std::string("\x39\x30\0\0", 4));
+        return sound + std::string(size_t(gap) * 256, '\0') + record;
+    };
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        uint64_t length; // 0: the bytes' own (else made that long, sparse)
+        size_t records;  // found by a walk
+        uint32_t walked; // blocks a store walks
+    } cases[] = {
+        {"the last records past the count", lagging, 0, 20, blocks},
+        {"a byte 01 after the count, 1 TB long", planted, uint64_t(1) << 40, 20, blocks + 1},
+        {"a record behind a gap of the longest record", behindGap(CVarBase::kMaxRecordBlocks), 0, 21,
+         uint32_t(behindGap(CVarBase::kMaxRecordBlocks).size() / 256)},
+        {"a record behind a longer gap", behindGap(CVarBase::kMaxRecordBlocks + 1), 0, 20, blocks},
+    };
+    StoreOs counting = DefaultStoreOs();
+    counting.read = CountedReads::Read;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(Path());
+        std::filesystem::remove(Path() + "-journal");
+        m_dir.Write("zulauf3.vdt", c.bytes);
+        if (c.length) std::filesystem::resize_file(Path(), c.length);
+        CountedReads::bytes = 0;
+        SetStoreOs(&counting);
+        {
+            CVarBase store(Path().c_str());
+            ASSERT_TRUE(store.BuildIndex());
+            EXPECT_EQ(store.GetWalkBlockCount(), int(c.walked));
+            EXPECT_LE(store.IndexSize(), int(c.walked));
+        }
+        SetStoreOs(nullptr);
+        EXPECT_LT(CountedReads::bytes, c.bytes.size() * 4 + (uint64_t(1) << 20)) << "the open read too much";
+        EXPECT_EQ(ReadAll(Path()).size(), c.records);
+        CVarBase store(Path().c_str());
+        ASSERT_TRUE(CStoreFile::CopySettled(store, (m_dir / "kopie.vdt").c_str()));
+        EXPECT_EQ(std::filesystem::file_size(m_dir / "kopie.vdt"),
+                  std::min<uint64_t>(c.walked * 256ull, c.bytes.size()));
+    }
 }
 
 // A crashed program copy left a move of one invoice in the journal; the user puts a file back
