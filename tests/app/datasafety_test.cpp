@@ -719,12 +719,15 @@ TEST_F(DataSafety, TakeOverWithoutAndWithDocumentsAndAFailingCopy) {
         if (documents == 0) fs::remove_all(old / "pdf");
         for (int i = 0; i < documents; ++i)
             std::ofstream(old / "pdf" / ("alt" + std::to_string(i) + ".pdf")) << i;
+        // The journal of the book it replaces goes with that book.
+        Write(base / "daten/zulauf3.vdt-journal", "entries of the replaced book");
         TakeOverResult result;
         ASSERT_TRUE(CopyPreviousVersion(old.string().c_str(), result, nullptr));
         EXPECT_EQ(result.leftOut.GetSize(), 0);
         CString error;
         ASSERT_TRUE(MoveStagedFiles(result.stage, error)) << error.GetString();
         EXPECT_EQ(Read(base / "daten/zulauf3.vdt"), Read(old / "daten/zulauf.vdt"));
+        EXPECT_EQ(Read(base / "daten/zulauf3.vdt-journal"), "");
         EXPECT_EQ(Read(base / "daten/data.ini"), Read(old / "daten/data.ini"));
         EXPECT_EQ(Read(base / "daten/regruppen.txt"), "Waren\n"); // the old folder had none
         for (int i = 0; i < documents; ++i)
