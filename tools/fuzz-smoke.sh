@@ -18,6 +18,7 @@ for target in build-fuzz/tests/fuzz/fuzz_*; do
     seeds="tests/fuzz/seeds/${name#fuzz_}"
     [ -d "$seeds" ] || seeds=""
     echo "fuzz smoke: $name (${seconds}s)"
-    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" $seeds >"build-fuzz/$name.log" 2>&1 || {
+    tools/fuzz-run-one.sh "$target" "$seconds" "build-fuzz/$name.log" "build-fuzz/artifacts/$name" \
+        "$corpus" $seeds || {
         tail -40 "build-fuzz/$name.log"; echo "fuzz smoke failed: $name"; exit 1; }
 done
