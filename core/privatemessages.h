@@ -37,6 +37,7 @@ enum class PrivateMessageReceiver {
     X(WM_WORKER_PROGRESS, 0x470, WorkerDialog,                                                               \
       "the worker's progress or item changed (read from the worker)")                                        \
     X(WM_UPDATE_FOUND, 0x471, MainWindow, "the start-up update check found a newer version to offer")        \
+    X(WM_LIST_SORTED, 0x472, ListParent, "the user sorted the list by a column (lParam the control id)")     \
     X(WM_ISNEWCHECKBOX, 0x46A, CheckBox, "answers 1 from an owner-drawn check box")
 
 #define ZULAUF_PRIVATE_MESSAGE_CONSTANT(name, number, receiver, meaning) constexpr UINT name = number;

@@ -443,6 +443,8 @@ bool CNewListCtrl2::SortByColumn(int column) {
 void CNewListCtrl2::OnColumnClick(NMLISTVIEW* notify) {
     // No direction toggle: every click sorts the column's own way.
     SortByColumn(notify->iSubItem);
+    // The page stores the user's sort now, before a page made next can read it.
+    if (HWND parent = ::GetParent(m_hWnd)) ::SendMessage(parent, WM_LIST_SORTED, 0, LPARAM(GetDlgCtrlID()));
 }
 
 // ---- Notifications -----------------------------------------------------------------------------

@@ -397,5 +397,10 @@ LRESULT CFirmenListeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         FirmenListeSelectId() = SelectedCompany();
         CStammdaten().SetListSort(kListSlot, m_list.GetSortColumnId());
     }
+    if (message == WM_LIST_SORTED && m_list.m_hWnd) {
+        // Stored at once, so that a page made next shows the user's sort.
+        CStammdaten().SetListSort(kListSlot, m_list.GetSortColumnId());
+        return 0;
+    }
     return CMainChildDlg::WindowProc(message, wParam, lParam);
 }

@@ -567,15 +567,24 @@ void CListeDlg::StoreOnLeave() {
     int position = -1;
     const int row = m_list.GetNextSelected(&position);
     if (row >= 0) SelectInvoiceId() = uint32_t(m_list.GetItemData(row));
-    // Leaving writes the settings only when the user sorted by another column (invariant 5).
+    StoreSort();
+}
+
+void CListeDlg::StoreSort() {
+    if (!m_list.m_hWnd) return;
     const int sorted = m_list.GetSortColumnId();
     if (sorted == m_nLoadedSortId) return;
     CStammdaten settings;
     if (settings.GetListSort(StoreSlot(), DefaultSortId()) != sorted)
         settings.SetListSort(StoreSlot(), sorted);
+    m_nLoadedSortId = sorted;
 }
 
 LRESULT CListeDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) StoreOnLeave();
+    if (message == WM_LIST_SORTED) {
+        StoreSort();
+        return 0;
+    }
     return CMainChildDlg::WindowProc(message, wParam, lParam);
 }

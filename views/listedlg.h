@@ -15,8 +15,9 @@
 // 5. The list definition and sort column are read from the slot of the mode the page was made
 //    in (1 open, 2 all and search) and stored under the slot of the mode the page shows when
 //    they are stored: the mode it was made in, or 2 after its own search. The frame sets the
-//    next page's mode before this page is destroyed, so leaving never asks ListPageMode. Leaving
-//    stores the sort column only when the user sorted by another column on this page.
+//    next page's mode before this page is destroyed, so leaving never asks ListPageMode. The
+//    sort column is stored when the user sorts (WM_LIST_SORTED, before any page made next reads
+//    it) and again on leaving, each time only when it differs from the one last read or stored.
 // 6. Outside texts (company, number, text, group) enter the cells escaped, so no company name
 //    can act as a cell tag.
 // 7. The list is an owner-data list over m_rows: a fill keeps each invoice's fields and its
@@ -70,7 +71,7 @@ public:
     CDate m_today;
     CDate m_soonLimit;
     int m_nLoadSlot = 1;
-    // The mode this page shows (invariant 5) and the sort column it opened with.
+    // The mode this page shows (invariant 5) and the sort column last read or stored.
     int m_nShownMode = 0;
     int m_nLoadedSortId = 0;
     // The search text made ready by each fill, so that the invoices are tested against it
@@ -113,6 +114,8 @@ private:
     void SaveAndUpdateRow(CZulauf& invoice, int row);
     void RefreshAll();
     void StoreOnLeave();
+    // Invariant 5: stores the sort column when it is not the one last read or stored.
+    void StoreSort();
     CString PrintTitle() const;
     CHtmlTextCtrl* Header() const;
     CHtmlTextCtrl* GroupChooser() const;

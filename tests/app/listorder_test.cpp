@@ -71,7 +71,7 @@ protected:
         OpenFrame(1200, 700);
     }
     struct Visit {
-        const char* step; // "Offen", "Rechnungen" or a search text
+        const char* step; // "Offen", "Rechnungen", "^Firma" or "^Datum" (a header click) or a search text
         int sort;
     };
     void Walk(const std::vector<Visit>& road, const char* name) {
@@ -81,6 +81,10 @@ protected:
                 SideBar(ID_PAGE_OPEN);
             else if (step == "Rechnungen")
                 SideBar(ID_PAGE_INVOICES);
+            else if (step == "^Firma")
+                ClickHeader(kCompanyId);
+            else if (step == "^Datum")
+                ClickHeader(kDateId);
             else
                 Search(road[i].step);
             EXPECT_EQ(ShownSort(), road[i].sort) << name << ", step " << i + 1 << " " << step;
@@ -107,6 +111,23 @@ TEST_F(ListOrderTest, AColumnSortedOnTheInvoicesStaysThere) {
          "sorted");
     Restart();
     Walk({{"Offen", kDueDateId}, {"Rechnungen", kCompanyId}, {"Offen", kDueDateId}}, "after a new start");
+}
+
+// The sort just chosen is what the next page of that list shows, also when the user goes to the
+// same list at once (the new page is made before the old one is gone).
+TEST_F(ListOrderTest, TheSortJustChosenIsWhatTheNextPageOfThatListShows) {
+    Walk({{"Rechnungen", kDateId},
+          {"^Firma", kCompanyId},
+          {"Rechnungen", kCompanyId},
+          {"^Datum", kDateId},
+          {"Rechnungen", kDateId},
+          {"Offen", kDueDateId},
+          {"^Firma", kCompanyId},
+          {"Offen", kCompanyId},
+          {"Rechnungen", kDateId}},
+         "sorted and gone to at once");
+    Restart();
+    Walk({{"Offen", kCompanyId}, {"Rechnungen", kDateId}}, "after a new start");
 }
 
 } // namespace
