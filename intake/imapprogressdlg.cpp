@@ -8,6 +8,7 @@ constexpr DWORD kWorkerWaitMs = 5000;
 
 constexpr UINT kWaitingText = 2990;    // "Warten auf den Server... (%d von %d Sekunden)"
 constexpr UINT kFoldersHeading = 2993; // "<h1>Ordner des Postfachs abrufen..."
+constexpr UINT kFoldersCaption = 2994; // "Ordner des Postfachs abrufen"
 
 // Sends the bar's range and position and the waiting line from the worker; a window that is
 // gone takes nothing.
@@ -55,6 +56,9 @@ BOOL ImapProgressDlg::OnInitDialog() {
         CString heading = "<h1>Ordner des Postfachs abrufen...";
         LoadText(heading, kFoldersHeading);
         SetDlgItemText(kHeading, heading);
+        CString caption = "Ordner des Postfachs abrufen";
+        LoadText(caption, kFoldersCaption);
+        SetWindowText(caption);
         m_folders->RemoveAll();
         started = m_job.StartFolderList(m_account, progress, done);
     } else {

@@ -9,9 +9,10 @@
 //    nothing is merged then. RunImapProgressDlg waits up to 5000 ms for the worker; one that
 //    is still running afterwards works on its own objects and is never waited for again.
 // 5. While the server sends nothing, the line under the bar counts the seconds of silence
-//    against the connection's time-out; it is empty while data flows.
-// 6. The folder list runs in the same dialog under its own heading, with the same worker, Cancel
-//    and waiting line (RunImapFolderListDlg); the bar stands still.
+//    against the bound that ends the wait at the latest (the silence time-out, the answer's limit
+//    or the folder list's deadline, whichever comes first); it is empty while data flows.
+// 6. The folder list runs in the same dialog under its own caption and heading, with the same
+//    worker, Cancel and waiting line (RunImapFolderListDlg); the bar stands still.
 #pragma once
 
 #include "intake/imapaccount.h"

@@ -127,6 +127,15 @@ void SetReceiveTimeout(int fd, int ms) {
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
 }
 
+namespace {
+// A span as the waiting line counts it: whole seconds passed (down) or left (up); never below 0.
+int WholeSeconds(std::chrono::steady_clock::duration span, bool roundUp) {
+    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
+    if (ms <= 0) return 0;
+    return int(std::min<int64_t>(roundUp ? (ms + 999) / 1000 : ms / 1000, INT32_MAX));
+}
+} // namespace
+
 void SetBlocking(int fd, bool blocking) {
     const int flags = ::fcntl(fd, F_GETFL);
     ::fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
@@ -136,7 +145,7 @@ struct ImapClient::Impl : ImapByteSource {
     static constexpr long kSliceOver = -2; // a receive slice passed without data
     using Clock = std::chrono::steady_clock;
 
-    Impl(const ImapOptions& options, const std::function<void(int)>& waiting)
+    Impl(const ImapOptions& options, const WaitObserver& waiting)
         : reader(*this, options.maxLiteralBytes), ioTimeoutMs(options.ioTimeoutMs),
           answerLimitMs(options.answerLimitMs), minBytesPerSecond(options.minBytesPerSecond),
           onWait(waiting) {}
@@ -161,7 +170,7 @@ struct ImapClient::Impl : ImapByteSource {
         for (;;) {
             const long n = ReadOnce(buffer, size);
             if (n != kSliceOver) {
-                if (waited && onWait) onWait(0);
+                if (waited && onWait) onWait(0, 0);
                 if (n > 0) answerBytes += uint64_t(n);
                 return n > 0 && !KeepsPace() ? -1 : n;
             }
@@ -173,8 +182,24 @@ struct ImapClient::Impl : ImapByteSource {
             }
             if (!KeepsPace()) return -1;
             waited = true;
-            if (onWait) onWait(int(silent / 1000));
+            Tell(start);
         }
+    }
+
+    // Invariant 6: the observer hears the silence since `from` and when it ends at the latest.
+    void Tell(Clock::time_point from) const {
+        if (!onWait) return;
+        const auto now = Clock::now();
+        onWait(WholeSeconds(now - from, false), LimitSeconds(from));
+    }
+
+    // Seconds from `from` until the first bound that gives a silent wait up: the silence
+    // time-out, the answer's limit, the connect's or the deadline's end.
+    int LimitSeconds(Clock::time_point from) const {
+        Clock::time_point end = from + std::chrono::milliseconds(ioTimeoutMs);
+        if (answerLimitMs > 0) end = std::min(end, answerStart + std::chrono::milliseconds(answerLimitMs));
+        end = std::min(end, connectDeadline);
+        return WholeSeconds(end - from, true);
     }
 
     // Invariants 7 to 9, checked after every slice and every piece of data.
@@ -220,7 +245,7 @@ struct ImapClient::Impl : ImapByteSource {
             if (const uint64_t bytes = BIO_number_read(SSL_get_rbio(ssl)); bytes != answerBytes) {
                 answerBytes = bytes;
                 lastData = Clock::now();
-                if (waited && onWait) onWait(0);
+                if (waited && onWait) onWait(0, 0);
                 waited = false;
             }
             const int64_t silent =
@@ -235,9 +260,7 @@ struct ImapClient::Impl : ImapByteSource {
             if ((ready < 0 && errno != EINTR) || (p[1].revents & POLLIN)) break;
             if (ready == 0) {
                 waited = true;
-                if (onWait)
-                    onWait(int(
-                        std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - lastData).count()));
+                Tell(lastData);
             }
         }
         SetBlocking(fd, true);
@@ -300,7 +323,7 @@ struct ImapClient::Impl : ImapByteSource {
     const int ioTimeoutMs;
     const int answerLimitMs;
     const int minBytesPerSecond;
-    const std::function<void(int)>& onWait;
+    const WaitObserver& onWait;
     Clock::time_point answerStart = Clock::now();
     uint64_t answerBytes = 0;
     Clock::time_point connectDeadline = Clock::time_point::max(); // invariants 8 and 11
@@ -395,10 +418,9 @@ int ImapClient::WaitFor(int fd, short events, Impl::Clock::time_point until) {
         }
         waited = true;
         if (m_onWait)
-            m_onWait(
-                int(std::chrono::duration_cast<std::chrono::seconds>(Impl::Clock::now() - start).count()));
+            m_onWait(WholeSeconds(Impl::Clock::now() - start, false), WholeSeconds(until - start, true));
     }
-    if (waited && m_onWait) m_onWait(0);
+    if (waited && m_onWait) m_onWait(0, 0);
     return outcome;
 }
 

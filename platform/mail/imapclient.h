@@ -14,7 +14,10 @@
 // 6. A read gives up when the server has sent nothing for ioTimeoutMs, also in the middle of a
 //    literal that announced more than comes; LimitHit then says so until the next Connect.
 //    While it waits, the wait observer hears every second (kWaitSliceMs) how long the server
-//    has been silent, and 0 once data comes again; it runs on the thread that reads.
+//    has been silent and after how many seconds of that silence the wait ends at the latest
+//    (the nearest of the silence time-out, the answer's own limit and the connect's or the
+//    deadline's end, invariants 7, 8 and 11), and 0 once data comes again; it runs on the
+//    thread that reads.
 // 7. An answer (the greeting, or everything from sending a command to its tagged reply) keeps
 //    pace or is given up like a silent one, LimitHit naming the bound: it ends within
 //    answerLimitMs, and once its first ioTimeoutMs have passed it has brought at least
@@ -132,7 +135,8 @@ public:
     void Close();
     void Shutdown();
     // Invariant 6; set on the thread that reads, between calls.
-    void SetWaitObserver(std::function<void(int silentSeconds)> observer) { m_onWait = std::move(observer); }
+    using WaitObserver = std::function<void(int silentSeconds, int limitSeconds)>;
+    void SetWaitObserver(WaitObserver observer) { m_onWait = std::move(observer); }
     // Invariant 11: from now on, until cleared with 0, everything ends within ms.
     void SetDeadline(int ms);
     ImapLimit LimitHit() const;
@@ -182,7 +186,7 @@ private:
     size_t m_dropped = 0; // invariant 9: unasked replies of the answer under way
     std::string m_error;
     std::string m_secret; // the password of this session, only to mask it in texts
-    std::function<void(int)> m_onWait;
+    WaitObserver m_onWait;
     ImapLimit m_limit = ImapLimit::None; // the bound that ended a connect (its reader is gone)
     std::chrono::steady_clock::time_point m_deadline = std::chrono::steady_clock::time_point::max();
 };

@@ -5,6 +5,7 @@
 // with the payment question, a copy that fails, remove and restore, and the message dialog.
 #include "documents/pdfdocumentservices.h"
 #include "documents/pdfregel.h"
+#include "tests/intake/fetchjson.h"
 #include "intake/imapaccount.h"
 #include "intake/imapprogressdlg.h"
 #include "views/imapdlg.h"
@@ -144,7 +145,7 @@ protected:
     void FetchAndMerge(CImapAccount& account, const char* folder) {
         ASSERT_TRUE(account.SelectFolder(folder));
         XJsonValue result;
-        ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr));
+        ASSERT_TRUE(FetchAsJson(account, result, nullptr, nullptr));
         MergeFetchResult(result, folder, account.IsListingComplete());
         account.Disconnect();
     }
@@ -709,6 +710,39 @@ protected:
     }
     void RestoreBoxes() { CUniBoxDlg::InitHook() = m_boxAnswer; }
     std::remove_reference_t<decltype(CUniBoxDlg::InitHook())> m_boxAnswer;
+    // The connection's silence time-out and the folder list's deadline, without a least pace.
+    static void UseFolderListBounds(int ioTimeoutMs, int connectLimitMs) {
+        platform::ImapOptions options = platform::GetDefaultImapOptions();
+        options.ioTimeoutMs = ioTimeoutMs;
+        options.connectLimitMs = connectLimitMs;
+        options.minBytesPerSecond = 0;
+        platform::SetDefaultImapOptions(options);
+    }
+    // Looks at the progress dialog from now on until its waiting line shows; then keeps that
+    // line and the dialog's caption and takes its picture under `picture`.
+    void WatchWaitingLine(std::string& waiting, std::string& caption, const std::string& picture) {
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [&waiting, &caption, picture, poll] {
+            if (auto* dlg = OpenDialog<ImapProgressDlg>()) {
+                CString text;
+                dlg->GetDlgItemText(ImapProgressDlg::kWaiting, text);
+                if (!text.IsEmpty()) {
+                    waiting = text.str();
+                    CString title;
+                    dlg->GetWindowText(title);
+                    caption = title.str();
+                    dlg->RedrawWindow(nullptr, nullptr,
+                                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                    QCoreApplication::processEvents();
+                    platform::win::SaveWindowPicture(dlg->m_hWnd,
+                                                     (TestBuildFolder() + "/" + picture).c_str());
+                    return;
+                }
+            }
+            QTimer::singleShot(50, *poll);
+        };
+        QTimer::singleShot(0, *poll);
+    }
     // Runs the page's fetch; the progress dialog ends by itself.
     void Fetch(CMailsDlg* page) {
         page->SendMessage(WM_COMMAND, 32938, 0);
@@ -1092,31 +1126,14 @@ TEST_F(MailPageTest, TheFetchShowsItWaitsForASilentServerAndGivesUpWithAMessage)
     CMailsDlg* page = OpenInboxAt(server.Port());
     ASSERT_NE(page, nullptr);
 
-    // Looks at the progress dialog until its waiting line shows, then takes its picture.
-    std::string waiting;
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&waiting, poll] {
-        if (auto* dlg = OpenDialog<ImapProgressDlg>()) {
-            CString text;
-            dlg->GetDlgItemText(ImapProgressDlg::kWaiting, text);
-            if (!text.IsEmpty()) {
-                waiting = text.str();
-                dlg->RedrawWindow(nullptr, nullptr,
-                                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-                QCoreApplication::processEvents();
-                platform::win::SaveWindowPicture(dlg->m_hWnd,
-                                                 (TestBuildFolder() + "/imap-warten.png").c_str());
-                return;
-            }
-        }
-        QTimer::singleShot(50, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    std::string waiting, caption;
+    WatchWaitingLine(waiting, caption, "imap-warten.png");
     const auto start = std::chrono::steady_clock::now();
     Fetch(page);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(options.ioTimeoutMs));
     EXPECT_NE(waiting.find("Warten auf den Server... ("), std::string::npos) << waiting;
     EXPECT_NE(waiting.find(" von 4 Sekunden)"), std::string::npos) << waiting;
+    EXPECT_EQ(caption, "E-Mails abrufen");
     EXPECT_TRUE(EntryTest::Shown("Abruf abgebrochen"));
     EXPECT_TRUE(EntryTest::Shown("4 Sekunden lang nichts mehr gesendet"));
     EXPECT_EQ(page->m_list.GetItemCount(), 0);
@@ -1188,16 +1205,44 @@ TEST_F(MailPageTest, TheFetchGivesUpOnAServerThatNeverStopsAnswering) {
     RestoreBoxes();
 }
 
+// The folder picker's progress dialog says what it does, and its waiting line counts against the
+// bound that ends the list: a LIST answer that falls silent after its first bytes, the folder
+// list's deadline (3 s) shorter than the silence time-out (4 s), ends at the deadline.
+TEST_F(MailPageTest, TheFolderListSaysWhatItDoesAndTheLimitThatEndsIt) {
+    UseFolderListBounds(4000, 3000);
+    std::string picture = "imap-ordner-abgebrochen.png";
+    PictureEachBox(picture);
+    testpeer::TrickledAnswerServer server("LIST", 5000);
+    CMailsDlg* page = OpenInboxAt(server.server.Port());
+    ASSERT_NE(page, nullptr);
+    std::string waiting, caption;
+    WatchWaitingLine(waiting, caption, "imap-ordner-warten.png");
+    ClickFolderLink(page);
+    for (int i = 0; i < 20; ++i) Pump();
+    EXPECT_EQ(caption, "Ordner des Postfachs abrufen");
+    // The limit is what is left of the deadline when the silence began: 3 s, or less on a slow
+    // machine; never the silence time-out.
+    const size_t von = waiting.find(" von ");
+    ASSERT_NE(von, std::string::npos) << waiting;
+    const int limit = std::atoi(waiting.c_str() + von + 5);
+    EXPECT_GE(limit, 1) << waiting;
+    EXPECT_LE(limit, 3) << waiting;
+    EXPECT_NE(waiting.find(" Sekunden)"), std::string::npos) << waiting;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(EntryTest::Shown("Die Verbindung zum Server und die Liste seiner Ordner kamen in 3 Sekunden "
+                                 "nicht zustande."))
+        << boxes[0];
+    EXPECT_EQ(page->m_folders.GetSize(), 0);
+    EXPECT_TRUE(server.server.WaitForClientGone(10000));
+    RestoreBoxes();
+}
+
 // The inbox's folder picker against servers that would hold it: a LIST answer trickled a byte
 // every 200 ms (a pace the least pace lets through) ends at the folder list's deadline, folder
 // names sent as literals of 50 MB end once the list brings more than any mailbox's; each with its
 // message in the inbox's message box, the page's folder and list as before.
 TEST_F(MailPageTest, TheFolderPickerGivesUpOnAServerThatHoldsIt) {
-    platform::ImapOptions options = platform::GetDefaultImapOptions();
-    options.ioTimeoutMs = 1000;
-    options.connectLimitMs = 3000;
-    options.minBytesPerSecond = 0;
-    platform::SetDefaultImapOptions(options);
+    UseFolderListBounds(1000, 3000);
     std::string picture;
     PictureEachBox(picture);
     const struct {
