@@ -77,7 +77,7 @@ void BM_FetchMailbox2000(benchmark::State& state) {
             std::filesystem::create_directories(box.folder + "/tmp");
         }
         CImapAccount account = box.Account();
-        XJsonValue result;
+        CMailFetchResult result;
         if (!account.SelectFolder("INBOX") || !account.FetchMessages(result, nullptr, nullptr))
             state.SkipWithError("fetch failed");
         bytes = account.GetBytesReceived();

@@ -48,10 +48,6 @@ int Seconds(int ms) {
     return (ms + 999) / 1000;
 }
 
-int TimeoutSeconds(const platform::ImapClient& client) {
-    return Seconds(client.GetOptions().ioTimeoutMs);
-}
-
 // What the user is told when a bound of the connection gave a read up; empty when none did.
 CString BoundText(const platform::ImapClient& client, bool folders) {
     const platform::ImapOptions& options = client.GetOptions();
@@ -325,8 +321,7 @@ class WaitReport {
 public:
     WaitReport(platform::ImapClient& client, IFetchProgress* progress) : m_client(client) {
         if (!progress) return;
-        const int limit = TimeoutSeconds(client);
-        client.SetWaitObserver([progress, limit](int seconds) { progress->SetWaiting(seconds, limit); });
+        client.SetWaitObserver([progress](int seconds, int limit) { progress->SetWaiting(seconds, limit); });
     }
     ~WaitReport() { m_client.SetWaitObserver(nullptr); }
     WaitReport(const WaitReport&) = delete;
@@ -368,14 +363,6 @@ BOOL CImapAccount::ListFolders(CStringArray& names, IFetchProgress* progress, co
     CloseConnection(); // the names are in; no goodbye the server could draw out
     for (const std::string& name : list) names.Add(Ansi(platform::DecodeMailboxName(name)));
     return TRUE;
-}
-
-BOOL CImapAccount::FetchMessages(XJsonValue& result, IFetchProgress* progress,
-                                 const std::atomic<bool>* stop) {
-    CMailFetchResult fetched;
-    const BOOL ok = FetchMessages(fetched, progress, stop);
-    fetched.ToJson(result);
-    return ok;
 }
 
 BOOL CImapAccount::FetchMessages(CMailFetchResult& result, IFetchProgress* progress,

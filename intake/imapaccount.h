@@ -39,9 +39,10 @@
 //    then merely incomplete, 5).
 // 10. The folder list (the folder pickers) runs like the fetch, on the thread it is called on,
 //    under Cancel and the connection's bounds, and as a whole (the lookup, connect, greeting,
-//    capabilities, login, LIST and logout) within one deadline of the connect's length
-//    (ImapOptions::connectLimitMs, ImapClient's invariant 11). Each bound that gives it up has a
-//    message of the folder list's own; a cancelled list shows none.
+//    capabilities, login and LIST) within one deadline of the connect's length
+//    (ImapOptions::connectLimitMs, ImapClient's invariant 11); once the names are in, the
+//    connection is closed without a goodbye the server could draw out. Each bound that gives
+//    it up has a message of the folder list's own; a cancelled list shows none.
 // 11. A fetch holds the listing and its result (CMailFetchResult, packed) and never both whole:
 //    each listed message is let go once its entries are made, so a folder of a million messages
 //    with an invoice each stays under 400 MB. Each text of an entry is held to what the mail
@@ -69,8 +70,9 @@ public:
     virtual ~IFetchProgress() = default;
     virtual void SetRange(int count) = 0;
     virtual void SetPos(int position) = 0;
-    // How many seconds the server has been silent while the fetch waits for it (it gives up
-    // after limitSeconds); 0 when data flows again.
+    // How many seconds the server has been silent while the fetch waits for it and after how
+    // many seconds of silence the wait ends at the latest (ImapClient's invariant 6); 0 when
+    // data flows again.
     virtual void SetWaiting(int seconds, int limitSeconds) { (void)seconds, (void)limitSeconds; }
 };
 
@@ -103,8 +105,6 @@ public:
     // does not save. Defined beside the dialog in views/imapdlg.cpp: only the pages above call it.
     BOOL EditDialog(CWnd* parent);
     BOOL FetchMessages(CMailFetchResult& result, IFetchProgress* progress, const std::atomic<bool>* stop);
-    // The same, the result as the fetch's JSON object (CMailFetchResult::ToJson).
-    BOOL FetchMessages(XJsonValue& result, IFetchProgress* progress, const std::atomic<bool>* stop);
     void Cancel();
 
     // Whether the last fetch read every header of the listing.

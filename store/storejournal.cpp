@@ -604,20 +604,30 @@ CStoreJournal::Replay CStoreJournal::ReplaySlot(void* recordFile, int slot,
         IsSlotEntry(slot, Get64(&entry[kChecksumAt]));
     // A torn entry was never committed: nothing of it was applied.
     if (!valid) return SetDirectory(slot, 0) ? Replay::kDone : Replay::kFailed;
-    bool own = parsed && Get64(&entry[kFileIdAt]) == target.fileId &&
-               (first ? Fits(recordFile, list, int(count), target)
-                      : MatchesFile(recordFile, Get32(&entry[kMoveCountAt]),
-                                    &entry[kOpsOffset + count * kOpBytes], list, int(count), target));
+    const bool sameFile = parsed && Get64(&entry[kFileIdAt]) == target.fileId;
+    bool own =
+        sameFile && (first ? Fits(recordFile, list, int(count), target)
+                           : MatchesFile(recordFile, Get32(&entry[kMoveCountAt]),
+                                         &entry[kOpsOffset + count * kOpBytes], list, int(count), target));
     entry.resize(kHeaderSize + dataBytes);
-    return Finish(recordFile, slot, entry, own, list, int(count));
+    return Finish(recordFile, slot, entry, own, AsideFor(sameFile, list, int(count), target.blockLimit), list,
+                  int(count));
+}
+
+CStoreJournal::Replay CStoreJournal::AsideFor(bool sameFile, const StoreJournalOp* ops, int count,
+                                              uint64_t blockLimit) {
+    if (sameFile)
+        for (int i = 0; i < count; ++i)
+            if (uint64_t(ops[i].first) + ops[i].count > blockLimit) return Replay::kAsidePastEnd;
+    return Replay::kAside;
 }
 
 // An entry of the file is applied and marked done; any other is kept aside and dropped.
 CStoreJournal::Replay CStoreJournal::Finish(void* recordFile, int slot, const std::vector<uint8_t>& entry,
-                                            bool own, const StoreJournalOp* ops, int count) {
+                                            bool own, Replay aside, const StoreJournalOp* ops, int count) {
     if (!own) {
         KeepAside(entry);
-        return SetDirectory(slot, 0) ? Replay::kAside : Replay::kFailed;
+        return SetDirectory(slot, 0) ? aside : Replay::kFailed;
     }
     if (!Apply(recordFile, ops, count, nullptr) || !GetStoreOs().sync(recordFile) || !ClearSlot(slot, true))
         return Replay::kFailed;
@@ -667,16 +677,17 @@ CStoreJournal::Replay CStoreJournal::ReplayTransaction(void* recordFile, int slo
     }
     StoreJournalTarget wider = target;
     wider.blockLimit += blocks;
-    bool own = parsed && Get64(&head[kFileIdAt]) == target.fileId &&
-               MatchesFile(recordFile, Get32(&head[kMoveCountAt]), rest.data() + table, ops.data(),
-                           int(count), wider);
+    const bool sameFile = parsed && Get64(&head[kFileIdAt]) == target.fileId;
+    bool own = sameFile && MatchesFile(recordFile, Get32(&head[kMoveCountAt]), rest.data() + table,
+                                       ops.data(), int(count), wider);
     // What is kept aside: the head and the rest, as written.
     std::vector<uint8_t> entry(own ? 0 : kOpsOffset + rest.size());
     if (!own) {
         std::memcpy(entry.data(), head.data(), kOpsOffset);
         std::memcpy(entry.data() + kOpsOffset, rest.data(), rest.size());
     }
-    return Finish(recordFile, slot, entry, own, ops.data(), int(count));
+    return Finish(recordFile, slot, entry, own, AsideFor(sameFile, ops.data(), int(count), wider.blockLimit),
+                  ops.data(), int(count));
 }
 
 bool CStoreJournal::ClaimSlot(void* recordFile, int& slot) {
@@ -956,6 +967,7 @@ CStoreJournal::Recovery CStoreJournal::Recover(void* recordFile,
         Replay replay = ReplaySlot(recordFile, int(i), target);
         recovery.replayed += replay == Replay::kDone;
         recovery.keptAside += replay == Replay::kAside;
+        recovery.keptPastEnd += replay == Replay::kAsidePastEnd;
         recovery.failed |= replay == Replay::kFailed;
         os.unlock(m_file, i, 1);
     }

@@ -217,6 +217,8 @@ public:
     struct Recovery {
         int replayed = 0;    // entries replayed (the caller's block indexes are stale)
         int keptAside = 0;   // entries of another file, copied aside and dropped
+        int keptPastEnd = 0; // entries of this file reaching farther past its end than a power
+                             // cut can leave blocks (invariant 4), copied aside and dropped
         bool failed = false; // an entry could not be replayed: nothing may be read or written
     };
     // Replays unresolved entries into the record file; a live writer's entry is left to it. describe is
@@ -238,11 +240,14 @@ private:
     bool NoteClears();
     static bool Apply(void* recordFile, const StoreJournalOp* ops, int count, int* failedOp);
     static bool Undo(void* recordFile, const StoreJournalOp& op, uint64_t oldLength);
-    enum class Replay { kDone, kAside, kFailed };
+    enum class Replay { kDone, kAside, kAsidePastEnd, kFailed };
+    // Why an entry that is not the file's is kept aside: it names blocks beyond the file's reach
+    // (kAsidePastEnd), or it is another file's (kAside).
+    static Replay AsideFor(bool sameFile, const StoreJournalOp* ops, int count, uint64_t blockLimit);
     Replay ReplaySlot(void* recordFile, int slot, const StoreJournalTarget& target);
     Replay ReplayTransaction(void* recordFile, int slot, std::vector<uint8_t>& head, uint32_t got,
                              const StoreJournalTarget& target);
-    Replay Finish(void* recordFile, int slot, const std::vector<uint8_t>& entry, bool own,
+    Replay Finish(void* recordFile, int slot, const std::vector<uint8_t>& entry, bool own, Replay aside,
                   const StoreJournalOp* ops, int count);
     static bool Fits(void* recordFile, const StoreJournalOp* ops, int count,
                      const StoreJournalTarget& target);

@@ -400,19 +400,24 @@ bool CVarBase::HasWholeCopyOutside(const std::vector<uint32_t>& ids, const Store
     return false;
 }
 
+// A line of the store's log for entries the replay kept aside, saying why.
+void CVarBase::LogKeptAside(int entries, const char* why) {
+    if (entries == 0) return;
+    CString line;
+    line.Format("JOURNAL - %d ENTRIES %s KEPT IN %s", entries, why,
+                CStoreJournal::AsidePathFor(GetPath()).GetString());
+    LogLines({line});
+}
+
 BOOL CVarBase::CheckJournal() {
     CStoreJournal::Recovery r = m_journal.Recover(m_file, [this] { return DescribeForJournal(); });
-    if (r.replayed || r.keptAside) {
+    if (r.replayed || r.keptAside || r.keptPastEnd) {
         ++m_replays;
         InvalidateIndex();
         m_heldLength = kUnknownLength; // a replay may have made the file longer
     }
-    if (r.keptAside) {
-        CString line;
-        line.Format("JOURNAL - %d ENTRIES OF ANOTHER FILE KEPT IN %s", r.keptAside,
-                    CStoreJournal::AsidePathFor(GetPath()).GetString());
-        LogLines({line});
-    }
+    LogKeptAside(r.keptAside, "OF ANOTHER FILE");
+    LogKeptAside(r.keptPastEnd, "REACHING TOO FAR PAST THE FILE'S END");
     if (!r.failed) {
         m_journalFailing = false;
         return TRUE;

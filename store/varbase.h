@@ -228,6 +228,7 @@ public:
     // Replays unresolved journal entries (false when one could not be replayed: nothing may be
     // read or written then).
     BOOL CheckJournal();
+    void LogKeptAside(int entries, const char* why);
     // The blocks that walks cover: the header's block count and the records right after it, or
     // the file's length when the header keeps none (see invariant 3).
     int GetWalkBlockCount();

@@ -1,4 +1,5 @@
 #include "dovecotpeer.h"
+#include "fetchjson.h"
 #include "intake/imapaccount.h"
 #include "intake/imapfetchjob.h"
 #include "mailfolder.h"
@@ -130,7 +131,7 @@ TEST_F(ImapFetch, FetchesInvoiceAttachmentsOnceAndLeavesSeenFlagsAlone) {
     CImapAccount account = Account(user);
     ASSERT_TRUE(account.SelectFolder("INBOX")) << account.GetLastError().str();
     XJsonValue result;
-    ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr));
+    ASSERT_TRUE(FetchAsJson(account, result, nullptr, nullptr));
     EXPECT_TRUE(account.IsListingComplete());
     const std::vector<std::pair<std::string, std::string>> expected = {{"1", "Rechnung M\xFCller.pdf"},
                                                                        {"2", "Gr\xF6\xDF"
@@ -161,7 +162,7 @@ TEST_F(ImapFetch, FetchesInvoiceAttachmentsOnceAndLeavesSeenFlagsAlone) {
     // A second fetch finds every file in place: no message is downloaded again.
     uint64_t before = account.GetBytesReceived();
     XJsonValue again;
-    ASSERT_TRUE(account.FetchMessages(again, nullptr, nullptr));
+    ASSERT_TRUE(FetchAsJson(account, again, nullptr, nullptr));
     EXPECT_EQ(expected, Entries(again));
     EXPECT_LT(account.GetBytesReceived() - before, kXml.size());
     for (int i = 0; i < again.GetCount(); ++i)
@@ -185,7 +186,7 @@ TEST_F(ImapFetch, FileOfAnotherFolderIsNeverHandedToANewMail) {
     for (const char* folder : {"INBOX", "Archiv", "INBOX"}) {
         ASSERT_TRUE(account.SelectFolder(folder)) << folder << account.GetLastError().str();
         XJsonValue result;
-        ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr));
+        ASSERT_TRUE(FetchAsJson(account, result, nullptr, nullptr));
         ASSERT_EQ(1, result.GetCount());
         const std::string file = "1_" + result.GetAt(0).Get("key").ToString().str() + "_r.pdf";
         EXPECT_TRUE((std::string(folder) == "INBOX" ? kPdf : archived) == ReadFile(Tmp(file))) << folder;
@@ -198,7 +199,7 @@ TEST_F(ImapFetch, EmptyMailboxGivesAnEmptyCompleteResult) {
     std::string user = DovecotPeer::Instance().AddUser({});
     CImapAccount account = Account(user, false, false);
     XJsonValue result;
-    ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr));
+    ASSERT_TRUE(FetchAsJson(account, result, nullptr, nullptr));
     EXPECT_EQ(0, result.GetCount());
     EXPECT_TRUE(account.IsListingComplete());
 }
@@ -226,7 +227,7 @@ TEST_F(ImapFetch, MailsExpungedByAnotherClientAfterTheCountAreLeftOut) {
         const std::string kept = DovecotPeer::Instance().Doveadm("search -u " + user + " mailbox INBOX all");
         ASSERT_EQ(c.left.size(), size_t(std::count(kept.begin(), kept.end(), '\n'))) << kept;
         XJsonValue result;
-        ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr)) << account.GetLastError().str();
+        ASSERT_TRUE(FetchAsJson(account, result, nullptr, nullptr)) << account.GetLastError().str();
         std::vector<int> ids;
         for (int i = 0; i < result.GetCount(); ++i) ids.push_back(result.GetAt(i).Get("id").GetInt());
         EXPECT_EQ(c.left, ids);
@@ -280,7 +281,7 @@ TEST_F(ImapFetch, AFolderOfManyMailsIsListedAndFetchedWhole) {
     CImapAccount account = Account(user);
     ASSERT_TRUE(account.SelectFolder("INBOX")) << account.GetLastError().str();
     XJsonValue result;
-    ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr)) << account.GetLastError().str();
+    ASSERT_TRUE(FetchAsJson(account, result, nullptr, nullptr)) << account.GetLastError().str();
     EXPECT_TRUE(account.IsListingComplete());
     std::vector<int> ids;
     for (int i = 0; i < result.GetCount(); ++i) {

@@ -1,6 +1,7 @@
 // The fetch against servers that lie or never stop answering: a message count far beyond what
 // they list, a listing or a message that trickles or flows without end, and a message announced
 // longer than what comes. Each server is a script on loopback.
+#include "fetchjson.h"
 #include "intake/imapaccount.h"
 #include "intake/imapfetchjob.h"
 #include "intake/mymail.h"
@@ -182,7 +183,7 @@ TEST_F(ImapHostile, ARangeIsShortOnlyWhenItMissesMoreThanAHandfulAndHalfOfItsMes
         });
         CImapAccount account = ScriptedServerAccount(server.Port());
         XJsonValue result;
-        const BOOL fetched = account.FetchMessages(result, nullptr, nullptr);
+        const BOOL fetched = FetchAsJson(account, result, nullptr, nullptr);
         EXPECT_FALSE(account.IsListingComplete());
         const auto boxes = m_boxes.Texts();
         if (c.says) {
@@ -235,7 +236,7 @@ TEST_F(ImapHostile, ASlowButSteadyDownloadArrivesWhole) {
     });
     CImapAccount account = ScriptedServerAccount(server.Port());
     XJsonValue result;
-    ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr)) << account.GetLastError().str();
+    ASSERT_TRUE(FetchAsJson(account, result, nullptr, nullptr)) << account.GetLastError().str();
     ASSERT_EQ(1, result.GetCount());
     // The mail keeps the first 10,000 characters of its text.
     EXPECT_EQ(text.substr(0, CMyMail::kMaxMessageChars), result.GetAt(0).Get("message").ToString().str());
@@ -309,7 +310,7 @@ TEST_F(ImapHostile, ASlowServerWithinTheTimeoutIsWaitedFor) {
     CImapAccount account = ScriptedServerAccount(server.Port());
     Waits waits;
     XJsonValue result;
-    ASSERT_TRUE(account.FetchMessages(result, &waits, nullptr)) << account.GetLastError().str();
+    ASSERT_TRUE(FetchAsJson(account, result, &waits, nullptr)) << account.GetLastError().str();
     EXPECT_EQ(1, result.GetCount());
     EXPECT_TRUE(account.IsListingComplete());
     const auto reports = waits.Reports();
@@ -505,7 +506,7 @@ TEST_F(ImapHostile, LongFieldsAreHeldToWhatTheProgramKeeps) {
     ScriptedImapServer server("* OK ready\r\n", answer);
     CImapAccount account = ScriptedServerAccount(server.Port());
     XJsonValue result;
-    ASSERT_TRUE(account.FetchMessages(result, nullptr, nullptr)) << account.GetLastError().str();
+    ASSERT_TRUE(FetchAsJson(account, result, nullptr, nullptr)) << account.GetLastError().str();
     ASSERT_EQ(1, result.GetCount());
     const XJsonValue& entry = result.GetAt(0);
     EXPECT_EQ(subject.substr(0, 1000), entry.Get("subject").ToString().str());

@@ -344,6 +344,11 @@ TEST_F(FileCases, ACraftedJournalEntryNeverStretchesTheFile) {
         EXPECT_EQ(std::filesystem::file_size(Path()),
                   c.replayed ? (uint64_t(block) + 1) * 256 : before.size());
         EXPECT_EQ(Log().find("KEPT IN") == std::string::npos, c.replayed) << Log();
+        // The log says why: this file's entry, reaching too far, not another file's.
+        EXPECT_EQ(Log().find("ENTRIES REACHING TOO FAR PAST THE FILE'S END KEPT IN") == std::string::npos,
+                  c.replayed)
+            << Log();
+        EXPECT_EQ(Log().find("OF ANOTHER FILE"), std::string::npos) << Log();
     }
 }
 
