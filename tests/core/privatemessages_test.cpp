@@ -38,7 +38,8 @@ TEST(PrivateMessages, EveryNameHasItsFixedNumber) {
         {"WM_DELIVEROBJECT", 0x33},     {"WM_GROUP_TOGGLE", 0x40A},   {"WM_GROUP_ITEMCLICKED", 0x40B},
         {"WM_HOOK_CLICKOUTSIDE", 1123}, {"WM_LIST_SELCHANGED", 1126}, {"WM_LIST_STATECHANGED", 1127},
         {"WM_LIST_RELAYOUT", 1128},     {"WM_PAINTPARENTRECT", 1128}, {"WM_LIST_RIGHTCLICK", 1129},
-        {"WM_ISNEWCHECKBOX", 1130},     {"WM_WORKER_PROGRESS", 1136}, {"WM_UPDATE_FOUND", 1137}};
+        {"WM_ISNEWCHECKBOX", 1130},     {"WM_WORKER_PROGRESS", 1136}, {"WM_UPDATE_FOUND", 1137},
+        {"WM_LIST_SORTED", 1138}};
     EXPECT_EQ(std::size(kPrivateMessages), expected.size());
     for (const PrivateMessage& m : kPrivateMessages) {
         SCOPED_TRACE(m.name);
