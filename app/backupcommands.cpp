@@ -22,15 +22,18 @@ CString Text(UINT id) {
 
 bool RunBackupCommand(CWnd* page) {
     CMyStringArray files;
-    CollectBackupFiles(files);
     BackupOutcome outcome;
+    if (!CollectBackupFiles(files, &outcome.error)) {
+        HtmlMessageBox(Text(IDS_BACKUP_FAILED) + PlainToMarkup(outcome.error), 0x30);
+        return false;
+    }
     bool written = CreateBackupZip(files, "zulauf3.zip", true, page, &outcome);
-    if (written && outcome.leftOut.GetSize() == 0) {
+    if (written && outcome.leftOut.empty()) {
         HtmlMessageBoxId(IDS_BACKUP_DONE, 0x80);
         return true;
     }
     if (written)
-        HtmlMessageBox(Text(IDS_BACKUP_INCOMPLETE) + FileListMarkup(outcome.leftOut), 0x30);
+        HtmlMessageBox(Text(IDS_BACKUP_INCOMPLETE) + LeftOutMarkup(outcome.leftOut), 0x30);
     else if (!outcome.error.IsEmpty())
         HtmlMessageBox(Text(IDS_BACKUP_FAILED) + PlainToMarkup(outcome.error), 0x30);
     return false;
@@ -67,8 +70,8 @@ bool RunRestoreCommand(CWnd* page) {
     CString autoBackup = CreateAutoBackup(&autoOutcome, &stage);
     if (autoBackup.IsEmpty()) {
         stage.Discard();
-        CString why = autoOutcome.leftOut.GetSize() ? FileListMarkup(autoOutcome.leftOut)
-                                                    : PlainToMarkup(autoOutcome.error);
+        CString why = autoOutcome.leftOut.empty() ? PlainToMarkup(autoOutcome.error)
+                                                  : LeftOutMarkup(autoOutcome.leftOut);
         HtmlMessageBox(Text(IDS_AUTOBACKUP_FAILED) + why, 0x30);
         LetOtherCopiesIn();
         return false;

@@ -6,6 +6,7 @@
 #include "core/amounttext.h"
 #include "core/datetime.h"
 #include "core/filehelpers.h"
+#include "core/markupescape.h"
 #include "core/programfolders.h"
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
@@ -33,8 +34,12 @@ constexpr UINT kNoZipText = 29610, kRefusedEntryText = 29611, kDoubleEntryText =
                kNoSpaceText = 29614, kNotStoreText = 29680, kNotTextText = 29681,
                kImplausibleSizeText = 29682, kDamagedStoreText = 2910, kNoIdsLeftText = 2911,
                kNotExtractedText = 2912;
-// A record file that a backup could not copy (the backup then fails).
-constexpr UINT kStoreLockedText = 29687, kStoreNotCopiedText = 29688;
+// A record file that a backup could not copy, a folder it could not list (the backup then fails).
+constexpr UINT kStoreLockedText = 29687, kStoreNotCopiedText = 29688, kNoCopyFolderText = 29706,
+               kFolderNotListedText = 29707, kNoBackupFolderText = 29708, kUnknownErrorText = 29709;
+// Why a file is not in a backup (LeftOutReasonText).
+constexpr UINT kLinkReasonText = 29701, kSpecialFileReasonText = 29702, kNameReasonText = 29703,
+               kUnreadReasonText = 29704, kUnreadWhyReasonText = 29705;
 
 constexpr int kCompressionLevel = 1; // documents are compressed already; speed counts more
 constexpr uint64_t kSpaceMargin = uint64_t(16) * 1024 * 1024;
@@ -89,8 +94,16 @@ bool IsLogFile(const CString& name) {
     return false;
 }
 
+// The system's words for an error code; a code without any is named by its number, so that a
+// message never gives an empty reason.
+CString ErrorText(DWORD code) {
+    const CString text = platform::GetErrorText(code).c_str();
+    return text.IsEmpty() ? FormatTextOr(kUnknownErrorText, "Unbekannter Fehler (Nummer %u).", unsigned(code))
+                          : text;
+}
+
 CString LastErrorText() {
-    return CString(platform::GetErrorText(::GetLastError()).c_str());
+    return ErrorText(::GetLastError());
 }
 
 // The archive entry of a collected file: "daten/<name>", "pdf/<name>" or the information file.
@@ -256,9 +269,42 @@ CString StoreNotCopiedText(const CString& path, DWORD reason) {
                             "gaben sie in %d Sekunden nicht frei. Bitte versuchen Sie es noch einmal.",
                             path.GetString(), int(kStoreLockWaitMs / 1000));
     return FormatTextOr(kStoreNotCopiedText, "Die Datendatei %s konnte nicht gesichert werden: %s",
-                        path.GetString(), CString(platform::GetErrorText(reason).c_str()).GetString());
+                        path.GetString(), ErrorText(reason).GetString());
 }
 
+// The folder of a backup's own below "tmp/" (made again when it is missing) for the copies of the
+// record files and the tails of long logs (invariants 1 and 6): made at the first need, tried
+// once, removed with the job.
+class BackupCopies {
+public:
+    BackupCopies() = default;
+    BackupCopies(const BackupCopies&) = delete;
+    BackupCopies& operator=(const BackupCopies&) = delete;
+    ~BackupCopies() {
+        if (!m_folder.IsEmpty()) platform::RemoveTree(m_folder.GetString());
+    }
+    // Where the copy of `path` goes; empty when the folder could not be made (Why()).
+    CString CopyOf(const CString& path) {
+        if (!m_tried) {
+            m_tried = true;
+            const CString temp = GetTempFolderPath("");
+            if (platform::CreateFolders(temp.GetString()))
+                m_folder = platform::MakePrivateFolder(temp.GetString(), "backup-").c_str();
+            if (m_folder.IsEmpty()) m_why = ::GetLastError() ? ::GetLastError() : DWORD(ERROR_GEN_FAILURE);
+        }
+        return m_folder.IsEmpty() ? CString() : m_folder + "/" + GetFileNamePart(path);
+    }
+    DWORD Why() const { return m_why; }
+
+private:
+    CString m_folder;
+    bool m_tried = false;
+    DWORD m_why = 0;
+};
+
+// Why a record file is not copied when the folder for its copy could not be made (the reason
+// `folderError`): it is gone or no store (left out like any file that cannot be read), else the
+// backup fails with the folder's reason (invariant 2).
 // The last kMaxPackedLogBytes of a log, from the start of a line on, written to `to`.
 bool CopyLogTail(const CString& from, const CString& to) {
     std::string tail;
@@ -276,6 +322,44 @@ bool CopyLogTail(const CString& from, const CString& to) {
         return false;
     }
     return platform::WriteWholeFile(to.GetString(), tail);
+}
+
+bool NoCopyFolderFor(const CString& path) {
+    CFileStatus status;
+    return CFile::GetStatus(path, status) && !CStoreFile::IsRefused(path);
+}
+
+// What a record file or a long log is packed from (invariants 1, 2 and 6): its copy, or the file
+// itself (a record file that no store opens, kept as it is when `keepUnreadable`); empty with the
+// reason it is left out, or with `fatal` set when the whole backup fails (a store not copied).
+CString PackedSource(BackupCopies& copies, const CString& path, bool store, bool keepUnreadable,
+                     DWORD& reason, CString& fatal) {
+    const CString copy = copies.CopyOf(path);
+    if (copy.IsEmpty()) {
+        reason = copies.Why();
+        if (store && NoCopyFolderFor(path)) {
+            fatal = FormatTextOr(
+                kNoCopyFolderText,
+                "Die Datendatei %s konnte nicht gesichert werden: der Ordner %s f\xFCr ihre Kopie "
+                "liess sich nicht anlegen. %s",
+                path.GetString(), GetTempFolderPath("").GetString(), ErrorText(reason).GetString());
+            return CString();
+        }
+    } else if (store) {
+        reason = CopyStoreForBackup(path, copy);
+        if (reason && !LeftOutLikeAnyFile(reason)) { // a backup without the book is none
+            fatal = StoreNotCopiedText(path, reason);
+            return CString();
+        }
+    } else if (!CopyLogTail(path, copy)) {
+        reason = ::GetLastError() ? ::GetLastError() : DWORD(ERROR_READ_FAULT);
+    }
+    if (!reason) return copy;
+    CFileStatus status;
+    if (store && keepUnreadable && CFile::GetStatus(path, status) &&
+        CStoreFile::CheckFile(path) == CStoreFile::FileVerdict::NotAStore)
+        return path; // its bytes as they are, packed
+    return CString();
 }
 
 } // namespace
@@ -319,22 +403,56 @@ BackupEntryPlace BackupEntryTarget(const std::string& entry) {
 
 bool AddFilesOfFolder(CMyStringArray& files, const CString& folder, const char* pattern) {
     CStringArray names;
-    FindFiles(folder + "/" + pattern, names);
+    const bool listed = FindFiles(folder + "/" + pattern, names);
     for (INT_PTR i = 0; i < names.GetSize(); ++i) files.Add(folder + "/" + names[i]);
-    return true;
+    return listed;
 }
 
-void CollectBackupFiles(CMyStringArray& files) {
+bool CollectBackupFiles(CMyStringArray& files, CString* error) {
     files.RemoveAll();
     CString data = GetDataFilePath("");
     while (data.Right(1) == "/") data.Delete(data.GetLength() - 1);
     for (const FolderPattern& p : kBackupPatterns) {
         const CString folder = p.documents ? GetPdfFolderPath("") : data;
-        AddFilesOfFolder(files, folder, p.pattern);
+        if (!AddFilesOfFolder(files, folder, p.pattern)) {
+            if (error)
+                *error = FormatTextOr(kFolderNotListedText, "Der Ordner %s konnte nicht gelesen werden: %s",
+                                      folder.GetString(), LastErrorText().GetString());
+            return false;
+        }
         // Listed too, so that the backup names them as left out (invariant 2).
         for (const std::string& name : platform::UnreachableFiles(folder.str(), p.pattern))
             files.Add(folder + "/" + name.c_str());
     }
+    return true;
+}
+
+CString LeftOutReasonText(DWORD reason) {
+    switch (reason) {
+    case ERROR_STOPPED_ON_SYMLINK:
+        return FormatTextOr(kLinkReasonText,
+                            "Eine Verkn\xFCpfung (ein symbolischer Link): das Programm folgt "
+                            "keiner Verkn\xFCpfung im Datenordner.");
+    case ERROR_BAD_FILE_TYPE:
+        return FormatTextOr(
+            kSpecialFileReasonText,
+            "Keine gew\xF6hnliche Datei (sondern etwa eine benannte Pipe oder ein Ger\xE4t).");
+    case ERROR_INVALID_NAME:
+        return FormatTextOr(kNameReasonText, "Ein Name, den das Archiv nicht aufnehmen kann.");
+    default:
+        if (const CString why = platform::GetErrorText(reason).c_str(); !why.IsEmpty())
+            return FormatTextOr(kUnreadWhyReasonText, "Die Datei konnte nicht gelesen werden: %s",
+                                why.GetString());
+        return FormatTextOr(kUnreadReasonText, "Die Datei konnte nicht gelesen werden.");
+    }
+}
+
+CString LeftOutMarkup(const std::vector<LeftOutFile>& files) {
+    CString list;
+    for (const LeftOutFile& file : files)
+        list += "<b>" + EscapeMarkup(file.path) + "</b><br>" + EscapeMarkup(LeftOutReasonText(file.reason)) +
+                "<br><br>";
+    return list;
 }
 
 CString MakeBackupInfo() {
@@ -358,7 +476,7 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
     if (platform::WriteWholeFile(infoPath.GetString(), MakeBackupInfo().GetString()))
         files.Add(infoPath);
     else
-        out.leftOut.Add(infoPath);
+        out.leftOut.push_back({infoPath, ::GetLastError()});
     if (archivePath.IsEmpty() || ask) {
         CString filter, description;
         LoadText(description, IDS_BACKUP_SAVE_FILTER);
@@ -371,7 +489,7 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
 
     // Record files are copied under their lock into a folder of this job's own first (and long
     // logs cut there, invariant 6).
-    CString snapshot;
+    BackupCopies copies;
     std::vector<platform::ZipSourceFile> sources;
     std::set<CString> entries;
     for (INT_PTR i = 0; i < files.GetSize(); ++i) {
@@ -382,7 +500,7 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
         // whose shown name holds a "\") is named, each file on its own; a path listed twice is
         // the same file, packed once.
         if (!RestoresTo(entry, path) && !IsStoreJournal(GetFileNamePart(path))) {
-            out.leftOut.Add(path);
+            out.leftOut.push_back({path, ERROR_INVALID_NAME});
             continue;
         }
         if (!entries.insert(entry).second) continue;
@@ -392,28 +510,11 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
                    longLog = IsLogFile(GetFileNamePart(path)) && CFile::GetStatus(path, status) &&
                              uint64_t(status.m_size) > kMaxPackedLogBytes;
         if (store || longLog) {
-            if (snapshot.IsEmpty()) {
-                platform::CreateFolders(GetTempFolderPath("").GetString());
-                snapshot = platform::MakePrivateFolder(GetTempFolderPath("").GetString(), "backup-").c_str();
-            }
-            source = snapshot + "/" + GetFileNamePart(path);
-            bool copied = false;
-            if (store && !snapshot.IsEmpty()) {
-                const DWORD reason = CopyStoreForBackup(path, source);
-                if (reason && !LeftOutLikeAnyFile(reason)) { // a backup without the book is none
-                    out.error = StoreNotCopiedText(path, reason);
-                    platform::RemoveTree(snapshot.GetString());
-                    return false;
-                }
-                copied = reason == 0;
-            } else {
-                copied = !snapshot.IsEmpty() && CopyLogTail(path, source);
-            }
-            if (!copied && store && keepUnreadable && CFile::GetStatus(path, status) &&
-                CStoreFile::CheckFile(path) == CStoreFile::FileVerdict::NotAStore)
-                source = path, copied = true; // its bytes as they are, packed
-            if (!copied) {
-                out.leftOut.Add(path);
+            DWORD reason = 0;
+            source = PackedSource(copies, path, store, keepUnreadable, reason, out.error);
+            if (!out.error.IsEmpty()) return false;
+            if (source.IsEmpty()) {
+                out.leftOut.push_back({path, reason});
                 continue;
             }
         }
@@ -436,17 +537,19 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
         }
         platform::ZipWriteReport report =
             platform::WriteZipArchive(archivePath.GetString(), sources, kCompressionLevel, callbacks);
-        for (const std::string& skipped : report.skipped) {
-            // a snapshot stands for its record file
-            CString name = GetFileNamePart(skipped.c_str());
-            CString shown = skipped.c_str();
+        for (const platform::ZipSkippedFile& skipped : report.skipped) {
+            // a copy stands for its record file
+            CString name = GetFileNamePart(skipped.path.c_str());
+            CString shown = skipped.path.c_str();
             for (INT_PTR i = 0; i < files.GetSize(); ++i)
                 if (GetFileNamePart(files[i]) == name) shown = files[i];
-            out.leftOut.Add(shown);
+            out.leftOut.push_back({shown, skipped.reason});
         }
         out.cancelled = report.status == platform::ZipStatus::Cancelled;
         out.written = report.status == platform::ZipStatus::Ok;
-        if (!out.written && !out.cancelled) out.error = report.error.c_str();
+        if (!out.written && !out.cancelled) // the archive's name, and why on the next line
+            out.error = archivePath + ":\n" +
+                        (report.error.empty() ? ErrorText(ERROR_GEN_FAILURE) : CString(report.error.c_str()));
         return out.written ? 1 : 0;
     };
     if (parent) {
@@ -455,7 +558,6 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
     } else {
         write(nullptr);
     }
-    if (!snapshot.IsEmpty()) platform::RemoveTree(snapshot.GetString());
     return out.written;
 }
 
@@ -463,10 +565,10 @@ namespace {
 
 // Whether one of the restore's moves replaces a file of the list (in any case: a move replaces a
 // live file whose name differs only in case, restorestage.h).
-bool ReplacesAny(const RestoreStage& restore, const CStringArray& files) {
+bool ReplacesAny(const RestoreStage& restore, const std::vector<LeftOutFile>& files) {
     for (const auto& move : restore.moves)
-        for (INT_PTR i = 0; i < files.GetSize(); ++i)
-            if (move.second.CompareNoCase(files[i]) == 0) return true;
+        for (const LeftOutFile& file : files)
+            if (move.second.CompareNoCase(file.path) == 0) return true;
     return false;
 }
 
@@ -475,20 +577,20 @@ bool ReplacesAny(const RestoreStage& restore, const CStringArray& files) {
 CString CreateAutoBackup(BackupOutcome* outcome, const RestoreStage* restore) {
     BackupOutcome local;
     BackupOutcome& out = outcome ? *outcome : local;
-    CString folder = GetBackupFilePath("");
-    if (!platform::CreateFolders(folder.GetString())) {
-        out = BackupOutcome();
-        out.error = LastErrorText();
+    out = BackupOutcome();
+    // Every way this fails says why (the restore shows it and stops).
+    const CString folder = GetBackupFilePath("");
+    const bool made = platform::CreateFolders(folder.GetString());
+    const CString path = made ? MakeUniquePath(GetBackupFilePath("AutoBackup.zip")) : CString();
+    if (path.IsEmpty()) {
+        out.error = FormatTextOr(
+            kNoBackupFolderText, "Die automatische Sicherung konnte im Ordner %s nicht angelegt werden: %s",
+            folder.GetString(), ErrorText(made ? DWORD(ERROR_FILE_EXISTS) : ::GetLastError()).GetString());
         return "";
     }
-    CString path = MakeUniquePath(GetBackupFilePath("AutoBackup.zip"));
-    if (path.IsEmpty()) return "";
     CMyStringArray files;
-    CollectBackupFiles(files);
-    if (files.GetSize() == 0) { // nothing to lose: an empty folder needs no backup
-        out = BackupOutcome();
-        return path;
-    }
+    if (!CollectBackupFiles(files, &out.error)) return "";
+    if (files.GetSize() == 0) return path; // nothing to lose: an empty folder needs no backup
     // The journals that the restore's moves put aside with their record files (restorestage.h,
     // invariant 11), kept as they are.
     for (size_t i = 0; restore && i < restore->moves.size(); ++i)
@@ -496,7 +598,7 @@ CString CreateAutoBackup(BackupOutcome* outcome, const RestoreStage* restore) {
             IsStoreJournal(GetFileNamePart(live)) && FileExists(live))
             files.Add(live);
     if (!CreateBackupZip(files, path, false, nullptr, &out, restore != nullptr)) return "";
-    if (out.leftOut.GetSize() > 0 && (!restore || ReplacesAny(*restore, out.leftOut))) return "";
+    if (!out.leftOut.empty() && (!restore || ReplacesAny(*restore, out.leftOut))) return "";
     return path;
 }
 

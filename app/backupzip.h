@@ -6,10 +6,14 @@
 //    the wait, and none fails because of it), under a lock of all its blocks with what a writer
 //    that died left in its journal finished (CStoreFile::CopySettled; varbase.h, invariant 12),
 //    so that the archive holds every record in the version the next start reads.
-// 2. Every file left out of a backup is named to the caller; a backup is "written" only when
-//    the archive is complete (a cancelled or failed write leaves an old archive as it was). A
-//    record file that is a store and could not be copied (its lock not had in time, a read
-//    failing) fails the whole backup with its reason: an archive without the book is none.
+// 2. Every file left out of a backup is named to the caller with the reason that kept it out
+//    (an error code, put into words in one place: LeftOutReasonText); a backup is "written" only
+//    when the archive is complete (a cancelled or failed write leaves an old archive as it was).
+//    A record file that is a store and could not be copied for any reason (its lock not had in
+//    time, a link on the way, a read failing, the folder for its copy not to be made) fails the
+//    whole backup with its name and reason: an archive without the book is none. So does a
+//    folder of the data that is there but cannot be listed (a link, no folder): a backup that
+//    cannot see the files is no backup of them.
 //    The backup and the restore share one rule of names (BackupEntryTarget): a file packs only
 //    under an entry that a restore puts back at the same place, so a file whose name the rule
 //    or the archive refuses (a backslash or a line end in it, a control byte the archive's
@@ -87,19 +91,33 @@ struct BackupEntryPlace {
 BackupEntryPlace BackupEntryTarget(const std::string& entry);
 
 // Appends every file of folder matching pattern (no subfolders); a missing folder adds none.
+// False (last error set) when the folder is there but cannot be listed.
 bool AddFilesOfFolder(CMyStringArray& files, const CString& folder, const char* pattern);
 // The data files (*.vdt, *.txt, *.ini) and then the documents (*.pdf, *.xml), each folder with
 // the files no program path reaches (platform::UnreachableFiles), which a backup leaves out.
-void CollectBackupFiles(CMyStringArray& files);
+// False when a folder could not be listed (invariant 2), with the folder and why in `error`.
+bool CollectBackupFiles(CMyStringArray& files, CString* error = nullptr);
 // The lines of "backupinfo.txt" for this program, computer and moment.
 CString MakeBackupInfo();
+
+// A file that is not in the archive, and why: an error code of platform/sys/lasterror.h.
+struct LeftOutFile {
+    CString path;
+    DWORD reason = 0;
+};
 
 struct BackupOutcome {
     bool written = false;
     bool cancelled = false;
-    CStringArray leftOut; // files that are not in the archive
-    CString error;        // why the archive could not be written
+    std::vector<LeftOutFile> leftOut; // files that are not in the archive
+    CString error;                    // why the archive could not be written
 };
+
+// Why a file was left out, in words: a link, no regular file, a name the archive cannot carry,
+// or a file that could not be read (with the system's words for it when there are any).
+CString LeftOutReasonText(DWORD reason);
+// The left-out files for a message (markup): each name whole, escaped, with its reason.
+CString LeftOutMarkup(const std::vector<LeftOutFile>& files);
 
 // Writes the backup (see invariants 1 and 2); with a parent through the progress dialog, with
 // ask set after the save dialog. True when the archive was written (possibly with files left

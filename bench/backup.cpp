@@ -83,8 +83,7 @@ bool Backup(const fs::path& archive) {
     CMyStringArray files;
     CollectBackupFiles(files);
     BackupOutcome outcome;
-    return CreateBackupZip(files, archive.c_str(), false, nullptr, &outcome) &&
-           outcome.leftOut.GetSize() == 0;
+    return CreateBackupZip(files, archive.c_str(), false, nullptr, &outcome) && outcome.leftOut.empty();
 }
 
 void Run(const std::string& command) {

@@ -44,6 +44,8 @@ bool AmountTextCanContain(std::string_view term);
 // Reduces a text to letters, digits, "_", "-" and blanks (German umlauts transliterated).
 CString SanitizeName(const char* text);
 CString MakeAsciiFileName(const char* text);
-// Appends the names of the files (not folders) that match the wildcard pattern; true.
+// Appends the names of the files (not folders) that match the wildcard pattern; true, also when
+// none matches or the folder is missing; false (last error set) when the folder is there but
+// cannot be listed.
 bool FindFiles(const char* pattern, CStringArray& names);
 CString BoldIf(bool flag, const char* text);

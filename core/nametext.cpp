@@ -106,6 +106,9 @@ CString MakeAsciiFileName(const char* text) {
 bool FindFiles(const char* pattern, CStringArray& names) {
     CFileFind finder;
     BOOL more = finder.FindFile(pattern);
+    // Nothing that matches, or no such folder, is an empty list; a folder that is there but
+    // cannot be listed (a link, no folder, no access) is a failure.
+    if (!more && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
     while (more) {
         more = finder.FindNextFile();
         if (!finder.IsDirectory()) names.Add(finder.GetFileName());

@@ -70,6 +70,7 @@ struct CNewHtmlCtrl::Layout {
     bool printBold = false;
     COLORREF printColor = 0;
     int word = 0;
+    bool glued = false; // the piece goes on the word before it (a long word broken)
 };
 
 CNewHtmlCtrl::CNewHtmlCtrl()
@@ -151,6 +152,38 @@ void CNewHtmlCtrl::PlaceWord(Layout& l, const CString& raw) {
             word = word.Mid(7);
         }
     }
+    if (kind == kNone && !l.rightTab) {
+        // A word wider than a whole line (a file name without blanks) is broken where the line
+        // ends: it shows whole instead of cut at the right edge.
+        const int lineStart = l.tabStop ? l.left + l.tabStop : l.left;
+        l.dc->SelectObject(m_fonts[l.font].get());
+        while (word.GetLength() > 1 && l.dc->GetTextExtent(word).cx > l.rightLimit - lineStart) {
+            if (l.x > lineStart) NewLine(l);
+            const int fit = FittingChars(l.dc, word, l.rightLimit - l.x);
+            PlacePiece(l, word.Left(fit), kNone);
+            l.glued = true;
+            word = word.Mid(fit);
+        }
+    }
+    PlacePiece(l, word, kind);
+    l.glued = false;
+}
+
+// The most characters of the word's start (at least one) that fit into `width`.
+int CNewHtmlCtrl::FittingChars(CDC* dc, const CString& word, int width) {
+    int low = 1, high = word.GetLength();
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (dc->GetTextExtent(word.Left(middle)).cx <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+// One word (or a piece of a long one) at the current place, on the next line when it does not fit.
+void CNewHtmlCtrl::PlacePiece(Layout& l, const CString& word, int kind) {
     int font = kind ? int(kLinkFont) : l.font;
     l.dc->SelectObject(m_fonts[font].get());
     SIZE ext = l.dc->GetTextExtent(word);
@@ -170,12 +203,13 @@ void CNewHtmlCtrl::PlaceWord(Layout& l, const CString& raw) {
         item.rect = RECT{l.x, l.top, l.rightLimit, l.top + l.lineHeight};
         item.format = DT_SINGLELINE | DT_NOPREFIX;
         item.word = l.word;
+        item.glued = l.glued;
         item.selected = m_selection && std::find(m_selectedWords.begin(), m_selectedWords.end(), l.word) !=
                                            m_selectedWords.end();
         if (item.selected) {
             CString bare = word;
             bare.Trim();
-            if (!m_markedText.IsEmpty()) m_markedText += ' ';
+            if (!m_markedText.IsEmpty() && !item.glued) m_markedText += ' ';
             m_markedText += bare;
         }
         auto tenths = [&](LONG v) { return LONG(MulDiv(v, 254, l.printScale)); };
@@ -654,7 +688,7 @@ void CNewHtmlCtrl::SelectTo(POINT client) {
         if (!item.selected) continue;
         CString bare = item.text;
         bare.Trim();
-        if (!m_markedText.IsEmpty()) m_markedText += ' ';
+        if (!m_markedText.IsEmpty() && !item.glued) m_markedText += ' ';
         m_markedText += bare;
     }
     if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, FALSE);

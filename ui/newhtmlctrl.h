@@ -16,6 +16,9 @@
 //    the last layout; a measuring pass never replaces them.
 // 8. The marked text is the selected words of the last layout in word order, joined by single
 //    spaces; words placed at a right tab are never selected nor printed.
+// 9. A word wider than a whole line (from the tab stop on) is broken into pieces that fill the
+//    lines, never cut at the right edge; links and words at a right tab stay whole. The pieces
+//    join without a space in the marked text.
 #pragma once
 
 #include "core/rectlist.h"
@@ -45,6 +48,7 @@ public:
         UINT format = 0;
         bool selected = false;
         int word = -1; // index among the selectable words
+        bool glued = false; // a piece of the word before it (invariant 9)
     };
     // A drawn word for printing: its place in tenths of a millimetre.
     struct PrintText {
@@ -134,6 +138,8 @@ private:
     struct Layout;
     void ApplyTag(Layout& l, int kind, int value);
     void PlaceWord(Layout& l, const CString& word);
+    void PlacePiece(Layout& l, const CString& word, int kind);
+    static int FittingChars(CDC* dc, const CString& word, int width);
     void NewLine(Layout& l);
     void MakeFonts(CDC* dc);
     void UpdateScrollRange(int clientHeight);

@@ -133,6 +133,11 @@ std::string GetErrorText(DWORD code) {
         return "Die angeforderte Ressource wird bereits verwendet.";
     case ERROR_FILENAME_EXCED_RANGE:
         return "Der Dateiname ist zu lang.";
+    case ERROR_DIRECTORY:
+        return "Unter dem Namen des Ordners liegt kein Ordner, sondern eine Datei.";
+    case ERROR_BAD_FILE_TYPE:
+        return "Die Datei ist keine gew\xF6hnliche Datei (sondern etwa eine benannte Pipe oder ein "
+               "Ger\xE4t).";
     case ERROR_TIMEOUT:
         return "Das Zeitlimit f\xFCr den Vorgang wurde \xFC"
                "berschritten.";

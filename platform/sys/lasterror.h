@@ -37,6 +37,7 @@ enum : DWORD {
     ERROR_BUSY = 170,
     ERROR_ALREADY_EXISTS = 183,
     ERROR_FILENAME_EXCED_RANGE = 206,
+    ERROR_BAD_FILE_TYPE = 222, // no regular file: a named pipe, a device, a socket
     ERROR_NOT_LOCKED = 158,
     ERROR_NO_DATA = 232,
     ERROR_DIRECTORY = 267,

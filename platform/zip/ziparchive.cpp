@@ -36,11 +36,34 @@ struct FileSource {
     zip_error_t error;
 };
 
+// Opens a source file for reading without ever waiting on it: a named pipe or a device is let go
+// again at once. The descriptor (of a regular file), or -1 with errno set and the error code in
+// `reason` (ERROR_BAD_FILE_TYPE for no regular file).
+int OpenRegularFile(const std::string& fsPath, struct stat& st, DWORD& reason) {
+    const int fd = DataFolder::OpenFile(fsPath, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        reason = ErrnoToWinError(errno);
+        return -1;
+    }
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        const int error = stated ? EINVAL : errno;
+        reason = stated ? DWORD(ERROR_BAD_FILE_TYPE) : ErrnoToWinError(error);
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 zip_int64_t SourceCallback(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
     auto* s = static_cast<FileSource*>(user);
     switch (command) {
-    case ZIP_SOURCE_OPEN:
-        s->fd = DataFolder::OpenFile(s->fsPath, O_RDONLY);
+    case ZIP_SOURCE_OPEN: {
+        struct stat st {};
+        DWORD reason = 0;
+        s->fd = OpenRegularFile(s->fsPath, st, reason);
         if (s->fd < 0) {
             zip_error_set(&s->error, ZIP_ER_OPEN, errno);
             return -1;
@@ -48,6 +71,7 @@ zip_int64_t SourceCallback(void* user, void* data, zip_uint64_t length, zip_sour
         s->read = 0;
         if (s->callbacks->entryStarted) s->callbacks->entryStarted(s->entry);
         return 0;
+    }
     case ZIP_SOURCE_READ: {
         if (*s->stopped) {
             zip_error_set(&s->error, ZIP_ER_CANCELLED, 0);
@@ -174,12 +198,13 @@ ZipWriteReport WriteZipArchive(const std::string& archive, const std::vector<Zip
         s->stopped = &state.stopped;
         zip_error_init(&s->error);
         struct stat st {};
-        int probe = DataFolder::OpenFile(s->fsPath, O_RDONLY);
-        bool readable = probe >= 0 && ::fstat(probe, &st) == 0 && S_ISREG(st.st_mode);
+        DWORD reason = 0;
+        int probe = OpenRegularFile(s->fsPath, st, reason);
+        bool readable = probe >= 0;
         bool deflate = level > 0 && !file.stored && readable && WorthDeflating(probe, uint64_t(st.st_size));
         if (probe >= 0) ::close(probe);
         if (!readable) {
-            report.skipped.push_back(file.path);
+            report.skipped.push_back({file.path, reason});
             zip_error_fini(&s->error);
             delete s;
             continue;
@@ -202,7 +227,7 @@ ZipWriteReport WriteZipArchive(const std::string& archive, const std::vector<Zip
             zip_source_free(source);
             if (zip_error_code_zip(zip_get_error(zip)) == ZIP_ER_INVAL) { // a name it cannot hold
                 zip_error_clear(zip);
-                report.skipped.push_back(file.path);
+                report.skipped.push_back({file.path, ERROR_INVALID_NAME});
                 continue;
             }
             report.error = zip_strerror(zip);

@@ -3,10 +3,12 @@
 // 1. Writing makes a new archive under a temporary name beside the target and gives it the
 //    target's name only when every entry was written: a cancelled or failed write leaves an
 //    old archive of that name as it was and no partial file behind.
-// 2. A source file that cannot be opened when it is listed, or whose entry name the archive
-//    cannot hold (a control byte other than a tab or a line end is no UTF-8 name to it), is
-//    left out and named in the report; a file that fails while it is read fails the whole write
-//    (never an archive that silently lacks a file it claims).
+// 2. A source file that cannot be opened when it is listed, that is no regular file (a named
+//    pipe or a device is never waited on: it is opened without blocking and let go), or whose
+//    entry name the archive cannot hold (a control byte other than a tab or a line end is no
+//    UTF-8 name to it), is left out and named in the report with the reason as an error code; a
+//    file that fails while it is read fails the whole write (never an archive that silently
+//    lacks a file it claims).
 // 3. Progress reports the share done (0..1) and may ask to stop by returning false; the entry
 //    callback names each entry as its bytes start. Both run on the thread doing the work.
 // 4. Reading never trusts the archive: the listed sizes are the archive's claims, the kind of
@@ -37,9 +39,16 @@ struct ZipSourceFile {
     bool stored = false; // packed without compression, whatever the level
 };
 
+// A file left out of an archive (invariant 2).
+struct ZipSkippedFile {
+    std::string path;    // as a program path
+    uint32_t reason = 0; // the error code (lasterror.h): why it could not be opened,
+                         // ERROR_BAD_FILE_TYPE for no regular file, ERROR_INVALID_NAME for its name
+};
+
 struct ZipWriteReport {
     ZipStatus status = ZipStatus::Ok;
-    std::vector<std::string> skipped; // program paths of the files left out (invariant 2)
+    std::vector<ZipSkippedFile> skipped;
     std::string error;                // the library's or the system's text on failure
 };
 

@@ -64,6 +64,7 @@
 #include <map>
 #include <sstream>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,7 +184,7 @@ protected:
         std::string path = (fs::path(dir.path()) / name).string();
         EXPECT_TRUE(CreateBackupZip(files, path.c_str(), false, nullptr, &outcome))
             << outcome.error.GetString();
-        EXPECT_EQ(outcome.leftOut.GetSize(), 0);
+        EXPECT_TRUE(outcome.leftOut.empty());
         return path;
     }
 
@@ -1884,7 +1885,7 @@ TEST_F(DataSafety, ALinkPlantedInTheDataFolderLeadsNothingOutside) {
              BackupOutcome outcome;
              CreateBackupZip(files, GetBackupFilePath("mit-verweis.zip"), false, nullptr, &outcome);
              std::string said;
-             for (INT_PTR i = 0; i < outcome.leftOut.GetSize(); ++i) said += outcome.leftOut[i].GetString();
+             for (const LeftOutFile& left : outcome.leftOut) said += left.path.GetString();
              EXPECT_NE(said.find("doc0.pdf"), std::string::npos) << said;
              fs::remove(GetBackupFilePath("mit-verweis.zip").GetString());
              return kLinkWords; // named as a file the backup could not read
@@ -1954,4 +1955,152 @@ TEST_F(DataSafety, ALinkPlantedInTheDataFolderLeadsNothingOutside) {
     fs::remove(base / "daten");
     fs::rename(base / "daten.echt", base / "daten");
     SetStoreFileErrorSink(nullptr);
+}
+
+// Data folders in which something stands in the way of a backup, each through the options page's
+// backup command and the automatic backup of the restore command: the backup is whole, or it fails
+// with a message that names the file or folder and says why, writes no archive, and the restore
+// does not start without its automatic backup (the data as they were). tmp/ missing is made again.
+// Nothing outside the base folder changes.
+TEST_F(RestoreCommand, ABackupIsWholeOrFailsAndSaysWhy) {
+    const fs::path out = fs::canonical(dir.path()) / "outside";
+    fs::create_directories(out / "leer");
+    fs::copy(base / "daten", out / "daten", fs::copy_options::recursive);
+    std::ofstream(out / "fremd.vdt") << "fremd";
+    const std::string earlier = Backup("vorher.zip");
+    // (The mail store is the first record file the backup copies.)
+    const std::string book = GetDataFilePath("zulauf3.vdt").GetString(),
+                      mails = GetDataFilePath("mails.vdt").GetString(),
+                      temp = GetTempFolderPath("").GetString(), data = base / "daten";
+    const std::string notAFolder = "kein Ordner";
+    struct Case {
+        const char* what;
+        std::function<void()> make; // what stands in the way (undone after the case)
+        bool whole;
+        std::vector<std::string> said; // what the backup's and the automatic backup's messages say
+        bool intoBackupFolder;         // the user saves the backup into backup/
+    } cases[] = {
+        {"tmp/ a link",
+         [&] { fs::create_directory_symlink(out / "leer", base / "tmp"); },
+         false,
+         {mails, temp, kLinkWords}},
+        {"tmp/ a plain file", [&] { Write(base / "tmp", "keine Ablage"); }, false, {mails, temp, notAFolder}},
+        {"tmp/ missing", [] {}, true, {}},
+        {"the book a link",
+         [&] {
+             fs::rename(base / "daten/zulauf3.vdt", base / "zulauf3.vdt.echt");
+             fs::create_symlink(out / "fremd.vdt", base / "daten/zulauf3.vdt");
+         },
+         false,
+         {book, kLinkWords}},
+        {"daten/ a link",
+         [&] {
+             fs::rename(base / "daten", base / "daten.echt");
+             fs::create_directory_symlink(out / "daten", base / "daten");
+         },
+         false,
+         {data, kLinkWords}},
+        {"backup/ a link",
+         [&] { fs::create_directory_symlink(out / "leer", base / "backup"); },
+         false,
+         {(base / "backup").string(), kLinkWords},
+         true},
+    };
+    const auto outside = TreeOf(out);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(base / "tmp");
+        fs::remove_all(base / "backup");
+        c.make();
+        const auto before = Live();
+        const std::string archive =
+            c.intoBackupFolder ? (base / "backup/zulauf3.zip").string() : (dir / "sicherung.zip");
+        fs::remove(archive);
+        std::vector<std::string> texts;
+        EXPECT_EQ(RunBackup(archive, texts), c.whole);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(Exists(archive), c.whole);
+        EXPECT_NE(texts[0].find(c.whole ? "Daten gesichert" : "Sicherung fehlgeschlagen"), std::string::npos)
+            << texts[0];
+        for (const std::string& part : c.said) EXPECT_NE(texts[0].find(part), std::string::npos) << texts[0];
+        if (c.whole) {
+            std::set<std::string> entries;
+            for (auto& [entry, bytes] : Entries(archive)) entries.insert(entry);
+            EXPECT_EQ(entries.count("daten/zulauf3.vdt"), 1u);
+        }
+
+        EXPECT_EQ(RunRestore(earlier, texts), c.whole);
+        ASSERT_FALSE(texts.empty());
+        if (c.whole) {
+            EXPECT_NE(texts.back().find("Daten wiederhergestellt"), std::string::npos) << texts.back();
+            std::set<std::string> kept;
+            for (auto& [entry, bytes] : Entries((base / "backup/AutoBackup.zip").string()))
+                kept.insert(entry);
+            EXPECT_EQ(kept.count("daten/zulauf3.vdt"), 1u);
+        } else {
+            EXPECT_NE(texts.back().find("Automatische Sicherung fehlgeschlagen"), std::string::npos)
+                << texts.back();
+            for (const std::string& part : c.said)
+                EXPECT_NE(texts.back().find(part), std::string::npos) << texts.back();
+            EXPECT_EQ(Live(), before);
+            EXPECT_TRUE(Stages(base).empty());
+        }
+        EXPECT_EQ(TreeOf(out), outside);
+
+        for (const char* name : {"tmp", "backup", "daten/zulauf3.vdt", "daten"})
+            if (fs::is_symlink(base / name)) fs::remove(base / name);
+        if (Exists(base / "daten.echt")) fs::rename(base / "daten.echt", base / "daten");
+        if (Exists(base / "zulauf3.vdt.echt"))
+            fs::rename(base / "zulauf3.vdt.echt", base / "daten/zulauf3.vdt");
+        fs::remove_all(base / "tmp");
+    }
+}
+
+// What a backup leaves out is named whole with its reason in words: a link, no regular file (a
+// named pipe), a name the archive cannot carry; the rest is packed.
+TEST_F(RestoreCommand, TheFilesABackupLeavesOutAreNamedWithTheirReasons) {
+    const fs::path out = fs::canonical(dir.path()) / "outside";
+    fs::create_directories(out);
+    std::ofstream(out / "fremd.pdf") << "%PDF fremd";
+    const std::string longName(180, 'x');
+    const struct Case {
+        std::string name; // below the base folder, as on disk (UTF-8)
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    } cases[] = {
+        {"pdf/Verweis_" + longName + ".pdf",
+         [&](const fs::path& p) { fs::create_symlink(out / "fremd.pdf", p); }, "Eine Verkn\xFCpfung"},
+        {"daten/notizen.txt", [&](const fs::path& p) { fs::create_symlink(out / "fremd.pdf", p); },
+         "Eine Verkn\xFCpfung"},
+        {"pdf/Warteschlange.pdf", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "Keine gew\xF6hnliche Datei"},
+        {"daten/rohr.ini", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "Keine gew\xF6hnliche Datei"},
+        {"pdf/Steuer\x01"
+         "bescheid.pdf",
+         [](const fs::path& p) { Write(p, "%PDF"); }, "Ein Name, den das Archiv"},
+        {"pdf/\u0141\u00f3d\u017a.pdf", [](const fs::path& p) { Write(p, "%PDF"); },
+         "Ein Name, den das Archiv"},
+    };
+    for (const Case& c : cases) c.make(base / c.name);
+    const std::string archive = (dir / "teilweise.zip");
+    std::vector<std::string> texts;
+    EXPECT_FALSE(RunBackup(archive, texts));
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string& said = texts[0];
+    EXPECT_NE(said.find("Sicherung unvollst"), std::string::npos) << said;
+    for (const Case& c : cases) {
+        const std::string shown = cp1252::FromUtf8Shown(fs::path(c.name).filename().string());
+        const size_t at = said.find(shown);
+        ASSERT_NE(at, std::string::npos) << c.name << " in " << said;
+        // Its reason follows on the next line, before the next file.
+        const size_t reason = said.find("<br>", at);
+        EXPECT_EQ(said.compare(reason + 4, c.reason.size(), c.reason), 0)
+            << c.name << ": " << said.substr(at);
+    }
+    std::set<std::string> entries;
+    for (auto& [entry, bytes] : Entries(archive)) entries.insert(entry);
+    EXPECT_EQ(entries.count("daten/zulauf3.vdt"), 1u);
+    EXPECT_EQ(entries.count("pdf/doc0.pdf"), 1u);
+    for (const Case& c : cases) EXPECT_EQ(entries.count(c.name), 0u) << c.name;
 }

@@ -100,7 +100,7 @@ protected:
             CollectBackupFiles(files);
             BackupOutcome outcome;
             bool written = CreateBackupZip(files, archive.c_str(), false, nullptr, &outcome);
-            ::_exit(written && outcome.leftOut.GetSize() == 0 ? 0 : 1);
+            ::_exit(written && outcome.leftOut.empty() ? 0 : 1);
         }
         ASSERT_TRUE(Ended(backup)) << "the backup failed or left a file out";
         EXPECT_EQ(dir.Read("base/daten/zulauf3.vdt-log.txt").find("DAMAGED BLOCKS"), std::string::npos);

@@ -1,10 +1,15 @@
 // The data's safety as a user meets it: a backup into a ZIP archive from the options page, an
 // invoice deleted in the open list, the backup restored (the program starts again on its own)
 // and the invoice back; then a second copy of the program on the same data folder enters an
-// invoice while the first one enters another, and both are kept.
+// invoice while the first one enters another, and both are kept. And a backup of a data folder
+// with a document that is a link under a long name and one whose name the archive cannot carry:
+// the message names both whole, each with its reason.
 #include "journey.h"
 
+#include "platform/zip/ziparchive.h"
+
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -53,6 +58,21 @@ protected:
             },
             30000);
     }
+    // "Daten jetzt sichern..." on the options page, the archive's name typed into the save
+    // dialog: the message that ends the backup is pictured and answered; the archive is there.
+    void BackUp(const std::string& archive, const std::string& picture) {
+        ClickAt(kBackupTile);
+        const std::string save = Dialog("the backup's save dialog");
+        Type(archive);
+        Keys({"Return"});
+        const std::string box = MessageAfterProgress({save, m_main});
+        ASSERT_FALSE(box.empty()) << "the backup said nothing";
+        ::usleep(500000);
+        Picture(picture);
+        Keys({"Return"});
+        ASSERT_TRUE(Closed(box));
+        ASSERT_TRUE(std::filesystem::exists(archive));
+    }
     // "Beenden" in the side bar of the window `window`; waits until it is gone.
     void Quit(const std::string& window) {
         Tool({kXdotool, "windowactivate", "--sync", window});
@@ -74,17 +94,8 @@ TEST_F(Safety, BackupDeleteRestoreAndASecondCopy) {
 
     // The backup.
     const std::string archive = m_dir / "sicherung.zip";
-    ClickAt(kBackupTile);
-    const std::string save = Dialog("the backup's save dialog");
-    Type(archive);
-    Keys({"Return"});
-    const std::string done = MessageAfterProgress({save, m_main});
-    ASSERT_FALSE(done.empty()) << "the backup said nothing";
-    ::usleep(500000);
-    Picture("journey-safety-backup-done.png");
-    Keys({"Return"});
-    ASSERT_TRUE(Closed(done));
-    ASSERT_TRUE(std::filesystem::exists(archive));
+    BackUp(archive, "journey-safety-backup-done.png");
+    if (HasFatalFailure()) return;
 
     // An invoice deleted: the two questions answered with OK (the default is "Abbrechen").
     ClickAt(kSideOpen);
@@ -160,6 +171,35 @@ TEST_F(Safety, BackupDeleteRestoreAndASecondCopy) {
     EXPECT_EQ(book.invoices.size(), 5u);
     for (const char* number : {"EW-77", "DS-1001", "SH-2026-12", "SH-2026-13", "EW-78"})
         EXPECT_TRUE(book.invoices.count(number)) << number;
+}
+
+// The documents folder holds a link planted under a long name without blanks and a file whose name
+// is no text of the program's character set (Polish letters): the backup is written without them,
+// and its message names each whole (the long name broken over lines) with its reason in words.
+// Picture "journey-safety-backup-incomplete.png".
+TEST_F(Safety, ABackupNamesWhatItLeftOutAndWhy) {
+    const std::string home = m_dir / "home";
+    ASSERT_TRUE(journey::WriteBook(home, kCompanies, kInvoices));
+    std::ofstream(home + "/daten/data.ini") << "[GLOBAL]\nChildID=0\nAutoUpdateService=0\n";
+    std::ofstream(m_dir / "fremd.pdf") << "%PDF fremd";
+    const std::string linked = "Rechnung_Elektro_Wagner_OHG_2026-12-15_Leuchten_und_Zubehoer_Lieferschein_"
+                               "4711_Nachtrag_Dezember.pdf";
+    std::filesystem::create_symlink(m_dir / "fremd.pdf", home + "/pdf/" + linked);
+    std::ofstream(home + "/pdf/Rechnung \u0141\u00f3d\u017a.pdf") << "%PDF";
+    std::ofstream(home + "/pdf/Lieferschein.pdf") << "%PDF Lieferschein";
+    Open(home);
+
+    const std::string archive = m_dir / "teilweise.zip";
+    BackUp(archive, "journey-safety-backup-incomplete.png");
+    if (HasFatalFailure()) return;
+    Close();
+    std::set<std::string> entries;
+    platform::ZipReader reader;
+    ASSERT_TRUE(reader.Open(archive));
+    for (const platform::ZipEntryInfo& e : reader.Entries()) entries.insert(e.name);
+    EXPECT_TRUE(entries.count("pdf/Lieferschein.pdf"));
+    EXPECT_TRUE(entries.count("daten/zulauf3.vdt"));
+    for (const std::string& entry : entries) EXPECT_NE(entry.rfind("pdf/Rechnung", 0), 0u) << entry;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/zip/ziparchive.h"
 
+#include "platform/sys/lasterror.h"
 #include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <sys/stat.h>
 
 using platform::ZipEntryInfo;
 using platform::ZipReader;
@@ -36,6 +38,8 @@ TEST(ZipArchive, ManyEntriesRoundTripWithProgressAndEntryNames) {
     dir.Write("src/leer.txt", "");
     files.push_back({"leer.txt", dir / "src/leer.txt"});
     files.push_back({"fehlt.txt", dir / "src/fehlt.txt"}); // left out and named
+    ASSERT_EQ(::mkfifo((dir / "src/rohr.pdf").c_str(), 0600), 0);
+    files.push_back({"pdf/rohr.pdf", dir / "src/rohr.pdf"}); // never waited on: no regular file
     std::vector<std::string> started;
     double last = 0;
     bool monotone = true;
@@ -48,7 +52,11 @@ TEST(ZipArchive, ManyEntriesRoundTripWithProgressAndEntryNames) {
     cb.entryStarted = [&](const std::string& e) { started.push_back(e); };
     auto report = platform::WriteZipArchive(dir / "a.zip", files, 1, cb);
     ASSERT_EQ(report.status, ZipStatus::Ok) << report.error;
-    ASSERT_EQ(report.skipped, std::vector<std::string>{dir / "src/fehlt.txt"});
+    std::vector<std::pair<std::string, uint32_t>> skipped;
+    for (const platform::ZipSkippedFile& file : report.skipped) skipped.emplace_back(file.path, file.reason);
+    ASSERT_EQ(skipped,
+              (std::vector<std::pair<std::string, uint32_t>>{{dir / "src/fehlt.txt", ERROR_FILE_NOT_FOUND},
+                                                             {dir / "src/rohr.pdf", ERROR_BAD_FILE_TYPE}}));
     EXPECT_TRUE(monotone);
     EXPECT_DOUBLE_EQ(last, 1.0);
     EXPECT_EQ(started.size(), 41u);

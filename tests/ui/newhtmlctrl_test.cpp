@@ -1,5 +1,6 @@
 // The HTML markup control: tokens and tag kinds, link detection and the link rules, clicks
-// reaching the recorded opener, scrolling with the wheel, and painting only the visible band.
+// reaching the recorded opener, scrolling with the wheel, painting only the visible band, and a
+// word wider than a line broken over lines instead of cut.
 #include "markup_fixture.h"
 #include "ui/linkopen.h"
 #include "core/markupescape.h"
@@ -190,6 +191,53 @@ TEST_F(HtmlCtrl, LinkAddressesAreTrimmed) {
     Show("https://example.org/x   weiter");
     ASSERT_EQ(ctrl.GetClickAreas().size(), 1u);
     EXPECT_EQ(std::string(ctrl.GetClickAreas()[0].target), "https://example.org/x");
+}
+
+// A word wider than a whole line (a file name without blanks) fills the lines in pieces, each
+// inside the right margin, that read as the word again; a link stays whole.
+TEST_F(HtmlCtrl, AWordWiderThanALineIsBrokenNotCut) {
+    const std::string name = "Rechnung_Elektro_Wagner_OHG_2026-12-15_Leuchten_und_Zubehoer_4711.pdf";
+    const struct Case {
+        std::string text;  // markup
+        std::string words; // the unbroken word's text as it shows
+        int from;          // the first line's left edge of the pieces after the first: left or tab
+    } cases[] = {
+        {name, name, 3},
+        {"Datei:<br><tab45>" + name, name, 3 + 45},
+        {"vorne " + name + " hinten", name + " ", 3},
+        {EscapeMarkup(("a<b&" + name).c_str()).GetString(), "a<b&" + name, 3},
+    };
+    constexpr int kRight = 240 - 3; // the right margin
+    for (const Case& c : cases) {
+        Show(c.text.c_str());
+        std::string joined;
+        int lines = 0, lastTop = -1;
+        for (const CNewHtmlCtrl::Item& item : ctrl.GetItems()) {
+            if (item.kind != CNewHtmlCtrl::Item::Word) continue;
+            const std::string text(item.text);
+            if (c.words.find(text) == std::string::npos) continue;
+            joined += text;
+            EXPECT_LE(item.rect.left + ctrl.GetWordRects().GetRect(item.word).right -
+                          ctrl.GetWordRects().GetRect(item.word).left,
+                      kRight)
+                << c.text << ": " << text;
+            if (item.rect.top != lastTop) {
+                ++lines;
+                if (lastTop >= 0) EXPECT_EQ(item.rect.left, c.from) << c.text << ": " << text;
+                lastTop = item.rect.top;
+            }
+        }
+        EXPECT_EQ(joined, c.words) << c.text;
+        EXPECT_GE(lines, 2) << c.text;
+        ctrl.SelectTo(POINT{239, ctrl.GetLayoutHeight()});
+        EXPECT_NE(
+            std::string(ctrl.GetMarkedText()).find(c.words.substr(0, c.words.find_last_not_of(' ') + 1)),
+            std::string::npos)
+            << "the pieces join without a space: " << ctrl.GetMarkedText().GetString();
+    }
+    Show(("https://example.org/" + name).c_str());
+    ASSERT_EQ(ctrl.GetClickAreas().size(), 1u);
+    EXPECT_EQ(std::string(ctrl.GetClickAreas()[0].target), "https://example.org/" + name);
 }
 
 } // namespace
