@@ -223,7 +223,9 @@ TEST_F(HtmlCtrl, AWordWiderThanALineIsBrokenNotCut) {
                 << c.text << ": " << text;
             if (item.rect.top != lastTop) {
                 ++lines;
-                if (lastTop >= 0) EXPECT_EQ(item.rect.left, c.from) << c.text << ": " << text;
+                if (lastTop >= 0) {
+                    EXPECT_EQ(item.rect.left, c.from) << c.text << ": " << text;
+                }
                 lastTop = item.rect.top;
             }
         }
