@@ -1960,7 +1960,8 @@ TEST_F(DataSafety, ALinkPlantedInTheDataFolderLeadsNothingOutside) {
 // Data folders in which something stands in the way of a backup, each through the options page's
 // backup command and the automatic backup of the restore command: the backup is whole, or it fails
 // with a message that names the file or folder and says why, writes no archive, and the restore
-// does not start without its automatic backup (the data as they were). tmp/ missing is made again.
+// does not start without its automatic backup (the data as they were). tmp/ missing is made again;
+// a documents folder that cannot be listed fails the backup like the data folder.
 // Nothing outside the base folder changes.
 TEST_F(RestoreCommand, ABackupIsWholeOrFailsAndSaysWhy) {
     const fs::path out = fs::canonical(dir.path()) / "outside";
@@ -2000,6 +2001,13 @@ TEST_F(RestoreCommand, ABackupIsWholeOrFailsAndSaysWhy) {
          },
          false,
          {data, kLinkWords}},
+        {"pdf/ a link",
+         [&] {
+             fs::rename(base / "pdf", base / "pdf.echt");
+             fs::create_directory_symlink(out / "leer", base / "pdf");
+         },
+         false,
+         {(base / "pdf").string(), kLinkWords}},
         {"backup/ a link",
          [&] { fs::create_directory_symlink(out / "leer", base / "backup"); },
          false,
@@ -2047,9 +2055,10 @@ TEST_F(RestoreCommand, ABackupIsWholeOrFailsAndSaysWhy) {
         }
         EXPECT_EQ(TreeOf(out), outside);
 
-        for (const char* name : {"tmp", "backup", "daten/zulauf3.vdt", "daten"})
+        for (const char* name : {"tmp", "backup", "daten/zulauf3.vdt", "daten", "pdf"})
             if (fs::is_symlink(base / name)) fs::remove(base / name);
-        if (Exists(base / "daten.echt")) fs::rename(base / "daten.echt", base / "daten");
+        for (const std::string folder : {"daten", "pdf"})
+            if (Exists(base / (folder + ".echt"))) fs::rename(base / (folder + ".echt"), base / folder);
         if (Exists(base / "zulauf3.vdt.echt"))
             fs::rename(base / "zulauf3.vdt.echt", base / "daten/zulauf3.vdt");
         fs::remove_all(base / "tmp");
