@@ -30,9 +30,10 @@ endfunction()
 
 # One test binary per folder below tests/; every .cpp in it is part of the binary. UNIT_SUITES:
 # test suites of a binary with another label that need no display and are labelled "unit".
+# SERIAL_SUITES: "unit" suites that load the machine themselves, so each of their tests runs alone.
 # COST: a binary of long tests, which ctest then starts first (no test runs alone at the end).
 function(zulauf_test name)
-  cmake_parse_arguments(ARG "WITHOUT_QT" "DIR;LABEL;COST" "DEPS;UNIT_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "WITHOUT_QT" "DIR;LABEL;COST" "DEPS;UNIT_SUITES;SERIAL_SUITES" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -59,6 +60,7 @@ function(zulauf_test name)
     set(ARG_LABEL unit)
   endif()
   set(filter "")
+  set(apart "")
   if(ARG_UNIT_SUITES)
     list(TRANSFORM ARG_UNIT_SUITES APPEND ".*")
     list(JOIN ARG_UNIT_SUITES ":" unit)
@@ -66,7 +68,20 @@ function(zulauf_test name)
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS unit
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
-    set(filter TEST_FILTER "-${unit}")
+    list(APPEND apart ${unit})
+  endif()
+  if(ARG_SERIAL_SUITES)
+    list(TRANSFORM ARG_SERIAL_SUITES APPEND ".*")
+    list(JOIN ARG_SERIAL_SUITES ":" serial)
+    gtest_discover_tests(${name} TEST_FILTER "${serial}"
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS unit RUN_SERIAL TRUE
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    list(APPEND apart ${serial})
+  endif()
+  if(apart)
+    list(JOIN apart ":" apart)
+    set(filter TEST_FILTER "-${apart}")
   endif()
   set(cost "")
   if(ARG_COST)

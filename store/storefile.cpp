@@ -202,7 +202,9 @@ BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy) {
         if (!open) return FALSE;
         // Its turn (varbase.h, invariant 12): the pending mark, then every block an index can name,
         // with the journal's check; the blocks are let go of before the mark.
-        if (!store.LockWithRetry(CVarBase::kPendingAt, 1)) return FALSE;
+        const BOOL marked = store.LockWithRetry(CVarBase::kPendingAt, 1);
+        store.m_markNoticeDue = false; // a backup that waited in vain says so itself
+        if (!marked) return FALSE;
         struct Mark {
             CVarBase& store;
             ~Mark() { store.UnlockFile(CVarBase::kPendingAt, 1); }

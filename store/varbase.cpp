@@ -1,7 +1,10 @@
 #include "store/varbase.h"
 
 #include "core/datetime.h"
+#include "core/markupescape.h"
+#include "core/messageboxsink.h"
 #include "core/stringarrayhelpers.h"
+#include "core/translationtable.h"
 #include "core/texthelpers.h"
 #include "platform/sys/largebuffer.h"
 #include "store/storefile.h"
@@ -13,6 +16,9 @@
 #include <random>
 
 namespace {
+
+// Another copy's backup held the book longer than any backup needs (invariant 12, 3).
+constexpr UINT kHeldMarkText = 1974;
 
 uint32_t Get32(const uint8_t* p) {
     return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
@@ -75,6 +81,7 @@ void CVarBase::CloseFile(bool finished) {
     if (m_file) GetStoreOs().close(m_file);
     m_file = nullptr;
     m_locksHeld = 0; // the close let go of them
+    m_holdsMark = false;
     m_journal.Detach();
 }
 
@@ -211,7 +218,26 @@ BOOL CVarBase::Close() {
         SetLastError(m_errorCode);
         StoreShowFileError(GetPath());
     }
+    if (m_markNoticeDue) { // the caller still finds why its operation failed
+        m_markNoticeDue = false;
+        const DWORD code = GetLastError();
+        ShowHeldMarkNotice();
+        SetLastError(code);
+    }
     return TRUE;
+}
+
+void CVarBase::ShowHeldMarkNotice() {
+    const CString text =
+        FormatTextOr(kHeldMarkText,
+                     "<h1>Datensicherung einer anderen Kopie</h1><br><br>Eine andere Kopie des Programms "
+                     "h\xE4lt die Datendatei %s seit %d Sekunden f\xFCr eine Datensicherung fest, "
+                     "l\xE4nger als eine Sicherung dauert, etwa weil sie h\xE4ngt oder ihr Computer im "
+                     "Ruhezustand ist. Das Programm wartet nicht l\xE4nger auf sie und arbeitet weiter. "
+                     "Solange die andere Kopie die Datei nicht freigibt, k\xF6nnen \xC4nderungen "
+                     "scheitern: Beenden Sie dort die Sicherung oder das Programm.",
+                     EscapeMarkup(GetPath()).GetString(), int(kPendingLimitMs / 1000));
+    ShowMessageBoxThroughSink(text, MB_ICONINFORMATION);
 }
 
 void CVarBase::ReportFileError() {
@@ -304,43 +330,89 @@ BOOL CVarBase::DeleteFile() {
     return !CFile::GetStatus(GetPath(), status);
 }
 
-// Most locks are held for a moment only: the retries begin at 1 ms and double up to the retry
-// interval, so that a short wait does not cost a whole interval; the limit stays. The first lock
-// of an operation waits behind a settled copy's pending mark without counting that wait
-// (invariant 12).
+// The copies' turn (invariant 12, 2): the pending mark, taken by a lock try that found its range
+// taken, and let go of when that lock was had or given up. Taking it is seeing it free.
+class CVarBase::Turn {
+public:
+    explicit Turn(CVarBase& store) : m_store(store) {}
+    ~Turn() {
+        if (m_held) GetStoreOs().unlock(m_store.m_file, kPendingAt, 1);
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    void Take() {
+        if (m_held || m_store.m_holdsMark || !GetStoreOs().lock(m_store.m_file, kPendingAt, 1)) return;
+        m_held = true;
+        m_store.SawMarkFree();
+    }
+    bool Held() const { return m_held; }
+
+private:
+    CVarBase& m_store;
+    bool m_held = false;
+};
+
+// Most locks are held for a moment only: the tries begin 1 ms apart and double up to the retry
+// interval, a short poll, so that the waiter is there when the lock is let go; a write's try that
+// finds the range taken takes the turn, so that no operation that begins meanwhile takes it first. The
+// first lock of an operation waits behind another handle's mark without counting that wait, as
+// long as WaitBehindMark allows (invariant 12).
 BOOL CVarBase::LockWithRetry(uint64_t offset, uint64_t length) {
     const StoreOs& os = GetStoreOs();
-    const bool first = m_locksHeld == 0;
-    uint32_t start = StoreTickCount(), pause = 1, pendingPause = 1, behindCopy = 0;
-    auto pending = [&] {
-        return first && behindCopy < kPendingLimitMs && os.lockedElsewhere &&
-               os.lockedElsewhere(m_file, kPendingAt, 1);
-    };
+    const bool first = m_locksHeld == 0, mark = offset == kPendingAt;
+    const uint32_t start = StoreTickCount();
+    uint32_t pause = 1, notCounted = 0;
+    Turn turn(*this);
     for (;;) {
         const uint32_t tried = StoreTickCount();
-        bool behind = pending();
-        if (!behind) {
-            if (os.lock(m_file, offset, length)) {
-                ++m_locksHeld;
-                return TRUE;
-            }
-            behind = pending(); // a copy that came meanwhile holds the blocks
+        if (first && !turn.Held() && WaitBehindMark(tried, notCounted)) continue;
+        if (os.lock(m_file, offset, length)) {
+            ++m_locksHeld;
+            m_holdsMark = m_holdsMark || mark;
+            return TRUE;
         }
-        if (behind) {
-            StoreSleep(pendingPause);
-            pendingPause = std::min(pendingPause * 2, kPendingPollMs);
-            behindCopy += StoreTickCount() - tried;
-            continue;
+        if (!mark && !m_readLock) turn.Take();
+        if (StoreTickCount() - start - notCounted >= m_lockLimitMs) {
+            ++m_lockTimeouts;
+            return FALSE;
         }
         StoreSleep(std::min(pause, m_retryMs));
-        pause = std::min<uint32_t>(pause * 2, m_retryMs);
-        if (StoreTickCount() - start - behindCopy >= m_lockLimitMs) return FALSE;
+        pause = std::min(pause * 2, m_retryMs);
     }
+}
+
+// Whether the first lock of an operation waits one poll behind another handle's mark (adding the
+// time since `since` to notCounted): not once it waited kPendingLimitMs behind it in all without
+// seeing it free, and from then on until it sees it free (invariant 12, 3). The operation that
+// gives up counts its wait from then on.
+bool CVarBase::WaitBehindMark(uint32_t since, uint32_t& notCounted) {
+    const StoreOs& os = GetStoreOs();
+    if (!os.lockedElsewhere || !os.lockedElsewhere(m_file, kPendingAt, 1)) {
+        SawMarkFree();
+        return false;
+    }
+    if (!m_markIgnored && m_behindMarkMs >= kPendingLimitMs) {
+        m_markIgnored = m_markNoticeDue = true;
+        CString line;
+        line.Format("LOCK - ANOTHER COPY HELD THE PENDING MARK FOR %u MS: NOT WAITED FOR UNTIL IT IS FREE",
+                    unsigned(m_behindMarkMs));
+        LogLines({line});
+    }
+    if (m_markIgnored) {
+        notCounted = 0;
+        return false;
+    }
+    StoreSleep(kLockPollMs);
+    const uint32_t waited = StoreTickCount() - since;
+    m_behindMarkMs += waited;
+    notCounted += waited;
+    return true;
 }
 
 bool CVarBase::UnlockFile(uint64_t offset, uint64_t length) {
     if (!GetStoreOs().unlock(m_file, offset, length)) return false;
     if (m_locksHeld > 0) --m_locksHeld;
+    if (offset == kPendingAt) m_holdsMark = false;
     return true;
 }
 
@@ -533,7 +605,9 @@ BOOL CVarBase::ReadBlocks(int first, int count, uint8_t* buffer) {
     if (!open) return FALSE;
     // The range is read under its lock; a first block at or past the end reads nothing and fails
     // (the length is judged after the lock, when a replayed journal entry may have grown it).
+    m_readLock = true; // a read takes no turn (invariant 12, 2)
     RangeLock lock(*this, first, count, RangeLock::kRange);
+    m_readLock = false;
     if (!lock) return FALSE;
     uint32_t got = 0;
     const uint64_t start = uint64_t(first) * kBlock;
@@ -892,9 +966,12 @@ BOOL CVarBase::BuildIndex() {
     InvalidateIndex();
     OpenScope open(*this);
     if (!open) return FALSE;
+    // A read whose lock could not be had ends the build (its reads of the header would fall back
+    // to guesses, each after the whole retry limit).
+    const uint32_t timeouts = m_lockTimeouts;
     for (int attempt = 0; attempt < kBuildAttempts; ++attempt) {
         uint32_t replays = m_replays, moves = GetMoveCount();
-        if (!WalkIndex()) return FALSE;
+        if (m_lockTimeouts != timeouts || !WalkIndex()) return FALSE;
         MendNextId(m_highestId);
         if (m_replays != replays) continue;
         m_movedWhileBuilt = GetMoveCount() != moves;
@@ -916,7 +993,9 @@ BOOL CVarBase::WalkIndex() {
     if (!chunk) return FALSE;
     OpenScope open(*this);
     if (!open) return FALSE;
+    const uint32_t timeouts = m_lockTimeouts;
     int blocks = GetWalkBlockCount();
+    if (m_lockTimeouts != timeouts) return FALSE;
     size_t capacity = (size_t(blocks) + kIndexGrowth - 1) / kIndexGrowth * kIndexGrowth;
     m_blockIds.reserve(capacity);
     m_blockTypes.reserve(capacity);

@@ -9,10 +9,12 @@
 //     open ----LockRegion (exactly the blocks read or written)----> range held --UnlockRegion--> open
 //   After every lock on the record file the journal is checked (CheckJournal); a journal writer
 //   holds its slot lock only while it writes, applies and clears its entry and waits for nothing.
-//   The first lock of an operation (none held) waits while a settled copy holds the pending mark
-//   (invariant 12); later locks of the operation never look at it.
+//   The first lock of an operation (none held) waits while another handle holds the pending mark
+//   (invariant 12); later locks of the operation never wait for it. A writer's lock that is taken
+//   holds the mark for its turn while it waits, when nobody else holds it.
 //   Order: pending mark before header, header before ranges, ranges before journal slots; never
-//   the other way round.
+//   the other way round (a turn's mark is the exception: taken while locks are held, it is let go
+//   of without waiting for anything).
 //
 // Invariants (the order of every write is part of them):
 // 1. Block 0 is the header {1, next object id, block count, move count, file id, zeros}; every
@@ -36,10 +38,11 @@
 //    after the other: the walk ends at the first run of free blocks longer than any record, and
 //    never goes past the length the header allows (storefile.h, invariants 2 and 5). The index
 //    is sized by those blocks, never by the file's length.
-// 4. Every read and write of blocks holds the lock of exactly their byte range (retries from 1 ms,
-//    doubling up to 500 ms, 5 s limit, a wait behind a settled copy not counted: invariant 12);
-//    while this object holds the header, the header lock stands for the file and range locks are
-//    skipped, except where they are forced.
+// 4. Every read and write of blocks holds the lock of exactly their byte range (tries from 1 ms
+//    apart, doubling up to kLockPollMs, a short poll, so that a waiter is there when the lock is let
+//    go; 5 s limit; a wait behind another handle's mark not counted: invariant 12); while this
+//    object holds the header, the header lock stands for the file and range locks are skipped,
+//    except where they are forced.
 // 5. A write never overwrites a used block of another record (check id); an insert re-reads its
 //    free run, and a save re-reads the record's first block, before writing. A record is saved
 //    only when it was read whole (every block checked, no more blocks than a load reads).
@@ -70,25 +73,44 @@
 //    8) under a lock of the whole range it writes: every record of it whole in its new version,
 //    or none. The header, with the ids and blocks the transaction took, is written before the
 //    entry and put back when the entry was not written.
-// 12. A settled copy (CStoreFile::CopySettled, the backup) waits its turn fairly, and no
-//    operation of another copy fails because one runs. The pending mark is one byte at
-//    kPendingAt, past every block.
+// 12. Copies take turns at the pending mark, one byte at kPendingAt past every block, and no
+//    operation of another copy fails because one runs. A settled copy (CStoreFile::CopySettled,
+//    the backup) holds the mark for its whole copy; a lock that another copy holds is waited for
+//    with the mark held as its turn (SQLite's pending lock): the operations begun before go on to
+//    their end, none that begins meanwhile (a reader, a writer, a new backup) overtakes the
+//    waiter, so bulk writers beside backups wait no longer than beside each other.
 //    1) The first lock of an operation (taken while this object holds no lock of the file) waits
 //       while another handle holds the mark exclusively, and that wait does not count against
-//       the retry limit (up to kPendingLimitMs in all, so that a copy that hangs costs a waiter
-//       no more than that, and then its 5 s). Every later lock of the operation ignores the mark.
-//    2) The copy takes the mark exclusively (behind another copy's, as in 1), then the lock of
+//       the retry limit. Every later lock of the operation ignores the mark (it may take it for
+//       its turn, and lets go of it without waiting for it).
+//    2) A lock try of a writer (any lock but a read's, ReadBlocks) that finds its range taken
+//       takes the mark when nobody holds it, and lets go of it as soon as it has its lock or gives
+//       up: a turn lasts one lock's wait, at most the retry limit. Readers wait behind a turn and
+//       take none (with readers cutting in between writers' operations, a pass of an iteration
+//       beside writers that move records missed one now and then, without a move count change).
+//    3) No holder freezes the others: this object waits behind the mark at most kPendingLimitMs
+//       in all, over all its operations, as long as it never sees the mark free. That is as long
+//       as a backup can need it: its wait for the operations begun before it
+//       (kSettledLockWaitMs), then the copy of a book (kSettledCopyMs); a turn is shorter still.
+//       A holder that keeps it longer does not go on (a backup process that hangs or was stopped,
+//       a computer asleep while the share keeps its locks, a program that takes the byte): this
+//       object stops waiting for the mark until it sees it free (the holder let go; the next one
+//       is waited for again), writes that to the log and tells the user once, when the operation
+//       has ended. Its operations then go on, or fail at their retry limit where the holder keeps
+//       blocks too; the operation that waited counts that wait then, so it is held no longer.
+//    4) The copy takes the mark exclusively (behind another handle's, as in 1), then the lock of
 //       every block. From then on no operation begins, and the ones that began before go on to
 //       their end: their further locks never wait for the mark, and the copy holds no block
 //       while it waits. It gets its lock when the last of them ends, or fails at its retry limit
 //       and lets go of the mark.
-//    3) Under the lock of every block it checks the journal (the only step that may write), turns
+//    5) Under the lock of every block it checks the journal (the only step that may write), turns
 //       that lock into a shared one in one step (storeos.h, invariant 6) and copies under it;
 //       then it lets go of the blocks, and last of the mark.
-//    4) A copy that dies lets go of the mark and its lock with its handle (storeos.h, invariant 2).
-//    No cycle: the copy waits only for holders of block locks, and they never wait for the mark.
-//    A process that holds locks of the file through one store object while another object of it
-//    takes its first lock there would wait for the copy; the copy then fails at its limit.
+//    6) A copy that dies lets go of the mark and its lock with its handle (storeos.h, invariant 2).
+//    No cycle: the mark's holder waits only for holders of block locks, and they never wait for
+//    the mark. A process that holds locks of the file through one store object while another object
+//    of it takes its first lock there would wait for the mark's holder, which then fails at its
+//    limit.
 //
 // Durability: after a power loss or an operating-system crash the store opens consistent (every
 // record whole in a version it had, no id twice) and loses at most the operations of its last
@@ -131,6 +153,17 @@ public:
     // The most blocks a record may take: no more than a load joins.
     static constexpr int kMaxStoredBlocks = CVarArchive::kMaxJoinedBlocks;
     static constexpr uint32_t kLastObjectId = 0xFFFFFFFEu;
+    // Lock waits (invariants 4 and 12): the longest pause between two tries of a lock; what a
+    // settled copy (a backup) waits for the lock of every block, that is for the operations begun
+    // before it, a transaction at the longest; the time it may take to copy a book under its shared
+    // lock (100 MB, a quarter of a million invoices, at the 10 MB/s of a slow share); and, the sum
+    // of both, the longest that a copy waits behind another handle's mark.
+    static constexpr uint32_t kLockPollMs = 4;
+    static constexpr uint32_t kSettledLockWaitMs = 10000;
+    static constexpr uint32_t kSettledCopyMs = 10000;
+    static constexpr uint32_t kPendingLimitMs = kSettledLockWaitMs + kSettledCopyMs;
+    // The pending mark (invariant 12): past every block an index can name.
+    static constexpr uint64_t kPendingAt = uint64_t(1) << 40;
     // Fields of the header block.
     static constexpr int kHeaderNextId = 4;  // uint32
     static constexpr int kHeaderBlocks = 8;  // uint32: the blocks written so far (0: not kept yet)
@@ -167,7 +200,8 @@ public:
     // so that the next operation opens the file by its path again: for a file replaced under
     // its name, or to let go of it for a checkpoint.
     void ReleaseFile();
-    // The lock retry interval and limit (500 ms and 5 s; tests of many writers shorten them).
+    // The lock retry interval and limit (kLockPollMs and 5 s; a backup waits longer, tests of
+    // many writers shorten them).
     void SetLockRetry(uint32_t intervalMs, uint32_t limitMs) {
         m_retryMs = intervalMs, m_lockLimitMs = limitMs;
     }
@@ -334,11 +368,12 @@ private:
     BOOL LockWithRetry(uint64_t offset, uint64_t length);
     // Lets go of a lock that LockWithRetry took.
     bool UnlockFile(uint64_t offset, uint64_t length);
-    // The pending mark (invariant 12): past every block an index can name.
-    static constexpr uint64_t kPendingAt = uint64_t(1) << 40;
-    // How long the first lock of an operation waits behind a copy's mark without counting it, and
-    // how often it looks again.
-    static constexpr uint32_t kPendingLimitMs = 60000, kPendingPollMs = 4;
+    // The one lock try of the copies' turn (invariant 12, 2) and the wait behind another
+    // handle's mark (invariant 12, 3).
+    class Turn;
+    bool WaitBehindMark(uint32_t since, uint32_t& notCounted);
+    void SawMarkFree() { m_behindMarkMs = 0, m_markIgnored = false; }
+    void ShowHeldMarkNotice();
     BOOL SaveGrown(CVarData& record, CVarArchive& ar, int n);
     BOOL PassesTestBlock(const CVarData& record, const uint8_t* test);
     CStoreJournal::Result MoveRecord(CVarData& record, CVarArchive& ar, int n, int s, uint8_t* header);
@@ -390,7 +425,7 @@ private:
     int GuessRecordBlocks(int first) const;
 
     CString m_path;
-    uint32_t m_retryMs = 500;
+    uint32_t m_retryMs = kLockPollMs;
     uint32_t m_lockLimitMs = 5000;
     uint32_t m_lastStamp = 0;
     std::vector<uint8_t> m_scratch;
@@ -404,6 +439,12 @@ private:
     int m_openCount = 0;
     void* m_file = nullptr;
     int m_locksHeld = 0; // locks of the file this object holds (the pending mark's among them)
+    bool m_holdsMark = false;     // this object holds the pending mark (a settled copy)
+    uint32_t m_behindMarkMs = 0;  // waited behind another handle's mark since it was last seen free
+    bool m_markIgnored = false;   // waited kPendingLimitMs behind it: not waited for until it is free
+    bool m_markNoticeDue = false; // the user is told once the operation has ended
+    uint32_t m_lockTimeouts = 0;  // locks given up at the retry limit
+    bool m_readLock = false;      // the lock being taken is a read's (ReadBlocks): it takes no turn
     bool m_readOnly = false;
     std::timed_mutex m_writeMutex;
     uint8_t m_header[kBlock] = {};

@@ -15,19 +15,24 @@
 #include "boxrecorder.h"
 #include "core/programfolders.h"
 #include "platform/mfc/cwinapp.h"
+#include "store/storeos.h"
 #include "store/varbase.h"
 #include "tests/common/saveanswer.h"
 #include "tests/common/tempdir.h"
 #include "tests/store/workload.h"
+#include "ui/unimessageboxsink.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -309,6 +314,58 @@ protected:
         for (const auto& [id, state] : restored) EXPECT_TRUE(known.count(id)) << "unknown record " << id;
     }
 
+    // The options page's backup command `backups` times beside the writers, then backups in
+    // processes of their own killed at random moments: no writer fails or stops, and every archive,
+    // restored, holds every unit its writers confirmed before it began.
+    void BackUpAgainAndAgain(int backups) {
+        for (int owner = 1; owner <= kWriters; ++owner) StartWriter(owner);
+        std::mt19937 rng(2718);
+        auto pause = [&rng] { ::usleep(useconds_t(rng() % 20000)); };
+        pause();
+        // The options page's backup command, again and again.
+        std::vector<std::pair<std::string, std::vector<size_t>>> archives;
+        for (int i = 0; i < backups && !HasFailure(); ++i) {
+            const std::string archive = dir / ("sicherung" + std::to_string(i) + ".zip");
+            const std::vector<size_t> confirmed = Confirmed();
+            SaveAnswer save(archive);
+            BoxRecorder boxes;
+            EXPECT_TRUE(RunBackupCommand(&parent)) << "backup " << i;
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_NE(boxes.texts[0].find("erfolgreich"), std::string::npos) << boxes.texts[0];
+            archives.emplace_back(archive, confirmed);
+            pause();
+        }
+        // Backups in processes of their own, killed at random moments: what a dead backup held goes
+        // with it.
+        for (int i = 0; i < 12 && !HasFailure(); ++i) {
+            pid_t backup = ::fork();
+            if (backup == 0) {
+                CMyStringArray files;
+                CollectBackupFiles(files);
+                CreateBackupZip(files, (dir / "abgebrochen.zip").c_str(), false, nullptr);
+                ::_exit(0);
+            }
+            ::usleep(useconds_t(rng() % 40000));
+            ::kill(backup, SIGKILL);
+            ::waitpid(backup, nullptr, 0);
+            pause();
+        }
+        const std::vector<size_t> before = Confirmed();
+        pause();
+        StopWriters();
+        const std::vector<size_t> after = Confirmed();
+        for (int w = 0; w < kWriters; ++w)
+            EXPECT_GT(after[size_t(w)], before[size_t(w)]) << "writer " << w + 1 << " stopped";
+
+        for (size_t i = 0; i < archives.size(); ++i) {
+            Clear();
+            CString error;
+            ASSERT_TRUE(RestoreBackupZip(archives[i].first.c_str(), nullptr, &error)) << error.GetString();
+            ASSERT_TRUE(fs::exists(Store())) << "backup " << i << " without the record file";
+            ExpectHoldsConfirmed(ReadAll(Store()), archives[i].second, "backup " + std::to_string(i));
+        }
+    }
+
     CWnd parent;
     std::vector<pid_t> writers;
 };
@@ -316,52 +373,7 @@ protected:
 } // namespace
 
 TEST_F(BackupBesideWriters, EveryArchiveHoldsEveryConfirmedStepAndNoWriterFails) {
-    for (int owner = 1; owner <= kWriters; ++owner) StartWriter(owner);
-    std::mt19937 rng(2718);
-    auto pause = [&rng] { ::usleep(useconds_t(rng() % 20000)); };
-    pause();
-    // The options page's backup command, again and again.
-    std::vector<std::pair<std::string, std::vector<size_t>>> archives;
-    for (int i = 0; i < 40 && !HasFailure(); ++i) {
-        const std::string archive = dir / ("sicherung" + std::to_string(i) + ".zip");
-        const std::vector<size_t> confirmed = Confirmed();
-        SaveAnswer save(archive);
-        BoxRecorder boxes;
-        EXPECT_TRUE(RunBackupCommand(&parent)) << "backup " << i;
-        ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_NE(boxes.texts[0].find("erfolgreich"), std::string::npos) << boxes.texts[0];
-        archives.emplace_back(archive, confirmed);
-        pause();
-    }
-    // Backups in processes of their own, killed at random moments: what a dead backup held goes
-    // with it.
-    for (int i = 0; i < 12 && !HasFailure(); ++i) {
-        pid_t backup = ::fork();
-        if (backup == 0) {
-            CMyStringArray files;
-            CollectBackupFiles(files);
-            CreateBackupZip(files, (dir / "abgebrochen.zip").c_str(), false, nullptr);
-            ::_exit(0);
-        }
-        ::usleep(useconds_t(rng() % 40000));
-        ::kill(backup, SIGKILL);
-        ::waitpid(backup, nullptr, 0);
-        pause();
-    }
-    const std::vector<size_t> before = Confirmed();
-    pause();
-    StopWriters();
-    const std::vector<size_t> after = Confirmed();
-    for (int w = 0; w < kWriters; ++w)
-        EXPECT_GT(after[size_t(w)], before[size_t(w)]) << "writer " << w + 1 << " stopped";
-
-    for (size_t i = 0; i < archives.size(); ++i) {
-        Clear();
-        CString error;
-        ASSERT_TRUE(RestoreBackupZip(archives[i].first.c_str(), nullptr, &error)) << error.GetString();
-        ASSERT_TRUE(fs::exists(Store())) << "backup " << i << " without the record file";
-        ExpectHoldsConfirmed(ReadAll(Store()), archives[i].second, "backup " + std::to_string(i));
-    }
+    BackUpAgainAndAgain(40);
 }
 
 // Another copy holds the record file beyond the backup's wait (a transaction that does not end):
@@ -387,4 +399,220 @@ TEST_F(BackupBesideWriters, ABackupThatCannotHaveTheRecordFileFails) {
     EXPECT_NE(boxes.texts[0].find("zulauf3.vdt"), std::string::npos) << boxes.texts[0];
     EXPECT_EQ(boxes.texts[0].find("erfolgreich"), std::string::npos) << boxes.texts[0];
     EXPECT_FALSE(fs::exists(archive));
+}
+
+namespace {
+
+// The same writers and backups on a machine that is busy on every core: a loop per core, started
+// here (the test runs alone).
+class LoadedBackupBesideWriters : public BackupBesideWriters {
+protected:
+    void SetUp() override {
+        for (unsigned core = 0; core < std::max(1u, std::thread::hardware_concurrency()); ++core) {
+            pid_t loop = ::fork();
+            if (loop == 0) {
+                std::atomic<uint64_t> spin{0};
+                for (;;) spin.fetch_add(1, std::memory_order_relaxed);
+            }
+            loops.push_back(loop);
+        }
+        BackupBesideWriters::SetUp();
+    }
+    void TearDown() override {
+        BackupBesideWriters::TearDown();
+        for (pid_t loop : loops) ::kill(loop, SIGKILL), ::waitpid(loop, nullptr, 0);
+    }
+    std::vector<pid_t> loops;
+};
+
+} // namespace
+
+TEST_F(LoadedBackupBesideWriters, EveryArchiveHoldsEveryConfirmedStepAndNoWriterFails) {
+    BackUpAgainAndAgain(250);
+}
+
+namespace {
+
+// A backup's mark that is not let go of: another process holds it (a backup that hangs, a
+// computer asleep while the share keeps its lock), and this process is another copy of the program
+// that saves meanwhile, with the program's message box.
+class HeldBackupMark : public BackupBesideWriters {
+protected:
+    static constexpr double kBound = CVarBase::kPendingLimitMs / 1000.0;
+
+    void SetUp() override {
+        BackupBesideWriters::SetUp();
+        sink.Register();
+        CVarBase copy(Store().c_str());
+        for (int i = 0; i < 30; ++i) {
+            TestRecord r(&copy);
+            r.m_number = i;
+            r.m_text = Pattern(i, 100 + 10 * i);
+            ASSERT_TRUE(copy.Insert(r, TRUE));
+            ids.push_back(r.m_id);
+        }
+    }
+    // A process that takes the mark alone, says so, and keeps it for `seconds` (for ever at 0).
+    pid_t HoldMark(unsigned seconds) {
+        const std::string held = dir / "held";
+        fs::remove(held);
+        pid_t holder = ::fork();
+        if (holder == 0) {
+            void* file = DefaultStoreOs().open(Store().c_str(), false);
+            if (!file || !DefaultStoreOs().lock(file, CVarBase::kPendingAt, 1)) ::_exit(2);
+            std::ofstream(held) << "";
+            seconds ? ::sleep(seconds) : ::pause();
+            ::_exit(0);
+        }
+        writers.push_back(holder);
+        while (!fs::exists(held)) ::usleep(1000);
+        return holder;
+    }
+    // Ends a process of the test that is still listed in `writers` and takes it off the list.
+    void Reap(pid_t child, bool kill) {
+        if (kill) ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        writers.erase(std::find(writers.begin(), writers.end(), child));
+        reaped = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    // A save of a record of this copy that grows it (so it may move), in seconds; ok tells whether
+    // it was saved.
+    double Save(CVarBase& copy, uint32_t id, bool& ok) {
+        const auto start = std::chrono::steady_clock::now();
+        TestRecord r(&copy);
+        ok = copy.LoadById(r, id);
+        r.m_text = Pattern(r.m_number, r.m_text.GetLength() + 300);
+        ok = ok && copy.Save(r);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    size_t Notices() const {
+        size_t n = 0;
+        for (const std::string& text : boxes.texts)
+            n += text.find("Datensicherung einer anderen Kopie") != std::string::npos;
+        return n;
+    }
+
+    CUniMessageBoxSink sink;
+    BoxRecorder boxes;
+    std::vector<uint32_t> ids;
+    bool reaped = false; // the last process reaped ended with 0
+};
+
+} // namespace
+
+// Three saves beside a mark that is never let go of wait for it once in all, as long as a backup
+// can need it, then go on; the user is told once, and the log says so. Once the holder let go, the
+// next holder is waited for again.
+TEST_F(HeldBackupMark, ThreeSavesOfAnotherCopyWaitForItOnceInAll) {
+    const pid_t holder = HoldMark(0);
+    CVarBase copy(Store().c_str());
+    double total = 0;
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const double took = Save(copy, ids[size_t(i)], ok);
+        EXPECT_TRUE(ok) << "save " << i;
+        EXPECT_LT(took, kBound + 5) << "save " << i;
+        total += took;
+    }
+    EXPECT_GE(total, kBound - 1) << "the saves did not wait for the mark";
+    EXPECT_LT(total, 2 * kBound) << "the saves waited for the mark more than once";
+    EXPECT_EQ(Notices(), 1u);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(dir.Read("base/daten/zulauf3.vdt-log.txt").find("PENDING MARK"), std::string::npos);
+
+    Reap(holder, true);
+    bool ok = false;
+    EXPECT_LT(Save(copy, ids[3], ok), kBound / 2);
+    EXPECT_TRUE(ok);
+    HoldMark(1); // a new holder, let go of after a second: waited for
+    EXPECT_GT(Save(copy, ids[4], ok), 0.5);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+namespace {
+
+// Where a backup process stops itself (SIGSTOP) while it holds the mark.
+enum class StopIn { WaitForBlocks, Copy };
+StopIn g_stopIn;
+
+bool StoppingLock(void* file, uint64_t position, uint64_t count) {
+    static bool stopped = false;
+    if (g_stopIn == StopIn::WaitForBlocks && position == 0 && count > uint64_t(INT32_MAX) && !stopped)
+        stopped = true, ::raise(SIGSTOP);
+    return DefaultStoreOs().lock(file, position, count);
+}
+
+bool StoppingShare(void* file, uint64_t position, uint64_t count) {
+    const bool shared = DefaultStoreOs().share(file, position, count);
+    if (g_stopIn == StopIn::Copy) ::raise(SIGSTOP);
+    return shared;
+}
+
+const StoreOs* StoppingTable() {
+    static StoreOs os = [] {
+        StoreOs t = DefaultStoreOs();
+        t.lock = StoppingLock;
+        t.share = StoppingShare;
+        return t;
+    }();
+    return &os;
+}
+
+} // namespace
+
+// A backup process stopped while it holds the mark, in its wait for the blocks and in its copy:
+// no step of another copy is held past the bound, the steps wait for it once in all and then go
+// on (the backup holds no block) or fail with the lock's error (it holds them all); the user is
+// told once. The backup, let go on, is whole.
+TEST_F(HeldBackupMark, AStoppedBackupHoldsNoStepOfAnotherCopyPastTheBound) {
+    const struct {
+        StopIn stopIn;
+        const char* what;
+        bool stepsGoOn;
+    } cases[] = {{StopIn::WaitForBlocks, "stopped in its wait for the blocks", true},
+                 {StopIn::Copy, "stopped in its copy", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.texts.clear();
+        const std::string archive = dir / "sicherung.zip";
+        fs::remove(archive);
+        g_stopIn = c.stopIn;
+        pid_t backup = ::fork();
+        if (backup == 0) {
+            SetStoreOs(StoppingTable());
+            CMyStringArray files;
+            CollectBackupFiles(files);
+            BackupOutcome outcome;
+            bool written = CreateBackupZip(files, archive.c_str(), false, nullptr, &outcome);
+            ::_exit(written && outcome.leftOut.empty() ? 0 : 1);
+        }
+        writers.push_back(backup);
+        int status = 0;
+        ASSERT_EQ(::waitpid(backup, &status, WUNTRACED), backup);
+        ASSERT_TRUE(WIFSTOPPED(status));
+
+        CVarBase copy(Store().c_str());
+        double total = 0;
+        for (int i = 0; i < 3; ++i) {
+            bool ok = false;
+            const double took = Save(copy, ids[size_t(i)], ok);
+            EXPECT_EQ(ok, c.stepsGoOn) << "save " << i;
+            if (!ok) {
+                EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION)) << "save " << i;
+            }
+            EXPECT_LT(took, kBound + 5) << "save " << i << " held past the bound";
+            total += took;
+        }
+        EXPECT_LT(total, 2 * kBound) << "the saves waited for the mark more than once";
+        EXPECT_EQ(Notices(), 1u);
+
+        ::kill(backup, SIGCONT);
+        Reap(backup, false);
+        EXPECT_TRUE(reaped) << "the backup, let go on, failed";
+        CString error;
+        ASSERT_TRUE(RestoreBackupZip(archive.c_str(), nullptr, &error)) << error.GetString();
+        EXPECT_EQ(ReadAll(Store()).size(), ids.size());
+    }
 }
