@@ -350,8 +350,15 @@ protected:
             ::waitpid(backup, nullptr, 0);
             pause();
         }
+        // Every writer goes on after the backups: each confirms another unit (a unit of a loaded
+        // machine may take a while; none takes a minute).
         const std::vector<size_t> before = Confirmed();
-        pause();
+        auto allWentOn = [&before](const std::vector<size_t>& now) {
+            for (int w = 0; w < kWriters; ++w)
+                if (now[size_t(w)] <= before[size_t(w)]) return false;
+            return true;
+        };
+        for (int waited = 0; waited < 60000 && !allWentOn(Confirmed()); waited += 10) ::usleep(10000);
         StopWriters();
         const std::vector<size_t> after = Confirmed();
         for (int w = 0; w < kWriters; ++w)
