@@ -5,6 +5,7 @@
 #include "app/zipprogressdlg.h"
 #include "core/amounttext.h"
 #include "core/datetime.h"
+#include "core/fileerrorbox.h"
 #include "core/filehelpers.h"
 #include "core/markupescape.h"
 #include "core/programfolders.h"
@@ -256,9 +257,11 @@ DWORD CopyStoreForBackup(const CString& path, const CString& copy) {
 }
 
 // Whether a record file that could not be copied is left out and named like any file that could
-// not be read (it is gone, or no store), rather than failing the whole backup.
+// not be read (it is gone, no store, or no file at all: a FIFO or a device node), rather than
+// failing the whole backup.
 bool LeftOutLikeAnyFile(DWORD reason) {
-    return reason == ERROR_FILE_CORRUPT || reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND;
+    return reason == ERROR_FILE_CORRUPT || reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND ||
+           platform::IsWrongKindError(reason);
 }
 
 // Why a record file is not in the backup (invariant 2).
@@ -563,12 +566,14 @@ bool CreateBackupZip(CMyStringArray& files, CString archivePath, bool ask, CWnd*
 
 namespace {
 
-// Whether one of the restore's moves replaces a file of the list (in any case: a move replaces a
-// live file whose name differs only in case, restorestage.h).
+// Whether one of the restore's moves replaces a file of the list that holds bytes (in any case: a
+// move replaces a live file whose name differs only in case, restorestage.h); a FIFO or a device
+// node in a file's place holds nothing to keep.
 bool ReplacesAny(const RestoreStage& restore, const std::vector<LeftOutFile>& files) {
     for (const auto& move : restore.moves)
         for (const LeftOutFile& file : files)
-            if (move.second.CompareNoCase(file.path) == 0) return true;
+            if (move.second.CompareNoCase(file.path) == 0 && !platform::IsSpecialFile(file.path.str()))
+                return true;
     return false;
 }
 
@@ -675,7 +680,11 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
     stage.Discard();
     platform::ZipReader reader;
     if (!reader.Open(archive.GetString())) {
-        error = FormatTextOr(kNoZipText, "Die Datei ist kein lesbares ZIP-Archiv.");
+        // An archive that is a link, a FIFO or a device is told as every such file is.
+        const DWORD why = GetLastError();
+        error = why == ERROR_STOPPED_ON_SYMLINK || platform::IsWrongKindError(why)
+                    ? FormatFileErrorText(platform::GetErrorText(why).c_str(), archive)
+                    : FormatTextOr(kNoZipText, "Die Datei ist kein lesbares ZIP-Archiv.");
         return false;
     }
     struct Planned {

@@ -6,6 +6,7 @@
 #include "cloud/xcloudstore.h"
 
 #include "core/date.h"
+#include "core/fileerrorbox.h"
 #include "core/languagefiles.h"
 #include "core/programfolders.h"
 #include "core/translationtable.h"
@@ -19,6 +20,7 @@
 #include "platform/sys/process.h"
 #include "store/stammdaten.h"
 #include "ui/theme.h"
+#include "ui/uniboxdlg.h"
 
 #include "platform/win/uithread.h"
 
@@ -163,6 +165,11 @@ BOOL CUniApp::OnIdle(LONG lCount) {
     auto* frame = dynamic_cast<CNewFrame*>(m_pMainWnd);
     if (frame && frame->m_hWnd && frame->m_pChildFrame && frame->m_pChildFrame->m_hWnd)
         frame->m_pChildFrame->OnIdle();
+    // The program waits for the user's next command, unless it waits for a message box of the
+    // command that runs: the file errors of that command have been told.
+    const HWND modal = platform::win::InnermostModalWindow();
+    if (lCount == 0 && !(modal && dynamic_cast<CUniBoxDlg*>(CWnd::FromHandlePermanent(modal))))
+        EndFileErrorCommand();
     return CWinApp::OnIdle(lCount);
 }
 

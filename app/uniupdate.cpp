@@ -2,6 +2,7 @@
 
 #include "app/unidownloaddlg.h"
 #include "app/uniupdatedlg.h"
+#include "core/fileerrorbox.h"
 #include "core/backgroundcall.h"
 #include "core/filehelpers.h"
 #include "core/markupescape.h"
@@ -203,7 +204,11 @@ int ShowAutoUpdateOptions(CWnd* parent) {
     if (dlg.m_nAutoCheck != lib.m_autoUpdateService) {
         CString value;
         value.Format("%d", dlg.m_nAutoCheck);
-        settings.SetGlobal("AutoUpdateService", value);
+        // A choice the settings file refuses is reported and not taken as made.
+        if (!settings.SetGlobal("AutoUpdateService", value)) {
+            ShowFileError(settings.GetIniPath());
+            return 0;
+        }
     }
     lib.m_autoUpdateService = dlg.m_nAutoCheck;
     return 0;

@@ -28,6 +28,7 @@
 #include "ui/theme.h"
 
 #include "platform/sys/filepath.h"
+#include "platform/sys/lasterror.h"
 #include "platform/sys/mounttable.h"
 
 #include <cstdio>
@@ -100,12 +101,42 @@ constexpr UINT kStoreReadOnlyText = 1970;
 constexpr UINT kSettingsReadOnlyText = 1971;
 constexpr UINT kLocalLocksText = 1972;
 constexpr UINT kStoreDamagedText = 1973;
+constexpr UINT kSettingsRefusedText = 1976;
+constexpr UINT kStoreDamagedNoBackupText = 1977;
 
 // A start-up notice about a file: the text's "%s" is the file's path.
 void ShowFileNotice(UINT textId, const CString& path) {
     CString text;
     FormatText(text, textId, EscapeMarkup(path));
     HtmlMessageBox(text, MB_ICONINFORMATION);
+}
+
+// The newest archive in the backup folder (the user's own or an automatic one), "" when there is
+// none.
+CString NewestBackupArchive() {
+    const CString folder = GetBackupFilePath("");
+    CStringArray names;
+    FindFiles(folder + "*.zip", names);
+    CString newest;
+    CTime newestTime;
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+        CFileStatus status;
+        if (CFile::GetStatus(folder + names[i], status) && (newest.IsEmpty() || newestTime < status.m_mtime))
+            newest = folder + names[i], newestTime = status.m_mtime;
+    }
+    return newest;
+}
+
+// What to do about a record file no store opens: restore a backup, the newest one there when
+// there is one.
+void ShowStoreDamaged(const CString& path) {
+    const CString newest = NewestBackupArchive();
+    CString text;
+    if (newest.IsEmpty())
+        FormatText(text, kStoreDamagedNoBackupText, EscapeMarkup(path), EscapeMarkup(GetBackupFilePath("")));
+    else
+        FormatText(text, kStoreDamagedText, EscapeMarkup(path), EscapeMarkup(newest));
+    HtmlMessageBox(text, MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -175,7 +206,18 @@ void CzulaufApp::PrepareFolders() {
     m_interrupted = FinishInterruptedRestore();
     HoldProgramPresence();
     CStammdaten settings;
-    if (!settings.CanSave()) ShowFileNotice(kSettingsReadOnlyText, settings.GetIniPath());
+    if (settings.CanSave()) return;
+    // A settings file that is a link, a FIFO or a device is neither read nor written: the program
+    // works with its defaults until the file is replaced, and says so once, with what it is.
+    const DWORD why = GetLastError();
+    if (why != ERROR_STOPPED_ON_SYMLINK && !platform::IsWrongKindError(why)) {
+        ShowFileNotice(kSettingsReadOnlyText, settings.GetIniPath());
+        return;
+    }
+    CString text;
+    FormatText(text, kSettingsRefusedText, EscapeMarkup(settings.GetIniPath()),
+               EscapeMarkup(CString(platform::GetErrorText(why).c_str())));
+    HtmlMessageBox(text, MB_ICONEXCLAMATION);
 }
 
 void CzulaufApp::PrepareData() {
@@ -196,12 +238,7 @@ void CzulaufApp::PrepareData() {
     if (opened) store.Close();
     if (store.IsReadOnly()) ShowFileNotice(kStoreReadOnlyText, store.GetPath());
     // A damaged store (the box of its refusal said so) comes back only from a backup: where they are.
-    if (!opened && CStoreFile::IsRefused(store.GetPath())) {
-        CString text;
-        FormatText(text, kStoreDamagedText, EscapeMarkup(store.GetPath()),
-                   EscapeMarkup(GetBackupFilePath("AutoBackup*.zip")));
-        HtmlMessageBox(text, MB_ICONEXCLAMATION);
-    }
+    if (!opened && CStoreFile::IsRefused(store.GetPath())) ShowStoreDamaged(store.GetPath());
     WarnOfLocalLocks();
 }
 
@@ -269,6 +306,7 @@ BOOL CzulaufApp::InitInstance() {
     SetTheme();
     // The message box is there before anything can fail, so no error goes to the console.
     RegisterServices();
+    EndFileErrorCommand(); // the start is a command of its own: each cause is told once in it
     PrepareFolders();
     PrepareData();
     if (CStammdaten().HasAccessPassword() && RunStartPasswordPrompt() != IDOK) return FALSE;

@@ -4,6 +4,11 @@
 #include "core/programfolders.h"
 #include "core/translationtable.h"
 
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+
 namespace {
 constexpr UINT kFileErrorStyle = 48; // MB_ICONEXCLAMATION | MB_OK
 constexpr UINT kFileErrorText = 29022;
@@ -21,7 +26,25 @@ CString FormatFileErrorText(const CString& errorText, const CString& fileName) {
     return text;
 }
 
+namespace {
+// The causes shown in the command that runs (invariant 3): file name and error code.
+std::mutex g_shownMutex;
+std::set<std::pair<std::string, DWORD>> g_shown;
+
+bool FirstInCommand(const char* fileName, DWORD code) {
+    std::lock_guard<std::mutex> lock(g_shownMutex);
+    return g_shown.emplace(fileName ? fileName : "", code).second;
+}
+} // namespace
+
 void ShowFileError(const char* fileName) {
+    const DWORD code = GetLastError();
     CString errorText = GetLastErrorText();
+    if (!FirstInCommand(fileName, code)) return;
     ShowMessageBoxThroughSink(FormatFileErrorText(errorText, CString(fileName)), kFileErrorStyle, 0);
+}
+
+void EndFileErrorCommand() {
+    std::lock_guard<std::mutex> lock(g_shownMutex);
+    g_shown.clear();
 }

@@ -5,11 +5,17 @@
 // 2. The box is the program's message box with the exclamation icon and one OK button
 //    (style 48), shown through the message-box sink (core/messageboxsink.h); nothing here
 //    opens a window.
+// 3. One box for one cause in one command: the same file with the same error is shown once
+//    until the command the user gave has ended (EndFileErrorCommand, which the user interface
+//    calls when the program waits for the user's next command), so a page whose every read of
+//    a refused file fails says so once, and the start, one command up to the first wait, once.
 #pragma once
 
 #include "platform/mfc/afx.h"
 
 // Reports the calling thread's last error for the file; call it right after the failure.
 void ShowFileError(const char* fileName);
+// The user's command has ended: a cause shown in it is shown again when it comes back (see 3).
+void EndFileErrorCommand();
 // The markup text of the box for an error text and a file name.
 CString FormatFileErrorText(const CString& errorText, const CString& fileName);

@@ -1,5 +1,6 @@
 #include "entry/xrechnungoptiondlg.h"
 
+#include "core/fileerrorbox.h"
 #include "core/translationtable.h"
 #include "entry/gruppenui.h"
 #include "store/stammdaten.h"
@@ -81,7 +82,11 @@ bool XRechnungOptionDlg::RunAndStore(CWnd* parent) {
     dlg.Gruppe = settings.GetXRechnungGroup();
     dlg.Dienst = settings.GetXRechnungService();
     if (dlg.DoModal() != IDOK) return false;
-    if (GetZulaufgruppen().Exists(dlg.Gruppe)) settings.SetXRechnungGroup(dlg.Gruppe);
-    settings.SetGlobal("XRechnungService", dlg.Dienst);
+    // A choice the settings file refuses is reported, not taken as stored.
+    if ((GetZulaufgruppen().Exists(dlg.Gruppe) && !settings.SetXRechnungGroup(dlg.Gruppe)) ||
+        !settings.SetGlobal("XRechnungService", dlg.Dienst)) {
+        ShowFileError(settings.GetIniPath());
+        return false;
+    }
     return true;
 }

@@ -211,8 +211,8 @@ int CStammdaten::GetStatNetto() {
 int CStammdaten::GetXRechnungGroup() {
     return GetGlobalIntOr("XRechnungGroup", 0);
 }
-void CStammdaten::SetXRechnungGroup(int group) {
-    SetGlobalInt("XRechnungGroup", group);
+BOOL CStammdaten::SetXRechnungGroup(int group) {
+    return SetGlobalInt("XRechnungGroup", group);
 }
 int CStammdaten::GetUseFundixVersion() {
     return GetGlobalIntOr("UseFundixVersion", 0);

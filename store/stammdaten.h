@@ -29,7 +29,7 @@ public:
     void GetRulesChanged(CDateTime& value);
     int GetStatNetto();
     int GetXRechnungGroup();
-    void SetXRechnungGroup(int group);
+    BOOL SetXRechnungGroup(int group);
     // The banking product's variant: 0 detect, 1, 2 or 3.
     int GetUseFundixVersion();
     // The mail account as its JSON text ("imapaccount"; empty when none is set).

@@ -7,6 +7,7 @@
 #include "core/translationtable.h"
 #include "core/texthelpers.h"
 #include "platform/sys/largebuffer.h"
+#include "platform/sys/lasterror.h"
 #include "store/storefile.h"
 #include "store/storeos.h"
 
@@ -178,9 +179,10 @@ BOOL CVarBase::CheckFileHeader() {
         m_fileId = Get64(header + kHeaderFileId);
         return TRUE;
     }
-    if (!m_journal.Attach(GetPath()) && GetLastError() == ERROR_STOPPED_ON_SYMLINK) {
-        // A journal planted as a link is neither written through nor done without: the store
-        // stays shut and says which file it is.
+    if (!m_journal.Attach(GetPath()) &&
+        (GetLastError() == ERROR_STOPPED_ON_SYMLINK || platform::IsWrongKindError(GetLastError()))) {
+        // A journal planted as a link, a FIFO or a device is neither written through nor done
+        // without: the store stays shut and says which file it is and what.
         StoreShowFileError(CStoreJournal::PathFor(GetPath()));
         CloseFile(false);
         return FALSE;

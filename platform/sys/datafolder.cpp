@@ -130,6 +130,41 @@ int OpenBeneath(int root, const std::string& rest, int flags, unsigned mode) {
     return WalkBeneath(root, rest, flags, mode);
 }
 
+// An open by `open` (given the flags) that never waits and keeps only what the flags ask for
+// (invariant 5); statLast describes the last name itself (a link is not followed), for an open
+// that the system refused before the check could look.
+template <typename Open, typename StatLast> int OpenChecked(int flags, Open open, StatLast statLast) {
+    if (flags & O_PATH) return open(flags);
+    const bool folder = (flags & O_DIRECTORY) != 0;
+    int fd = open(flags | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0) {
+        // The system may refuse what the check would (ENXIO: a FIFO opened for writing while
+        // nobody reads it, or a socket; ENOTDIR: no folder where one is asked for; EACCES: a
+        // device on a medium mounted without devices): the last name's status says what it is.
+        const int err = errno;
+        const int kind = err != ENOENT && statLast(st) == 0 ? DataFolder::RefusalOf(st.st_mode, folder) : 0;
+        errno = kind ? kind : err;
+        return -1;
+    }
+    const int wrong = ::fstat(fd, &st) != 0 ? errno : DataFolder::RefusalOf(st.st_mode, folder);
+    if (wrong) {
+        ::close(fd);
+        errno = wrong;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK)) {
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+            const int err = errno;
+            ::close(fd);
+            errno = err;
+            return -1;
+        }
+    }
+    return fd;
+}
+
 // The folder part of `rest` and its last name ("." for the held folder itself).
 void Split(const std::string& rest, std::string& folder, std::string& name) {
     std::string r = rest;
@@ -141,6 +176,22 @@ void Split(const std::string& rest, std::string& folder, std::string& name) {
 }
 
 } // namespace
+
+int DataFolder::RefusalOf(unsigned mode, bool folderAsked) {
+    const bool device = S_ISCHR(mode) || S_ISBLK(mode);
+    if (S_ISLNK(mode)) return ELOOP;
+    if (folderAsked)
+        return S_ISDIR(mode)    ? 0
+               : S_ISFIFO(mode) ? kErrnoFolderIsFifo
+               : device         ? kErrnoFolderIsDevice
+               : S_ISSOCK(mode) ? kErrnoFolderIsSocket
+                                : kErrnoFolderIsFile;
+    return S_ISREG(mode)    ? 0
+           : S_ISFIFO(mode) ? kErrnoEntryIsFifo
+           : device         ? kErrnoEntryIsDevice
+           : S_ISSOCK(mode) ? kErrnoEntryIsSocket
+                            : kErrnoEntryIsFolder;
+}
 
 bool DataFolder::Hold(const std::string& path) {
     Release();
@@ -176,7 +227,28 @@ int DataFolder::OpenFile(const std::string& fsPath, int flags, unsigned mode) {
     auto held = Current();
     std::string rest;
     if (!held || !Below(*held, fsPath, rest)) return ::open(fsPath.c_str(), flags | O_CLOEXEC, mode);
-    return OpenBeneath(held->fd, rest, flags, mode);
+    return OpenChecked(
+        flags, [&](int checked) { return OpenBeneath(held->fd, rest, checked, mode); },
+        [&](struct stat& st) {
+            Place at;
+            return at.Reach(fsPath) ? ::fstatat(at.Folder(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) : -1;
+        });
+}
+
+int DataFolder::OpenRegularFile(const std::string& fsPath, int flags) {
+    auto held = Current();
+    std::string rest;
+    if (held && Below(*held, fsPath, rest)) return OpenFile(fsPath, flags);
+    return OpenChecked(
+        flags, [&](int checked) { return ::open(fsPath.c_str(), checked | O_CLOEXEC, 0666); },
+        [&](struct stat& st) { return ::stat(fsPath.c_str(), &st); });
+}
+
+int DataFolder::OpenFileAt(int folder, const std::string& fsName, int flags, unsigned mode) {
+    return OpenChecked(
+        flags,
+        [&](int checked) { return ::openat(folder, fsName.c_str(), checked | O_NOFOLLOW | O_CLOEXEC, mode); },
+        [&](struct stat& st) { return ::fstatat(folder, fsName.c_str(), &st, AT_SYMLINK_NOFOLLOW); });
 }
 
 int DataFolder::OpenFolder(const std::string& fsPath) {

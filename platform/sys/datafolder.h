@@ -22,7 +22,14 @@
 //    not an open: it describes what a last name that is a link points to, as stat(2) does (a
 //    listing shows a link to a folder as a folder), while the folders on the way to it are
 //    reached by the rule of 3; the open that follows is refused.
-// 5. The functions take and give names on disk (UTF-8, as ToFsPath gives them) and answer like
+// 5. An open below the data folder never waits and keeps only what was asked for: it is made with
+//    O_NONBLOCK (cleared again before the descriptor is handed out, unless the caller asked for
+//    it), so a FIFO, whose open waits for a partner for ever, answers at once; then a file must be
+//    a regular file and an O_DIRECTORY open a folder. Anything else (a FIFO, a device node, a
+//    socket, a folder where a file is asked for, a file where a folder is) is closed again before
+//    a byte is read or written and fails with an errno of our own that says what it is
+//    (kErrnoEntryIsFifo ..., lasterror.h). O_PATH opens nothing and is not checked.
+// 6. The functions take and give names on disk (UTF-8, as ToFsPath gives them) and answer like
 //    the system calls they stand for (-1 or nullptr with errno set). Thread-safe: a call that
 //    runs while the folder is released keeps the folder it started with open until it ends.
 #pragma once
@@ -44,8 +51,15 @@ public:
     // again where the system has it (false): for tests of both ways.
     static void WalkForTest(bool walk);
 
-    // open(2) (see 3).
+    // open(2) (see 3 and 5).
     static int OpenFile(const std::string& fsPath, int flags, unsigned mode = 0666);
+    // open(2) of a file that is a regular file wherever it lies (an archive the user picked):
+    // below the data folder as OpenFile; elsewhere links are followed as given, but the open
+    // never waits and anything but a regular file is refused as in 5.
+    static int OpenRegularFile(const std::string& fsPath, int flags);
+    // openat(2) of the entry `fsName` in an open folder, never through a link there (ELOOP), and
+    // checked as every open below the data folder (see 5): for callers that hold a folder.
+    static int OpenFileAt(int folder, const std::string& fsName, int flags, unsigned mode = 0666);
     // stat(2) (see 4).
     static int Stat(const std::string& fsPath, struct stat& st);
     // rename(2), unlink(2), mkdir(2) and rmdir(2) (see 4).
@@ -53,8 +67,12 @@ public:
     static int Unlink(const std::string& fsPath);
     static int MakeFolder(const std::string& fsPath, unsigned mode);
     static int RemoveFolder(const std::string& fsPath);
-    // A folder opened for reading (O_RDONLY | O_DIRECTORY, see 3): to list it (fdopendir) or to
-    // sync it.
+    // The errno an open below the data folder fails with for an entry of this mode (its st_mode,
+    // a link not followed) when a folder or a file is asked for; 0 when it is what was asked for
+    // (see 3 and 5).
+    static int RefusalOf(unsigned mode, bool folderAsked);
+    // A folder opened for reading (O_RDONLY | O_DIRECTORY, see 3 and 5): to list it (fdopendir)
+    // or to sync it.
     static int OpenFolder(const std::string& fsPath);
 
     // The folder an entry lies in, opened by the rule above, and the entry's name in it: for

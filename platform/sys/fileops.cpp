@@ -20,6 +20,11 @@ namespace platform {
 
 namespace {
 
+bool Failed() {
+    SetLastErrorFromErrno();
+    return false;
+}
+
 bool MakeFolders(const std::string& folder) {
     return CreateFolders(folder);
 }
@@ -86,7 +91,7 @@ std::string ClaimInfoFile(const std::string& infoFolder, const std::string& name
 // Moves across file systems: copies a regular file (never through a link) into the trash,
 // then removes the original.
 bool CopyThenRemove(const DataFolder::Place& from, const std::string& to) {
-    int in = ::openat(from.Folder(), from.Name(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int in = DataFolder::OpenFileAt(from.Folder(), from.Name(), O_RDONLY);
     if (in < 0) return false;
     int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool ok = out >= 0;
@@ -140,11 +145,20 @@ bool CanWriteFile(const std::string& path) {
     std::string p = ToFsPath(path);
     size_t slash = p.rfind('/');
     std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
-    // An existing file must be writable; a missing one needs a folder it can be made in.
-    bool exists = ::access(p.c_str(), F_OK) == 0;
-    if (::access(exists ? p.c_str() : folder.c_str(), exists ? W_OK : W_OK | X_OK) == 0) return true;
-    SetLastErrorFromErrno();
-    return false;
+    // An existing file must open for writing as a write opens it (below the data folder a link,
+    // a FIFO or a device there is refused and named); a missing one needs a folder it can be made
+    // in. Neither open waits (a FIFO elsewhere answers at once too).
+    DataFolder::Place at;
+    struct stat st {};
+    if (!at.Reach(p)) return Failed();
+    if (::fstatat(at.Folder(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        const int fd = DataFolder::OpenFile(p, O_WRONLY | O_NONBLOCK);
+        if (fd < 0) return Failed();
+        ::close(fd);
+        return true;
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) return true;
+    return Failed();
 }
 
 std::string TrashFolder() {
@@ -275,6 +289,14 @@ std::string MakePrivateFolder(const std::string& parent, const std::string& pref
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
     return !path.empty() && DataFolder::Stat(ToFsPath(path), st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsSpecialFile(const std::string& path) {
+    DataFolder::Place at;
+    struct stat st {};
+    return !path.empty() && at.Reach(ToFsPath(path)) &&
+           ::fstatat(at.Folder(), at.Name(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
 } // namespace platform

@@ -50,5 +50,8 @@ bool WriteAll(int fd, const void* data, size_t size);
 std::string MakePrivateFolder(const std::string& parent, const std::string& prefix);
 // Whether the path names a regular file (a link is followed).
 bool IsRegularFile(const std::string& path);
+// Whether the path names a FIFO, a device node or a socket itself (a link is not followed): an
+// entry that holds no bytes of a file, which no open below the data folder reads (DataFolder).
+bool IsSpecialFile(const std::string& path);
 
 } // namespace platform

@@ -95,19 +95,11 @@ bool FolderHandle::Open(const std::string& path) {
 
 bool FolderHandle::OpenIn(const FolderHandle& parent, const std::string& name) {
     Close();
-    int fd = ::openat(parent.m_fd, Fs(name).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = DataFolder::OpenFileAt(parent.m_fd, Fs(name), O_RDONLY | O_DIRECTORY);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
-        const int err = errno;
+        SetLastErrorFromErrno();
         if (fd >= 0) ::close(fd);
-        // O_DIRECTORY answers a link with ENOTDIR: a link is told as one.
-        struct stat entry {};
-        const bool link = (err == ELOOP || err == ENOTDIR) &&
-                          ::fstatat(parent.m_fd, Fs(name).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          S_ISLNK(entry.st_mode);
-        SetLastError(link             ? DWORD(ERROR_STOPPED_ON_SYMLINK)
-                     : err == ENOTDIR ? DWORD(ERROR_PATH_NOT_FOUND)
-                                      : ErrnoToWinError(err));
         return false;
     }
     m_fd = fd, m_dev = st.st_dev, m_ino = st.st_ino;
@@ -161,7 +153,7 @@ bool FolderHandle::RemoveTree(const std::string& name) const {
 
 bool FolderHandle::ReadFile(const std::string& name, std::string& bytes) const {
     bytes.clear();
-    int fd = ::openat(m_fd, Fs(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = DataFolder::OpenFileAt(m_fd, Fs(name), O_RDONLY);
     if (fd < 0) return Failed();
     char buffer[65536];
     ssize_t got = 0;
@@ -179,7 +171,7 @@ bool FolderHandle::WriteWhole(const std::string& name, std::string_view bytes) c
 
 bool FolderHandle::CopyFile(const std::string& from, const FolderHandle& toFolder,
                             const std::string& to) const {
-    int in = ::openat(m_fd, Fs(from).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int in = DataFolder::OpenFileAt(m_fd, Fs(from), O_RDONLY);
     if (in < 0) return Failed();
     WholeFileWrite out;
     bool ok = out.BeginIn(toFolder.m_fd, Fs(to));

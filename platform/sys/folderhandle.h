@@ -4,8 +4,9 @@
 // 1. Open takes a path as the user reaches the folder (links in it are followed, but not below
 //    the data folder: DataFolder). OpenIn takes one entry of an open folder and opens it only
 //    when that entry is itself a folder, never a link (ERROR_STOPPED_ON_SYMLINK for a link,
-//    ERROR_PATH_NOT_FOUND for no folder, ERROR_FILE_NOT_FOUND for no entry): a chain of OpenIn
-//    from a folder reaches only what lies inside it.
+//    ERROR_FOLDER_IS_FILE and its kin for what else stands there, ERROR_FILE_NOT_FOUND for no
+//    entry): a chain of OpenIn from a folder reaches only what lies inside it. Files are opened
+//    as below the data folder (DataFolder, invariant 5): a FIFO or a device node is never read.
 // 2. Every entry is named by one plain name inside its folder; the folder's path is never
 //    looked up again after the open, so an entry renamed or replaced by a link in the folder
 //    above does not move where the handle's operations go. A link inside the folder is

@@ -1,6 +1,7 @@
 #include "platform/sys/lasterror.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 thread_local DWORD t_lastError = 0;
@@ -66,6 +67,22 @@ DWORD ErrnoToWinError(int err) {
         return ERROR_NOT_SAME_DEVICE;
     case ELOOP:
         return ERROR_STOPPED_ON_SYMLINK;
+    case kErrnoEntryIsFifo:
+        return ERROR_ENTRY_IS_FIFO;
+    case kErrnoEntryIsDevice:
+        return ERROR_ENTRY_IS_DEVICE;
+    case kErrnoEntryIsSocket:
+        return ERROR_ENTRY_IS_SOCKET;
+    case kErrnoEntryIsFolder:
+        return ERROR_ENTRY_IS_FOLDER;
+    case kErrnoFolderIsFile:
+        return ERROR_FOLDER_IS_FILE;
+    case kErrnoFolderIsFifo:
+        return ERROR_FOLDER_IS_FIFO;
+    case kErrnoFolderIsDevice:
+        return ERROR_FOLDER_IS_DEVICE;
+    case kErrnoFolderIsSocket:
+        return ERROR_FOLDER_IS_SOCKET;
     default:
         return ERROR_GEN_FAILURE;
     }
@@ -77,8 +94,48 @@ DWORD SetLastErrorFromErrno() {
     return code;
 }
 
+bool IsWrongKindError(DWORD code) {
+    return (code >= ERROR_ENTRY_IS_FIFO && code <= ERROR_ENTRY_IS_FOLDER) ||
+           (code >= ERROR_FOLDER_IS_FILE && code <= ERROR_FOLDER_IS_SOCKET);
+}
+
+std::string ErrnoText(int err) {
+    const DWORD code = ErrnoToWinError(err);
+    return IsWrongKindError(code) || code == ERROR_STOPPED_ON_SYMLINK ? GetErrorText(code)
+                                                                      : std::string(std::strerror(err));
+}
+
+namespace {
+
+// What an entry is, for the texts of an entry that is not what was asked for.
+const char* WhatItIs(DWORD code) {
+    switch (code) {
+    case ERROR_ENTRY_IS_FIFO:
+    case ERROR_FOLDER_IS_FIFO:
+        return "eine benannte Pipe (FIFO)";
+    case ERROR_ENTRY_IS_DEVICE:
+    case ERROR_FOLDER_IS_DEVICE:
+        return "eine Ger\xE4tedatei";
+    case ERROR_ENTRY_IS_SOCKET:
+    case ERROR_FOLDER_IS_SOCKET:
+        return "ein Socket";
+    case ERROR_ENTRY_IS_FOLDER:
+        return "ein Ordner";
+    default:
+        return "eine Datei";
+    }
+}
+
+} // namespace
+
 // Texts in 1252 (\xE4 = ä, \xF6 = ö, \xFC = ü, \xDF = ß).
 std::string GetErrorText(DWORD code) {
+    if (IsWrongKindError(code))
+        return std::string(code < ERROR_FOLDER_IS_FILE ? "Die Datei ist keine gew\xF6hnliche Datei, sondern "
+                                                       : "Der Ordner ist kein Ordner, sondern ") +
+               WhatItIs(code) +
+               ". Das Programm \xF6"
+               "ffnet im Datenordner nur gew\xF6hnliche Dateien und Ordner.";
     switch (code) {
     case ERROR_SUCCESS:
         return "Der Vorgang wurde erfolgreich beendet.";

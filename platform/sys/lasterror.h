@@ -57,12 +57,40 @@ enum : DWORD {
     ERROR_MENU_ITEM_NOT_FOUND = 1456,
     ERROR_TIMEOUT = 1460,
     ERROR_RESOURCE_NAME_NOT_FOUND = 1814,
+    // Codes of our own (bit 29, which Windows leaves to applications): below the data folder an
+    // entry that is not what was asked for, named by what it is (DataFolder).
+    ERROR_ENTRY_IS_FIFO = 0x20000001,    // a file was asked for
+    ERROR_ENTRY_IS_DEVICE = 0x20000002,  // a file was asked for
+    ERROR_ENTRY_IS_SOCKET = 0x20000003,  // a file was asked for
+    ERROR_ENTRY_IS_FOLDER = 0x20000004,  // a file was asked for
+    ERROR_FOLDER_IS_FILE = 0x20000011,   // a folder was asked for
+    ERROR_FOLDER_IS_FIFO = 0x20000012,   // a folder was asked for
+    ERROR_FOLDER_IS_DEVICE = 0x20000013, // a folder was asked for
+    ERROR_FOLDER_IS_SOCKET = 0x20000014, // a folder was asked for
 };
 
 DWORD GetLastError();
 void SetLastError(DWORD code);
 
 namespace platform {
+
+// errno values of our own, far above the system's, that DataFolder sets for an entry that is not
+// what was asked for; ErrnoToWinError gives the codes above for them.
+enum : int {
+    kErrnoEntryIsFifo = 0x10001,
+    kErrnoEntryIsDevice,
+    kErrnoEntryIsSocket,
+    kErrnoEntryIsFolder,
+    kErrnoFolderIsFile,
+    kErrnoFolderIsFifo,
+    kErrnoFolderIsDevice,
+    kErrnoFolderIsSocket,
+};
+// Whether a code says that an entry is not what was asked for (one of the codes of our own above).
+bool IsWrongKindError(DWORD code);
+// The text of an errno value: the system's, or the one of its code for the values of our own and
+// for a link refused below the data folder.
+std::string ErrnoText(int err);
 
 // The Windows code for an errno value.
 DWORD ErrnoToWinError(int err);

@@ -171,9 +171,16 @@ ZipWriteReport WriteZipArchive(const std::string& archive, const std::vector<Zip
     // first (through the data folder below it) and named by its descriptor, so that neither a
     // link on the way nor a folder swapped meanwhile leads the archive elsewhere.
     DataFolder::Place place;
-    if (!place.Reach(ToFsPath(archive))) {
+    // An archive's name that something else than a file holds (a FIFO there would hold libzip's
+    // open for ever) is refused as every open below the data folder refuses it (where the user's
+    // own links lead elsewhere, the name is taken as they lead).
+    struct stat there {};
+    if (!place.Reach(ToFsPath(archive)) ||
+        (::fstatat(place.Folder(), place.Name(), &there,
+                   place.Folder() == AT_FDCWD ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+         (errno = DataFolder::RefusalOf(there.st_mode, false)) != 0)) {
         report.status = ZipStatus::CreateFailed;
-        report.error = errno == ELOOP ? GetErrorText(ERROR_STOPPED_ON_SYMLINK) : std::strerror(errno);
+        report.error = ErrnoText(errno);
         return report;
     }
     const std::string target = place.Folder() == AT_FDCWD
@@ -260,11 +267,17 @@ ZipReader::~ZipReader() {
 bool ZipReader::Open(const std::string& archive) {
     Close();
     int error = 0;
-    // Opened through the data folder when the archive lies below it (never through a link).
-    int fd = DataFolder::OpenFile(ToFsPath(archive), O_RDONLY);
-    zip_t* zip = fd >= 0 ? zip_fdopen(fd, ZIP_CHECKCONS, &error) : nullptr;
+    // Opened through the data folder when the archive lies below it (never through a link), and
+    // only as a regular file anywhere (a FIFO picked as the archive would hold the open for ever).
+    int fd = DataFolder::OpenRegularFile(ToFsPath(archive), O_RDONLY);
+    if (fd < 0) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    zip_t* zip = zip_fdopen(fd, ZIP_CHECKCONS, &error);
     if (!zip) {
-        if (fd >= 0) ::close(fd);
+        ::close(fd);
+        SetLastError(ERROR_FILE_CORRUPT);
         return false;
     }
     m_zip = zip;
@@ -344,7 +357,7 @@ ZipStatus ZipReader::ExtractEntry(uint64_t index, const std::string& path,
     std::string fsPath = FsPathOfResolved(path);
     int fd = DataFolder::OpenFile(fsPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (fd < 0) {
-        if (error) *error = std::strerror(errno);
+        if (error) *error = ErrnoText(errno);
         return ZipStatus::WriteFailed;
     }
     ZipStatus status = ZipStatus::Ok;

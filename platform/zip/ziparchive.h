@@ -75,7 +75,8 @@ public:
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    // False when the file is missing or no readable archive.
+    // False (last error set: the open's reason, or ERROR_FILE_CORRUPT) when the file is missing,
+    // no regular file (DataFolder::OpenRegularFile) or no readable archive.
     bool Open(const std::string& archive);
     void Close();
     bool IsOpen() const { return m_zip != nullptr; }

@@ -19,7 +19,9 @@
 // out) beside logs that come back. Through the program's own start (its test build, see
 // tests/testprogram): a table of lists of moves put into the data folder by hand, none followed
 // and nothing outside the base folder touched, and a restore or take-over killed before and
-// after its list is written, told once at the next start.
+// after its list is written, told once at the next start. FIFOs and device nodes planted under the
+// names of the data folder's files, met by its work in a child process under a time limit and by
+// the start of its test build: nothing waits, each refusal in words.
 #include "app/backupcommands.h"
 #include "app/backupzip.h"
 #include "app/restorestage.h"
@@ -44,6 +46,7 @@
 #include "store/zulauf.h"
 #include "store/zulaufgruppen.h"
 #include "tests/common/saveanswer.h"
+#include "tests/common/specialfiles.h"
 #include "tests/common/tempdir.h"
 
 #include "platform/mfc/cwinapp.h"
@@ -1809,6 +1812,188 @@ void RecordFileError(const CString& path, DWORD code) {
 const std::string kLinkWords = "Verkn\xFCpfung"; // what the program says of a link it does not follow
 
 } // namespace
+
+namespace {
+
+// Puts an entry of `kind` in the place of `name` below the base folder (the file there aside);
+// false when the test may not make one here.
+bool Plant(const fs::path& base, const std::string& name, const SpecialFile& kind) {
+    const fs::path at = base / name;
+    if (fs::exists(fs::symlink_status(at))) fs::rename(at, base / (name + ".echt"));
+    return kind.Make(at.string());
+}
+
+// Takes the entry away and puts the file back.
+void Unplant(const fs::path& base, const std::string& name) {
+    fs::remove_all(base / name);
+    if (fs::exists(fs::symlink_status(base / (name + ".echt"))))
+        fs::rename(base / (name + ".echt"), base / name);
+}
+
+// What the stores reported, in words.
+std::string StoreSaid() {
+    std::string said;
+    for (const auto& [path, code] : g_fileErrors) said += path + ": " + platform::GetErrorText(code) + "\n";
+    return said;
+}
+
+} // namespace
+
+// Each entry in each kind, met by the program's work in a child process that must end within 10 s
+// and say in words what it met. The backup leaves a node among the documents out and names it; a
+// restore over a book that is no file replaces it (its automatic backup has nothing of it to keep).
+TEST_F(DataSafety, AFifoOrADeviceInTheDataFolderNeverHoldsTheProgram) {
+    SetStoreFileErrorSink(RecordFileError);
+    CMyStringArray files;
+    CollectBackupFiles(files);
+    BackupOutcome made;
+    const std::string archive = (fs::path(dir.path()) / "sicherung.zip").string();
+    ASSERT_TRUE(CreateBackupZip(files, archive.c_str(), false, nullptr, &made)) << made.error.GetString();
+    std::ofstream(dir / "scan.pdf") << "%PDF scan";
+    auto saveInvoice = [] {
+        CZulauf invoice;
+        invoice.m_nummer = "RE-FIFO";
+        const bool saved = GetMainStore().Insert(invoice, TRUE);
+        return (saved ? std::string("FEHLER: gespeichert\n") : std::string()) + StoreSaid();
+    };
+    struct Case {
+        const char* entry;
+        bool folder;                      // the entry stands where a folder belongs
+        std::function<std::string()> act; // what the program said
+    } cases[] = {
+        {"daten/data.ini", false,
+         [] {
+             CUniStammdaten settings;
+             std::string said = settings.GetGlobal("ChildID", "-") == "-" ? "" : "FEHLER: gelesen\n";
+             if (settings.CanSave()) said += "FEHLER: speicherbar\n";
+             if (settings.SetGlobal("ChildID", "5")) said += "FEHLER: geschrieben\n";
+             return said + GetLastErrorText().GetString();
+         }},
+        {"daten/zulauf3.vdt", false, saveInvoice},
+        {"daten/zulauf3.vdt-journal", false, saveInvoice},
+        {"daten/zulauf3.vdt-log.txt", false,
+         [] {
+             GetMainStore().LogLines({"Zeile"});
+             return std::string("(a log line is not worth a box)");
+         }},
+        {"daten/mails.vdt", false,
+         [] {
+             CMyMail mail;
+             mail.m_subject = "Rechnung";
+             const bool saved = GetMailStore().Insert(mail, TRUE);
+             return (saved ? std::string("FEHLER: gespeichert\n") : std::string()) + StoreSaid();
+         }},
+        {"daten/regruppen.txt", false,
+         [] {
+             CZulaufgruppen groups;
+             groups.Load();
+             groups.Save(); // replaces the entry itself with the file
+             return std::string("(a group list is read as it was, or made anew)");
+         }},
+        {"pdf/doc0.pdf", false,
+         [] {
+             CMyStringArray files;
+             CollectBackupFiles(files);
+             BackupOutcome outcome;
+             const bool written =
+                 CreateBackupZip(files, GetBackupFilePath("mit-knoten.zip"), false, nullptr, &outcome);
+             std::string said = written ? "" : "FEHLER: keine Sicherung\n";
+             for (INT_PTR i = 0; i < outcome.leftOut.GetSize(); ++i) said += outcome.leftOut[i].GetString();
+             return said;
+         }},
+        {"backup/sicherung.zip", false,
+         [] {
+             CString error;
+             const bool restored = RestoreBackupZip(GetBackupFilePath("sicherung.zip"), nullptr, &error);
+             return (restored ? "FEHLER: wiederhergestellt\n" : "") + std::string(error.GetString());
+         }},
+        {"daten/zulauf3.vdt", false,
+         [&archive] {
+             CString error;
+             const bool restored = RestoreBackupZip(archive.c_str(), nullptr, &error);
+             return restored ? std::string("wiederhergestellt")
+                             : "FEHLER: nicht wiederhergestellt: " + std::string(error.GetString());
+         }},
+        {"pdf", true,
+         [this] { // keeping a document: the copy an invoice's document takes into pdf/
+             const bool kept = CopyFileBytes((dir / "scan.pdf").c_str(), GetPdfFolderPath("scan.pdf"));
+             return (kept ? "FEHLER: abgelegt\n" : "") + std::string(GetLastErrorText().GetString());
+         }},
+    };
+    int planted = 0;
+    for (const SpecialFile& kind : SpecialFiles()) {
+        for (const Case& c : cases) {
+            const std::string row = std::string(c.entry) + " as " + kind.kind;
+            if (!Plant(base, c.entry, kind)) {
+                std::printf("%s: the test may not make such an entry here\n", row.c_str());
+                Unplant(base, c.entry);
+                continue;
+            }
+            ++planted;
+            GetMainStore().ReleaseFile(); // the child opens everything itself
+            GetMailStore().ReleaseFile();
+            g_fileErrors.clear();
+            std::string said;
+            EXPECT_TRUE(RunsWithin(10000, c.act, said)) << row << ": the program waits";
+            EXPECT_EQ(said.find("FEHLER"), std::string::npos) << row << ": " << said;
+            const bool restore = said == "wiederhergestellt";
+            if (restore) {
+                EXPECT_TRUE(fs::is_regular_file(base / c.entry)) << row << ": the backup's book is back";
+            } else if (!said.empty() && said.front() != '(') {
+                const std::string words =
+                    std::string(c.folder ? "kein Ordner, sondern eine "
+                                         : "keine gew\xF6hnliche Datei, sondern eine ") +
+                    kind.words;
+                EXPECT_NE(said.find(c.entry == std::string("pdf/doc0.pdf") ? "pdf/doc0.pdf" : words),
+                          std::string::npos)
+                    << row << ": " << said;
+            }
+            Unplant(base, c.entry);
+            fs::remove(base / "backup/mit-knoten.zip");
+        }
+    }
+    SetStoreFileErrorSink(nullptr);
+    EXPECT_GE(planted, int(std::size(cases))) << "not even the FIFOs were made";
+}
+
+// The start of the program's test build on a data folder with such an entry in the place of the
+// settings, the book, its log or a document: the window paints within the limit, and the
+// settings and the book are told in words, once each.
+TEST_F(DataSafety, TheStartComesUpAndSaysWhatItMet) {
+    struct Case {
+        const char* entry;
+        const char* told; // the box that names it ("" for none)
+    } cases[] = {
+        {"daten/data.ini", "Einstellungsdatei nicht verwendet"},
+        {"daten/zulauf3.vdt", "Dateifehler"},
+        {"daten/zulauf3.vdt-log.txt", ""},
+        {"pdf/doc0.pdf", ""},
+    };
+    for (const SpecialFile& kind : SpecialFiles()) {
+        for (const Case& c : cases) {
+            const std::string row = std::string(c.entry) + " as " + kind.kind;
+            if (!Plant(base, c.entry, kind)) {
+                Unplant(base, c.entry);
+                continue;
+            }
+            Child program = StartProgram({"ZULAUF_TEST_BOXES=1"});
+            const bool painted = program.WaitFor("painted\n", 30000);
+            ::kill(program.pid, SIGKILL);
+            program.WaitExit(20000);
+            EXPECT_TRUE(painted) << row << ": no window: " << program.output;
+            const auto boxes = Boxes(program.output);
+            int told = 0;
+            for (const std::string& box : boxes) {
+                if (!*c.told || box.find(c.told) == std::string::npos) continue;
+                ++told;
+                EXPECT_NE(box.find(cp1252::ToUtf8(kind.words)), std::string::npos) << row << ": " << box;
+                EXPECT_NE(box.find(c.entry), std::string::npos) << row << ": " << box;
+            }
+            EXPECT_EQ(told, *c.told ? 1 : 0) << row << ": " << program.output;
+            Unplant(base, c.entry);
+        }
+    }
+}
 
 // Links planted in the data folder, each to a file or folder outside it, met by the program's
 // own work: a log line, a setting, a group list, saving an invoice (the record file, its

@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -229,23 +230,39 @@ TEST_F(StartFolder, AStoreThatCanOnlyBeReadOpensWithANotice) {
 }
 
 // A book a crash left zeroed over its length, or one with noise where its header belongs, is
-// refused as damaged: the start says so and where the backups are, and leaves the file as it is.
+// refused as damaged: the start says so once, then the way back from the newest backup in the
+// backup folder (or that there is none there), and leaves the file as it is.
 TEST_F(StartFolder, ADamagedStoreIsToldWithTheWayBackFromABackup) {
     std::string noise(8192, '\0');
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = char(i * 131 + 7);
+    std::filesystem::create_directories(m_dir / "backup");
     for (const std::string& bytes : {std::string(size_t(1) << 20, '\0'), noise}) {
-        GetMainStore().ReleaseFile();
-        std::ofstream(m_dir / "daten/zulauf3.vdt", std::ios::binary | std::ios::trunc) << bytes;
-        BoxRecorder boxes;
-        EXPECT_TRUE(RunStart().started);
-        GetMainStore().ReleaseFile();
-        std::ifstream in(m_dir / "daten/zulauf3.vdt", std::ios::binary);
-        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes) << "the file was written";
-        ASSERT_GE(boxes.texts.size(), 2u);
-        EXPECT_NE(boxes.texts[0].find("Dateifehler"), std::string::npos) << boxes.texts[0];
-        EXPECT_NE(boxes.texts[1].find("Datendatei besch"), std::string::npos) << boxes.texts[1];
-        EXPECT_NE(boxes.texts[1].find("Wiederherstellen"), std::string::npos) << boxes.texts[1];
-        EXPECT_NE(boxes.texts[1].find("backup/AutoBackup*.zip"), std::string::npos) << boxes.texts[1];
+        for (const char* archive : {"", "AutoBackup.zip", "eigene.zip"}) {
+            if (*archive) {
+                std::ofstream(m_dir / (std::string("backup/") + archive)) << "PK";
+                // The later archive is the newer one.
+                std::filesystem::last_write_time(m_dir / (std::string("backup/") + archive),
+                                                 std::filesystem::file_time_type::clock::now() +
+                                                     std::chrono::seconds(*archive == 'e' ? 60 : 0));
+            }
+            GetMainStore().ReleaseFile();
+            std::ofstream(m_dir / "daten/zulauf3.vdt", std::ios::binary | std::ios::trunc) << bytes;
+            BoxRecorder boxes;
+            EXPECT_TRUE(RunStart().started);
+            GetMainStore().ReleaseFile();
+            std::ifstream in(m_dir / "daten/zulauf3.vdt", std::ios::binary);
+            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes)
+                << "the file was written";
+            ASSERT_EQ(boxes.texts.size(), 2u) << archive;
+            EXPECT_NE(boxes.texts[0].find("Dateifehler"), std::string::npos) << boxes.texts[0];
+            EXPECT_NE(boxes.texts[1].find("Datendatei besch"), std::string::npos) << boxes.texts[1];
+            EXPECT_NE(boxes.texts[1].find("Wiederherstellen"), std::string::npos) << boxes.texts[1];
+            const std::string named =
+                *archive ? m_dir / (std::string("backup/") + archive) : std::string("liegt keine Sicherung");
+            EXPECT_NE(boxes.texts[1].find(named), std::string::npos) << boxes.texts[1];
+        }
+        for (const char* archive : {"AutoBackup.zip", "eigene.zip"})
+            std::filesystem::remove(m_dir / (std::string("backup/") + archive));
     }
 }
 

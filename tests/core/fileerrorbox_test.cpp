@@ -30,6 +30,35 @@ TEST(ShowFileError, AnErrorWithoutTextStillNamesTheFile) {
         << box.calls[0].markup.GetString();
 }
 
+// One box for one cause in one command: the same file with the same error again says nothing
+// until the command has ended; another file or another error is told at once.
+TEST(ShowFileError, OneCauseIsToldOnceInACommand) {
+    RecordingMessageBox box;
+    const struct {
+        const char* file;
+        DWORD error;
+        bool endsCommandFirst;
+        bool told;
+    } steps[] = {
+        {"/daten/zulauf3.vdt", ERROR_FILE_CORRUPT, false, true},
+        {"/daten/zulauf3.vdt", ERROR_FILE_CORRUPT, false, false},
+        {"/daten/zulauf3.vdt", ERROR_FILE_CORRUPT, false, false},
+        {"/daten/mails.vdt", ERROR_FILE_CORRUPT, false, true},
+        {"/daten/zulauf3.vdt", ERROR_ENTRY_IS_FIFO, false, true},
+        {"/daten/zulauf3.vdt", ERROR_FILE_CORRUPT, true, true},
+        {"/daten/zulauf3.vdt", ERROR_FILE_CORRUPT, false, false},
+    };
+    size_t told = 0;
+    for (const auto& step : steps) {
+        if (step.endsCommandFirst) EndFileErrorCommand();
+        SetLastError(step.error);
+        ShowFileError(step.file);
+        told += step.told;
+        ASSERT_EQ(box.calls.size(), told) << step.file << " " << step.error;
+        if (step.told) EXPECT_NE(box.calls.back().markup.Find(step.file), -1);
+    }
+}
+
 // A file's name and the system's text are outside text: their "<" and "&" never become markup.
 TEST(ShowFileError, NamesAndErrorTextsShowAsWritten) {
     const CString text = FormatFileErrorText("Fehler <b>&amp;", "/tmp/<red>Rechnung & Co.pdf");

@@ -9,6 +9,7 @@
 #include "platform/sys/lasterror.h"
 #include "platform/sys/privateprofile.h"
 #include "platform/sys/wholefilewrite.h"
+#include "tests/common/specialfiles.h"
 #include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -180,6 +182,76 @@ TEST_P(DataFolderTest, PathsElsewhereGoAsGivenAndRelativeOnesOnlyFromTheFolder) 
     platform::DataFolder::Release();
     EXPECT_TRUE(platform::AppendToFile(dir / "base/pdf/neu.txt", "x"));
     EXPECT_EQ(dir.Read("outside/neu.txt"), "x");
+}
+
+// FIFOs and device nodes under the names of files and of folders, met by every kind of open below
+// the held folder (by path and in an open folder): each open answers at once, also a FIFO's
+// open for writing while a reader waits, and fails with words that say what the entry is; a file
+// or a folder where the other is asked for is named as well. A file that opens is handed out
+// without O_NONBLOCK.
+TEST_P(DataFolderTest, AnOpenBelowTheFolderNeverWaitsAndTakesOnlyWhatWasAskedFor) {
+    const std::string base = dir / "base";
+    const struct {
+        const char* what;
+        int flags;
+    } opens[] = {{"read", O_RDONLY},
+                 {"write", O_WRONLY},
+                 {"read and write, made when missing", O_RDWR | O_CREAT},
+                 {"append", O_WRONLY | O_CREAT | O_APPEND},
+                 {"folder", O_RDONLY | O_DIRECTORY}};
+    const int folder = platform::DataFolder::OpenFolder(base + "/daten");
+    ASSERT_GE(folder, 0);
+    auto said = [](int fd) {
+        if (fd >= 0) return std::string("opened");
+        return platform::GetErrorText(platform::ErrnoToWinError(errno));
+    };
+    for (const SpecialFile& kind : SpecialFiles()) {
+        const std::string name = std::string("eintrag-") + kind.kind;
+        if (!kind.Make(base + "/daten/" + name)) {
+            std::printf("no %s node: the test may not make one here\n", kind.kind);
+            continue;
+        }
+        for (const auto& open : opens) {
+            const std::string row = name + ", " + open.what;
+            const std::string wanted =
+                std::string(open.flags & O_DIRECTORY ? "kein Ordner, sondern eine "
+                                                     : "keine gew\xF6hnliche Datei, sondern eine ") +
+                kind.words;
+            std::string byPath, inFolder;
+            ASSERT_TRUE(RunsWithin(
+                5000,
+                [&] { return said(platform::DataFolder::OpenFile(base + "/daten/" + name, open.flags)); },
+                byPath))
+                << row << ": the open waits";
+            ASSERT_TRUE(RunsWithin(
+                5000, [&] { return said(platform::DataFolder::OpenFileAt(folder, name, open.flags)); },
+                inFolder))
+                << row << ": the open in the folder waits";
+            EXPECT_NE(byPath.find(wanted), std::string::npos) << row << ": " << byPath;
+            EXPECT_EQ(inFolder, byPath) << row;
+        }
+    }
+    // A FIFO that a reader holds open: its open for writing would not wait, and is refused all the
+    // same.
+    const int reader = ::open((base + "/daten/eintrag-fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_LT(platform::DataFolder::OpenFile(base + "/daten/eintrag-fifo", O_WRONLY), 0);
+    EXPECT_EQ(platform::ErrnoToWinError(errno), DWORD(ERROR_ENTRY_IS_FIFO));
+    ::close(reader);
+    // A folder where a file is asked for, a file where a folder is.
+    EXPECT_LT(platform::DataFolder::OpenFile(base + "/tmp", O_RDONLY), 0);
+    EXPECT_EQ(platform::ErrnoToWinError(errno), DWORD(ERROR_ENTRY_IS_FOLDER));
+    EXPECT_LT(platform::DataFolder::OpenFolder(base + "/daten/data.ini"), 0);
+    EXPECT_EQ(platform::ErrnoToWinError(errno), DWORD(ERROR_FOLDER_IS_FILE));
+    EXPECT_NE(platform::GetErrorText(ERROR_FOLDER_IS_FILE).find("kein Ordner, sondern eine Datei"),
+              std::string::npos);
+    // A regular file opens as before, and blocks as a file does.
+    const int fd = platform::DataFolder::OpenFile(base + "/daten/data.ini", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    ::close(fd);
+    ::close(folder);
+    EXPECT_EQ(Tree(dir, "outside"), outside);
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenAndWalk, DataFolderTest, ::testing::Values(false, true),

@@ -45,7 +45,7 @@ TEST(FolderHandle, OpensOnlyFoldersThatAreNoLinks) {
         DWORD error;
     } cases[] = {{"daten", true, 0},
                  {"verweis", false, ERROR_STOPPED_ON_SYMLINK},
-                 {"datei", false, ERROR_PATH_NOT_FOUND},
+                 {"datei", false, ERROR_FOLDER_IS_FILE},
                  {"fehlt", false, ERROR_FILE_NOT_FOUND}};
     for (const auto& c : cases) {
         EXPECT_EQ(sub.OpenIn(base, c.name), c.opens) << c.name;
