@@ -28,6 +28,7 @@
 #include "ui/theme.h"
 
 #include "platform/sys/filepath.h"
+#include "platform/sys/fileops.h"
 #include "platform/sys/lasterror.h"
 #include "platform/sys/mounttable.h"
 
@@ -121,7 +122,8 @@ CString NewestBackupArchive() {
     CTime newestTime;
     for (INT_PTR i = 0; i < names.GetSize(); ++i) {
         CFileStatus status;
-        if (CFile::GetStatus(folder + names[i], status) && (newest.IsEmpty() || newestTime < status.m_mtime))
+        if (platform::IsRegularFile((folder + names[i]).str()) &&
+            CFile::GetStatus(folder + names[i], status) && (newest.IsEmpty() || newestTime < status.m_mtime))
             newest = folder + names[i], newestTime = status.m_mtime;
     }
     return newest;
@@ -132,10 +134,13 @@ CString NewestBackupArchive() {
 void ShowStoreDamaged(const CString& path) {
     const CString newest = NewestBackupArchive();
     CString text;
-    if (newest.IsEmpty())
-        FormatText(text, kStoreDamagedNoBackupText, EscapeMarkup(path), EscapeMarkup(GetBackupFilePath("")));
-    else
+    if (newest.IsEmpty()) {
+        CString folder = GetBackupFilePath("");
+        if (folder.Right(1) == "/") folder.Delete(folder.GetLength() - 1);
+        FormatText(text, kStoreDamagedNoBackupText, EscapeMarkup(path), EscapeMarkup(folder));
+    } else {
         FormatText(text, kStoreDamagedText, EscapeMarkup(path), EscapeMarkup(newest));
+    }
     HtmlMessageBox(text, MB_ICONEXCLAMATION);
 }
 

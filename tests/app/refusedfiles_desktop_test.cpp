@@ -161,11 +161,9 @@ TEST_F(RefusedFilesDesktop, ADamagedBookIsToldOnceAtTheStartAndOnceAClick) {
             if (box.find("Datendatei beschädigt") != std::string::npos) {
                 EXPECT_NE(box.find((home / "daten/zulauf3.vdt").string()), std::string::npos) << box;
                 EXPECT_NE(box.find("Wiederherstellen"), std::string::npos) << box;
-                if (archives)
-                    EXPECT_NE(box.find((home / "backup/sicherung-mai.zip").string()), std::string::npos)
-                        << box;
-                else
-                    EXPECT_NE(box.find("liegt keine Sicherung"), std::string::npos) << box;
+                const std::string named = archives ? (home / "backup/sicherung-mai.zip").string()
+                                                   : std::string("liegt keine Sicherung");
+                EXPECT_NE(box.find(named), std::string::npos) << box;
                 EXPECT_EQ(box.find("AutoBackup*"), std::string::npos) << box;
             }
         const struct {

@@ -55,7 +55,9 @@ TEST(ShowFileError, OneCauseIsToldOnceInACommand) {
         ShowFileError(step.file);
         told += step.told;
         ASSERT_EQ(box.calls.size(), told) << step.file << " " << step.error;
-        if (step.told) EXPECT_NE(box.calls.back().markup.Find(step.file), -1);
+        if (step.told) {
+            EXPECT_NE(box.calls.back().markup.Find(step.file), -1);
+        }
     }
 }
 
