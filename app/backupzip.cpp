@@ -431,6 +431,8 @@ bool CollectBackupFiles(CMyStringArray& files, CString* error) {
 }
 
 CString LeftOutReasonText(DWORD reason) {
+    // Below the data folder the open names the kind of entry it refused (a FIFO, a device ...).
+    if (platform::IsWrongKindError(reason)) reason = ERROR_BAD_FILE_TYPE;
     switch (reason) {
     case ERROR_STOPPED_ON_SYMLINK:
         return FormatTextOr(kLinkReasonText,

@@ -1898,8 +1898,13 @@ TEST_F(DataSafety, AFifoOrADeviceInTheDataFolderNeverHoldsTheProgram) {
              const bool written =
                  CreateBackupZip(files, GetBackupFilePath("mit-knoten.zip"), false, nullptr, &outcome);
              std::string said = written ? "" : "FEHLER: keine Sicherung\n";
-             for (INT_PTR i = 0; i < outcome.leftOut.GetSize(); ++i) said += outcome.leftOut[i].GetString();
-             return said;
+             for (const LeftOutFile& left : outcome.leftOut)
+                 said +=
+                     std::string(left.path.GetString()) + ": " + LeftOutReasonText(left.reason).GetString();
+             // named with its reason, as a file that is no regular file
+             return said.find("pdf/doc0.pdf: Keine gew\xF6hnliche Datei") == std::string::npos
+                        ? "FEHLER: nicht genannt\n" + said
+                        : std::string("(") + said;
          }},
         {"backup/sicherung.zip", false,
          [] {
@@ -1944,9 +1949,7 @@ TEST_F(DataSafety, AFifoOrADeviceInTheDataFolderNeverHoldsTheProgram) {
                     std::string(c.folder ? "kein Ordner, sondern eine "
                                          : "keine gew\xF6hnliche Datei, sondern eine ") +
                     kind.words;
-                EXPECT_NE(said.find(c.entry == std::string("pdf/doc0.pdf") ? "pdf/doc0.pdf" : words),
-                          std::string::npos)
-                    << row << ": " << said;
+                EXPECT_NE(said.find(words), std::string::npos) << row << ": " << said;
             }
             Unplant(base, c.entry);
             fs::remove(base / "backup/mit-knoten.zip");
