@@ -21,19 +21,6 @@ off_t ToOffset(ULONGLONG v) {
     return v > ULONGLONG(INT64_MAX) ? off_t(INT64_MAX) : off_t(v);
 }
 
-void FillStatus(const struct stat& st, const std::string& path, CFileStatus& status) {
-    status.m_ctime = CTime(st.st_ctime);
-    status.m_mtime = CTime(st.st_mtime);
-    status.m_atime = CTime(st.st_atime);
-    status.m_size = ULONGLONG(st.st_size);
-    status.m_attribute = S_ISDIR(st.st_mode) ? CFile::directory : CFile::normal;
-    if (!(st.st_mode & S_IWUSR)) status.m_attribute |= CFile::readOnly;
-    size_t slash = path.rfind('/');
-    if (slash != std::string::npos && path[slash + 1] == '.') status.m_attribute |= CFile::hidden;
-    std::strncpy(status.m_szFullName, path.c_str(), MAX_PATH - 1);
-    status.m_szFullName[MAX_PATH - 1] = 0;
-}
-
 // Opens the file (below the data folder through it, never through a link); a create is made
 // known to the folder's case index.
 int OpenNoting(const std::string& fsPath, int mode) {
@@ -46,6 +33,19 @@ int OpenNoting(const std::string& fsPath, int mode) {
 }
 
 } // namespace
+
+void CFile::FillStatus(const struct stat& st, const std::string& path, CFileStatus& status) {
+    status.m_ctime = CTime(st.st_ctime);
+    status.m_mtime = CTime(st.st_mtime);
+    status.m_atime = CTime(st.st_atime);
+    status.m_size = ULONGLONG(st.st_size);
+    status.m_attribute = S_ISDIR(st.st_mode) ? CFile::directory : CFile::normal;
+    if (!(st.st_mode & S_IWUSR)) status.m_attribute |= CFile::readOnly;
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && path[slash + 1] == '.') status.m_attribute |= CFile::hidden;
+    std::strncpy(status.m_szFullName, path.c_str(), MAX_PATH - 1);
+    status.m_szFullName[MAX_PATH - 1] = 0;
+}
 
 CFile::CFile(const char* path, UINT flags) {
     CFileException error;

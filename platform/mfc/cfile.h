@@ -18,12 +18,15 @@
 //    meanwhile) and keeps it in the table; IsRangeLockedElsewhere only asks.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/mfc/cobject.h"
 #include "platform/mfc/ctime.h"
 #include "platform/mfc/exceptions.h"
+
+struct stat;
 
 struct CFileStatus {
     CTime m_ctime;
@@ -112,6 +115,9 @@ public:
     static void Rename(const char* oldName, const char* newName); // throws
     static void Remove(const char* fileName);                     // throws
     static BOOL GetStatus(const char* fileName, CFileStatus& status);
+    // The status of the entry at the program path `path` from what the system said of it (for a
+    // listing that asked the system itself).
+    static void FillStatus(const struct stat& st, const std::string& path, CFileStatus& status);
 
     int m_hFile = hFileNull;
 

@@ -6,7 +6,22 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The entry's status, read once in the folder the listing holds open (no path is looked up
+// again, so the entry is the one listed even when a name on the way changes meanwhile). A link
+// is described by what it points to, as a status of its path is (datafolder.h): a second call,
+// only for links.
+bool StatusIn(int folder, const char* fsName, struct stat& st) {
+    if (::fstatat(folder, fsName, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    return !S_ISLNK(st.st_mode) || ::fstatat(folder, fsName, &st, 0) == 0;
+}
+
+} // namespace
 
 BOOL CFileFind::FindFile(const char* pattern, DWORD) {
     Close();
@@ -25,13 +40,16 @@ BOOL CFileFind::FindFile(const char* pattern, DWORD) {
         return FALSE;
     }
     std::string prefix = slash == std::string::npos ? std::string() : (dir == "/" ? dir : dir + "/");
+    const int folder = ::dirfd(d);
     while (dirent* e = ::readdir(d)) {
-        if (!platform::WildcardMatch(mask, platform::FromFsPath(e->d_name))) continue;
-        Entry entry;
-        entry.name = platform::FromFsPath(e->d_name);
-        if (!CFile::GetStatus((prefix + entry.name.str()).c_str(), entry.status))
-            continue; // vanished meanwhile
-        m_entries.push_back(entry);
+        std::string name = platform::FromFsPath(e->d_name);
+        if (!platform::WildcardMatch(mask, name) || !platform::ReachesFsName(name, e->d_name)) continue;
+        struct stat st;
+        if (!StatusIn(folder, e->d_name, st)) continue; // vanished meanwhile
+        CFileStatus status;
+        CFile::FillStatus(st, prefix + name, status);
+        m_entries.push_back(
+            Entry{CString(std::move(name)), status.m_size, status.m_mtime, status.m_attribute});
     }
     ::closedir(d);
     std::sort(m_entries.begin(), m_entries.end(),
@@ -77,23 +95,23 @@ CString CFileFind::GetFileTitle() const {
 }
 
 ULONGLONG CFileFind::GetLength() const {
-    return Current() ? Current()->status.m_size : 0;
+    return Current() ? Current()->size : 0;
 }
 BOOL CFileFind::IsDirectory() const {
-    return Current() && (Current()->status.m_attribute & CFile::directory);
+    return Current() && (Current()->attribute & CFile::directory);
 }
 BOOL CFileFind::IsDots() const {
     return Current() && IsDirectory() && (Current()->name == "." || Current()->name == "..");
 }
 BOOL CFileFind::IsHidden() const {
-    return Current() && (Current()->status.m_attribute & CFile::hidden);
+    return Current() && (Current()->attribute & CFile::hidden);
 }
 BOOL CFileFind::IsReadOnly() const {
-    return Current() && (Current()->status.m_attribute & CFile::readOnly);
+    return Current() && (Current()->attribute & CFile::readOnly);
 }
 
 BOOL CFileFind::GetLastWriteTime(CTime& time) const {
     if (!Current()) return FALSE;
-    time = Current()->status.m_mtime;
+    time = Current()->written;
     return TRUE;
 }

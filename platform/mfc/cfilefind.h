@@ -1,6 +1,12 @@
 // CFileFind: lists the entries of one folder that match a Windows wildcard ("*.*" matches
 // every name; case is ignored), "." and ".." included as on Windows. FindNextFile moves to the
 // next entry and returns FALSE when that entry is the last one (which is still valid).
+// Invariants:
+// 1. The folder is opened once (below the data folder through it, datafolder.h) and each
+//    entry's status is read once in that open folder: no path is looked up again per entry.
+// 2. An entry's status is what a status of its path gives: a link is described by what it
+//    points to, and one that points nowhere is left out.
+// 3. A name that no program path spells (no 1252 text, or one with a "\") is left out.
 #pragma once
 
 #include "platform/mfc/cfile.h"
@@ -25,9 +31,12 @@ public:
     BOOL GetLastWriteTime(CTime& time) const;
 
 private:
+    // What a listing keeps of each entry (a whole CFileStatus would carry its path).
     struct Entry {
         CString name;
-        CFileStatus status;
+        ULONGLONG size = 0;
+        CTime written;
+        BYTE attribute = 0;
     };
     const Entry* Current() const;
     CString m_root;

@@ -108,9 +108,8 @@ std::vector<std::string> UnreachableFiles(const std::string& folder, const std::
     while (const dirent* e = ::readdir(dir.get())) {
         const std::string name = FromFsPath(e->d_name);
         struct stat st {};
-        if ((cp1252::ToUtf8(name) == e->d_name && name.find('\\') == std::string::npos) ||
-            !WildcardMatch(pattern, name) || ::fstatat(::dirfd(dir.get()), e->d_name, &st, 0) != 0 ||
-            S_ISDIR(st.st_mode))
+        if (!WildcardMatch(pattern, name) || ReachesFsName(name, e->d_name) ||
+            ::fstatat(::dirfd(dir.get()), e->d_name, &st, 0) != 0 || S_ISDIR(st.st_mode))
             continue;
         names.push_back(cp1252::FromUtf8Shown(e->d_name));
     }

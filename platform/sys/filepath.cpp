@@ -21,6 +21,10 @@ std::string FromFsPath(const std::string& fsPath) {
     return cp1252::FromUtf8(fsPath);
 }
 
+bool ReachesFsName(const std::string& name, const char* fsName) {
+    return name.find('\\') == std::string::npos && cp1252::ToUtf8(name) == fsName;
+}
+
 // Below the data folder the folders on the way are reached through it (DataFolder::Stat).
 static bool StatExact(const std::string& path, struct stat& st) {
     return DataFolder::Stat(cp1252::ToUtf8(path), st) == 0;

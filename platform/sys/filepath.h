@@ -24,6 +24,10 @@ std::string ToFsPath(const std::string& path);
 std::string FsPathOfResolved(const std::string& resolvedPath);
 // A name from the system (UTF-8) as a program text.
 std::string FromFsPath(const std::string& fsPath);
+// Whether a program path reaches the entry the system names fsName, whose program text is
+// name (FromFsPath): not for a name that is no 1252 text or that holds a "\" (a path reads it
+// as a separator); no listing shows those under another spelling.
+bool ReachesFsName(const std::string& name, const char* fsName);
 // The process's current directory, "" when it cannot be read.
 std::string CurrentDirectory();
 // The folder of the running executable with a trailing "/", "" when it cannot be read.

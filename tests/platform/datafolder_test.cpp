@@ -3,6 +3,7 @@
 // walk name by name; a folder swapped for a link after it was held keeps every file in the
 // folder that was opened; paths elsewhere go to the system as given.
 #include "platform/mfc/cfile.h"
+#include "platform/mfc/cfilefind.h"
 #include "platform/sys/datafolder.h"
 #include "platform/sys/datafolderfiles.h"
 #include "platform/sys/fileops.h"
@@ -144,6 +145,39 @@ TEST_P(DataFolderTest, FilesWithoutALinkOnTheirWayWorkAsBefore) {
     dir.Write("base/Daten2/Rechnung.PDF", "pdf");
     CFile file;
     EXPECT_TRUE(file.Open((base + "/daten2/rechnung.pdf").c_str(), CFile::modeRead));
+    EXPECT_EQ(Tree(dir, "outside"), outside);
+}
+
+// A listing reads each entry's status once in the folder it holds open; what it gives is what a
+// status of the entry's path gives (a link described by what it points to, a dangling one left
+// out), and a name no program path spells is left out.
+TEST_P(DataFolderTest, AListingGivesEachEntryTheStatusOfItsPath) {
+    dir.Write("base/daten/zulauf3.vdt", "12345");
+    dir.MakeDir("base/daten/sub");
+    dir.Write("base/daten/\xFF.txt", "not 1252");
+    dir.Write("base/daten/a\\b.txt", "a backslash");
+    const std::string daten = dir / "base/daten";
+    std::map<std::string, std::pair<bool, ULONGLONG>> listed;
+    CFileFind finder;
+    for (BOOL more = finder.FindFile((daten + "/*.*").c_str()); more;) {
+        more = finder.FindNextFile();
+        listed[finder.GetFileName().str()] = {finder.IsDirectory() != FALSE, finder.GetLength()};
+        if (finder.IsDots()) continue; // ".." is no path below the folder
+        CFileStatus status;
+        ASSERT_TRUE(CFile::GetStatus(finder.GetFilePath(), status)) << finder.GetFileName();
+        EXPECT_EQ(finder.IsDirectory() != FALSE, (status.m_attribute & CFile::directory) != 0);
+        EXPECT_EQ(finder.GetLength(), status.m_size) << finder.GetFileName();
+        CTime written;
+        ASSERT_TRUE(finder.GetLastWriteTime(written));
+        EXPECT_EQ(written.GetTime(), status.m_mtime.GetTime()) << finder.GetFileName();
+    }
+    listed.erase("."), listed.erase(".."); // the folder and the one above, as on Windows
+    const std::map<std::string, std::pair<bool, ULONGLONG>> expected = {
+        {"backup", {true, listed["backup"].second}}, {"data.ini", {false, 8}},
+        {"sub", {true, listed["sub"].second}},       {"zulauf3.vdt", {false, 5}},
+        {"zulauf3.vdt-log.txt", {false, 7}},
+    };
+    EXPECT_EQ(listed, expected);
     EXPECT_EQ(Tree(dir, "outside"), outside);
 }
 
