@@ -48,3 +48,9 @@ void EndFileErrorCommand() {
     std::lock_guard<std::mutex> lock(g_shownMutex);
     g_shown.clear();
 }
+
+void ShowFileErrorUnlessMissing(const char* fileName) {
+    const DWORD code = GetLastError();
+    if (code != ERROR_SUCCESS && code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND)
+        ShowFileError(fileName);
+}

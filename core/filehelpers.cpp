@@ -135,17 +135,24 @@ BOOL FileExists(const char* path) {
     return CFile::GetStatus(path, status);
 }
 
-bool CopyFileBytes(const char* from, const char* to) {
-    CFile in;
-    if (!in.Open(from, CFile::modeRead | CFile::shareDenyNone)) return false;
+bool CopyFileBytes(const char* from, const char* to, CString* failed) {
+    CString unused;
+    CString& which = failed ? *failed : unused;
+    which = to;
     platform::WholeFileWrite out;
+    CFile in;
+    if (!in.Open(from, CFile::modeRead | CFile::shareDenyNone)) {
+        which = from;
+        return false;
+    }
     if (!out.Begin(platform::ToFsPath(to ? to : ""))) return false;
     try {
         char buffer[65536];
         for (UINT got; (got = in.Read(buffer, sizeof buffer)) > 0;)
             if (!out.Write(buffer, got)) return false;
-    } catch (CException* e) {
+    } catch (CException* e) { // only the read throws
         e->Delete();
+        which = from;
         return false;
     }
     return out.Commit();

@@ -22,8 +22,9 @@ CString MakeUniqueFileName(const char* folder, const char* fileName);
 CString ClaimUniqueFileName(const char* folder, const char* fileName);
 BOOL FileExists(const char* path);
 // Copies the bytes of `from` as the file `to`, written whole (platform::WholeFileWrite): a
-// failed copy leaves `to` as it was. Last error set on failure.
-bool CopyFileBytes(const char* from, const char* to);
+// failed copy leaves `to` as it was. Last error set on failure, and `failed` (when given) names
+// the file it is about: `from` when it could not be read, else `to`.
+bool CopyFileBytes(const char* from, const char* to, CString* failed = nullptr);
 BOOL DeleteToRecycleBin(const char* path);
 BOOL CopyTextToClipboard(const char* text);
 

@@ -165,8 +165,11 @@ CString CDynaPdfWriter::SaveToFile() {
     if (!m_writer.Build()) return CString();
     std::string pdf = m_writer.GetOutput();
     if (!m_appended.empty()) {
-        std::string merged;
-        if (!pdf::QpdfInsertPages(pdf, m_appended, merged)) return CString();
+        std::string merged, unreadable;
+        if (!pdf::QpdfInsertPages(pdf, m_appended, merged, &unreadable)) {
+            m_unreadable = unreadable.c_str();
+            return CString();
+        }
         pdf.swap(merged);
     }
     if (m_conformance == 2) {

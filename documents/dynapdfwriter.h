@@ -51,6 +51,9 @@ public:
     bool AttachInvoiceXmlText(const char* xml, int profile);
     bool AttachInvoiceXmlFile(const char* path, int profile);
     CString SaveToFile();
+    // The file SaveToFile could not read (a page file of AppendPdfFile), with the last error set
+    // by that failure; empty when every file was read.
+    const CString& GetUnreadableFile() const { return m_unreadable; }
 
     int m_pageWidth = 595;
     int m_pageHeight = 842;
@@ -68,6 +71,7 @@ public:
 private:
     CPdfDocWriter m_writer;
     std::vector<std::pair<int, std::string>> m_appended; // (pages before, file)
+    CString m_unreadable;
     std::string m_xml;
     CString m_result;
 };

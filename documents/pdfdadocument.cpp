@@ -16,6 +16,7 @@ CPdfDaDocument::~CPdfDaDocument() {
 
 bool CPdfDaDocument::Open(const char* path, const char* password) {
     if (m_doc) return true;
+    SetLastError(ERROR_SUCCESS); // an engine that opens nothing has read no file
     pdf::Engine& engine = pdf::GetEngine();
     if (!engine.IsUsable()) return false;
     m_doc = engine.Open(path, password);

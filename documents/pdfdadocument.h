@@ -29,7 +29,8 @@ public:
     CPdfDaDocument(const CPdfDaDocument&) = delete;
     CPdfDaDocument& operator=(const CPdfDaDocument&) = delete;
 
-    // True at once when already open.
+    // True at once when already open. On failure the last error tells whether the file could
+    // not be read (pdf::Engine::Open), ERROR_SUCCESS when it was read but holds no PDF.
     bool Open(const char* path, const char* password = "");
     void Close();
     bool IsOpen() const { return m_doc != nullptr; }

@@ -14,6 +14,7 @@ CPdfLoadedDocument::~CPdfLoadedDocument() {
 
 bool CPdfLoadedDocument::Load(const char* path) {
     Close();
+    SetLastError(ERROR_SUCCESS); // an engine that opens nothing has read no file
     pdf::Engine& engine = pdf::GetEngine();
     if (!engine.IsUsable() || !path || !*path) return false;
     m_doc = engine.Open(path, "");
@@ -57,8 +58,11 @@ bool CPdfLoadedDocument::SaveToFile() {
     files.swap(m_pendingFiles);
     bool ok = true;
     for (const CString& file : files) ok = ok && engine.EmbedFileAndSave(path, file, GetFileNamePart(file));
-    // The wrapper shows what is on disk now, embedded or not.
+    const DWORD failure = ok ? ERROR_SUCCESS : GetLastError();
+    // The wrapper shows what is on disk now, embedded or not; the caller learns why the
+    // embedding failed, not how the reload went.
     Load(path);
+    if (!ok) SetLastError(failure);
     return ok && m_doc != nullptr;
 }
 

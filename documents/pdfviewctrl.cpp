@@ -1,6 +1,7 @@
 #include "documents/pdfviewctrl.h"
 
 #include "documents/viewscroll.h"
+#include "core/fileerrorbox.h"
 #include "core/filehelpers.h"
 #include "platform/mfc/cmenu.h"
 #include "ui/metromenu.h"
@@ -34,7 +35,11 @@ bool CPdfViewCtrl::LoadFile(const char* path) {
     m_nPageCount = 0;
     m_text.Clear();
     m_doc.Close();
-    if (m_path.IsEmpty() || !m_doc.Open(m_path, m_password)) return false;
+    if (m_path.IsEmpty()) return false;
+    if (!m_doc.Open(m_path, m_password)) {
+        ShowFileErrorUnlessMissing(m_path);
+        return false;
+    }
     m_nPageCount = m_doc.GetPageCount();
     if (m_bTextPicking) m_doc.ReadAllText(m_text);
     return true;
@@ -59,7 +64,9 @@ void CPdfViewCtrl::SetPage(int page) {
 bool CPdfViewCtrl::Print(CWnd* parent) {
     if (m_path.IsEmpty()) return false;
     CPdfDaDocument doc;
-    return doc.Open(m_path, m_password) && doc.Print(parent);
+    if (doc.Open(m_path, m_password)) return doc.Print(parent);
+    ShowFileErrorUnlessMissing(m_path);
+    return false;
 }
 
 void CPdfViewCtrl::RenderPage(CDC* dc, int clientWidth, int clientHeight) {

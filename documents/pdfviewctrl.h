@@ -33,7 +33,8 @@ public:
 
     // Opens and parses the file (page count, and with text picking the page texts); the owner
     // then sets the current page and repaints. False when the file does not open: the view is
-    // then empty.
+    // then empty, and a file that is there but could not be read (a link below the data
+    // folder) is reported in the file-error box.
     bool LoadFile(const char* path);
     // No document: a white page.
     void Empty();

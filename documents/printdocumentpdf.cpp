@@ -11,7 +11,8 @@
 //    elements draw nothing in the own writer's output.
 // 5. The document's bookmarks go into the file's outline, whichever writer draws it.
 // 6. A failed write is reported with the file's name and changes nothing on disk (the
-//    whole-file write); a cancelled file dialog is no failure to report.
+//    whole-file write); a cancelled file dialog is no failure to report. A file that could not
+//    be read for it (a document below the data folder that is a link) is the file named.
 #include "documents/dynapdfwriter.h"
 #include "documents/pdfdocwriter.h"
 
@@ -95,16 +96,18 @@ bool CPrintDocument::SaveAsPdf(int landscape, const char* name, int ask) {
     CString target;
     if (!ChooseTarget(name, ask, target)) return false;
     bool written;
+    CString failed = target;
     if (copy) {
-        written = CopyFileBytes(source, target);
+        written = CopyFileBytes(source, target, &failed);
     } else if (!m_xml.IsEmpty()) {
         ByteArray bytes;
         const CString text = pdfa.SaveToFile();
+        if (!pdfa.GetUnreadableFile().IsEmpty()) failed = pdfa.GetUnreadableFile();
         written = !text.IsEmpty() && bytes.FromBase64(text) && bytes.SaveFile(target);
     } else {
         written = writer.SaveToFile(target);
     }
-    if (!written) ShowFileError(target);
+    if (!written) ShowFileError(failed);
     return written;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/fileerrorbox.h"
 #include "core/filehelpers.h"
+#include "core/programfolders.h"
 #include "core/texthelpers.h"
 #include "core/translationtable.h"
 #include "documents/simplemapimail.h"
@@ -211,7 +212,9 @@ void CDetailDlg::ShowDocument(const CZulauf& z) {
         return;
     }
     m_documentName = z.m_dokument;
-    if (!m_view.LoadFile(path)) m_view.Empty();
+    // A document that does not open leaves an empty view that keeps its path: printing it
+    // tries the file again and tells why it cannot.
+    m_view.LoadFile(path);
     if (CurrentDetailPage() < 0 || CurrentDetailPage() >= m_view.m_nPageCount) CurrentDetailPage() = 0;
     m_view.SetPage(CurrentDetailPage());
 }
@@ -341,7 +344,8 @@ void CDetailDlg::OnSaveCopy() {
     if (source.IsEmpty()) return;
     CString path = CopyName(z), name;
     if (!SaveFileDialog("*.pdf | PDF-Datei ||", "pdf", path, name) || path.IsEmpty()) return;
-    if (!CopyFileBytes(source, path)) ShowFileError(path);
+    CString failed;
+    if (!CopyFileBytes(source, path, &failed)) ShowFileError(failed);
 }
 
 void CDetailDlg::OnMail() {
@@ -351,8 +355,17 @@ void CDetailDlg::OnMail() {
     const CString path = loaded ? z.GetDocumentPath() : CString();
     if (path.IsEmpty()) return;
     const CString subject = loaded ? MailSubject(z) : Loaded(kMailFallbackSubject, "PDF-Dokument");
+    // The mail program reads its attachment by name, later and on its own: it gets a copy read
+    // now through the data folder (never a file a link there points to), in a folder of ours.
+    const CString folder = GetPrivateTempFolder("pdfmail-");
+    const CString copy = folder.IsEmpty() ? CString() : folder + "/" + GetFileNamePart(path);
+    CString failed = folder.IsEmpty() ? GetTempFolderPath("") : folder;
+    if (copy.IsEmpty() || !CopyFileBytes(path, copy, &failed)) {
+        ShowFileError(failed);
+        return;
+    }
     CSimpleMapiMail mail;
-    mail.Send("", subject, subject, path);
+    mail.Send("", subject, subject, copy);
 }
 
 void CDetailDlg::OnZoom() {

@@ -1,10 +1,12 @@
 #include "platform/mfc/cimage.h"
 
+#include "platform/mfc/cfile.h"
 #include "platform/sys/fileops.h"
 #include "platform/sys/filepath.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -22,6 +24,17 @@ QString Suffix(const char* path) {
 }
 
 } // namespace
+
+bool ReadPictureFile(const char* path, QImage& picture, bool autoTransform) {
+    CFile file;
+    QFile device;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone) ||
+        !device.open(file.m_hFile, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return false;
+    QImageReader reader(&device);
+    reader.setAutoTransform(autoTransform);
+    return reader.read(&picture);
+}
 
 CImage::CImage() : m_image(std::make_unique<QImage>()) {}
 CImage::~CImage() = default;
@@ -47,10 +60,8 @@ void CImage::Adopt(QImage&& picture) {
 HRESULT CImage::Load(const char* path) {
     Destroy();
     if (!path || !*path) return kFail;
-    QImageReader reader(QString::fromStdString(platform::ToFsPath(path)));
-    reader.setAutoTransform(true);
     QImage picture;
-    if (!reader.read(&picture)) return kFail;
+    if (!ReadPictureFile(path, picture, true)) return kFail;
     Adopt(std::move(picture));
     return IsNull() ? kFail : kOk;
 }

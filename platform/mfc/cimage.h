@@ -8,6 +8,8 @@
 //    BMP, else PNG); a link planted under the name is replaced, never followed, and a failed
 //    write leaves the old file as it was.
 // 4. Nothing throws: failures answer E_FAIL and leave the picture empty (load) or unchanged.
+// 5. A picture file is read as CFile reads every file (ReadPictureFile): below the data folder
+//    through it, never through a link there.
 #pragma once
 
 #include "platform/win/types.h"
@@ -21,6 +23,11 @@
 #endif
 
 class QImage;
+
+// Decodes the picture file at a program path (see 5); false when it cannot be read or holds no
+// picture this system reads. autoTransform turns the picture as its file says (a photo's
+// orientation).
+bool ReadPictureFile(const char* path, QImage& picture, bool autoTransform = false);
 
 class CImage {
 public:

@@ -1,4 +1,5 @@
 #include "platform/pdf/pdfengine.h"
+#include "platform/sys/lasterror.h"
 
 namespace pdf {
 
@@ -9,7 +10,10 @@ namespace {
 class NullEngineImpl : public Engine {
 public:
     bool IsUsable() const override { return false; }
-    std::unique_ptr<Document> Open(const char*, const char*) override { return nullptr; }
+    std::unique_ptr<Document> Open(const char*, const char*) override {
+        SetLastError(ERROR_SUCCESS); // nothing was read: no file to report
+        return nullptr;
+    }
     std::unique_ptr<Document> OpenData(const std::string&) override { return nullptr; }
     bool EmbedFileAndSave(const char*, const char*, const char*) override { return false; }
 };

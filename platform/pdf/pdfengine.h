@@ -53,10 +53,14 @@ class Engine {
 public:
     virtual ~Engine() = default;
     virtual bool IsUsable() const = 0;
-    // nullptr when the file cannot be opened as a PDF.
+    // nullptr when the file cannot be opened as a PDF. The thread's last error then tells why:
+    // the system's reason when the file could not be read (below the data folder a link is
+    // never followed: ERROR_STOPPED_ON_SYMLINK), ERROR_SUCCESS when it was read but is no PDF
+    // this engine opens. A document keeps its file open and reads only that file.
     virtual std::unique_ptr<Document> Open(const char* path, const char* password) = 0;
     virtual std::unique_ptr<Document> OpenData(const std::string& bytes) = 0;
-    // Embeds the file under title and saves the PDF in place; false when either step failed.
+    // Embeds the file under title and saves the PDF in place; false when either step failed
+    // (both files are read as Open reads them).
     virtual bool EmbedFileAndSave(const char* pdfPath, const char* filePath, const char* title) = 0;
 };
 

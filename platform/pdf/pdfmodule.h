@@ -5,8 +5,10 @@
 // 1. The module exports one entry point, kPdfModuleEntry, which gives its table of calls; a
 //    table of another version counts as a missing module.
 // 2. The module knows nothing of the program's platform layer (handle tables, settings, the path
-//    mapping, the last error): paths are file-system paths, texts UTF-8, and what it writes for
-//    the program goes into a ByteSink the program gives it.
+//    mapping, the data folder, the last error): it never opens a file by name. The program
+//    opens every file it reads (through the data folder, never through a link there) and hands
+//    over the open descriptor, which stays the caller's; texts are UTF-8, and what the module
+//    writes for the program goes into a ByteSink the program gives it.
 // 3. Nothing throws across the table: every call reports a failure by its result.
 // 4. The module's qpdf files are compiled as C++17 (qpdfobjects.h), so this header uses the
 //    standard library only; QImage is declared, not included.
@@ -25,7 +27,7 @@ class QImage;
 
 namespace pdf {
 
-constexpr int kPdfModuleVersion = 1;
+constexpr int kPdfModuleVersion = 2;
 constexpr char kPdfModuleEntry[] = "zulauf3_pdf_module";
 constexpr char kPdfModuleFile[] = "libzulauf3-pdf.so";
 
@@ -57,16 +59,18 @@ public:
 
 struct PdfModuleCalls {
     int version;
-    // nullptr when the file cannot be opened as a PDF (or is locked).
-    std::unique_ptr<ModuleDocument> (*open)(const std::string& fsPath, const std::string& passwordUtf8);
+    // nullptr when the open file (a descriptor) cannot be read as a PDF (or is locked). The
+    // document reads through a copy of the descriptor of its own, with pread, so it never
+    // moves the caller's file offset.
+    std::unique_ptr<ModuleDocument> (*open)(int fd, const std::string& passwordUtf8);
     std::unique_ptr<ModuleDocument> (*openData)(const std::string& bytes);
     std::string (*findInvoiceXml)(const Source& source);
     std::vector<QpdfEmbeddedFile> (*embeddedFiles)(const Source& source);
-    // The PDF at fsPdfPath with the file at fsFilePath embedded under title, written to out.
-    bool (*writeWithEmbeddedFile)(const std::string& fsPdfPath, const std::string& fsFilePath,
-                                  const std::string& titleUtf8, ByteSink& out);
-    // Other files' pages put into a PDF (qpdfpages.h); the files by file-system path.
-    bool (*insertPages)(const std::string& pdf, const std::vector<std::pair<int, std::string>>& inserts,
+    // The PDF of the open file pdfFd with fileBytes embedded under title, written to out.
+    bool (*writeWithEmbeddedFile)(int pdfFd, const std::string& fileBytes, const std::string& titleUtf8,
+                                  ByteSink& out);
+    // Other files' pages put into a PDF (qpdfpages.h); the files as open descriptors.
+    bool (*insertPages)(const std::string& pdf, const std::vector<std::pair<int, int>>& inserts,
                         std::string& out);
     bool (*makePdfA3)(const std::string& pdf, const PdfAParts& parts, std::string& out);
 };

@@ -17,9 +17,10 @@
 
 namespace pdf {
 
-// The source of a document: a file path (UTF-8 for the file system) or the bytes themselves.
+// The source of a document: an open file (its descriptor, which stays the owner's) or the
+// bytes themselves.
 struct Source {
-    std::string fsPath;
+    int fd = -1;
     std::string bytes;
     bool inMemory = false;
 };
@@ -34,7 +35,11 @@ constexpr uint64_t kQpdfMaxDocumentBytes = 256ull << 20;
 
 std::string QpdfFindInvoiceXml(const Source& source);
 std::vector<QpdfEmbeddedFile> QpdfEmbeddedFiles(const Source& source);
-bool QpdfEmbedFileAndSave(const std::string& fsPdfPath, const std::string& fsFilePath,
-                          const std::string& titleUtf8);
+// Embeds the file at the program path filePath under title into the PDF at the program path
+// pdfPath and saves it in place; both are read as every file of the program is (never through
+// a link below the data folder). False with the last error set when a file could not be read
+// (ERROR_SUCCESS when they were read but the embedding failed); unreadable then names it.
+bool QpdfEmbedFileAndSave(const std::string& pdfPath, const std::string& filePath,
+                          const std::string& titleUtf8, std::string* unreadable = nullptr);
 
 } // namespace pdf

@@ -13,7 +13,10 @@
 
 namespace pdf {
 
+// The files are read as every file of the program is (never through a link below the data
+// folder); when one cannot be opened the call fails with the last error set and unreadable
+// names it (with ERROR_SUCCESS as last error every file was read).
 bool QpdfInsertPages(const std::string& pdf, const std::vector<std::pair<int, std::string>>& inserts,
-                     std::string& out);
+                     std::string& out, std::string* unreadable = nullptr);
 
 } // namespace pdf

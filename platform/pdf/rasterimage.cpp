@@ -1,9 +1,8 @@
 #include "platform/pdf/rasterimage.h"
 
-#include "platform/sys/filepath.h"
+#include "platform/mfc/cimage.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 
 namespace pdf {
@@ -15,9 +14,9 @@ bool RasterImage::Load(const std::string& path) {
     m_image.reset();
     m_indexed = false;
     m_palette.clear();
-    QImageReader reader(QString::fromStdString(platform::ToFsPath(path)));
-    QImage image = reader.read();
-    if (image.isNull() || image.width() < 1 || image.height() < 1) return false;
+    QImage image;
+    if (!ReadPictureFile(path.c_str(), image) || image.isNull() || image.width() < 1 || image.height() < 1)
+        return false;
     if (image.format() == QImage::Format_Indexed8 && image.colorCount() <= 256) {
         m_indexed = true;
         m_palette.assign(256, 0);

@@ -23,7 +23,8 @@ public:
     RasterImage(const RasterImage&) = delete;
     RasterImage& operator=(const RasterImage&) = delete;
 
-    // Decodes the file at the program path; false when it is no picture this system reads.
+    // Decodes the file at the program path (read as CFile reads it: never through a link below
+    // the data folder); false when it cannot be read or is no picture this system reads.
     bool Load(const std::string& path);
     int Width() const;
     int Height() const;

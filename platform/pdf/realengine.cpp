@@ -1,10 +1,13 @@
 // The real engine: the PDF module's documents (pdfmodule.h) behind pdf::Document. The program
-// side turns program paths into file-system paths and 1252 texts into UTF-8 and back, and draws
-// the pages the module renders into the DC.
+// side opens the files (as CFile opens them: below the data folder through it, never through a
+// link), turns 1252 texts into UTF-8 and back, and draws the pages the module renders into the
+// DC. A document keeps its file open while it lives: every later read (the pages, the embedded
+// files, the e-invoice XML) is of the file that was opened, whatever its name is given to since.
+#include "platform/mfc/cfile.h"
 #include "platform/pdf/pdfengine.h"
 #include "platform/pdf/pdfmoduleloader.h"
 #include "platform/sys/codepage.h"
-#include "platform/sys/filepath.h"
+#include "platform/sys/lasterror.h"
 #include "platform/win/gdi/dc.h"
 
 #include <QImage>
@@ -14,8 +17,8 @@ namespace {
 
 class RealDocument : public Document {
 public:
-    RealDocument(std::unique_ptr<ModuleDocument> doc, Source source)
-        : m_doc(std::move(doc)), m_source(std::move(source)) {}
+    RealDocument(std::unique_ptr<CFile> file, std::unique_ptr<ModuleDocument> doc, Source source)
+        : m_file(std::move(file)), m_doc(std::move(doc)), m_source(std::move(source)) {}
 
     int PageCount() const override { return m_doc->PageCount(); }
 
@@ -61,6 +64,7 @@ private:
         return ok;
     }
 
+    std::unique_ptr<CFile> m_file; // null for a document of bytes; m_source.fd is its descriptor
     std::unique_ptr<ModuleDocument> m_doc;
     Source m_source;
 };
@@ -71,34 +75,42 @@ public:
 
     std::unique_ptr<Document> Open(const char* path, const char* password) override {
         const PdfModuleCalls* module = PdfModule();
+        SetLastError(ERROR_SUCCESS);
         if (!module || !path || !*path) return nullptr;
+        auto file = std::make_unique<CFile>();
+        if (!file->Open(path, CFile::modeRead | CFile::shareDenyNone))
+            return nullptr; // the last error says why
         Source source;
-        source.fsPath = platform::ToFsPath(path);
+        source.fd = file->m_hFile;
         std::unique_ptr<ModuleDocument> doc =
-            module->open(source.fsPath, password ? cp1252::ToUtf8(password) : std::string());
-        return Wrap(std::move(doc), std::move(source));
+            module->open(source.fd, password ? cp1252::ToUtf8(password) : std::string());
+        return Wrap(std::move(file), std::move(doc), std::move(source));
     }
 
     std::unique_ptr<Document> OpenData(const std::string& bytes) override {
         const PdfModuleCalls* module = PdfModule();
+        SetLastError(ERROR_SUCCESS);
         if (!module) return nullptr;
         Source source;
         source.bytes = bytes;
         source.inMemory = true;
         std::unique_ptr<ModuleDocument> doc = module->openData(source.bytes);
-        return Wrap(std::move(doc), std::move(source));
+        return Wrap(nullptr, std::move(doc), std::move(source));
     }
 
     bool EmbedFileAndSave(const char* pdfPath, const char* filePath, const char* title) override {
         if (!pdfPath || !filePath || !title || !*pdfPath || !*filePath) return false;
-        return QpdfEmbedFileAndSave(platform::ToFsPath(pdfPath), platform::ToFsPath(filePath),
-                                    cp1252::ToUtf8(title));
+        return QpdfEmbedFileAndSave(pdfPath, filePath, cp1252::ToUtf8(title));
     }
 
 private:
-    static std::unique_ptr<Document> Wrap(std::unique_ptr<ModuleDocument> doc, Source source) {
-        if (!doc) return nullptr;
-        return std::make_unique<RealDocument>(std::move(doc), std::move(source));
+    static std::unique_ptr<Document> Wrap(std::unique_ptr<CFile> file, std::unique_ptr<ModuleDocument> doc,
+                                          Source source) {
+        if (!doc) {
+            SetLastError(ERROR_SUCCESS); // read, but no PDF this engine opens
+            return nullptr;
+        }
+        return std::make_unique<RealDocument>(std::move(file), std::move(doc), std::move(source));
     }
 };
 

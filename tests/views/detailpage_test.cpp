@@ -2,15 +2,20 @@
 // the document's pages and the page kept between visits, the stored name cut to its file name,
 // paying through the amounts block and the real payment dialog, editing by a click on the
 // document, printing on the recording printer, saving a copy (and a failed copy reported),
-// and mailing through a recorder standing in for xdg-email.
+// and mailing through a recorder standing in for xdg-email; a document that is a link is
+// refused by each of them, in words, without reading the file behind it.
 #include "tests/views/listpage_fixture.h"
 
+#include "core/fileerrorbox.h"
 #include "core/filehelpers.h"
+#include "documents/pdfdocumentservices.h"
+#include "documents/vorschaudlg.h"
 #include "entry/rechnungdlg.h"
 #include "entry/zahlungeditdlg.h"
 #include "platform/win/filedialog.h"
 #include "platform/win/gdi/printing.h"
 #include "platform/win/gdi/recording_dc.h"
+#include "tests/common/fifotrap.h"
 #include "tests/documents/pdfmaker.h"
 #include "tests/ui/recorded.h"
 #include "ui/desktopshellui.h"
@@ -327,9 +332,99 @@ TEST_F(DetailPageTest, PrintSaveCopyAndMailTheDocument) {
         args.push_back(log.substr(at, end - at));
         at = end + 1;
     }
+    // The mail program gets a copy of the document in a folder of the program's own: it reads
+    // its attachment later, by name, where no one else can put anything.
     const std::string subject = "M\xC3\xBCller & <S\xC3\xB6hne> - RE 1";
+    const std::string copy = std::string(GetPrivateTempFolder("pdfmail-")) + "/re1.pdf";
     EXPECT_EQ(args, (std::vector<std::string>{"--utf8", "--subject", subject, "--body", subject, "--attach",
-                                              std::string(GetPdfFolderPath("re1.pdf"))}));
+                                              copy}));
+    std::ifstream sent(copy, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(sent), {}), Pages(2).Build());
+}
+
+// A link planted in the document folder under an invoice's document name (to a FIFO that tells
+// whether anything opened it): the page's view, printing, saving a copy, mailing and the
+// invoice dialog's preview and "Anzeigen" each refuse it in the file-error box that names the
+// document, and nothing ever opens the file behind the link.
+TEST_F(DetailPageTest, ADocumentThatIsALinkIsNeverReadAndEachRefusalIsTold) {
+    const uint32_t id = StoreWithDocument(2);
+    struct Services {
+        IDocumentServices* before = GetDocumentServices();
+        Services() { RegisterPdfDocumentServices(); }
+        ~Services() { SetDocumentServices(before); }
+    } services;
+    fs::create_directories(dir / "outside");
+    FifoTrap trap(dir / "outside/re1.pdf");
+    ASSERT_TRUE(trap.Made());
+    fs::remove(std::string(GetPdfFolderPath("re1.pdf")));
+    fs::create_symlink(dir / "outside/re1.pdf", std::string(GetPdfFolderPath("re1.pdf")));
+    size_t told = 0;
+    auto expectTold = [&](const char* what) {
+        ASSERT_GT(boxes.size(), told) << what;
+        const std::string& box = boxes[told++];
+        EndFileErrorCommand(); // the user's next command (the program's idle time ends one)
+        EXPECT_EQ(box.find("<h1>Dateifehler</h1>"), 0u) << what << ": " << box;
+        EXPECT_NE(box.find("Verkn\xFCpfung"), std::string::npos) << what << ": " << box;
+        EXPECT_NE(box.find(std::string(GetPdfFolderPath("re1.pdf"))), std::string::npos)
+            << what << ": " << box;
+    };
+
+    OpenDetail(id);
+    expectTold("the page's view");
+    EXPECT_EQ(boxes.size(), told);
+    EXPECT_EQ(detail->m_view.m_nPageCount, 0);
+
+    bool printerAsked = false;
+    gdi::SetPrintDialogHook([&](const gdi::PrintDialogRequest&) {
+        printerAsked = true;
+        return gdi::PrintDialogAnswer();
+    });
+    detail->SendMessage(WM_COMMAND, 32834, 0);
+    expectTold("printing");
+    EXPECT_EQ(boxes.size(), told);
+    EXPECT_FALSE(printerAsked);
+
+    platform::win::SetFileDialogHook([&](const platform::win::FileDialogRequest&) {
+        platform::win::FileDialogAnswer a;
+        a.accepted = true;
+        a.paths = {dir / "kopie.pdf"};
+        return a;
+    });
+    CDesktopShellUi shell;
+    shell.Register();
+    detail->SendMessage(WM_COMMAND, 32833, 0);
+    expectTold("saving a copy");
+    EXPECT_EQ(boxes.size(), told);
+    EXPECT_FALSE(fs::exists(dir / "kopie.pdf"));
+
+    dir.Write("bin/xdg-email", "#!/bin/sh\ntouch \"" + (dir / "mailed") + "\"\n");
+    fs::permissions(dir / "bin/xdg-email", fs::perms::owner_all);
+    ::setenv("ZULAUF_XDG_EMAIL", (dir / "bin/xdg-email").c_str(), 1);
+    detail->SendMessage(WM_COMMAND, 32832, 0);
+    expectTold("mailing");
+    EXPECT_EQ(boxes.size(), told);
+    EXPECT_FALSE(fs::exists(dir / "mailed"));
+
+    // The invoice dialog (a click on the document) shows the document in its preview, and its
+    // menu's "Anzeigen" in the large view.
+    bool previewed = false;
+    WhenDialogOpens<CRechnungDlg>([&](CRechnungDlg* dlg) {
+        if (!dlg) return;
+        WhenDialogOpens<CVorschauDlg>([&](CVorschauDlg* view) {
+            previewed = view != nullptr;
+            if (view) view->EndDialog(IDCANCEL);
+            if (auto* invoice = OpenDialog<CRechnungDlg>()) invoice->EndDialog(IDCANCEL);
+        });
+        EndFileErrorCommand(); // the dialog waits for the user's click on "Anzeigen"
+        dlg->PostMessage(WM_COMMAND, CRechnungDlg::kPreview, 0);
+    });
+    Click(detail, CDetailDlg::kView, QPoint(50, 50));
+    PumpEvents();
+    EXPECT_TRUE(previewed);
+    expectTold("the invoice dialog's preview");
+    expectTold("Anzeigen");
+    EXPECT_EQ(boxes.size(), told);
+    EXPECT_FALSE(trap.Opened()) << "the file behind the link was opened";
 }
 
 } // namespace

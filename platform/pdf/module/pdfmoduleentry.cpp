@@ -2,13 +2,12 @@
 // module is hidden and bound inside it (-Bsymbolic), so nothing of it meets the program's own
 // definitions of the same names.
 #include "platform/pdf/module/moduleparts.h"
-#include "platform/pdf/qpdfpages.h"
 
 namespace {
 
 const pdf::PdfModuleCalls kCalls = {
-    pdf::kPdfModuleVersion, pdf::OpenPopplerFile,           pdf::OpenPopplerData, pdf::QpdfFindInvoiceXml,
-    pdf::QpdfEmbeddedFiles, pdf::QpdfWriteWithEmbeddedFile, pdf::QpdfInsertPages, pdf::QpdfMakePdfA3,
+    pdf::kPdfModuleVersion, pdf::OpenPopplerFile,           pdf::OpenPopplerData,     pdf::QpdfFindInvoiceXml,
+    pdf::QpdfEmbeddedFiles, pdf::QpdfWriteWithEmbeddedFile, pdf::QpdfInsertPageFiles, pdf::QpdfMakePdfA3,
 };
 
 } // namespace

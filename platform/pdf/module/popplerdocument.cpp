@@ -1,12 +1,22 @@
 // The module's documents over poppler: pages, sizes, rendering, positioned text and outlines.
+// Invariants:
+// 1. A document of a file reads it through a copy of the program's descriptor that the
+//    document owns, with pread only: poppler never opens a file by name, and reading never
+//    moves the offset the program's descriptor shares with its copies.
+// 2. The device lives as long as the document that reads through it.
 #include "platform/pdf/module/moduleparts.h"
 #include "platform/pdf/pagetext.h"
 
 #include <poppler/qt6/poppler-qt6.h>
 
+#include <QIODevice>
 #include <QImage>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pdf {
 namespace {
@@ -21,9 +31,40 @@ std::string ToUtf8(const QString& text) {
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
+// An open file as a random-access device (invariant 1).
+class DescriptorDevice : public QIODevice {
+public:
+    // Takes a copy of fd; false when the system gives none.
+    bool OpenCopy(int fd) {
+        m_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        return m_fd >= 0 && open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~DescriptorDevice() override {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override {
+        struct stat st {};
+        return m_fd >= 0 && ::fstat(m_fd, &st) == 0 ? qint64(st.st_size) : 0;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        for (;;) {
+            const ssize_t got = ::pread(m_fd, data, size_t(maxSize), off_t(pos()));
+            if (got >= 0 || errno != EINTR) return got;
+        }
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    int m_fd = -1;
+};
+
 class PopplerDocument : public ModuleDocument {
 public:
-    explicit PopplerDocument(std::unique_ptr<Poppler::Document> doc) : m_doc(std::move(doc)) {}
+    PopplerDocument(std::unique_ptr<DescriptorDevice> device, std::unique_ptr<Poppler::Document> doc)
+        : m_device(std::move(device)), m_doc(std::move(doc)) {}
 
     int PageCount() const override { return m_doc->numPages(); }
 
@@ -97,14 +138,19 @@ private:
         }
     }
 
+    std::unique_ptr<DescriptorDevice> m_device; // null for a document read from memory (invariant 2)
     std::unique_ptr<Poppler::Document> m_doc;
 };
 
-std::unique_ptr<ModuleDocument> Wrap(std::unique_ptr<Poppler::Document> doc) {
-    if (!doc || doc->isLocked()) return nullptr;
+std::unique_ptr<ModuleDocument> Wrap(std::unique_ptr<Poppler::Document> doc,
+                                     std::unique_ptr<DescriptorDevice> device = nullptr) {
+    if (!doc || doc->isLocked()) {
+        doc.reset(); // before the device it reads through
+        return nullptr;
+    }
     doc->setRenderHint(Poppler::Document::Antialiasing);
     doc->setRenderHint(Poppler::Document::TextAntialiasing);
-    return std::make_unique<PopplerDocument>(std::move(doc));
+    return std::make_unique<PopplerDocument>(std::move(device), std::move(doc));
 }
 
 void SilenceOnce() {
@@ -114,11 +160,13 @@ void SilenceOnce() {
 
 } // namespace
 
-std::unique_ptr<ModuleDocument> OpenPopplerFile(const std::string& fsPath, const std::string& passwordUtf8) {
+std::unique_ptr<ModuleDocument> OpenPopplerFile(int fd, const std::string& passwordUtf8) {
     SilenceOnce();
-    if (fsPath.empty()) return nullptr;
+    auto device = std::make_unique<DescriptorDevice>();
+    if (fd < 0 || !device->OpenCopy(fd)) return nullptr;
     const QByteArray password = QByteArray::fromStdString(passwordUtf8);
-    return Wrap(Poppler::Document::load(QString::fromStdString(fsPath), QByteArray(), password));
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(device.get(), QByteArray(), password);
+    return Wrap(std::move(doc), std::move(device));
 }
 
 std::unique_ptr<ModuleDocument> OpenPopplerData(const std::string& bytes) {

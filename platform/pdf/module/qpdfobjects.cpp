@@ -10,6 +10,10 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace pdf {
 namespace {
@@ -69,7 +73,7 @@ bool OpenQpdf(QPDF& q, const Source& source) {
     if (source.inMemory)
         q.processMemoryFile("memory", source.bytes.data(), source.bytes.size());
     else
-        q.processFile(source.fsPath.c_str());
+        QpdfProcessDescriptor(q, source.fd);
     return true;
 }
 
@@ -107,6 +111,22 @@ bool IsHybridInvoiceXml(const std::string& data) {
 }
 
 } // namespace
+
+void QpdfProcessDescriptor(QPDF& q, int fd) {
+    const int copy = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    FILE* file = copy >= 0 ? ::fdopen(copy, "rb") : nullptr;
+    if (!file) {
+        if (copy >= 0) ::close(copy);
+        throw std::runtime_error("the file cannot be read");
+    }
+    // The copy shares the offset of the descriptor it was made from, which another reader may
+    // have moved.
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        throw std::runtime_error("the file cannot be read");
+    }
+    q.processFile("document", file, true);
+}
 
 std::string QpdfFindInvoiceXml(const Source& source) {
     try {
@@ -163,14 +183,15 @@ std::vector<QpdfEmbeddedFile> QpdfEmbeddedFiles(const Source& source) {
     return files;
 }
 
-bool QpdfWriteWithEmbeddedFile(const std::string& fsPdfPath, const std::string& fsFilePath,
-                               const std::string& titleUtf8, ByteSink& out) {
+bool QpdfWriteWithEmbeddedFile(int pdfFd, const std::string& fileBytes, const std::string& titleUtf8,
+                               ByteSink& out) {
     try {
         QPDF q;
         q.setSuppressWarnings(true);
-        q.processFile(fsPdfPath.c_str());
+        QpdfProcessDescriptor(q, pdfFd);
         QPDFEmbeddedFileDocumentHelper helper(q);
-        QPDFFileSpecObjectHelper spec = QPDFFileSpecObjectHelper::createFileSpec(q, titleUtf8, fsFilePath);
+        QPDFFileSpecObjectHelper spec = QPDFFileSpecObjectHelper::createFileSpec(
+            q, titleUtf8, QPDFEFStreamObjectHelper::createEFStream(q, fileBytes));
         helper.replaceEmbeddedFile(titleUtf8, spec);
         SinkPipeline sink(out);
         QPDFWriter writer(q);

@@ -1,3 +1,4 @@
+#include "platform/pdf/module/moduleparts.h"
 #include "platform/pdf/qpdfpages.h"
 
 #include <qpdf/Buffer.hh>
@@ -9,8 +10,8 @@
 
 namespace pdf {
 
-bool QpdfInsertPages(const std::string& pdf, const std::vector<std::pair<int, std::string>>& inserts,
-                     std::string& out) {
+bool QpdfInsertPageFiles(const std::string& pdf, const std::vector<std::pair<int, int>>& inserts,
+                         std::string& out) {
     out.clear();
     try {
         QPDF q;
@@ -24,10 +25,10 @@ bool QpdfInsertPages(const std::string& pdf, const std::vector<std::pair<int, st
         // Own page -> how many pages were put behind it so far, so later files for the same
         // place go behind the earlier ones.
         std::vector<int> inserted(size_t(own) + 1, 0);
-        for (const auto& [after, path] : inserts) {
+        for (const auto& [after, fd] : inserts) {
             auto other = std::make_unique<QPDF>();
             other->setSuppressWarnings(true);
-            other->processFile(path.c_str());
+            QpdfProcessDescriptor(*other, fd);
             if (other->isEncrypted()) return false;
             const int place = after < 0 ? 0 : after > own ? own : after;
             // Position in the document now: the own pages up to `place` and everything inserted
