@@ -46,8 +46,9 @@
 #include "store/zulauf.h"
 #include "store/zulaufgruppen.h"
 #include "tests/common/saveanswer.h"
-#include "tests/common/specialfiles.h"
+#include "tests/common/nonfileentries.h"
 #include "tests/common/tempdir.h"
+#include "tests/store/countedreads.h"
 
 #include "platform/mfc/cwinapp.h"
 
@@ -1730,15 +1731,6 @@ uint64_t PeakResident(pid_t pid) {
         if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
     return 0;
 }
-
-// A file table that counts the bytes asked of reads.
-struct CountedReads {
-    static inline uint64_t bytes = 0;
-    static bool Read(void* f, uint64_t at, void* into, uint32_t n, uint32_t* got) {
-        bytes += n;
-        return DefaultStoreOs().read(f, at, into, n, got);
-    }
-};
 
 } // namespace
 

@@ -10,7 +10,7 @@
 #include "platform/sys/lasterror.h"
 #include "platform/sys/privateprofile.h"
 #include "platform/sys/wholefilewrite.h"
-#include "tests/common/specialfiles.h"
+#include "tests/common/nonfileentries.h"
 #include "tests/common/tempdir.h"
 
 #include <gtest/gtest.h>

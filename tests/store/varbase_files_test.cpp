@@ -2,6 +2,7 @@
 // journal, a crafted journal, an exhausted id counter, oversized and cut-short records, a file
 // that is no store at all, and a huge sparse one.
 #include "store/storefile.h"
+#include "countedreads.h"
 #include "workload.h"
 
 #include <gtest/gtest.h>
@@ -720,19 +721,6 @@ TEST_F(FileCases, AHugeSparseFileIsWalkedOnlyToItsBlockCount) {
     EXPECT_EQ(ReadAll((m_dir / "kopie.vdt").c_str()).size(), 21u);
     EXPECT_NE(Log().find("THAT THE STORE READS LEFT OUT OF THE COPY"), std::string::npos);
 }
-
-namespace {
-
-// A file table that counts the bytes asked of reads.
-struct CountedReads {
-    static inline uint64_t bytes = 0;
-    static bool Read(void* f, uint64_t at, void* into, uint32_t n, uint32_t* got) {
-        bytes += n;
-        return DefaultStoreOs().read(f, at, into, n, got);
-    }
-};
-
-} // namespace
 
 // Records past the header's block count (its write lost in a power cut) are walked as far as they
 // lie one after the other, up to a gap as long as the longest record; a byte planted right after
