@@ -5,7 +5,6 @@
 #include "app/zipprogressdlg.h"
 #include "core/amounttext.h"
 #include "core/datetime.h"
-#include "core/fileerrorbox.h"
 #include "core/filehelpers.h"
 #include "core/markupescape.h"
 #include "core/programfolders.h"
@@ -38,6 +37,10 @@ constexpr UINT kNoZipText = 29610, kRefusedEntryText = 29611, kDoubleEntryText =
 // A record file that a backup could not copy, a folder it could not list (the backup then fails).
 constexpr UINT kStoreLockedText = 29687, kStoreNotCopiedText = 29688, kNoCopyFolderText = 29706,
                kFolderNotListedText = 29707, kNoBackupFolderText = 29708, kUnknownErrorText = 29709;
+// An archive to restore that is not a regular file: a link below the data folder, or, wherever
+// it lies, a FIFO, a device, a socket or a folder.
+constexpr UINT kArchiveLinkText = 29710, kArchiveFifoText = 29711, kArchiveDeviceText = 29712,
+               kArchiveSocketText = 29713, kArchiveFolderText = 29714;
 // Why a file is not in a backup (LeftOutReasonText).
 constexpr UINT kLinkReasonText = 29701, kSpecialFileReasonText = 29702, kNameReasonText = 29703,
                kUnreadReasonText = 29704, kUnreadWhyReasonText = 29705;
@@ -650,6 +653,37 @@ CString RestoredLivePlace(const CString& relative) {
     return staged == "/" + relative ? live : CString();
 }
 
+// Why the archive `archive` did not open, in words that name it: a link only the data folder
+// refuses, any other entry that is no regular file by what it is (the user may have picked it
+// anywhere), else that it is no ZIP archive.
+CString ArchiveRefusalText(const CString& archive, DWORD why) {
+    const char* name = archive.GetString();
+    switch (why) {
+    case ERROR_STOPPED_ON_SYMLINK:
+        return FormatTextOr(kArchiveLinkText, "Die Sicherungsdatei %s wurde nicht gelesen: %s", name,
+                            ErrorText(why).GetString());
+    case ERROR_ENTRY_IS_FIFO:
+        return FormatTextOr(
+            kArchiveFifoText,
+            "Die Sicherungsdatei %s ist keine gew\xF6hnliche Datei, sondern eine benannte Pipe "
+            "(FIFO).",
+            name);
+    case ERROR_ENTRY_IS_DEVICE:
+        return FormatTextOr(
+            kArchiveDeviceText,
+            "Die Sicherungsdatei %s ist keine gew\xF6hnliche Datei, sondern eine Ger\xE4tedatei.", name);
+    case ERROR_ENTRY_IS_SOCKET:
+        return FormatTextOr(kArchiveSocketText,
+                            "Die Sicherungsdatei %s ist keine gew\xF6hnliche Datei, sondern ein Socket.",
+                            name);
+    case ERROR_ENTRY_IS_FOLDER:
+        return FormatTextOr(kArchiveFolderText, "Die Sicherungsdatei %s ist keine Datei, sondern ein Ordner.",
+                            name);
+    default:
+        return FormatTextOr(kNoZipText, "Die Datei ist kein lesbares ZIP-Archiv.");
+    }
+}
+
 } // namespace
 
 bool ReadBackupInfo(const char* archive, CUniValueMap& info) {
@@ -682,11 +716,7 @@ bool ExtractBackupToStage(const CString& archive, RestoreStage& stage, CString& 
     stage.Discard();
     platform::ZipReader reader;
     if (!reader.Open(archive.GetString())) {
-        // An archive that is a link, a FIFO or a device is told as every such file is.
-        const DWORD why = GetLastError();
-        error = why == ERROR_STOPPED_ON_SYMLINK || platform::IsWrongKindError(why)
-                    ? FormatFileErrorText(platform::GetErrorText(why).c_str(), archive)
-                    : FormatTextOr(kNoZipText, "Die Datei ist kein lesbares ZIP-Archiv.");
+        error = ArchiveRefusalText(archive, GetLastError());
         return false;
     }
     struct Planned {

@@ -49,8 +49,11 @@ void EndFileErrorCommand() {
     g_shown.clear();
 }
 
-void ShowFileErrorUnlessMissing(const char* fileName) {
+CString ShowFileErrorUnlessMissing(const char* fileName) {
     const DWORD code = GetLastError();
-    if (code != ERROR_SUCCESS && code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND)
-        ShowFileError(fileName);
+    if (code == ERROR_SUCCESS || code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        return CString();
+    const CString reason = GetLastErrorText();
+    ShowFileError(fileName);
+    return reason;
 }

@@ -19,7 +19,8 @@ void ShowFileError(const char* fileName);
 void EndFileErrorCommand();
 // The same, but only for a file that is there and could not be read (a link below the data
 // folder, a file without permission): nothing when there was no error or the file is missing
-// (a document removed by hand shows as none, as before).
-void ShowFileErrorUnlessMissing(const char* fileName);
+// (a document removed by hand shows as none, as before). Gives the reason the box gives (also
+// when invariant 3 keeps the box back), empty for none.
+CString ShowFileErrorUnlessMissing(const char* fileName);
 // The markup text of the box for an error text and a file name.
 CString FormatFileErrorText(const CString& errorText, const CString& fileName);

@@ -3,7 +3,9 @@
 #include "documents/viewscroll.h"
 #include "core/fileerrorbox.h"
 #include "core/filehelpers.h"
+#include "core/translationtable.h"
 #include "platform/mfc/cmenu.h"
+#include "ui/drawmarkuptext.h"
 #include "ui/metromenu.h"
 #include "ui/theme.h"
 
@@ -19,6 +21,8 @@ constexpr int kWheelDivisor = -5;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr UINT kCopyTextMenu = 24640;
 constexpr UINT kCopyTextCommand = 53286;
+constexpr UINT kRefusedPageLineText = 3907, kRefusedPageText = 3908;
+constexpr int kRefusalMarginDivisor = 12; // of the page's width, around the words of a refusal
 
 } // namespace
 
@@ -34,10 +38,14 @@ bool CPdfViewCtrl::LoadFile(const char* path) {
     m_bNeedsRender = 1;
     m_nPageCount = 0;
     m_text.Clear();
+    m_refusal.Empty();
     m_doc.Close();
     if (m_path.IsEmpty()) return false;
     if (!m_doc.Open(m_path, m_password)) {
-        ShowFileErrorUnlessMissing(m_path);
+        const CString reason = ShowFileErrorUnlessMissing(m_path);
+        if (!reason.IsEmpty())
+            m_refusal = FormatTextOr(kRefusedPageText, "Das Dokument %s konnte nicht gelesen werden.\n\n%s",
+                                     m_path.GetString(), reason.GetString());
         return false;
     }
     m_nPageCount = m_doc.GetPageCount();
@@ -45,8 +53,13 @@ bool CPdfViewCtrl::LoadFile(const char* path) {
     return true;
 }
 
+CString CPdfViewCtrl::RefusedPageLine() {
+    return FormatTextOr(kRefusedPageLineText, "Dokument nicht lesbar");
+}
+
 void CPdfViewCtrl::Empty() {
     m_path.Empty();
+    m_refusal.Empty();
     m_doc.Close();
     m_text.Clear();
     m_nPageCount = 0;
@@ -110,10 +123,19 @@ void CPdfViewCtrl::RenderPage(CDC* dc, int clientWidth, int clientHeight) {
         const RECT all{0, 0, m_nBitmapWidth, m_nBitmapHeight};
         m_bitmap->FillSolidRect(&all, kWhite);
         if (drawable) m_doc.RenderPage(m_bitmap.get(), m_nCurrentPage + 1, m_nBitmapWidth * 72 / w);
+        if (!drawable && IsRefused()) DrawRefusal(m_nBitmapWidth);
     }
     m_nScrollMax = std::max(0, m_nBitmapHeight - clientHeight);
     m_nScrollPos = std::min(m_nScrollPos, m_nScrollMax);
     UpdateScrollBar(oldMaximum);
+}
+
+void CPdfViewCtrl::DrawRefusal(int width) {
+    const int margin = width / kRefusalMarginDivisor;
+    const RECT words{margin, margin, width - margin, m_nBitmapHeight - margin};
+    // Plain words: the renderer reads no markup in them, so the name needs no escape.
+    DrawMarkupText(m_bitmap.get(), m_refusal, kWhite, GetThemeColor(ThemeColor::PageText), DT_LEFT, nullptr,
+                   0, 0, words);
 }
 
 void CPdfViewCtrl::UpdateScrollBar(int oldMaximum) {

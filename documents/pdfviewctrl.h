@@ -10,6 +10,9 @@
 // 4. The scroll position always lies in 0 .. scroll maximum = bitmap height - client height (at
 //    least 0); the wheel scrolls only with fit-width on.
 // 5. The current page lies in 0 .. page count - 1 after every render (0 without pages).
+// 6. A file that is there but could not be read (refused below the data folder, no permission)
+//    leaves the view without pages, and its empty page says so in words: the file's name and the
+//    reason the file-error box gave. The next LoadFile or Empty takes the words away.
 #pragma once
 
 #include "documents/pdfdadocument.h"
@@ -34,8 +37,13 @@ public:
     // Opens and parses the file (page count, and with text picking the page texts); the owner
     // then sets the current page and repaints. False when the file does not open: the view is
     // then empty, and a file that is there but could not be read (a link below the data
-    // folder) is reported in the file-error box.
+    // folder) is reported in the file-error box and refused (see 6).
     bool LoadFile(const char* path);
+    // Whether the last LoadFile met a file it could not read, and what the page says of it.
+    bool IsRefused() const { return !m_refusal.IsEmpty(); }
+    const CString& GetRefusal() const { return m_refusal; }
+    // The page line of a view whose file was refused, in place of its page count.
+    static CString RefusedPageLine();
     // No document: a white page.
     void Empty();
     // Prints the shown file; false without a file or when printing failed or was cancelled.
@@ -84,6 +92,9 @@ private:
     bool OnRButtonDown(int x, int y);
     void UpdateScrollBar(int oldMaximum);
 
+    void DrawRefusal(int width);
+
     CPdfDaDocument m_doc;
+    CString m_refusal;
     SIZE m_renderedClient{0, 0};
 };

@@ -63,15 +63,17 @@ BOOL CVorschauDlg::OnInitDialog() {
         ::SetScrollInfo(m_view.m_hWnd, SB_VERT, &si, FALSE);
     }
     m_view.m_bFitWidth = 1;
-    if (m_strPath.IsEmpty() || !m_view.LoadFile(m_strPath)) m_view.Empty();
+    m_view.LoadFile(m_strPath); // a file that does not open leaves the view empty
     if (m_nPage < 0 || m_nPage >= GetPageCount()) m_nPage = 0;
     m_view.SetPage(m_nPage);
+    if (CWnd* print = GetDlgItem(kVorschauPrint)) print->EnableWindow(m_view.IsLoaded());
     UpdatePageLine();
     LayOut();
     return TRUE;
 }
 
 CString CVorschauDlg::PageLineText() const {
+    if (m_view.IsRefused()) return "<h1>" + CPdfViewCtrl::RefusedPageLine();
     return "<h1>" + FormatTextNew(kPageOfString, m_nPage + 1, GetPageCount() > 0 ? GetPageCount() : 1);
 }
 

@@ -2,7 +2,9 @@
 // Invariants:
 // 1. The current page lies in 0 .. page count - 1; the page line reads "Seite n von m" with m at
 //    least 1 and shows its step arrows only for more than one page.
-// 2. A missing or unreadable file gives an empty view (page 1 of 1, no arrows).
+// 2. A missing file gives an empty view (page 1 of 1, no arrows). A file that is there but could
+//    not be read counts no page: the page line says that it is not readable and the view why.
+//    "Drucken" is enabled only while a document is open, so it never prints nothing.
 // 3. The controls follow the dialog's size through two grids (the view, a gap and the button
 //    row); the grids are laid out again only when the client size changed.
 // 4. The file is only read.

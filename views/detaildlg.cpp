@@ -220,7 +220,8 @@ void CDetailDlg::ShowDocument(const CZulauf& z) {
 }
 
 CString CDetailDlg::PageLineText() const {
-    // An invoice without a document has no pages to count.
+    // An invoice without a document has no pages to count, nor has one whose file was refused.
+    if (m_view.IsRefused()) return "<h1>" + CPdfViewCtrl::RefusedPageLine();
     if (m_view.m_nPageCount <= 0) return "<h1>" + Loaded(kNoDocumentText, "Kein Dokument zu dieser Rechnung");
     return "<h1>" + FormatTextOr(kPageOfText, "Seite %d von %d", CurrentDetailPage() + 1, m_view.m_nPageCount);
 }

@@ -869,6 +869,47 @@ TEST_F(RestoreCommand, DamagedOrForgedFilesOfTheProgramsOwnBackupAreRefused) {
     }
 }
 
+// An archive picked that is no regular file: wherever it lies, the message names it and says what
+// it is (a FIFO, a device, a folder), in plain words; only a link below the data folder is told as
+// the data folder's rule. Nothing is changed, and nothing waits for a FIFO's partner.
+TEST_F(RestoreCommand, AnArchiveThatIsNoFileIsNamedWithWhatItIs) {
+    const std::string outside = (fs::path(dir.path()) / "fremd").string();
+    fs::create_directories(outside);
+    const std::string own = Backup("eigen.zip");
+    const struct {
+        const char* what;
+        std::string archive;
+        std::function<void(const std::string&)> make;
+        std::string said; // after the archive's name
+    } cases[] = {
+        {"a FIFO outside", outside + "/rohr.zip",
+         [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         " ist keine gew\xF6hnliche Datei, sondern eine benannte Pipe (FIFO)."},
+        {"a device", "/dev/null", [](const std::string&) {},
+         " ist keine gew\xF6hnliche Datei, sondern eine Ger\xE4tedatei."},
+        {"a folder outside", outside + "/ordner.zip", [](const std::string& p) { fs::create_directory(p); },
+         " ist keine Datei, sondern ein Ordner."},
+        {"a link below the data folder", (base / "backup/link.zip").string(),
+         [&](const std::string& p) { fs::create_symlink(own, p); },
+         " wurde nicht gelesen: Die Datei oder ein Ordner auf dem Weg zu ihr ist eine Verkn\xFCpfung"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(c.archive);
+        const auto before = Everything(base);
+        std::vector<std::string> texts;
+        EXPECT_FALSE(RunRestore(c.archive, texts));
+        ASSERT_EQ(texts.size(), 2u) << "the question without the archive's information, the refusal";
+        const std::string& refusal = texts[1];
+        EXPECT_EQ(refusal.find("<h1>Sicherung nicht lesbar</h1>"), 0u) << refusal;
+        EXPECT_NE(refusal.find("Die Sicherungsdatei " + c.archive + c.said), std::string::npos) << refusal;
+        EXPECT_EQ(refusal.find("&lt;"), std::string::npos) << "markup shown as text: " << refusal;
+        const bool inside = c.archive.rfind(base.string(), 0) == 0;
+        EXPECT_EQ(refusal.find("Datenordner") != std::string::npos, inside) << refusal;
+        EXPECT_EQ(Everything(base), before);
+    }
+}
+
 // A log holds whatever its writer wrote and grows without a cap: the backup packs its last 4 MB
 // from a line start, the restore takes it as it is; the archive an older version made with the
 // whole 70 MB log restores too, without it (the live log stays).

@@ -4,18 +4,21 @@
 // damaged book (one file-error box at the start with the way back from the backups that are
 // there, then at most one for each click in the side bar). The program's boxes are printed and
 // answered by its test build (ZULAUF_TEST_BOXES), or answered with Return where a picture shows
-// them.
-// Pictures "desktop-fifo-settings-and-book*.png", "desktop-linked-settings.png" and
-// "desktop-damaged-book-*.png" in the build folder.
+// them. A document that is a link or a FIFO is named as refused on the detail page and in the
+// invoice dialog's preview, whose "Drucken" is disabled (ZULAUF_TEST_TEXTS shows the texts).
+// Pictures "desktop-fifo-settings-and-book*.png", "desktop-linked-settings.png",
+// "desktop-damaged-book-*.png" and "desktop-refused-document-*.png" in the build folder.
 #include "datafolder.h"
 #include "desktopsession.h"
 #include "platform/sys/codepage.h"
+#include "tests/documents/pdfmaker.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -43,6 +46,16 @@ int Count(const std::vector<std::string>& boxes, const std::string& part) {
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The lines "text <id>: ..." the test build printed since `from` for the control `id`.
+std::vector<std::string> TextsIn(const std::string& output, int id, size_t from = 0) {
+    std::vector<std::string> texts;
+    const std::string head = "text " + std::to_string(id) + ": ";
+    std::istringstream lines(output.substr(std::min(from, output.size())));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(head, 0) == 0) texts.push_back(line.substr(head.size()));
+    return texts;
 }
 
 constexpr int kOpenX = 61, kOpenY = 185;         // "Offen" in the side bar
@@ -179,5 +192,144 @@ TEST_F(RefusedFilesDesktop, ADamagedBookIsToldOnceAtTheStartAndOnceAClick) {
                          : "desktop-damaged-book-without-archives.png");
         EndProgram(program);
         EXPECT_TRUE(ReadAll(home / "daten/zulauf3.vdt") == zeros) << "the book was written";
+    }
+}
+
+namespace {
+
+constexpr int kFirstRowX = 700, kFirstRowY = 192;              // the open list's first row
+constexpr int kDetailViewX = 300, kDetailViewY = 500;          // the detail page's document
+constexpr int kInvoicePreviewX = 1200, kInvoicePreviewY = 550; // the invoice dialog's preview
+constexpr int kDetailPageLine = 1107, kPreviewPageLine = 1077, kPreviewPrint = 1078;
+constexpr int kPrintFromRight = 186, kPrintFromBottom = 59; // "Drucken" from the preview's corner
+
+// Reads what the program prints for `ms` (its texts would fill the pipe and hold it otherwise).
+void Drain(Child& program, int ms) {
+    program.WaitFor("\x01", ms);
+}
+
+// A data folder with one open invoice whose document is "beleg.pdf".
+bool MakeBookWithADocument(const fs::path& home) {
+    for (const char* sub : {"daten", "pdf", "tmp", "backup"}) fs::create_directories(home / sub);
+    std::ofstream(home / "daten/data.ini") << "[GLOBAL]\nChildID=0\nAutoUpdateService=0\n";
+    CVarBase store(CString((home / "daten/zulauf3.vdt").c_str()));
+    if (!store.Open()) return false;
+    CFirma firma;
+    firma.m_nummer = 1;
+    firma.m_name = "B\xFCrobedarf Krause KG";
+    if (!store.Insert(firma, TRUE)) return false;
+    CZulauf z;
+    z.m_firmaId = int32_t(firma.m_id);
+    z.m_nummer = "BK-2026-117";
+    z.m_text = "Druckerpapier";
+    z.m_datum.SetToday();
+    z.m_faellig.SetToday();
+    z.m_faellig.AddDays(14);
+    z.m_mwstSatz[1] = 700;
+    z.m_mwstSatz[2] = 1900;
+    z.m_betrag[2] = 4760;
+    z.m_dokument = "beleg.pdf";
+    const bool stored = store.Insert(z, TRUE);
+    store.Close();
+    return stored;
+}
+
+} // namespace
+
+// The invoice's document in pdf/ is a link to a PDF outside or a FIFO: the detail page tells the
+// file-error box, then its page line says that the document is not readable (no page count) and
+// its page names the file with the reason; a click on the document opens the invoice dialog, a
+// click on its preview the large preview, which says the same and keeps "Drucken" disabled: a
+// click on it opens no print dialog and no box. Nothing behind the link is changed.
+TEST_F(RefusedFilesDesktop, ARefusedDocumentIsNamedOnTheDetailPageAndInThePreview) {
+    const fs::path outside = fs::canonical(m_dir.path()) / "draussen.pdf";
+    PdfMaker pdf;
+    PageSpec page;
+    page.items = {{60, 780, "Rechnung BK-2026-117", 14}};
+    pdf.pages = {page};
+    std::ofstream(outside, std::ios::binary) << pdf.Build();
+    const std::string outsideBefore = ReadAll(outside);
+    const struct {
+        const char* kind;
+        const char* reason; // in the box
+        std::function<bool(const fs::path&)> plant;
+    } cases[] = {
+        {"link", "Verknüpfung",
+         [&](const fs::path& p) {
+             fs::create_symlink(outside, p);
+             return true;
+         }},
+        {"fifo", "keine gewöhnliche Datei, sondern eine benannte Pipe (FIFO)",
+         [](const fs::path& p) { return ::mkfifo(p.c_str(), 0666) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const fs::path home = fs::canonical(m_dir.path()) / (std::string("ordner-") + c.kind);
+        ASSERT_TRUE(MakeBookWithADocument(home));
+        const std::string document = (home / "pdf/beleg.pdf").string();
+        ASSERT_TRUE(c.plant(document));
+        Child program =
+            StartProgram(home.string(), {"ZULAUF_TEST_BOXES=1", "ZULAUF_TEST_TEXTS=1"}, TestProgramPath());
+        ASSERT_GT(program.pid, 0);
+        ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+        Drain(program, 1500);
+        const std::string main = ActiveWindow();
+
+        // The detail page, by a double click on the invoice in the open list.
+        Click(kOpenX, kOpenY);
+        Drain(program, 1500);
+        size_t from = program.output.size();
+        Click(kFirstRowX, kFirstRowY, 2);
+        Drain(program, 2500);
+        auto boxes = BoxesIn(program.output, from);
+        ASSERT_EQ(boxes.size(), 1u) << program.output.substr(from);
+        EXPECT_NE(boxes[0].find("Dateifehler"), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(document), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.reason), std::string::npos) << boxes[0];
+        auto lines = TextsIn(program.output, kDetailPageLine, from);
+        ASSERT_FALSE(lines.empty()) << program.output.substr(from);
+        EXPECT_EQ(lines.back(), "<h1>Dokument nicht lesbar");
+        Picture(std::string("desktop-refused-document-") + c.kind + "-page.png");
+
+        // The invoice dialog, by a click on the document, and its preview, by a click on its own.
+        // The invoice dialog tells the file-error box once more; the preview tells it again only
+        // when the command ended in between, which a box the test build answers without any input
+        // does not always bring about.
+        from = program.output.size();
+        Click(kDetailViewX, kDetailViewY);
+        const std::string invoice = WaitForActiveOtherThan(main);
+        ASSERT_FALSE(invoice.empty()) << "no invoice dialog: " << program.output.substr(from);
+        Drain(program, 1000);
+        Click(kInvoicePreviewX, kInvoicePreviewY);
+        const std::string preview = WaitForActiveOtherThan(invoice);
+        ASSERT_FALSE(preview.empty()) << "no preview: " << program.output.substr(from);
+        Drain(program, 1500);
+        boxes = BoxesIn(program.output, from);
+        ASSERT_GE(boxes.size(), 1u) << program.output.substr(from);
+        EXPECT_LE(boxes.size(), 2u) << program.output.substr(from);
+        for (const std::string& box : boxes) EXPECT_NE(box.find(document), std::string::npos) << box;
+        lines = TextsIn(program.output, kPreviewPageLine, from);
+        ASSERT_FALSE(lines.empty()) << program.output.substr(from);
+        EXPECT_EQ(lines.back(), "<h1>Dokument nicht lesbar");
+        EXPECT_NE(program.output.find("enabled " + std::to_string(kPreviewPrint) + ": 0", from),
+                  std::string::npos)
+            << program.output.substr(from);
+        Picture(std::string("desktop-refused-document-") + c.kind + "-preview.png");
+
+        // "Drucken": disabled, so its click opens nothing and says nothing.
+        const QRect place = Place(preview);
+        from = program.output.size();
+        Click(place.right() - kPrintFromRight, place.bottom() - kPrintFromBottom);
+        Drain(program, 1500);
+        EXPECT_EQ(ActiveWindow(), preview) << "a window came up over the preview";
+        EXPECT_TRUE(BoxesIn(program.output, from).empty()) << program.output.substr(from);
+        Keys({"Escape"});
+        EXPECT_EQ(WaitForActiveOtherThan(preview), invoice);
+        Keys({"Escape"});
+        Drain(program, 800);
+        EndProgram(program);
+        EXPECT_EQ(ReadAll(outside), outsideBefore);
+        EXPECT_EQ(fs::symlink_status(document).type(),
+                  std::string(c.kind) == "link" ? fs::file_type::symlink : fs::file_type::fifo);
     }
 }

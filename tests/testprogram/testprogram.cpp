@@ -14,6 +14,8 @@
 // - ZULAUF_TEST_MOUNTINFO=<file>: the mount table the start reads instead of the system's.
 // - ZULAUF_TEST_BOXES=1: every message box prints a line "box: <its text>" (UTF-8) and is
 //   answered with OK at once.
+// - ZULAUF_TEST_TEXTS=1: every text a window is given prints a line "text <control id>: <the
+//   text>" (UTF-8), and a window enabled or disabled "enabled <control id>: 1" or "0".
 // - ZULAUF_TEST_CUT=restore:<archive> or takeover:<old program folder>, with
 //   ZULAUF_TEST_KILL=list or rename:<n>: once painted, the restore (its extraction and moves,
 //   without the options page's dialogs) or the take-over (its copy and moves); the program ends
@@ -153,10 +155,27 @@ void SayEachBox() {
     };
 }
 
+// The texts and the enabled states the program gives its windows, as lines of output.
+void SayTexts(const platform::win::MessageEvent& e, void*) {
+    if (e.message != WM_SETTEXT && e.message != WM_ENABLE) return;
+    const int id = ::GetDlgCtrlID(e.hwnd);
+    if (e.message == WM_ENABLE) {
+        std::printf("enabled %d: %d\n", id, e.wParam ? 1 : 0);
+    } else {
+        std::string text = cp1252::ToUtf8(e.lParam ? reinterpret_cast<const char*>(e.lParam) : "");
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        std::printf("text %d: %s\n", id, text.c_str());
+    }
+    std::fflush(stdout);
+}
+
 const bool g_hooked = [] {
     CUniApp::s_afterFirstPaint = AfterFirstPaint;
     if (const char* table = Asked("ZULAUF_TEST_MOUNTINFO")) platform::SetMountTableFile(table);
     if (const char* flag = Asked("ZULAUF_TEST_BOXES"); flag && *flag == '1') SayEachBox();
+    if (const char* flag = Asked("ZULAUF_TEST_TEXTS"); flag && *flag == '1')
+        platform::win::SetMessageRecorder(SayTexts, nullptr);
     return true;
 }();
 

@@ -3,11 +3,13 @@
 // paying through the amounts block and the real payment dialog, editing by a click on the
 // document, printing on the recording printer, saving a copy (and a failed copy reported),
 // and mailing through a recorder standing in for xdg-email; a document that is a link is
-// refused by each of them, in words, without reading the file behind it.
+// refused by each of them, in words, without reading the file behind it, and a refused document
+// is named as refused on the page and in the preview.
 #include "tests/views/listpage_fixture.h"
 
 #include "core/fileerrorbox.h"
 #include "core/filehelpers.h"
+#include "core/markupescape.h"
 #include "documents/pdfdocumentservices.h"
 #include "documents/vorschaudlg.h"
 #include "entry/rechnungdlg.h"
@@ -27,7 +29,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -428,3 +432,96 @@ TEST_F(DetailPageTest, ADocumentThatIsALinkIsNeverReadAndEachRefusalIsTold) {
 }
 
 } // namespace
+
+namespace {
+
+// Dark pixels in the view's rendered page: the words of a refusal (an empty page has none).
+int InkOnThePage(CPdfViewCtrl& view) {
+    if (!view.m_bitmap) return -1;
+    int ink = 0;
+    for (int y = 0; y < view.m_nBitmapHeight / 2; y += 2)
+        for (int x = 0; x < view.m_nBitmapWidth; x += 2) ink += view.m_bitmap->GetPixel(x, y) != 0xFFFFFF;
+    return ink;
+}
+
+} // namespace
+
+// A document that is there but refused (a link to a file outside, a FIFO in the document folder)
+// is named as refused, not as missing: after its file-error box the page line says that it is not
+// readable and counts no page, the view's empty page names the file with the box's reason, and the
+// invoice dialog's preview does the same with "Drucken" disabled, so that its click neither asks
+// for a printer nor does anything else. A document removed by hand is none, as before.
+TEST_F(DetailPageTest, ARefusedDocumentIsNamedWithItsReasonOnThePageAndInThePreview) {
+    const struct {
+        const char* what;
+        const char* reason; // in the box, on the page ("" for a missing document: no box)
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a link", "Verkn\xFCpfung",
+         [&](const fs::path& p) {
+             fs::create_directories(dir / "outside");
+             std::ofstream(dir / "outside/re1.pdf", std::ios::binary) << Pages(2).Build();
+             fs::create_symlink(dir / "outside/re1.pdf", p);
+         }},
+        {"a FIFO", "keine gew\xF6hnliche Datei, sondern eine benannte Pipe (FIFO)",
+         [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a missing document", "", [](const fs::path&) {}},
+    };
+    const uint32_t id = StoreWithDocument(2);
+    const std::string path(GetPdfFolderPath("re1.pdf"));
+    bool printerAsked = false;
+    gdi::SetPrintDialogHook([&](const gdi::PrintDialogRequest&) {
+        printerAsked = true;
+        return gdi::PrintDialogAnswer();
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool refused = *c.reason != 0;
+        fs::remove(path);
+        c.make(path);
+        EndFileErrorCommand();
+        boxes.clear();
+        OpenDetail(id);
+        ASSERT_EQ(boxes.size(), refused ? 1u : 0u);
+        EXPECT_EQ(detail->m_view.m_nPageCount, 0);
+        EXPECT_EQ(Text(CDetailDlg::kPageLine),
+                  refused ? "<h1>Dokument nicht lesbar" : "<h1>Kein Dokument zu dieser Rechnung");
+        const std::string words = detail->m_view.GetRefusal().GetString();
+        if (refused) {
+            // The page's words name the file and give the box's reason.
+            EXPECT_EQ(words.find("Das Dokument " + path + " konnte nicht gelesen werden.\n\n"), 0u) << words;
+            const std::string reason = words.substr(words.rfind('\n') + 1);
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << words;
+            EXPECT_NE(boxes[0].find(std::string(EscapeMarkup(reason.c_str()))), std::string::npos)
+                << boxes[0];
+            EXPECT_GT(InkOnThePage(detail->m_view), 0) << "no words on the page";
+        } else {
+            EXPECT_EQ(words, "");
+            EXPECT_EQ(InkOnThePage(detail->m_view), 0);
+        }
+
+        EndFileErrorCommand(); // the preview is a command of its own
+        std::string line;
+        int pages = -1, printable = -1;
+        CString shownWords;
+        WhenDialogOpens<CVorschauDlg>([&](CVorschauDlg* view) {
+            if (!view) return;
+            line = view->PageLineText().GetString();
+            pages = view->GetPageCount();
+            shownWords = view->m_view.GetRefusal();
+            printable = view->GetDlgItem(kVorschauPrint)->IsWindowEnabled() ? 1 : 0;
+            Click(view, kVorschauPrint);
+            PumpEvents();
+            view->EndDialog(IDCANCEL);
+        });
+        CVorschauDlg preview(detail);
+        preview.m_strPath = path.c_str();
+        preview.DoModal();
+        EXPECT_EQ(line, refused ? "<h1>Dokument nicht lesbar" : "<h1>Seite 1 von 1");
+        EXPECT_EQ(pages, 0);
+        EXPECT_EQ(std::string(shownWords.GetString()), words);
+        EXPECT_EQ(printable, 0) << "\"Drucken\" over no document";
+        EXPECT_EQ(boxes.size(), refused ? 2u : 0u) << "the preview's box, and none for the click";
+        EXPECT_FALSE(printerAsked);
+    }
+}
