@@ -5,9 +5,11 @@
 // there, then at most one for each click in the side bar). The program's boxes are printed and
 // answered by its test build (ZULAUF_TEST_BOXES), or answered with Return where a picture shows
 // them. A document that is a link or a FIFO is named as refused on the detail page and in the
-// invoice dialog's preview, whose "Drucken" is disabled (ZULAUF_TEST_TEXTS shows the texts).
+// invoice dialog's preview, whose "Drucken" is disabled (ZULAUF_TEST_TEXTS shows the texts); a
+// FIFO picked outside as the archive of a restore is named with what it is.
 // Pictures "desktop-fifo-settings-and-book*.png", "desktop-linked-settings.png",
-// "desktop-damaged-book-*.png" and "desktop-refused-document-*.png" in the build folder.
+// "desktop-damaged-book-*.png", "desktop-refused-document-*.png" and "desktop-restore-fifo-*.png" in
+// the build folder.
 #include "datafolder.h"
 #include "desktopsession.h"
 #include "platform/sys/codepage.h"
@@ -332,4 +334,58 @@ TEST_F(RefusedFilesDesktop, ARefusedDocumentIsNamedOnTheDetailPageAndInThePrevie
         EXPECT_EQ(fs::symlink_status(document).type(),
                   std::string(c.kind) == "link" ? fs::file_type::symlink : fs::file_type::fifo);
     }
+}
+
+// A FIFO outside the data folder picked as the archive of a restore ("Wiederherstellen" on the
+// options page, its path typed into the open dialog): the question for an archive without its
+// information, answered with OK, then the message that refuses the restore names the file and
+// says that it is a named pipe, in words of its own (not the data folder's rule, and no markup
+// shown as text). Nothing waits for the FIFO's partner and the data stay as they were. Pictures
+// "desktop-restore-fifo-*.png".
+TEST_F(RefusedFilesDesktop, ARestoreOfAFifoPickedOutsideNamesItAndWhatItIs) {
+    constexpr int kRestoreTileX = 394, kRestoreTileY = 531; // "Wiederherstellen" on the options page
+    const fs::path home = fs::canonical(m_dir.path()) / "daten-ordner";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home.string(), 10, 2));
+    std::ofstream(home / "daten/data.ini") << "[GLOBAL]\nChildID=0\nAutoUpdateService=0\n";
+    const std::string book = ReadAll(home / "daten/zulauf3.vdt");
+    fs::create_directories(m_dir / "fremd");
+    const std::string fifo = (fs::canonical(m_dir.path()) / "fremd/sicherung.zip").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    Child program = StartProgram(home.string(), {"ZULAUF_TEST_TEXTS=1"}, TestProgramPath());
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    Drain(program, 1500);
+    const std::string main = ActiveWindow();
+    Click(kRestoreTileX, kRestoreTileY);
+    const std::string open = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(open.empty()) << "no open dialog";
+    Drain(program, 800);
+    Type(fifo);
+    Keys({"Return"});
+    const std::string question = WaitForActiveOtherThan(open);
+    ASSERT_FALSE(question.empty()) << "no question";
+    Drain(program, 800);
+    Picture("desktop-restore-fifo-question.png");
+    size_t from = program.output.size();
+    Keys({"shift+Tab", "space"}); // OK (the default is "Abbrechen")
+    const std::string refusal =
+        WaitForActive([&](const std::string& w) { return w != question && w != main; });
+    ASSERT_FALSE(refusal.empty()) << "no message: " << program.output.substr(from);
+    Drain(program, 1000);
+    Picture("desktop-restore-fifo-refused.png");
+    const std::string said = program.output.substr(from);
+    const size_t at = said.find("Sicherung nicht lesbar");
+    ASSERT_NE(at, std::string::npos) << said;
+    const std::string box = said.substr(at, said.find('\n', at) - at);
+    EXPECT_NE(box.find("Die Sicherungsdatei " + fifo +
+                       " ist keine gewöhnliche Datei, sondern eine benannte Pipe (FIFO)."),
+              std::string::npos)
+        << box;
+    EXPECT_EQ(box.find("Datenordner"), std::string::npos) << box;
+    EXPECT_EQ(box.find("&lt;"), std::string::npos) << box;
+    Keys({"Return"});
+    Drain(program, 800);
+    EndProgram(program);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(ReadAll(home / "daten/zulauf3.vdt") == book) << "the book was changed";
 }
