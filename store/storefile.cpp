@@ -46,11 +46,27 @@ uint64_t ReadBytes(void* file, const uint8_t* header, uint64_t length) {
     return std::min(length, blocks * kBlock);
 }
 
+// Whether a block past the count is one a store wrote there (invariant 5): a record's block, its
+// first or any other (a power cut may have kept some pages of a record and lost others), with its
+// used flag, an index within its count, a type (0 is none) and an id that the header's next id
+// allows. The ids taken since the header's last write that reached the disk are far fewer than the
+// blocks that may lie past its count; a higher id is no crash's, and would use up the ids.
+bool IsRecordBlock(const uint8_t* block, const uint8_t* header) {
+    const uint64_t bound =
+        std::min<uint64_t>(uint64_t(Get32(header + CVarBase::kHeaderNextId)) + kPastCountBlocks,
+                           uint64_t(CVarBase::kLastObjectId) + 1);
+    const uint32_t id = Get32(block + 4);
+    return block[0] == 1 && block[1] < std::max<uint8_t>(block[2], 1) && block[3] != 0 && id != 0 &&
+           id < bound;
+}
+
 } // namespace
 
 // Records past the count (header writes a power cut lost) lie one after the other, with no gap
-// longer than a record between them (a record deleted since, a page the cut lost): the walk ends at
-// the first longer run of free blocks, and never goes past what the header's store can hold.
+// longer than a record between them (a record deleted since, a page the cut lost): the walk takes
+// the blocks of records and free blocks (zeros) alone, ends at the first block that is neither
+// (bytes that are no record's) or at the first longer run of free blocks, and never goes past
+// what the header's store can hold.
 uint64_t CStoreFile::WalkedBlocks(const uint8_t* header, uint64_t blocks,
                                   const std::function<bool(uint64_t, uint32_t, uint8_t*)>& read) {
     const uint64_t counted = Get32(header + CVarBase::kHeaderBlocks);
@@ -62,8 +78,12 @@ uint64_t CStoreFile::WalkedBlocks(const uint8_t* header, uint64_t blocks,
     for (uint64_t at = counted; at < limit && at - end <= kLongestGap;) {
         const uint32_t count = uint32_t(std::min<uint64_t>(CVarData::kReadAheadBlocks, limit - at));
         if (!read(at, count, chunk.data())) return limit;
-        for (uint32_t i = 0; i < count && at + i - end <= kLongestGap; ++i)
-            if (chunk[size_t(i) * kBlock] != 0) end = at + i + 1;
+        for (uint32_t i = 0; i < count && at + i - end <= kLongestGap; ++i) {
+            const uint8_t* block = &chunk[size_t(i) * kBlock];
+            if (AllZero(block, kBlock)) continue;
+            if (!IsRecordBlock(block, header)) return std::max(counted, end);
+            end = at + i + 1;
+        }
         at += count;
     }
     return std::max(counted, std::min(end, limit));

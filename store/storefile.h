@@ -29,11 +29,13 @@
 //    journal entry that the copy leaves behind names a block of it. A file that is no store is
 //    never opened as one (invariant 1): no file, journal or box is created.
 // 5. The copy holds what a store reads of the file (WalkedBlocks: its counted blocks and the
-//    records that lie right after the count, up to the first run of free blocks longer than any
-//    record), never more than PlausibleFileBytes: a file made longer by other means (sparse,
-//    stretched, a byte planted after the count) is copied as the data it holds, and the store's
-//    log says how many bytes were left out. No walk reads further than that either, whatever
-//    the file's length.
+//    records that lie right after the count, up to the first block that is neither free (zeros)
+//    nor a record's (used flag 1, an index within its count, a type other than 0, an id of 1 up
+//    to the header's next id and the blocks that may lie past the count), or the first run of
+//    free blocks longer than any record), never more than PlausibleFileBytes: a file made longer
+//    by other means (sparse, stretched, bytes planted after the count) is copied as the data it
+//    holds, and the store's log says how many bytes were left out. No walk reads further than
+//    that either, whatever the file's length.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -69,9 +71,9 @@ public:
     static BOOL CopySettled(CVarBase& store, const CString& copy);
     // The blocks of a file of `blocks` blocks that a store walks (varbase.h, invariant 3): every
     // block when the header keeps no count (an older file), else the header's block count and the
-    // records right after it, up to the first run of free blocks longer than any record, never
-    // past PlausibleFileBytes (invariant 5). read(first, count, into) reads blocks; a failed read
-    // takes every block up to that bound.
+    // records right after it, up to the first block that is no record's and not free or the first
+    // run of free blocks longer than any record, never past PlausibleFileBytes (invariant 5).
+    // read(first, count, into) reads blocks; a failed read takes every block up to that bound.
     static uint64_t
     WalkedBlocks(const uint8_t* header, uint64_t blocks,
                  const std::function<bool(uint64_t first, uint32_t count, uint8_t* into)>& read);

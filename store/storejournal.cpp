@@ -611,7 +611,7 @@ CStoreJournal::Replay CStoreJournal::ReplaySlot(void* recordFile, int slot,
                                          &entry[kOpsOffset + count * kOpBytes], list, int(count), target));
     entry.resize(kHeaderSize + dataBytes);
     return Finish(recordFile, slot, entry, own, AsideFor(sameFile, list, int(count), target.blockLimit), list,
-                  int(count));
+                  int(count), target);
 }
 
 CStoreJournal::Replay CStoreJournal::AsideFor(bool sameFile, const StoreJournalOp* ops, int count,
@@ -622,14 +622,20 @@ CStoreJournal::Replay CStoreJournal::AsideFor(bool sameFile, const StoreJournalO
     return Replay::kAside;
 }
 
-// An entry of the file is applied and marked done; any other is kept aside and dropped.
+// An entry of the file is applied and marked done, the block count raised over what it writes
+// first (invariant 11); any other is kept aside and dropped.
 CStoreJournal::Replay CStoreJournal::Finish(void* recordFile, int slot, const std::vector<uint8_t>& entry,
-                                            bool own, Replay aside, const StoreJournalOp* ops, int count) {
+                                            bool own, Replay aside, const StoreJournalOp* ops, int count,
+                                            const StoreJournalTarget& target) {
     if (!own) {
         KeepAside(entry);
         return SetDirectory(slot, 0) ? aside : Replay::kFailed;
     }
-    if (!Apply(recordFile, ops, count, nullptr) || !GetStoreOs().sync(recordFile) || !ClearSlot(slot, true))
+    uint64_t end = 0;
+    for (int i = 0; i < count; ++i)
+        if (ops[i].data) end = std::max(end, uint64_t(ops[i].first) + ops[i].count);
+    if ((end && target.cover && !target.cover(end)) || !Apply(recordFile, ops, count, nullptr) ||
+        !GetStoreOs().sync(recordFile) || !ClearSlot(slot, true))
         return Replay::kFailed;
     return Replay::kDone;
 }
@@ -687,7 +693,7 @@ CStoreJournal::Replay CStoreJournal::ReplayTransaction(void* recordFile, int slo
         std::memcpy(entry.data() + kOpsOffset, rest.data(), rest.size());
     }
     return Finish(recordFile, slot, entry, own, AsideFor(sameFile, ops.data(), int(count), wider.blockLimit),
-                  ops.data(), int(count));
+                  ops.data(), int(count), target);
 }
 
 bool CStoreJournal::ClaimSlot(void* recordFile, int& slot) {
@@ -926,9 +932,12 @@ CStoreJournal::Result CStoreJournal::Commit(void* recordFile, const StoreJournal
 }
 
 // A slot whose lock another handle holds belongs to a live writer, which holds the locks of every
-// block its entry names: the caller's locked range is none of them, so nobody waits for it.
+// block its entry names: the caller's locked range is none of them, so nobody waits for it. A slot
+// that no handle holds is replayed only when mayReplay allows (invariant 11), asked before any slot
+// is taken, so that a copy holding the header never finds a slot that a replayer holds.
 CStoreJournal::Recovery CStoreJournal::Recover(void* recordFile,
-                                               const std::function<StoreJournalTarget()>& describe) {
+                                               const std::function<StoreJournalTarget()>& describe,
+                                               const std::function<bool()>& mayReplay) {
     Recovery recovery;
     if (!m_file) return recovery;
     const StoreOs& os = GetStoreOs();
@@ -941,6 +950,15 @@ CStoreJournal::Recovery CStoreJournal::Recover(void* recordFile,
     // Unresolved: written, or applied in an earlier session (invariants 3 and 9).
     const uint8_t tag = got > kSessionAt ? dir[kSessionAt] : 0;
     auto unresolved = [tag](uint8_t state) { return state == 1 || (state >= 2 && state != tag); };
+    if (mayReplay) {
+        bool free = false; // an unresolved slot that no live writer holds
+        for (uint32_t i = 0; i < got && i < uint32_t(kSlots) && !free; ++i)
+            free = unresolved(dir[i]) && !(os.lockedElsewhere && os.lockedElsewhere(m_file, i, 1));
+        if (free && !mayReplay()) {
+            recovery.busy = true;
+            return recovery;
+        }
+    }
     std::vector<uint32_t> held;
     for (uint32_t i = 0; i < got && i < uint32_t(kSlots); ++i) {
         if (!unresolved(dir[i]) || !os.lock(m_file, i, 1)) continue;

@@ -99,6 +99,16 @@
 //    journal's last sync), and a write that no synced entry precedes syncs the journal first
 //    while the two differ, whichever copy cleared: so no entry whose blocks were written again
 //    is ever unresolved on disk.
+// 11. The record file's block count (its header's, varbase.h invariant 3) covers every block an
+//    entry writes before the entry is cleared, so that the walk past the count never bounds what
+//    the journal put there. A writer writes the raised count before its entry, and the sync of the
+//    record file that comes before the clear (at once, or at the next checkpoint) takes it to the
+//    disk. A replay raises the count over the blocks it writes (target.cover) before it applies
+//    them, and syncs it with them before it clears the entry: after a power cut the header may be
+//    older than the entries. A replay goes ahead only while its handle holds the header's lock
+//    (its own, or taken by a try that never waits, mayReplay): a copy that holds the header would
+//    write its older count back over the raised one; an entry that finds the header held is left
+//    for the next check (Recovery::busy), and no slot of it is taken meanwhile.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -128,6 +138,9 @@ struct StoreJournalTarget {
     // the ops name (asked only of an entry that the move count cannot vouch for, invariant 4).
     std::function<bool(const std::vector<uint32_t>& ids, const StoreJournalOp* ops, int count)>
         wholeElsewhere;
+    // Raises the header's block count to at least `end` blocks, written before a replay writes
+    // them (invariant 11); false when the header could not be written.
+    std::function<bool(uint64_t end)> cover;
 };
 
 class CStoreJournal {
@@ -220,10 +233,13 @@ public:
         int keptPastEnd = 0; // entries of this file reaching farther past its end than a power
                              // cut can leave blocks (invariant 4), copied aside and dropped
         bool failed = false; // an entry could not be replayed: nothing may be read or written
+        bool busy = false;   // an entry waits for the header's lock (invariant 11): check again
     };
     // Replays unresolved entries into the record file; a live writer's entry is left to it. describe is
-    // asked for the record file's id and length only when an entry is found.
-    Recovery Recover(void* recordFile, const std::function<StoreJournalTarget()>& describe);
+    // asked for the record file's id and length only when an entry is found; mayReplay (when given)
+    // before any slot of such an entry is taken: false, and nothing is replayed (busy).
+    Recovery Recover(void* recordFile, const std::function<StoreJournalTarget()>& describe,
+                     const std::function<bool()>& mayReplay = nullptr);
 
 private:
     // Takes a free slot's lock (waiting up to kWaitLimitMs; a checkpoint when entries applied in
@@ -248,7 +264,7 @@ private:
     Replay ReplayTransaction(void* recordFile, int slot, std::vector<uint8_t>& head, uint32_t got,
                              const StoreJournalTarget& target);
     Replay Finish(void* recordFile, int slot, const std::vector<uint8_t>& entry, bool own, Replay aside,
-                  const StoreJournalOp* ops, int count);
+                  const StoreJournalOp* ops, int count, const StoreJournalTarget& target);
     static bool Fits(void* recordFile, const StoreJournalOp* ops, int count,
                      const StoreJournalTarget& target);
     static bool MayHold(const StoreJournalOp& op, const uint8_t* piece, uint32_t blocks);

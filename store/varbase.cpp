@@ -440,7 +440,24 @@ StoreJournalTarget CVarBase::DescribeForJournal() {
             IsStoreHeader(head.data()) ? CStoreFile::WalkedBytes(m_file, head.data(), size) : size;
         return HasWholeCopyOutside(ids, ops, count, walked);
     };
+    target.cover = [this](uint64_t end) { return CoverBlocks(end); };
     return target;
+}
+
+// Raises the block count of the header on disk (and of this object's copy of it, while it holds the
+// header) to end, for a replay that holds the header's lock (storejournal.h, invariant 11). A header
+// that keeps no count (an older file: all of it counts) or is no store's is left as it is.
+bool CVarBase::CoverBlocks(uint64_t end) {
+    const StoreOs& os = GetStoreOs();
+    uint8_t header[kBlock] = {};
+    uint32_t got = 0;
+    if (!IsOwnFile() || !os.read(m_file, 0, header, kBlock, &got)) return !IsOwnFile();
+    const uint32_t counted = Get32(header + kHeaderBlocks);
+    if (got < uint32_t(kBlock) || !IsStoreHeader(header) || counted == 0 || counted >= end) return true;
+    Put32(header + kHeaderBlocks, uint32_t(std::min<uint64_t>(end, UINT32_MAX)));
+    if (!os.write(m_file, 0, header, kBlock)) return false;
+    if (m_headerHold > 0) std::memcpy(m_header + kHeaderBlocks, header + kHeaderBlocks, 4);
+    return true;
 }
 
 bool CVarBase::HasWholeCopyOutside(const std::vector<uint32_t>& ids, const StoreJournalOp* ops, int count,
@@ -484,7 +501,25 @@ void CVarBase::LogKeptAside(int entries, const char* why) {
 }
 
 BOOL CVarBase::CheckJournal() {
-    CStoreJournal::Recovery r = m_journal.Recover(m_file, [this] { return DescribeForJournal(); });
+    bool busy = false;
+    return CheckJournal(m_headerHold > 0, busy);
+}
+
+// A replay goes ahead only under the header's lock (storejournal.h, invariant 11): held by this
+// object's operation or lock (holdsHeader), else taken for the replay by one try, without waiting
+// while this object holds other locks. busy: another handle holds it, and nothing was replayed.
+BOOL CVarBase::CheckJournal(bool holdsHeader, bool& busy) {
+    const StoreOs& os = GetStoreOs();
+    bool tookHeader = false;
+    auto mayReplay = [&] { return holdsHeader || (tookHeader = os.lock(m_file, 0, kBlock)); };
+    CStoreJournal::Recovery r = m_journal.Recover(
+        m_file, [this] { return DescribeForJournal(); }, mayReplay);
+    if (tookHeader) os.unlock(m_file, 0, kBlock);
+    busy = r.busy;
+    if (r.busy) {
+        SetLastError(ERROR_LOCK_VIOLATION);
+        return FALSE;
+    }
     if (r.replayed || r.keptAside || r.keptPastEnd) {
         ++m_replays;
         InvalidateIndex();
@@ -510,14 +545,24 @@ BOOL CVarBase::CheckJournal() {
     return FALSE;
 }
 
+// A journal entry that waits for the header's lock (another handle holds it) is checked again
+// after a pause in which this object holds nothing of the range, up to the retry limit.
 BOOL CVarBase::LockRegion(uint64_t offset, uint64_t length, BOOL force) {
     if (m_headerHold > 0 && !force) return TRUE;
-    if (!LockWithRetry(offset, length)) return FALSE;
-    if (CheckJournal()) return TRUE;
-    DWORD code = GetLastError();
-    UnlockFile(offset, length);
-    SetLastError(code);
-    return FALSE;
+    for (const uint32_t start = StoreTickCount();;) {
+        if (!LockWithRetry(offset, length)) return FALSE;
+        bool busy = false;
+        if (CheckJournal(m_headerHold > 0 || offset == 0, busy)) return TRUE;
+        DWORD code = GetLastError();
+        UnlockFile(offset, length);
+        if (busy && StoreTickCount() - start < m_lockLimitMs) {
+            StoreSleep(m_retryMs);
+            continue;
+        }
+        SetLastError(code);
+        if (busy) ++m_lockTimeouts, ReportFileError();
+        return FALSE;
+    }
 }
 
 BOOL CVarBase::UnlockRegion(uint64_t offset, uint64_t length, BOOL force) {
@@ -572,13 +617,17 @@ BOOL CVarBase::HoldHeader(uint8_t* header, bool checkJournal) {
     return TRUE;
 }
 
-BOOL CVarBase::WriteHeaderBlock(const uint8_t* header) {
+BOOL CVarBase::WriteHeaderBlock(const uint8_t* given) {
     if (InTransaction()) { // written at the commit
-        std::memcpy(m_header, header, kBlock);
+        std::memcpy(m_header, given, kBlock);
         return TRUE;
     }
+    uint8_t header[kBlock];
+    std::memcpy(header, given, kBlock);
+    KeepBlockCount(header);
     if (!GetStoreOs().write(m_file, 0, header, kBlock)) {
         DWORD code = GetLastError();
+        KeepBlockCount(m_header);
         GetStoreOs().write(m_file, 0, m_header, kBlock); // a short write must not leave a torn header
         SetLastError(code);
         ReportFileError();
@@ -586,6 +635,17 @@ BOOL CVarBase::WriteHeaderBlock(const uint8_t* header) {
     }
     std::memcpy(m_header, header, kBlock);
     return TRUE;
+}
+
+// The block count on disk never falls (invariant 3): a replay of this object may have raised it
+// since the caller read the header, and a header put back after a failed write may be older.
+void CVarBase::KeepBlockCount(uint8_t* header) {
+    uint8_t counted[4] = {};
+    uint32_t got = 0;
+    if (!IsOwnFile() || Get32(header + kHeaderBlocks) == 0 ||
+        !GetStoreOs().read(m_file, kHeaderBlocks, counted, 4, &got) || got < 4)
+        return;
+    if (Get32(counted) > Get32(header + kHeaderBlocks)) std::memcpy(header + kHeaderBlocks, counted, 4);
 }
 
 BOOL CVarBase::ReleaseHeader(uint8_t* header, BOOL write) {
@@ -974,7 +1034,7 @@ BOOL CVarBase::BuildIndex() {
     for (int attempt = 0; attempt < kBuildAttempts; ++attempt) {
         uint32_t replays = m_replays, moves = GetMoveCount();
         if (m_lockTimeouts != timeouts || !WalkIndex()) return FALSE;
-        MendNextId(m_highestId);
+        MendHeader(m_highestId, IndexSize());
         if (m_replays != replays) continue;
         m_movedWhileBuilt = GetMoveCount() != moves;
         if (m_replays != replays) continue;
@@ -1032,17 +1092,29 @@ BOOL CVarBase::WalkIndex() {
 }
 
 // A header whose next id does not lie above every id in the file (its write lost in a power cut,
-// or a file put together by hand) would hand out an id twice: it is raised.
-void CVarBase::MendNextId(uint32_t highest) {
-    if (!IsOwnFile() || highest == 0 || highest > kLastObjectId) return;
+// or a file put together by hand) would hand out an id twice, and one whose block count does not
+// cover the records walked past it would lose them behind a later gap (records deleted before
+// them): both are raised.
+void CVarBase::MendHeader(uint32_t highest, int walked) {
+    if (!IsOwnFile()) return;
     uint8_t header[kBlock];
     HeaderScope hold(*this, header);
-    if (!hold || Get32(header + kHeaderNextId) > highest) return;
-    CString line;
-    line.Format("HEADER - NEXT ID %lu RAISED TO %lu", (unsigned long)Get32(header + kHeaderNextId),
-                (unsigned long)(highest + 1));
-    Put32(header + kHeaderNextId, highest + 1);
-    if (WriteHeaderBlock(header)) LogLines({line});
+    if (!hold) return;
+    CString lines[2];
+    if (highest != 0 && highest <= kLastObjectId && Get32(header + kHeaderNextId) <= highest) {
+        lines[0].Format("HEADER - NEXT ID %lu RAISED TO %lu", (unsigned long)Get32(header + kHeaderNextId),
+                        (unsigned long)(highest + 1));
+        Put32(header + kHeaderNextId, highest + 1);
+    }
+    const uint32_t counted = Get32(header + kHeaderBlocks);
+    if (counted != 0 && counted < uint32_t(walked)) {
+        lines[1].Format("HEADER - BLOCK COUNT %lu RAISED TO %lu", (unsigned long)counted,
+                        (unsigned long)walked);
+        Put32(header + kHeaderBlocks, uint32_t(walked));
+    }
+    if ((lines[0].IsEmpty() && lines[1].IsEmpty()) || !WriteHeaderBlock(header)) return;
+    for (const CString& line : lines)
+        if (!line.IsEmpty()) LogLines({line});
 }
 
 int CVarBase::FindFreeRun(int n) {

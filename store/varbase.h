@@ -31,13 +31,22 @@
 //    next id is on disk before the record that took it, so no id is ever handed out twice.
 //    Ids end at kLastObjectId: an insert that would wrap the counter is refused. The index
 //    build compares the next id with the highest id in the file and mends a header that lags.
-// 3. The header's block count covers every block a record was written to: walks (index,
-//    iteration, the append position) end there, so a file made longer by other means (sparse,
-//    grown by a copy program, a byte planted after the count) is not read to its end; records
-//    past the count (a header write a power cut lost) are still walked, as far as they lie one
-//    after the other: the walk ends at the first run of free blocks longer than any record, and
-//    never goes past the length the header allows (storefile.h, invariants 2 and 5). The index
-//    is sized by those blocks, never by the file's length.
+// 3. The header's block count covers every block a record was written to, and every block a
+//    journal entry writes before that entry is cleared (an operation writes the raised count
+//    before its entry, a replay raises it over what it writes and syncs it with them;
+//    storejournal.h, invariant 11). The count on disk never falls: a header write keeps a higher
+//    count that it finds there. Walks (index, iteration, the append position) end at the count,
+//    so a file made longer by other means (sparse, grown by a copy program, bytes planted after
+//    the count) is not read to its end. Past the count lie only records of plain inserts whose
+//    header write a power cut lost: they are still walked, as far as they lie one after the
+//    other. That walk takes only blocks of records (used flag, an index within its count, a type,
+//    an id that the header's next id allows) and free blocks (zeros); it ends at the first block
+//    that is neither, at the first run of free blocks longer than any record, and at the length
+//    the header allows (storefile.h, invariants 2 and 5). So the walk's stop guards against
+//    stretched files alone and never bounds what the journal put there. The index build raises
+//    the count over the records it walked past it (as it raises the next id), so that no later
+//    gap (records deleted before them) hides them. The index is sized by the walked blocks, never
+//    by the file's length.
 // 4. Every read and write of blocks holds the lock of exactly their byte range (tries from 1 ms
 //    apart, doubling up to kLockPollMs, a short poll, so that a waiter is there when the lock is let
 //    go; 5 s limit; a wait behind another handle's mark not counted: invariant 12); while this
@@ -123,13 +132,17 @@
 // entry stays replayable until a checkpoint syncs the file and clears it (storejournal.h,
 // invariant 9), so the move costs one sync. A transaction is synced once at its end (its entry
 // too, before its blocks, when it overwrites or releases a live record), so that it is on disk
-// whole when its commit returns. After any power cut every whole journal entry of this file is
+// whole when its commit returns. Each of them writes the header's raised block count before its
+// entry, so the sync that comes before the entry's clear takes it to the disk with the blocks
+// (invariant 3). After any power cut every whole journal entry of this file is
 // replayed, whatever the header's move count says (the header is written before a move's entry
 // and may be lost or ahead; storejournal.h, invariant 4) and however far past the file's length
 // its blocks lie within the growth between two syncs (the length may be lost with the blocks of
 // many inserts and moves since the last sync; the file is synced before it grows
 // CStoreJournal::kGrowthBlocks past the length this object last synced), and no cleared entry
-// comes back over later writes (invariant 10 there). A page torn within itself (some of its sectors
+// comes back over later writes (invariant 10 there); the replay raises the block count over what it
+// writes before it clears the entry (invariant 11 there), so what it put back is walked however
+// many blocks the power cut lost before it. A page torn within itself (some of its sectors
 // written) lies beyond this promise: a record there is found torn and left out, a journal entry
 // there may be refused. A new file's header is on disk before its first record (invariant 1).
 #pragma once
@@ -350,6 +363,9 @@ private:
     static constexpr int kStaleRunTries = 16;
     static constexpr uint32_t kNameCheckMs = 100;
     BOOL HoldHeader(uint8_t* header, bool checkJournal);
+    BOOL CheckJournal(bool holdsHeader, bool& busy);
+    bool CoverBlocks(uint64_t end);
+    void KeepBlockCount(uint8_t* header);
     BOOL WalkIndex();
     void SetIndexRange(int first, int count, uint32_t id, int type);
     void InvalidateIndex() { m_indexValid = 0; }
@@ -391,7 +407,7 @@ private:
     // check holds the ones it needs).
     bool HasWholeCopyOutside(const std::vector<uint32_t>& ids, const StoreJournalOp* ops, int count,
                              uint64_t length);
-    void MendNextId(uint32_t highest);
+    void MendHeader(uint32_t highest, int walked);
     BOOL IsOwnFile() const { return UsesJournal(); }
     // Reports the last error through the file-error box once the operation has ended (at once
     // when no operation runs), so that no box waits while this object holds a lock.

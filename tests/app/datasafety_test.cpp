@@ -1786,12 +1786,23 @@ TEST_F(RestoreCommand, ACraftedLengthIsWalkedNeitherByTheStartNorByTheBackup) {
     planted[data.size()] = 1;
     std::string moved = planted;
     moved.replace(CVarBase::kHeaderMoves, 4, Le32(0xFFFFFF00u));
+    // Bytes that are no record every 255 blocks past the count, as far as a power cut may leave
+    // records past it (the growth between two syncs and one transaction), the next id far up so
+    // that the header allows that much.
+    std::string spread = data;
+    spread.replace(CVarBase::kHeaderNextId, 4, Le32(4000000));
+    const uint64_t counted = data.size() / 256;
+    const uint64_t allowance =
+        CStoreJournal::kGrowthBlocks + CVarBase::kMaxRecordBlocks + CStoreJournal::kMaxTransactionBytes / 256;
     const struct {
         const char* what;
         const std::string& bytes;
         uint64_t length;
-    } cases[] = {{"1 TB, an honest header", planted, uint64_t(1) << 40},
-                 {"4 GB, a move count of 0xFFFFFF00", moved, uint64_t(4) << 30}};
+        uint64_t every; // a byte 01 every so many blocks past the count (0: none)
+    } cases[] = {{"1 TB, an honest header", planted, uint64_t(1) << 40, 0},
+                 {"4 GB, a move count of 0xFFFFFF00", moved, uint64_t(4) << 30, 0},
+                 {"a byte 01 every 255 blocks up to the crash allowance, next id 4,000,000", spread,
+                  (counted + allowance) * 256, 255}};
     StoreOs counting = DefaultStoreOs();
     counting.read = CountedReads::Read;
     int n = 0;
@@ -1801,6 +1812,13 @@ TEST_F(RestoreCommand, ACraftedLengthIsWalkedNeitherByTheStartNorByTheBackup) {
         fs::remove(base / "daten/zulauf3.vdt-journal");
         Write(store, c.bytes);
         fs::resize_file(store, c.length);
+        if (c.every) {
+            std::fstream file(store, std::ios::in | std::ios::out | std::ios::binary);
+            for (uint64_t block = counted + c.every; block < c.length / 256; block += c.every) {
+                file.seekp(std::streamoff(block * 256));
+                file.put('\x01');
+            }
+        }
 
         CountedReads::bytes = 0;
         SetStoreOs(&counting);
@@ -1816,9 +1834,8 @@ TEST_F(RestoreCommand, ACraftedLengthIsWalkedNeitherByTheStartNorByTheBackup) {
         EXPECT_LT(fs::file_size(archive), data.size() + (uint64_t(1) << 20));
         std::map<std::string, std::string> packed;
         for (auto& [entry, bytes] : Entries(archive)) packed[entry] = bytes;
-        std::string copied = c.bytes;
-        copied[data.size()] = 0; // no record's block: left out of the copy
-        EXPECT_TRUE(packed["daten/zulauf3.vdt"] == copied);
+        // A block that is no record's ends the walk: the copy holds the counted blocks alone.
+        EXPECT_TRUE(packed["daten/zulauf3.vdt"] == c.bytes.substr(0, data.size()));
 
         Child program = StartProgram({"ZULAUF_TEST_BOXES=1"});
         ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;

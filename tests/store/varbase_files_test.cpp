@@ -724,7 +724,8 @@ TEST_F(FileCases, AHugeSparseFileIsWalkedOnlyToItsBlockCount) {
 
 // Records past the header's block count (its write lost in a power cut) are walked as far as they
 // lie one after the other, up to a gap as long as the longest record; a byte planted right after
-// the count of a file made a terabyte long, or a record behind a longer gap, is not followed. The
+// the count of a file made a terabyte long (no record's block) ends the walk, and a record behind
+// a longer gap is not followed. The
 // open reads about the data, the index is sized by the blocks found, and a backup's copy holds the
 // data.
 TEST_F(FileCases, RecordsPastTheCountAreWalkedOnlyAsFarAsTheyLie) {
@@ -761,7 +762,7 @@ TEST_F(FileCases, RecordsPastTheCountAreWalkedOnlyAsFarAsTheyLie) {
         uint32_t walked; // blocks a store walks
     } cases[] = {
         {"the last records past the count", lagging, 0, 20, blocks},
-        {"a byte 01 after the count, 1 TB long", planted, uint64_t(1) << 40, 20, blocks + 1},
+        {"a byte 01 after the count, 1 TB long", planted, uint64_t(1) << 40, 20, blocks},
         {"a record behind a gap of the longest record", behindGap(CVarBase::kMaxRecordBlocks), 0, 21,
          uint32_t(behindGap(CVarBase::kMaxRecordBlocks).size() / 256)},
         {"a record behind a longer gap", behindGap(CVarBase::kMaxRecordBlocks + 1), 0, 20, blocks},

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -203,6 +204,9 @@ struct Mix {
     unsigned insert, grow, shrink, remove, release;
     int inserts = 0;
     int growBy = 2500, largest = 7000;
+    // An insert's text: `shortest` bytes and up to `spread` more; one in `large` (0: none) is a
+    // record of kLargeText bytes.
+    int shortest = 5, spread = 1400, large = 0;
 };
 constexpr Mix kEveryOperation{30, 58, 70, 82, 85};
 // Many records, grown far one after the other (each moves past the file's end), as copies do that
@@ -210,6 +214,15 @@ constexpr Mix kEveryOperation{30, 58, 70, 82, 85};
 // (no transactions, no copy that lets go of the file), so the file grows by several records' worth
 // before its next sync.
 constexpr Mix kGrowing{20, 94, 97, 100, 100, 80, 12000, 40000};
+// Copies that fill free runs with records of 13 to 16 blocks (and now and then one of 235), grow
+// older records (each moves past the fill) and delete the fill again, with transactions between:
+// the fill since the record file's last sync leaves gaps of any length before a move's new copy.
+constexpr Mix kFilling{55, 75, 78, 94, 95, 40, 3000, 9000, 3150, 800, 40};
+constexpr int kLargeText = 235 * 248 - 40;
+
+// What a crash image keeps of each file: pages as the power cut may leave them (whole, or torn
+// within themselves), or exactly what the file's last sync left (every write since lost).
+enum class Cut { kPages, kTornPages, kSynced };
 
 class PowerCutTest : public ::testing::Test {
 protected:
@@ -249,13 +262,15 @@ protected:
     // Runs random operations over `copies` store objects of one file until `images` crash images
     // were checked; returns the images whose store lost or mixed something (with the first
     // problem of each in `problems`).
-    int Run(int copies, int images, unsigned seed, bool torn, std::vector<std::string>& problems,
+    int Run(int copies, int images, unsigned seed, Cut cut, std::vector<std::string>& problems,
             const Mix& mix = kEveryOperation);
     // The same over Seeds() seeds from `seed` on, each run in a new file and of ImagesPerRun(images)
     // images: the images that failed (the first problems in `problems`), with the count of images
     // and failures printed.
-    int RunSeeds(const char* name, int copies, unsigned seed, bool torn, std::vector<std::string>& problems,
+    int RunSeeds(const char* name, int copies, unsigned seed, Cut cut, std::vector<std::string>& problems,
                  const Mix& mix = kEveryOperation, int images = 60);
+    // Forgets the files of a run.
+    void ClearRun();
 
     TempDir m_dir;
 };
@@ -275,7 +290,8 @@ struct Writer {
     bool Insert(CVarBase& store, Effects& out) {
         TestRecord r(&store);
         r.m_number = nextNumber++;
-        r.m_text = Pattern(r.m_number, 5 + int(rng() % 1400));
+        const bool large = mix.large && rng() % unsigned(mix.large) == 0;
+        r.m_text = Pattern(r.m_number, large ? kLargeText : mix.shortest + int(rng() % unsigned(mix.spread)));
         if (!store.Insert(r, TRUE)) return false;
         out.emplace_back(r.m_id, Version{r.m_number, r.m_text.GetLength()});
         return true;
@@ -448,7 +464,7 @@ std::string CheckImage(const std::string& dir, const Image& image, const History
     return {};
 }
 
-int PowerCutTest::Run(int copies, int images, unsigned seed, bool torn, std::vector<std::string>& problems,
+int PowerCutTest::Run(int copies, int images, unsigned seed, Cut cut, std::vector<std::string>& problems,
                       const Mix& mix) {
     const std::string path = m_dir / "data/zulauf3.vdt";
     Writer w;
@@ -468,7 +484,9 @@ int PowerCutTest::Run(int copies, int images, unsigned seed, bool torn, std::vec
         image.syncedOps = syncedOps;
         image.inFlight = finished;
         for (const auto& [name, file] : PowerCut::files)
-            image.files.emplace_back(file->name, file->AfterPowerCut(crash, torn));
+            image.files.emplace_back(file->name, cut == Cut::kSynced
+                                                     ? file->synced
+                                                     : file->AfterPowerCut(crash, cut == Cut::kTornPages));
         pending.push_back(std::move(image));
     };
     const std::string imageDir = m_dir / "image";
@@ -505,23 +523,27 @@ int PowerCutTest::Run(int copies, int images, unsigned seed, bool torn, std::vec
     return failed;
 }
 
-int PowerCutTest::RunSeeds(const char* name, int copies, unsigned seed, bool torn,
+void PowerCutTest::ClearRun() {
+    for (const char* file :
+         {"zulauf3.vdt", "zulauf3.vdt-journal", "zulauf3.vdt-journal-aside", "zulauf3.vdt-log.txt"})
+        std::filesystem::remove(m_dir / ("data/" + std::string(file)));
+    PowerCut::files.clear();
+    PowerCut::handles.clear();
+}
+
+int PowerCutTest::RunSeeds(const char* name, int copies, unsigned seed, Cut cut,
                            std::vector<std::string>& problems, const Mix& mix, int ownImages) {
     const int images = ImagesPerRun(ownImages), seeds = Seeds();
     seed = FirstSeed(seed);
     int failed = 0;
     for (int s = 0; s < seeds; ++s) {
         std::vector<std::string> found;
-        const int lost = Run(copies, images, seed + unsigned(s) * 7919u, torn, found, mix);
+        const int lost = Run(copies, images, seed + unsigned(s) * 7919u, cut, found, mix);
         failed += lost;
         if (lost && problems.size() < 5)
             problems.push_back("seed " + std::to_string(seed + unsigned(s) * 7919u) + ": " +
                                (found.empty() ? std::string() : found.front()));
-        for (const char* file :
-             {"zulauf3.vdt", "zulauf3.vdt-journal", "zulauf3.vdt-journal-aside", "zulauf3.vdt-log.txt"})
-            std::filesystem::remove(m_dir / ("data/" + std::string(file)));
-        PowerCut::files.clear();
-        PowerCut::handles.clear();
+        ClearRun();
     }
     std::printf("%s: %d of %d images (%d seeds) lose or mix something\n", name, failed, images * seeds,
                 seeds);
@@ -542,7 +564,7 @@ TEST_F(PowerCutTest, EveryImageHoldsWhatTheLastSyncConfirmed) {
         SCOPED_TRACE(std::to_string(copies) + " writing copies");
         std::vector<std::string> problems;
         const std::string name = std::to_string(copies) + " writing copies";
-        EXPECT_EQ(RunSeeds(name.c_str(), copies, unsigned(copies * 1000 + 17), false, problems), 0)
+        EXPECT_EQ(RunSeeds(name.c_str(), copies, unsigned(copies * 1000 + 17), Cut::kPages, problems), 0)
             << "first problems:\n"
             << Lines(problems);
     }
@@ -553,8 +575,9 @@ TEST_F(PowerCutTest, EveryImageHoldsWhatTheLastSyncConfirmed) {
 // images of this seed hold one such cut; a sweep takes many seeds.)
 TEST_F(PowerCutTest, ThreeCopiesGrowingRecordsKeepWhatTheLastSyncConfirmed) {
     std::vector<std::string> problems;
-    EXPECT_EQ(RunSeeds("3 copies growing", 3, 23780, false, problems, kGrowing, 30), 0) << "first problems:\n"
-                                                                                        << Lines(problems);
+    EXPECT_EQ(RunSeeds("3 copies growing", 3, 23780, Cut::kPages, problems, kGrowing, 30), 0)
+        << "first problems:\n"
+        << Lines(problems);
 }
 
 // A transaction of new records alone is journaled as its undoing; once its commit returned, a
@@ -582,11 +605,148 @@ TEST_F(PowerCutTest, ACommittedTransactionOfNewRecordsStaysWhenTheCutFollowsItsC
     for (uint32_t id : ids) EXPECT_EQ(all.count(id), 1u) << "record " << id;
 }
 
+// Random power cuts for a bounded time (ZULAUF_POWERCUT_SECONDS, 90 unless given), runs of one
+// and of three writing copies in turn: the copies fill free runs, grow older records past the fill,
+// delete it, insert large records and commit transactions, and each image is every file exactly as
+// its last sync left it (the cut that loses the most: the gaps before a move's new copy are as long
+// as the fill since that sync). The seed is random and printed; ZULAUF_POWERCUT_SEED repeats it.
+TEST_F(PowerCutTest, RandomCutsOfFillingCopiesKeepWhatTheLastSyncConfirmed) {
+    const char* secondsText = std::getenv("ZULAUF_POWERCUT_SECONDS");
+    const double seconds = secondsText && std::atof(secondsText) > 0 ? std::atof(secondsText) : 90;
+    const char* seedText = std::getenv("ZULAUF_POWERCUT_SEED");
+    const unsigned seed =
+        seedText && *seedText ? unsigned(std::strtoul(seedText, nullptr, 10)) : std::random_device{}();
+    std::printf("random power cuts for %.0f s, seed %u (ZULAUF_POWERCUT_SEED=%u repeats it)\n", seconds, seed,
+                seed);
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<std::string> problems;
+    int runs = 0, images = 0, failed = 0;
+    for (; runs < 2 || elapsed() < seconds; ++runs) {
+        const int copies = runs % 2 ? 3 : 1;
+        const unsigned runSeed = seed + unsigned(runs) * 7919u;
+        std::vector<std::string> found;
+        const int lost = Run(copies, 30, runSeed, Cut::kSynced, found, kFilling);
+        ClearRun();
+        images += 30, failed += lost;
+        if (lost && problems.size() < 5)
+            problems.push_back("run " + std::to_string(runs) + " (" + std::to_string(copies) +
+                               " copies, seed " + std::to_string(runSeed) +
+                               "): " + (found.empty() ? std::string() : found.front()));
+    }
+    std::printf("random power cuts: %d of %d images (%d runs) lose or mix something\n", failed, images, runs);
+    EXPECT_EQ(failed, 0) << "seed " << seed << ", first problems:\n" << Lines(problems);
+}
+
+// A book of 200 records on disk, then what a power cut loses: one-block inserts past its end (not
+// synced: the record file is synced before it grows CStoreJournal::kGrowthBlocks), or large records
+// inserted and deleted there, then a grown record's move past them, whose journal entry is synced.
+// Each file as its last sync left it, at every sync of these steps (a copy ended right after a
+// journal entry's commit, the cut at any later moment) and after the last: every record of the book
+// in a version it had, a transaction whole or not at all, whatever the gap before the move.
+TEST_F(PowerCutTest, AMovePastLostInsertsComesBackWhateverTheGap) {
+    const struct Case {
+        const char* what;
+        int copies;
+        int inserts;      // one-block records inserted after the book reached the disk
+        int largeDeleted; // records of 235 blocks inserted there and deleted
+        int grows;        // records of the book grown to 3,000 bytes, one after the other
+        bool transaction; // the last grow in a transaction with three inserts
+    } cases[] = {
+        {"a gap of 256 blocks", 1, 256, 0, 1, false},
+        {"a gap of 1,023 blocks", 1, 1023, 0, 1, false},
+        {"a gap of 2,000 blocks", 1, 2000, 0, 1, false},
+        {"two large records deleted before the move", 1, 0, 2, 1, false},
+        {"two grows", 1, 300, 0, 2, false},
+        {"three copies", 3, 300, 0, 1, false},
+        {"a transaction of a grow and three inserts", 1, 300, 0, 1, true},
+    };
+    const std::string path = m_dir / "data/zulauf3.vdt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRun();
+        std::vector<std::unique_ptr<CVarBase>> stores;
+        for (int i = 0; i < c.copies; ++i) stores.push_back(std::make_unique<CVarBase>(path.c_str()));
+        History history;
+        int op = 0, syncedOps = 0, number = 0;
+        std::vector<Image> images;
+        auto capture = [&] {
+            Image image;
+            image.syncedOps = syncedOps;
+            image.inFlight = op;
+            for (const auto& [name, file] : PowerCut::files)
+                image.files.emplace_back(file->name, file->synced);
+            images.push_back(std::move(image));
+        };
+        bool armed = false;
+        PowerCut::onSync = [&](const FileModel& file) {
+            if (file.name == "zulauf3.vdt") syncedOps = op;
+            if (armed) capture();
+        };
+        auto note = [&](uint32_t id, State state) {
+            auto& states = history.of[id];
+            if (states.empty()) states.emplace_back(-1, std::nullopt);
+            states.emplace_back(op, state);
+        };
+        auto insert = [&](CVarBase& store, int length) {
+            TestRecord r(&store);
+            r.m_number = ++number;
+            r.m_text = Pattern(r.m_number, length);
+            EXPECT_TRUE(store.Insert(r, TRUE));
+            note(r.m_id, Version{r.m_number, length});
+            return r.m_id;
+        };
+        std::vector<uint32_t> book;
+        for (int i = 0; i < 200; ++i) book.push_back(insert(*stores[0], 100));
+        for (const auto& [name, file] : PowerCut::files) file->Synced(); // the book reached the disk
+        op = syncedOps = 1;
+        armed = true;
+        for (int i = 0; i < c.inserts; ++i, ++op) insert(*stores[size_t(i) % stores.size()], 100);
+        for (int i = 0; i < c.largeDeleted; ++i, ++op) {
+            TestRecord r(stores[0].get());
+            ASSERT_TRUE(stores[0]->LoadById(r, insert(*stores[0], kLargeText)));
+            ++op;
+            r.m_used = 0;
+            ASSERT_TRUE(stores[0]->Save(r));
+            note(r.m_id, std::nullopt);
+        }
+        CVarBase& grower = *stores.back();
+        for (int g = 0; g < c.grows; ++g, ++op) {
+            const bool inTransaction = c.transaction && g + 1 == c.grows;
+            std::optional<CVarBase::Transaction> tx;
+            if (inTransaction) tx.emplace(grower);
+            TestRecord r(&grower);
+            ASSERT_TRUE(grower.LoadById(r, book[size_t(149 - 10 * g)]));
+            r.m_number = ++number;
+            r.m_text = Pattern(r.m_number, 3000);
+            ASSERT_TRUE(grower.Save(r));
+            note(r.m_id, Version{r.m_number, 3000});
+            history.transactions[op].push_back(r.m_id);
+            for (int i = 0; inTransaction && i < 3; ++i)
+                history.transactions[op].push_back(insert(grower, 100));
+            if (tx) {
+                ASSERT_TRUE(tx->Commit());
+            } else {
+                history.transactions.erase(op);
+            }
+        }
+        capture(); // the cut after the last step
+        armed = false;
+        PowerCut::onSync = nullptr;
+        stores.clear();
+        for (size_t i = 0; i < images.size(); ++i)
+            EXPECT_EQ(CheckImage(m_dir / "image", images[i], history), "")
+                << "image " << i << " of " << images.size();
+    }
+}
+
 // Torn pages (a page's sectors from two of its versions) lie beyond that promise: how many images
 // lose something is reported, not required.
 TEST_F(PowerCutTest, TornPagesAreReported) {
     std::vector<std::string> problems;
-    RunSeeds("torn pages", 3, 4242, true, problems);
+    RunSeeds("torn pages", 3, 4242, Cut::kTornPages, problems);
     for (const auto& p : problems) std::printf("  %s\n", p.c_str());
 }
 
