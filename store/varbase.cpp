@@ -456,7 +456,9 @@ bool CVarBase::CoverBlocks(uint64_t end) {
     if (got < uint32_t(kBlock) || !IsStoreHeader(header) || counted == 0 || counted >= end) return true;
     Put32(header + kHeaderBlocks, uint32_t(std::min<uint64_t>(end, UINT32_MAX)));
     if (!os.write(m_file, 0, header, kBlock)) return false;
-    if (m_headerHold > 0) std::memcpy(m_header + kHeaderBlocks, header + kHeaderBlocks, 4);
+    // (A transaction's copy may count its waiting blocks beyond that already.)
+    if (m_headerHold > 0 && Get32(m_header + kHeaderBlocks) < Get32(header + kHeaderBlocks))
+        std::memcpy(m_header + kHeaderBlocks, header + kHeaderBlocks, 4);
     return true;
 }
 
