@@ -783,6 +783,12 @@ TEST_F(FileCases, RecordsPastTheCountAreWalkedOnlyAsFarAsTheyLie) {
             EXPECT_EQ(store.GetWalkBlockCount(), int(c.walked));
             EXPECT_LE(store.IndexSize(), int(c.walked));
         }
+        // The index build counts the records it walked past the count.
+        char header[256] = {};
+        std::ifstream(Path(), std::ios::binary).read(header, sizeof header);
+        uint32_t count = 0;
+        std::memcpy(&count, header + CVarBase::kHeaderBlocks, 4);
+        EXPECT_EQ(count, c.walked);
         SetStoreOs(nullptr);
         EXPECT_LT(CountedReads::bytes, c.bytes.size() * 4 + (uint64_t(1) << 20)) << "the open read too much";
         EXPECT_EQ(ReadAll(Path()).size(), c.records);
@@ -791,6 +797,53 @@ TEST_F(FileCases, RecordsPastTheCountAreWalkedOnlyAsFarAsTheyLie) {
         EXPECT_EQ(std::filesystem::file_size(m_dir / "kopie.vdt"),
                   std::min<uint64_t>(c.walked * 256ull, c.bytes.size()));
     }
+}
+
+// An entry that a writer could not apply (its write failed, as a crash leaves it) puts a record
+// 300 blocks past the file's end, behind blocks a power cut lost. Its replay waits while another
+// copy holds the header (that copy would write its older block count back over the raise): reads
+// fail at their retry limit and the entry stays. Once the header is free, the next read replays
+// it and raises the count over the record, so that the walk reaches it across the gap.
+TEST_F(FileCases, AReplayWaitsForTheHeaderAndCountsWhatItWrites) {
+    {
+        CVarBase store(Path().c_str());
+        for (int i = 0; i < 20; ++i) Put(store, i, 100);
+    }
+    const std::string before = File();
+    const uint32_t counted = uint32_t(before.size() / 256), at = counted + 300;
+    uint64_t fileId = 0;
+    std::memcpy(&fileId, before.data() + CVarBase::kHeaderFileId, 8);
+    std::string record = before.substr(256, 256); // the first record again, under another id
+    record.replace(4, 4, Le32(4242));
+    {
+        FailingWrites failing("zulauf3.vdt");
+        void* file = GetStoreOs().open(Path().c_str(), false);
+        CStoreJournal journal;
+        ASSERT_TRUE(journal.Attach(Path().c_str()));
+        StoreJournalOp op{at, 1, reinterpret_cast<const uint8_t*>(record.data()), 0};
+        CStoreJournal::Options options;
+        options.fileId = fileId;
+        EXPECT_EQ(journal.Write(file, &op, 1, options), CStoreJournal::kPending);
+        GetStoreOs().close(file);
+    }
+    void* other = DefaultStoreOs().open(Path().c_str(), false); // another copy holding the header
+    ASSERT_TRUE(DefaultStoreOs().lock(other, 0, 256));
+    CVarBase store(Path().c_str());
+    store.SetLockRetry(1, 200);
+    uint8_t block[256];
+    EXPECT_FALSE(store.ReadBlocks(5, 1, block));
+    EXPECT_TRUE(File() == before) << "replayed beside the held header";
+    DefaultStoreOs().unlock(other, 0, 256);
+    DefaultStoreOs().close(other);
+    ASSERT_TRUE(store.ReadBlocks(5, 1, block));
+    const std::string after = File();
+    ASSERT_EQ(after.size(), size_t(at + 1) * 256);
+    EXPECT_EQ(after.substr(size_t(at) * 256), record);
+    uint32_t count = 0;
+    std::memcpy(&count, after.data() + CVarBase::kHeaderBlocks, 4);
+    EXPECT_GE(count, at + 1);
+    store.ReleaseFile();
+    EXPECT_EQ(ReadAll(Path()).size(), 21u);
 }
 
 // A crashed program copy left a move of one invoice in the journal; the user puts a file back
