@@ -8,7 +8,9 @@
 // unless given); the test labelled `long` (ctest -C long -L long) takes 300 for one and 300 for
 // three writing copies. ZULAUF_POWERCUT_SEEDS runs each test over that many seeds (1 unless given;
 // a sweep by hand), from ZULAUF_POWERCUT_SEED when given (a seed that a sweep reported), and the
-// runs print the images they checked.
+// runs print the images they checked. The random test of filling copies runs for
+// ZULAUF_POWERCUT_SECONDS (90 unless given) from a random seed that it prints (ZULAUF_POWERCUT_SEED
+// repeats it).
 #include "store/storefile.h"
 #include "workload.h"
 
