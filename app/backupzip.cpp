@@ -68,7 +68,7 @@ const char* const kLogEndings[] = {"-log.txt", ".log.txt"};
 // How long a backup waits for the lock of a record file that other copies use: only the operations
 // that began before it hold locks then (a transaction to its end), and every other copy waits
 // behind it meanwhile, as long as a backup can need (varbase.h, invariant 12).
-constexpr uint32_t kStoreLockWaitMs = CVarBase::kSettledLockWaitMs;
+constexpr uint32_t kStoreLockWaitMs = CStoreLocks::kSettledLockWaitMs;
 // How long a starting copy waits for another one that finishes an interrupted restore.
 constexpr uint32_t kFinishRetryMs = 100, kFinishTries = 100;
 
@@ -241,7 +241,7 @@ bool CheckStagedStores(const RestoreStage& stage, CString& error) {
 // what was left out is written to the store's log. 0, or why no copy was made.
 DWORD CopyStoreForBackup(const CString& path, const CString& copy) {
     CVarBase store(path);
-    store.SetLockRetry(CVarBase::kLockPollMs, kStoreLockWaitMs);
+    store.SetLockRetry(CStoreLocks::kPollMs, kStoreLockWaitMs);
     if (!CStoreFile::CopySettled(store, copy)) {
         const DWORD code = GetLastError();
         return code ? code : ERROR_GEN_FAILURE;

@@ -12,7 +12,10 @@
 // Several program copies on one file (real processes):
 // - loads by id of one copy while three others insert, grow, shrink and delete, against the same
 //   loads with no other copy (above 0.5 = the others cost less than half the loads);
-// - the file's size after 10,000 mixed steps of four copies against the blocks its records use.
+// - the file's size after 10,000 mixed steps of four copies against the blocks its records use;
+// - three and ten copies inserting at once without a pause, against one copy alone: the inserts a
+//   second of all of them together and the processor time an insert (at least 0.5 and 0.4 of the
+//   inserts, at most twice the time), and the longest single insert.
 #include "core/date.h"
 #include "store/varbase.h"
 
@@ -25,6 +28,7 @@
 #include <functional>
 #include <random>
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -387,8 +391,112 @@ void RecordStoreBesideOtherCopies(benchmark::State& state) {
     }
 }
 
+// What copies inserting at once got done: inserts, seconds of processor time, and the longest
+// insert in milliseconds.
+struct InsertRun {
+    double inserts = 0, seconds = 0, cpu = 0, longestMs = 0;
+};
+
+// `copies` processes insert invoice-sized records into one file for `seconds`, all starting at
+// once; each reports its inserts, its processor time and its longest insert through a pipe.
+InsertRun InsertAtOnce(const std::string& path, int copies, double seconds) {
+    struct Report {
+        int64_t inserts;
+        double cpu, longestMs;
+    };
+    int results[2], go[2];
+    if (::pipe(results) != 0 || ::pipe(go) != 0) return {};
+    std::vector<pid_t> children;
+    for (int c = 0; c < copies; ++c) {
+        pid_t child = fork();
+        if (child != 0) {
+            children.push_back(child);
+            continue;
+        }
+        ::close(go[1]);
+        CVarBase store(path.c_str());
+        store.GetNextId(); // opened before the start
+        char start;
+        if (::read(go[0], &start, 1) != 0) _exit(2);
+        Report report{0, 0, 0};
+        std::mt19937 rng(unsigned(c * 13 + 1));
+        const auto begin = Clock::now();
+        while (Seconds(begin) < seconds) {
+            Invoice r(&store);
+            r.f.Fill(int(rng() % 100000));
+            const auto before = Clock::now();
+            if (!store.Insert(r, TRUE)) _exit(3);
+            report.longestMs = std::max(report.longestMs, Seconds(before) * 1000);
+            ++report.inserts;
+        }
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        report.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        if (::write(results[1], &report, sizeof report) != ssize_t(sizeof report)) _exit(4);
+        _exit(0);
+    }
+    ::close(go[0]);
+    ::usleep(200000); // every copy has opened the file
+    const auto begin = Clock::now();
+    ::close(go[1]); // the start for all of them
+    InsertRun run;
+    bool failed = false;
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        failed |= !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    }
+    run.seconds = Seconds(begin);
+    ::close(results[1]);
+    Report report;
+    while (::read(results[0], &report, sizeof report) == ssize_t(sizeof report))
+        run.inserts += double(report.inserts), run.cpu += report.cpu,
+            run.longestMs = std::max(run.longestMs, report.longestMs);
+    ::close(results[0]);
+    if (failed) run.inserts = 0;
+    return run;
+}
+
+void RecordStoreCopiesInserting(benchmark::State& state) {
+    constexpr double kInsertSeconds = 3;
+    for (auto _ : state) {
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / "zulauf-bench-inserting";
+        auto fresh = [&dir] {
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directories(dir);
+            return (dir / "zulauf3.vdt").string();
+        };
+        const InsertRun alone = InsertAtOnce(fresh(), 1, kInsertSeconds);
+        if (alone.inserts == 0) state.SkipWithError("an insert of one copy failed");
+        const double aloneRate = alone.inserts / alone.seconds, aloneCpu = alone.cpu / alone.inserts;
+        std::printf(
+            "\none copy: %.0f inserts a second, %.1f us of processor time an insert, longest %.1f ms\n",
+            aloneRate, aloneCpu * 1e6, alone.longestMs);
+        double total = alone.seconds;
+        for (int copies : {3, 10}) {
+            const InsertRun run = InsertAtOnce(fresh(), copies, kInsertSeconds);
+            if (run.inserts == 0) state.SkipWithError("an insert failed");
+            const double rate = run.inserts / run.seconds, cpu = run.cpu / std::max(run.inserts, 1.0);
+            std::printf("%d copies: %.0f inserts a second (%.2f of one alone), %.1f us of processor time an "
+                        "insert (%.2f), longest %.1f ms\n",
+                        copies, rate, rate / aloneRate, cpu * 1e6, cpu / aloneCpu, run.longestMs);
+            const std::string key = std::to_string(copies) + "_copies_";
+            state.counters[key + "inserts_vs_alone"] = rate / aloneRate;
+            state.counters[key + "cpu_vs_alone"] = cpu / aloneCpu;
+            state.counters[key + "longest_insert_ms"] = run.longestMs;
+            total += run.seconds;
+        }
+        state.counters["alone_inserts_per_second"] = aloneRate;
+        std::printf("\n");
+        state.SetIterationTime(total);
+        std::filesystem::remove_all(dir);
+    }
+}
+
 } // namespace
 
+BENCHMARK(RecordStoreCopiesInserting)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RecordStoreBesideOtherCopies)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RecordStoreAgainstSqlite)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

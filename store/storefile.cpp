@@ -222,12 +222,10 @@ BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy) {
         if (!open) return FALSE;
         // Its turn (varbase.h, invariant 12): the pending mark, then every block an index can name,
         // with the journal's check; the blocks are let go of before the mark.
-        const BOOL marked = store.LockWithRetry(CVarBase::kPendingAt, 1);
-        store.m_markNoticeDue = false; // a backup that waited in vain says so itself
-        if (!marked) return FALSE;
+        if (!store.m_locks.TakeMark()) return FALSE;
         struct Mark {
             CVarBase& store;
-            ~Mark() { store.UnlockFile(CVarBase::kPendingAt, 1); }
+            ~Mark() { store.UnlockFile(CStoreLocks::kMarkAt, 1); }
         } mark{store};
         CVarBase::RangeLock whole(store, 0, INT32_MAX, CVarBase::RangeLock::kForced);
         if (!whole) return FALSE;

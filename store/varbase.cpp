@@ -18,7 +18,7 @@
 
 namespace {
 
-// Another copy's backup held the book longer than any backup needs (invariant 12, 3).
+// Another copy's backup held the book longer than any backup needs (storelocks.h, invariant 2).
 constexpr UINT kHeldMarkText = 1974;
 
 uint32_t Get32(const uint8_t* p) {
@@ -81,8 +81,7 @@ void CVarBase::CloseFile(bool finished) {
     if (finished && m_file && m_journal.IsAttached()) m_journal.Checkpoint(m_file, false);
     if (m_file) GetStoreOs().close(m_file);
     m_file = nullptr;
-    m_locksHeld = 0; // the close let go of them
-    m_holdsMark = false;
+    m_locks.Forget(); // the close let go of them
     m_journal.Detach();
 }
 
@@ -144,6 +143,7 @@ BOOL CVarBase::OpenFile() {
         StoreShowFileError(GetPath());
         return FALSE;
     }
+    m_locks.SetFile(m_file);
     m_fileId = 0;
     m_lengthReported = false;
     m_syncedBlocks = 0; // perhaps another file now
@@ -220,8 +220,7 @@ BOOL CVarBase::Close() {
         SetLastError(m_errorCode);
         StoreShowFileError(GetPath());
     }
-    if (m_markNoticeDue) { // the caller still finds why its operation failed
-        m_markNoticeDue = false;
+    if (m_locks.TakeHeldMarkNotice()) { // the caller still finds why its operation failed
         const DWORD code = GetLastError();
         ShowHeldMarkNotice();
         SetLastError(code);
@@ -238,7 +237,7 @@ void CVarBase::ShowHeldMarkNotice() {
                      "Ruhezustand ist. Das Programm wartet nicht l\xE4nger auf sie und arbeitet weiter. "
                      "Solange die andere Kopie die Datei nicht freigibt, k\xF6nnen \xC4nderungen "
                      "scheitern: Beenden Sie dort die Sicherung oder das Programm.",
-                     EscapeMarkup(GetPath()).GetString(), int(kPendingLimitMs / 1000));
+                     EscapeMarkup(GetPath()).GetString(), int(CStoreLocks::kMarkLimitMs / 1000));
     ShowMessageBoxThroughSink(text, MB_ICONINFORMATION);
 }
 
@@ -332,90 +331,13 @@ BOOL CVarBase::DeleteFile() {
     return !CFile::GetStatus(GetPath(), status);
 }
 
-// The copies' turn (invariant 12, 2): the pending mark, taken by a lock try that found its range
-// taken, and let go of when that lock was had or given up. Taking it is seeing it free.
-class CVarBase::Turn {
-public:
-    explicit Turn(CVarBase& store) : m_store(store) {}
-    ~Turn() {
-        if (m_held) GetStoreOs().unlock(m_store.m_file, kPendingAt, 1);
-    }
-    Turn(const Turn&) = delete;
-    Turn& operator=(const Turn&) = delete;
-    void Take() {
-        if (m_held || m_store.m_holdsMark || !GetStoreOs().lock(m_store.m_file, kPendingAt, 1)) return;
-        m_held = true;
-        m_store.SawMarkFree();
-    }
-    bool Held() const { return m_held; }
-
-private:
-    CVarBase& m_store;
-    bool m_held = false;
-};
-
-// Most locks are held for a moment only: the tries begin 1 ms apart and double up to the retry
-// interval, a short poll, so that the waiter is there when the lock is let go; a write's try that
-// finds the range taken takes the turn, so that no operation that begins meanwhile takes it first. The
-// first lock of an operation waits behind another handle's mark without counting that wait, as
-// long as WaitBehindMark allows (invariant 12).
+// Every lock of the record file goes through the lock protocol (storelocks.h).
 BOOL CVarBase::LockWithRetry(uint64_t offset, uint64_t length) {
-    const StoreOs& os = GetStoreOs();
-    const bool first = m_locksHeld == 0, mark = offset == kPendingAt;
-    const uint32_t start = StoreTickCount();
-    uint32_t pause = 1, notCounted = 0;
-    Turn turn(*this);
-    for (;;) {
-        const uint32_t tried = StoreTickCount();
-        if (first && !turn.Held() && WaitBehindMark(tried, notCounted)) continue;
-        if (os.lock(m_file, offset, length)) {
-            ++m_locksHeld;
-            m_holdsMark = m_holdsMark || mark;
-            return TRUE;
-        }
-        if (!mark && !m_readLock) turn.Take();
-        if (StoreTickCount() - start - notCounted >= m_lockLimitMs) {
-            ++m_lockTimeouts;
-            return FALSE;
-        }
-        StoreSleep(std::min(pause, m_retryMs));
-        pause = std::min(pause * 2, m_retryMs);
-    }
-}
-
-// Whether the first lock of an operation waits one poll behind another handle's mark (adding the
-// time since `since` to notCounted): not once it waited kPendingLimitMs behind it in all without
-// seeing it free, and from then on until it sees it free (invariant 12, 3). The operation that
-// gives up counts its wait from then on.
-bool CVarBase::WaitBehindMark(uint32_t since, uint32_t& notCounted) {
-    const StoreOs& os = GetStoreOs();
-    if (!os.lockedElsewhere || !os.lockedElsewhere(m_file, kPendingAt, 1)) {
-        SawMarkFree();
-        return false;
-    }
-    if (!m_markIgnored && m_behindMarkMs >= kPendingLimitMs) {
-        m_markIgnored = m_markNoticeDue = true;
-        CString line;
-        line.Format("LOCK - ANOTHER COPY HELD THE PENDING MARK FOR %u MS: NOT WAITED FOR UNTIL IT IS FREE",
-                    unsigned(m_behindMarkMs));
-        LogLines({line});
-    }
-    if (m_markIgnored) {
-        notCounted = 0;
-        return false;
-    }
-    StoreSleep(kLockPollMs);
-    const uint32_t waited = StoreTickCount() - since;
-    m_behindMarkMs += waited;
-    notCounted += waited;
-    return true;
+    return m_locks.Lock(offset, length, m_readLock ? CStoreLocks::Kind::kRead : CStoreLocks::Kind::kWrite);
 }
 
 bool CVarBase::UnlockFile(uint64_t offset, uint64_t length) {
-    if (!GetStoreOs().unlock(m_file, offset, length)) return false;
-    if (m_locksHeld > 0) --m_locksHeld;
-    if (offset == kPendingAt) m_holdsMark = false;
-    return true;
+    return m_locks.Unlock(offset, length);
 }
 
 StoreJournalTarget CVarBase::DescribeForJournal() {
@@ -557,12 +479,12 @@ BOOL CVarBase::LockRegion(uint64_t offset, uint64_t length, BOOL force) {
         if (CheckJournal(m_headerHold > 0 || offset == 0, busy)) return TRUE;
         DWORD code = GetLastError();
         UnlockFile(offset, length);
-        if (busy && StoreTickCount() - start < m_lockLimitMs) {
-            StoreSleep(m_retryMs);
+        if (busy && StoreTickCount() - start < m_locks.LimitMs()) {
+            StoreSleep(m_locks.RetryMs());
             continue;
         }
         SetLastError(code);
-        if (busy) ++m_lockTimeouts, ReportFileError();
+        if (busy) m_locks.CountTimeout(), ReportFileError();
         return FALSE;
     }
 }
@@ -669,8 +591,8 @@ BOOL CVarBase::ReadBlocks(int first, int count, uint8_t* buffer) {
     if (!open) return FALSE;
     // The range is read under its lock; a first block at or past the end reads nothing and fails
     // (the length is judged after the lock, when a replayed journal entry may have grown it).
-    m_readLock = true; // a read takes no turn (invariant 12, 2)
-    RangeLock lock(*this, first, count, RangeLock::kRange);
+    m_readLock = true; // a read takes no turn (storelocks.h, invariant 3)
+    RangeLock lock(*this, first, count, m_windowRead ? RangeLock::kForced : RangeLock::kRange);
     m_readLock = false;
     if (!lock) return FALSE;
     uint32_t got = 0;
@@ -1032,10 +954,10 @@ BOOL CVarBase::BuildIndex() {
     if (!open) return FALSE;
     // A read whose lock could not be had ends the build (its reads of the header would fall back
     // to guesses, each after the whole retry limit).
-    const uint32_t timeouts = m_lockTimeouts;
+    const uint32_t timeouts = m_locks.Timeouts();
     for (int attempt = 0; attempt < kBuildAttempts; ++attempt) {
         uint32_t replays = m_replays, moves = GetMoveCount();
-        if (m_lockTimeouts != timeouts || !WalkIndex()) return FALSE;
+        if (m_locks.Timeouts() != timeouts || !WalkIndex()) return FALSE;
         MendHeader(m_highestId, IndexSize());
         if (m_replays != replays) continue;
         m_movedWhileBuilt = GetMoveCount() != moves;
@@ -1057,9 +979,9 @@ BOOL CVarBase::WalkIndex() {
     if (!chunk) return FALSE;
     OpenScope open(*this);
     if (!open) return FALSE;
-    const uint32_t timeouts = m_lockTimeouts;
+    const uint32_t timeouts = m_locks.Timeouts();
     int blocks = GetWalkBlockCount();
-    if (m_lockTimeouts != timeouts) return FALSE;
+    if (m_locks.Timeouts() != timeouts) return FALSE;
     size_t capacity = (size_t(blocks) + kIndexGrowth - 1) / kIndexGrowth * kIndexGrowth;
     m_blockIds.reserve(capacity);
     m_blockTypes.reserve(capacity);
@@ -1125,12 +1047,13 @@ int CVarBase::FindFreeRun(int n) {
 
 // Called with the header held, so no other copy takes free blocks meanwhile (inserts and moves
 // need the header; in-place saves and deletes only free blocks). A run that the index takes for
-// free but another copy has used since is learnt from the blocks just read, and the next run is
-// tried; after many such runs the index is built anew once, which makes it exact.
+// free but another copy has used since is learnt from the blocks just read, with what lies after
+// it (up to kLearnBlocks: a region that other copies filled costs one read, not one a record), and
+// the next run is tried; after many such runs the index is built anew once, which makes it exact.
 int CVarBase::FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId) {
     if (!m_indexValid) BuildIndex();
     int answer = GetWalkBlockCount();
-    std::vector<uint8_t> run(size_t(n) * kBlock);
+    std::vector<uint8_t> run;
     bool rebuilt = false;
     for (int tries = 0; m_indexValid; ++tries) {
         int m = std::min(answer, IndexSize());
@@ -1138,23 +1061,14 @@ int CVarBase::FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId) 
         int64_t s = FindRunOutsideApplied(uint32_t(n), uint32_t(m - n));
         if (s < 0) return answer;
         // The index is a hint: the run must still be free on disk (or hold only the moving record).
-        if (!ReadBlocks(int(s), n, run.data())) {
+        const int count = std::max(n, std::min(kLearnBlocks, m - int(s)));
+        run.resize(size_t(count) * kBlock);
+        if (!ReadBlocks(int(s), count, run.data())) {
             InvalidateIndex();
             return answer;
         }
-        bool free = true;
-        for (int i = 0; i < n; ++i) {
-            const uint8_t* b = &run[size_t(i) * kBlock];
-            int block = int(s) + i;
-            bool own = block >= ownFirst && block < ownFirst + ownCount && Get32(b + 4) == ownId;
-            if (b[0] == 0 || own) continue;
-            // Used by another copy since: the index learns the record that the block belongs to.
-            free = false;
-            int start = std::max(1, block - b[1]), count = std::max<int>(b[2], 1) - (start - (block - b[1]));
-            SetIndexRange(start, std::max(count, 1), Get32(b + 4), b[3]);
-            i = std::max(i, start + count - 1 - int(s));
-        }
-        if (free) return int(s);
+        if (IsFreeFor(run.data(), int(s), n, ownFirst, ownCount, ownId)) return int(s);
+        LearnBlocks(run.data(), int(s), count, ownFirst, ownCount, ownId);
         if (tries + 1 >= kStaleRunTries) {
             if (rebuilt) return answer;
             rebuilt = true, tries = -1;
@@ -1163,6 +1077,43 @@ int CVarBase::FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId) 
         }
     }
     return answer;
+}
+
+bool CVarBase::IsFreeFor(const uint8_t* blocks, int first, int n, int ownFirst, int ownCount,
+                         uint32_t ownId) {
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* b = blocks + size_t(i) * kBlock;
+        const int block = first + i;
+        const bool own = block >= ownFirst && block < ownFirst + ownCount && Get32(b + 4) == ownId;
+        if (b[0] != 0 && !own) return false;
+    }
+    return true;
+}
+
+void CVarBase::LearnBlocks(const uint8_t* blocks, int first, int count, int ownFirst, int ownCount,
+                           uint32_t ownId) {
+    auto own = [&](int i) {
+        const int block = first + i;
+        return block >= ownFirst && block < ownFirst + ownCount &&
+               Get32(blocks + size_t(i) * kBlock + 4) == ownId;
+    };
+    for (int i = 0; i < count;) {
+        const uint8_t* b = blocks + size_t(i) * kBlock;
+        if (own(i)) {
+            ++i;
+        } else if (b[0] == 0) {
+            int j = i + 1;
+            while (j < count && blocks[size_t(j) * kBlock] == 0 && !own(j)) ++j;
+            SetIndexRange(first + i, j - i, 0, 0);
+            i = j;
+        } else { // the record this block belongs to, as far as it says
+            const int block = first + i;
+            const int start = std::max(1, block - b[1]);
+            const int blocksOf = std::max(1, std::max<int>(b[2], 1) - (start - (block - b[1])));
+            SetIndexRange(start, blocksOf, Get32(b + 4), b[3]);
+            i = std::max(i + 1, start + blocksOf - first);
+        }
+    }
 }
 
 // Blocks that an applied journal entry names are taken only after a checkpoint, which syncs the
@@ -1566,10 +1517,27 @@ BOOL CVarBase::RebuildNextId() {
 
 BOOL CVarBase::LoadWindow(CVarData& record, int first) {
     int count = std::min(CVarData::kReadAheadBlocks, record.m_iterBlockCount - first);
-    if (count <= 0 || !ReadBlocks(first, count, record.m_readAhead.get())) return FALSE;
+    m_windowRead = m_stillPasses > 0 && m_headerHold > 0;
+    const BOOL read = count > 0 && ReadBlocks(first, count, record.m_readAhead.get());
+    m_windowRead = false;
+    if (!read) return FALSE;
     record.m_windowStart = first;
     record.m_windowCount = count;
     return TRUE;
+}
+
+BOOL CVarBase::HoldRecordsStill() {
+    uint8_t header[kBlock];
+    if (!AcquireHeader(header)) return FALSE;
+    ++m_stillPasses;
+    return TRUE;
+}
+
+void CVarBase::LetRecordsMove() {
+    if (m_stillPasses <= 0) return;
+    --m_stillPasses;
+    uint8_t header[kBlock];
+    ReleaseHeader(header, FALSE);
 }
 
 const uint8_t* CVarBase::GetCachedBlocks(CVarData& record, int first, int count) {

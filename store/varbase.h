@@ -9,12 +9,12 @@
 //     open ----LockRegion (exactly the blocks read or written)----> range held --UnlockRegion--> open
 //   After every lock on the record file the journal is checked (CheckJournal); a journal writer
 //   holds its slot lock only while it writes, applies and clears its entry and waits for nothing.
-//   The first lock of an operation (none held) waits while another handle holds the pending mark
-//   (invariant 12); later locks of the operation never wait for it. A writer's lock that is taken
-//   holds the mark for its turn while it waits, when nobody else holds it.
-//   Order: pending mark before header, header before ranges, ranges before journal slots; never
-//   the other way round (a turn's mark is the exception: taken while locks are held, it is let go
-//   of without waiting for anything).
+//   The first lock of an operation (none held) waits while another handle holds the backup's mark,
+//   and a write's first lock waits a moment behind another writer's turn (invariant 12); later
+//   locks of the operation never wait for either.
+//   Order: mark before header, header before ranges, ranges before journal slots; never the other
+//   way round (a turn is the exception: taken while locks are held, it is let go of without
+//   waiting for anything).
 //
 // Invariants (the order of every write is part of them):
 // 1. Block 0 is the header {1, next object id, block count, move count, file id, zeros}; every
@@ -47,11 +47,9 @@
 //    the count over the records it walked past it (as it raises the next id), so that no later
 //    gap (records deleted before them) hides them. The index is sized by the walked blocks, never
 //    by the file's length.
-// 4. Every read and write of blocks holds the lock of exactly their byte range (tries from 1 ms
-//    apart, doubling up to kLockPollMs, a short poll, so that a waiter is there when the lock is let
-//    go; 5 s limit; a wait behind another handle's mark not counted: invariant 12); while this
-//    object holds the header, the header lock stands for the file and range locks are skipped,
-//    except where they are forced.
+// 4. Every read and write of blocks holds the lock of exactly their byte range (taken as
+//    invariant 12 says: a short poll, 5 s limit); while this object holds the header, the header
+//    lock stands for the file and range locks are skipped, except where they are forced.
 // 5. A write never overwrites a used block of another record (check id); an insert re-reads its
 //    free run, and a save re-reads the record's first block, before writing. A record is saved
 //    only when it was read whole (every block checked, no more blocks than a load reads).
@@ -63,7 +61,11 @@
 //    before it (undone at once, or rolled forward by the journal); while a journal entry is
 //    unresolved, no read or write goes ahead.
 // 7. Reads check every block of a record (used flag, index, count, type, id): a torn or
-//    half-moved record is never handed out, and an iteration hands out each id once per pass.
+//    half-moved record is never handed out, and an iteration hands out each id once per pass,
+//    every record that stays in the file through the pass among them, whatever other copies move
+//    meanwhile: a record moves only under the header, which raises the move count before it
+//    writes, and a pass that saw the count change in every walk holds the header for its last
+//    one (HoldRecordsStill; vardata.h, invariant 4). Readers never wait behind a writer's turn.
 // 8. The block indexes are hints: any sign that another copy changed the file clears the
 //    index-valid flag, and the next need rebuilds them from the file. An index built while a
 //    journal entry was replayed is built again; a load by id takes a record as missing only
@@ -82,40 +84,20 @@
 //    8) under a lock of the whole range it writes: every record of it whole in its new version,
 //    or none. The header, with the ids and blocks the transaction took, is written before the
 //    entry and put back when the entry was not written.
-// 12. Copies take turns at the pending mark, one byte at kPendingAt past every block, and no
-//    operation of another copy fails because one runs. A settled copy (CStoreFile::CopySettled,
-//    the backup) holds the mark for its whole copy; a lock that another copy holds is waited for
-//    with the mark held as its turn (SQLite's pending lock): the operations begun before go on to
-//    their end, none that begins meanwhile (a reader, a writer, a new backup) overtakes the
-//    waiter, so bulk writers beside backups wait no longer than beside each other.
-//    1) The first lock of an operation (taken while this object holds no lock of the file) waits
-//       while another handle holds the mark exclusively, and that wait does not count against
-//       the retry limit. Every later lock of the operation ignores the mark (it may take it for
-//       its turn, and lets go of it without waiting for it).
-//    2) A lock try of a writer (any lock but a read's, ReadBlocks) that finds its range taken
-//       takes the mark when nobody holds it, and lets go of it as soon as it has its lock or gives
-//       up: a turn lasts one lock's wait, at most the retry limit. Readers wait behind a turn and
-//       take none (with readers cutting in between writers' operations, a pass of an iteration
-//       beside writers that move records missed one now and then, without a move count change).
-//    3) No holder freezes the others: this object waits behind the mark at most kPendingLimitMs
-//       in all, over all its operations, as long as it never sees the mark free. That is as long
-//       as a backup can need it: its wait for the operations begun before it
-//       (kSettledLockWaitMs), then the copy of a book (kSettledCopyMs); a turn is shorter still.
-//       A holder that keeps it longer does not go on (a backup process that hangs or was stopped,
-//       a computer asleep while the share keeps its locks, a program that takes the byte): this
-//       object stops waiting for the mark until it sees it free (the holder let go; the next one
-//       is waited for again), writes that to the log and tells the user once, when the operation
-//       has ended. Its operations then go on, or fail at their retry limit where the holder keeps
-//       blocks too; the operation that waited counts that wait then, so it is held no longer.
-//    4) The copy takes the mark exclusively (behind another handle's, as in 1), then the lock of
-//       every block. From then on no operation begins, and the ones that began before go on to
-//       their end: their further locks never wait for the mark, and the copy holds no block
-//       while it waits. It gets its lock when the last of them ends, or fails at its retry limit
-//       and lets go of the mark.
-//    5) Under the lock of every block it checks the journal (the only step that may write), turns
+// 12. Every lock of the file is taken by the lock protocol (storelocks.h): tries that poll, a limit
+//    per lock, the backup's mark that every operation waits behind before it begins, and the
+//    writers' turn that asks the copies that run to let a waiting writer in. No operation of
+//    another copy fails because a backup runs, readers never wait behind a writer, and a holder
+//    that does not go on (a stopped copy, a long transaction) holds nobody past their own limit.
+//    A settled copy (CStoreFile::CopySettled, the backup):
+//    1) takes the mark (behind another handle's), then the lock of every block. From then on no
+//       operation begins, and the ones that began before go on to their end: their further locks
+//       never wait for the mark, and the copy holds no block while it waits. It gets its lock
+//       when the last of them ends, or fails at its retry limit and lets go of the mark.
+//    2) Under the lock of every block it checks the journal (the only step that may write), turns
 //       that lock into a shared one in one step (storeos.h, invariant 6) and copies under it;
 //       then it lets go of the blocks, and last of the mark.
-//    6) A copy that dies lets go of the mark and its lock with its handle (storeos.h, invariant 2).
+//    3) A copy that dies lets go of the mark and its lock with its handle (storeos.h, invariant 2).
 //    No cycle: the mark's holder waits only for holders of block locks, and they never wait for
 //    the mark. A process that holds locks of the file through one store object while another object
 //    of it takes its first lock there would wait for the mark's holder, which then fails at its
@@ -149,6 +131,7 @@
 
 #include "store/freerunmap.h"
 #include "store/storejournal.h"
+#include "store/storelocks.h"
 #include "store/vardata.h"
 
 #include <cstdint>
@@ -166,17 +149,6 @@ public:
     // The most blocks a record may take: no more than a load joins.
     static constexpr int kMaxStoredBlocks = CVarArchive::kMaxJoinedBlocks;
     static constexpr uint32_t kLastObjectId = 0xFFFFFFFEu;
-    // Lock waits (invariants 4 and 12): the longest pause between two tries of a lock; what a
-    // settled copy (a backup) waits for the lock of every block, that is for the operations begun
-    // before it, a transaction at the longest; the time it may take to copy a book under its shared
-    // lock (100 MB, a quarter of a million invoices, at the 10 MB/s of a slow share); and, the sum
-    // of both, the longest that a copy waits behind another handle's mark.
-    static constexpr uint32_t kLockPollMs = 4;
-    static constexpr uint32_t kSettledLockWaitMs = 10000;
-    static constexpr uint32_t kSettledCopyMs = 10000;
-    static constexpr uint32_t kPendingLimitMs = kSettledLockWaitMs + kSettledCopyMs;
-    // The pending mark (invariant 12): past every block an index can name.
-    static constexpr uint64_t kPendingAt = uint64_t(1) << 40;
     // Fields of the header block.
     static constexpr int kHeaderNextId = 4;  // uint32
     static constexpr int kHeaderBlocks = 8;  // uint32: the blocks written so far (0: not kept yet)
@@ -213,11 +185,9 @@ public:
     // so that the next operation opens the file by its path again: for a file replaced under
     // its name, or to let go of it for a checkpoint.
     void ReleaseFile();
-    // The lock retry interval and limit (kLockPollMs and 5 s; a backup waits longer, tests of
-    // many writers shorten them).
-    void SetLockRetry(uint32_t intervalMs, uint32_t limitMs) {
-        m_retryMs = intervalMs, m_lockLimitMs = limitMs;
-    }
+    // The lock retry interval and limit (CStoreLocks::kPollMs and 5 s; a backup waits longer, tests
+    // of many writers shorten them).
+    void SetLockRetry(uint32_t intervalMs, uint32_t limitMs) { m_locks.SetRetry(intervalMs, limitMs); }
 
     // The operations over many records (inserts, saves, deletes) between BeginTransaction and
     // CommitTransaction reach the file together or not at all, with one sync at the end
@@ -283,6 +253,11 @@ public:
     uint32_t GetMoveCount();
     // Reads the iteration window of a record (up to 1,024 blocks from first).
     BOOL LoadWindow(CVarData& record, int first);
+    // Keeps every record where it is while a pass walks the file once more (invariant 7): holds
+    // the header, which every move needs, until LetRecordsMove; the pass's reads still lock their
+    // ranges, so saves in place and reads of other copies go on.
+    BOOL HoldRecordsStill();
+    void LetRecordsMove();
     // Zeroes a damaged block met by an iteration when it still holds the same bytes.
     void RepairDamagedBlock(int block, const uint8_t* seen);
     // Whether count blocks from blocks form one whole record (every block's flag, index, count,
@@ -373,6 +348,14 @@ private:
     void CloseFile(bool finished);
     BOOL CheckFileHeader();
     int FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId);
+    // The blocks a free run's check reads at most, to learn what other copies wrote around it.
+    static constexpr int kLearnBlocks = 1024;
+    // Whether the n blocks read from first are free, or the moving record's own (own*).
+    static bool IsFreeFor(const uint8_t* blocks, int first, int n, int ownFirst, int ownCount,
+                          uint32_t ownId);
+    // Takes count blocks read from first into the index: the records other copies put there and
+    // the free runs between them (the moving record's own blocks stay as they are).
+    void LearnBlocks(const uint8_t* blocks, int first, int count, int ownFirst, int ownCount, uint32_t ownId);
     int64_t FindRunOutsideApplied(uint32_t n, uint32_t limit) const;
     BOOL WriteBlocksLocked(int first, int count, const uint8_t* buffer, uint32_t owner);
     bool ShrinksLiveRecord(int count, const uint8_t* buffer) const;
@@ -384,11 +367,6 @@ private:
     BOOL LockWithRetry(uint64_t offset, uint64_t length);
     // Lets go of a lock that LockWithRetry took.
     bool UnlockFile(uint64_t offset, uint64_t length);
-    // The one lock try of the copies' turn (invariant 12, 2) and the wait behind another
-    // handle's mark (invariant 12, 3).
-    class Turn;
-    bool WaitBehindMark(uint32_t since, uint32_t& notCounted);
-    void SawMarkFree() { m_behindMarkMs = 0, m_markIgnored = false; }
     void ShowHeldMarkNotice();
     BOOL SaveGrown(CVarData& record, CVarArchive& ar, int n);
     BOOL PassesTestBlock(const CVarData& record, const uint8_t* test);
@@ -441,8 +419,6 @@ private:
     int GuessRecordBlocks(int first) const;
 
     CString m_path;
-    uint32_t m_retryMs = kLockPollMs;
-    uint32_t m_lockLimitMs = 5000;
     uint32_t m_lastStamp = 0;
     std::vector<uint8_t> m_scratch;
     std::vector<uint8_t> m_before;
@@ -454,13 +430,10 @@ private:
     uint32_t m_beforeHeld = 0; // the bytes of m_before that the file held (the rest lay past its end)
     int m_openCount = 0;
     void* m_file = nullptr;
-    int m_locksHeld = 0; // locks of the file this object holds (the pending mark's among them)
-    bool m_holdsMark = false;     // this object holds the pending mark (a settled copy)
-    uint32_t m_behindMarkMs = 0;  // waited behind another handle's mark since it was last seen free
-    bool m_markIgnored = false;   // waited kPendingLimitMs behind it: not waited for until it is free
-    bool m_markNoticeDue = false; // the user is told once the operation has ended
-    uint32_t m_lockTimeouts = 0;  // locks given up at the retry limit
-    bool m_readLock = false;      // the lock being taken is a read's (ReadBlocks): it takes no turn
+    CStoreLocks m_locks{[this](const CString& line) { LogLines({line}); }};
+    bool m_readLock = false;   // the lock being taken is a read's (ReadBlocks): no turn (storelocks.h)
+    int m_stillPasses = 0;     // passes that hold records still (HoldRecordsStill)
+    bool m_windowRead = false; // a pass's window is read: its range is locked under the header too
     bool m_readOnly = false;
     std::timed_mutex m_writeMutex;
     uint8_t m_header[kBlock] = {};

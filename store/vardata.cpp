@@ -31,13 +31,14 @@ void CVarData::ClearPayload() {
     int blocks = m_iterBlockCount, start = m_windowStart, window = m_windowCount, pos = m_iterPos;
     int rescans = m_rescans;
     uint32_t moves = m_passMoves;
-    m_iterStore = nullptr;
+    const bool still = m_stillPass;
+    m_iterStore = nullptr, m_stillPass = false;
     Clear();
     m_readAhead = std::move(readAhead);
     m_iterStore = store;
     m_passIds = std::move(ids);
     m_iterBlockCount = blocks, m_windowStart = start, m_windowCount = window, m_iterPos = pos;
-    m_rescans = rescans, m_passMoves = moves;
+    m_rescans = rescans, m_passMoves = moves, m_stillPass = still;
 }
 
 void CVarData::Serialize(CVarArchive& ar) {
@@ -50,6 +51,8 @@ CVarBase* CVarData::GetStore() {
 }
 
 void CVarData::EndIteration() {
+    if (m_iterStore && m_stillPass) m_iterStore->LetRecordsMove();
+    m_stillPass = false;
     if (m_iterStore) m_iterStore->Close();
     m_iterStore = nullptr;
     m_readAhead.reset();
@@ -116,9 +119,16 @@ void CVarData::RepairIfDamaged(int pos, uint8_t* b) {
 // Records that moved during the pass may have jumped behind the position: when the store's move
 // count changed, the file is walked again for the records not handed out yet.
 bool CVarData::Rescan() {
-    if (m_rescans >= kMaxRescans) return false;
+    if (m_stillPass) return false; // nothing moved meanwhile
     uint32_t moves = m_iterStore->GetMoveCount();
     if (moves == m_passMoves) return false;
+    // Records that keep moving past every walk are held still for the last one (invariant 4).
+    if (m_rescans + 1 >= kMaxRescans && m_iterStore->HoldRecordsStill()) {
+        m_stillPass = true;
+        moves = m_iterStore->GetMoveCount();
+    } else if (m_rescans >= kMaxRescans) {
+        return false; // the header could not be had: as far as the walks got
+    }
     m_passMoves = moves;
     ++m_rescans;
     m_iterPos = 1;

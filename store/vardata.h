@@ -6,8 +6,11 @@
 // 3. GetNext and LoadAt set the object id, first block and block count before the fields load,
 //    so a record's own load code always sees its own id. Both decode into a record cleared to
 //    its new values, so a cut-short payload loads the same whichever way it is read.
-// 4. GetNext hands out only whole records (every block checked) and each id once per pass; when
-//    records moved during the pass, it walks the file again for the ones it has not handed out.
+// 4. GetNext hands out only whole records (every block checked), each id once per pass, and every
+//    record that was in the file through the pass: when records moved during the pass, it walks
+//    the file again for the ones it has not handed out, and when they moved during every one of
+//    kMaxRescans walks, the last walk holds them still (CVarBase::HoldRecordsStill) until the pass
+//    ends.
 // 5. A companion (ShareWalk) reads along: each record of its type that the pass walks over is
 //    loaded into it by the same rules (whole, each id once per pass) and its Walked is called,
 //    so one walk of the file serves two readers. It stays until ShareWalk(nullptr).
@@ -24,8 +27,7 @@ class CVarBase;
 class CVarData {
 public:
     static constexpr int kReadAheadBlocks = 1024;
-    // Walks of one pass after records moved during it (enough to find every record that did
-    // not keep moving past the position).
+    // Walks of one pass after records moved during it, the last of them with records held still.
     static constexpr int kMaxRescans = 16;
 
     explicit CVarData(int typeCode = 0) : m_type(typeCode) {}
@@ -67,6 +69,7 @@ public:
     RecordIdSet m_passIds;    // ids handed out in this pass
     uint32_t m_passMoves = 0; // the store's move count when the walk began
     int m_rescans = 0;
+    bool m_stillPass = false;        // this pass holds the records still (its last walk)
     CVarData* m_companion = nullptr; // reads along with this record's passes
     bool m_walkedToTheEnd = false;
 

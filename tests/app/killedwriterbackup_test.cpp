@@ -445,7 +445,8 @@ namespace {
 // that saves meanwhile, with the program's message box.
 class HeldBackupMark : public BackupBesideWriters {
 protected:
-    static constexpr double kBound = CVarBase::kPendingLimitMs / 1000.0;
+    // The wait behind the mark, and then a save's own limit for the blocks (the store's 5 s).
+    static constexpr double kBound = CStoreLocks::kMarkLimitMs / 1000.0, kSaveLimit = 5;
 
     void SetUp() override {
         BackupBesideWriters::SetUp();
@@ -466,7 +467,7 @@ protected:
         pid_t holder = ::fork();
         if (holder == 0) {
             void* file = DefaultStoreOs().open(Store().c_str(), false);
-            if (!file || !DefaultStoreOs().lock(file, CVarBase::kPendingAt, 1)) ::_exit(2);
+            if (!file || !DefaultStoreOs().lock(file, CStoreLocks::kMarkAt, 1)) ::_exit(2);
             std::ofstream(held) << "";
             seconds ? ::sleep(seconds) : ::pause();
             ::_exit(0);
@@ -519,7 +520,7 @@ TEST_F(HeldBackupMark, ThreeSavesOfAnotherCopyWaitForItOnceInAll) {
         bool ok = false;
         const double took = Save(copy, ids[size_t(i)], ok);
         EXPECT_TRUE(ok) << "save " << i;
-        EXPECT_LT(took, kBound + 5) << "save " << i;
+        EXPECT_LT(took, kBound + kSaveLimit + 1) << "save " << i;
         total += took;
     }
     EXPECT_GE(total, kBound - 1) << "the saves did not wait for the mark";
@@ -570,9 +571,9 @@ const StoreOs* StoppingTable() {
 } // namespace
 
 // A backup process stopped while it holds the mark, in its wait for the blocks and in its copy:
-// no step of another copy is held past the bound, the steps wait for it once in all and then go
-// on (the backup holds no block) or fail with the lock's error (it holds them all); the user is
-// told once. The backup, let go on, is whole.
+// no step of another copy is held past the bound and then its own limit, the steps wait for it
+// once in all and then go on (the backup holds no block) or fail with the lock's error at their
+// limit (it holds them all); the user is told once. The backup, let go on, is whole.
 TEST_F(HeldBackupMark, AStoppedBackupHoldsNoStepOfAnotherCopyPastTheBound) {
     const struct {
         StopIn stopIn;
@@ -609,7 +610,7 @@ TEST_F(HeldBackupMark, AStoppedBackupHoldsNoStepOfAnotherCopyPastTheBound) {
             if (!ok) {
                 EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION)) << "save " << i;
             }
-            EXPECT_LT(took, kBound + 5) << "save " << i << " held past the bound";
+            EXPECT_LT(took, kBound + kSaveLimit + 1) << "save " << i << " held past the bound";
             total += took;
         }
         EXPECT_LT(total, 2 * kBound) << "the saves waited for the mark more than once";
@@ -621,5 +622,176 @@ TEST_F(HeldBackupMark, AStoppedBackupHoldsNoStepOfAnotherCopyPastTheBound) {
         CString error;
         ASSERT_TRUE(RestoreBackupZip(archive.c_str(), nullptr, &error)) << error.GetString();
         EXPECT_EQ(ReadAll(Store()).size(), ids.size());
+    }
+}
+
+namespace {
+
+// Where a copy stops itself (SIGSTOP) right after it took a lock: the header's, or its turn.
+uint64_t g_stopAt = 0, g_stopLength = 0;
+
+bool StopAtLock(void* file, uint64_t position, uint64_t count) {
+    static bool stopped = false;
+    const bool locked = DefaultStoreOs().lock(file, position, count);
+    if (locked && position == g_stopAt && count == g_stopLength && !stopped) stopped = true, ::raise(SIGSTOP);
+    return locked;
+}
+
+const StoreOs* StopAtLockTable() {
+    static StoreOs os = [] {
+        StoreOs t = DefaultStoreOs();
+        t.lock = StopAtLock;
+        return t;
+    }();
+    return &os;
+}
+
+// A copy that holds the book and does not go on, without any backup: stopped inside an insert
+// while it holds the header's lock or while it holds its turn, or importing in transactions that
+// each hold the header for seconds. Beside it run two writing copies, a list's pass and a newly
+// started copy, with a short lock limit (the same rules, sooner).
+class HeldStoreLocks : public HeldBackupMark {
+protected:
+    static constexpr uint32_t kLimitMs = 1500;
+    static constexpr double kLimit = kLimitMs / 1000.0;
+    static constexpr int kImportMs = 3000; // one import transaction
+
+    enum class Holder { StoppedInHeader, StoppedInTurn, Importing };
+
+    // Starts the holder and returns once it holds what it holds.
+    void StartHolder(Holder holder) {
+        const std::string began = dir / "began";
+        fs::remove(began);
+        void* header = nullptr; // the header held here, so that the copy's insert waits with its turn
+        if (holder == Holder::StoppedInTurn) {
+            header = DefaultStoreOs().open(Store().c_str(), false);
+            ASSERT_TRUE(header && DefaultStoreOs().lock(header, 0, CVarBase::kBlock));
+        }
+        pid_t child = ::fork();
+        if (child == 0) {
+            if (header) DefaultStoreOs().close(header); // the lock stays with this process's parent
+            g_stopAt = holder == Holder::StoppedInTurn ? CStoreLocks::kTurnAt : 0;
+            g_stopLength = holder == Holder::StoppedInTurn ? 1 : uint64_t(CVarBase::kBlock);
+            if (holder != Holder::Importing) SetStoreOs(StopAtLockTable());
+            CVarBase store(Store().c_str());
+            store.SetLockRetry(CStoreLocks::kPollMs, 60000);
+            for (int n = 0;; ++n) {
+                CVarBase::Transaction tx(store);
+                if (holder == Holder::Importing && n == 0) std::ofstream(began) << "";
+                const auto start = std::chrono::steady_clock::now();
+                do {
+                    TestRecord r(&store);
+                    r.m_number = 900000 + n;
+                    r.m_text = Pattern(r.m_number, 200);
+                    store.Insert(r, TRUE);
+                    ::usleep(25000);
+                } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kImportMs));
+                tx.Commit();
+            }
+        }
+        writers.push_back(child);
+        if (holder == Holder::Importing) {
+            while (!fs::exists(began)) ::usleep(1000);
+            return;
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        if (header) DefaultStoreOs().close(header);
+    }
+    // A copy that saves its records one after another, grown (moved) and shrunk (in place) by
+    // turns, until the stop file appears (once at least), writing "ok seconds error" for each.
+    void StartSaver(int owner, size_t first) {
+        pid_t child = ::fork();
+        if (child != 0) {
+            writers.push_back(child);
+            return;
+        }
+        std::ofstream out(dir / ("saves" + std::to_string(owner)));
+        CVarBase copy(Store().c_str());
+        copy.SetLockRetry(CStoreLocks::kPollMs, kLimitMs);
+        for (size_t i = 0; i == 0 || !fs::exists(StopFile()); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            TestRecord r(&copy);
+            bool ok = copy.LoadById(r, ids[first + i % 5]);
+            r.m_text = Pattern(r.m_number, i % 2 ? 1200 : 200);
+            ok = ok && copy.Save(r);
+            const double took =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            out << ok << " " << took << " " << (ok ? 0 : GetLastError()) << std::endl;
+        }
+        ::_exit(0);
+    }
+    struct Saves {
+        int ok = 0, failed = 0;
+        double longest = 0;
+    };
+    Saves ReadSaves(int owner) const {
+        std::istringstream in(dir.Read("saves" + std::to_string(owner)));
+        Saves s;
+        int ok = 0;
+        double took = 0;
+        unsigned long error = 0;
+        while (in >> ok >> took >> error) {
+            ok ? ++s.ok : ++s.failed;
+            s.longest = std::max(s.longest, took);
+            EXPECT_TRUE(ok || error == ERROR_LOCK_VIOLATION)
+                << "a save of copy " << owner << " failed with " << error;
+        }
+        return s;
+    }
+};
+
+} // namespace
+
+// Without a backup: a list's pass is held no longer than the holder holds (not at all beside a
+// stopped turn), no save fails later than at its own limit (a load and a save, each a lock's limit
+// at the most), saves that need nothing the holder keeps go on, and nobody is told of a backup.
+TEST_F(HeldStoreLocks, AHolderThatDoesNotGoOnHoldsNobodyPastTheirLimit) {
+    const struct {
+        Holder holder;
+        const char* what;
+        double listBound; // seconds
+        bool savesGoOn;   // every save of the copies beside it succeeds
+    } cases[] = {
+        {Holder::StoppedInHeader, "a copy stopped while it holds the header", 3 * kLimit + 1, false},
+        {Holder::StoppedInTurn, "a copy stopped while it holds its turn", 0.5, true},
+        {Holder::Importing, "a copy importing in transactions of 3 s", 3 * kLimit + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.texts.clear();
+        fs::remove(StopFile());
+        StartHolder(c.holder);
+        StartSaver(1, 10);
+        StartSaver(2, 20);
+        ::usleep(200000);
+
+        CVarBase copy(Store().c_str());
+        copy.SetLockRetry(CStoreLocks::kPollMs, kLimitMs);
+        TestRecord r(&copy);
+        int listed = 0;
+        const auto start = std::chrono::steady_clock::now();
+        while (r.GetNext()) ++listed;
+        const double pass = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(pass, c.listBound) << "the list's pass was held";
+        EXPECT_GE(listed, int(ids.size()));
+
+        StartSaver(3, 0); // a newly started copy
+        ::usleep(useconds_t(3 * kLimitMs * 1000));
+        std::ofstream(StopFile()) << "";
+        for (pid_t saver : std::vector<pid_t>(writers.end() - 3, writers.end())) Reap(saver, false);
+        for (int owner = 1; owner <= 3; ++owner) {
+            const Saves s = ReadSaves(owner);
+            EXPECT_GT(s.ok + s.failed, 0) << "copy " << owner;
+            EXPECT_LT(s.longest, 2 * kLimit + 0.5)
+                << "a save of copy " << owner << " was held past its limit";
+            if (c.savesGoOn) {
+                EXPECT_EQ(s.failed, 0) << "copy " << owner;
+            }
+        }
+        EXPECT_EQ(Notices(), 0u);
+        EXPECT_EQ(dir.Read("base/daten/zulauf3.vdt-log.txt").find("PENDING MARK"), std::string::npos);
+        Reap(writers.back(), true); // the holder
     }
 }

@@ -1,12 +1,15 @@
-// A program copy iterating while three others insert, grow, shrink and delete: every pass hands
-// out whole records, each id once, and every record that existed through the pass.
-// ZULAUF_READER_SECONDS sets how long the writers run (10 s unless given).
+// Program copies iterating while three others insert, grow, shrink and delete: every pass hands
+// out whole records, each id once, and every record that existed through the pass. The readers
+// never wait behind the writers (only behind a backup), so their passes meet the writers' moves
+// at every moment; three of them, so that a pass that misses a record now and then shows within
+// the test's time. ZULAUF_READER_SECONDS sets how long the writers run (10 s unless given).
 #include "workload.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,7 +70,7 @@ int Seconds() {
 } // namespace
 
 TEST(VarBaseReaders, AReaderSeesWholeRecordsOnceEachWhileOthersWrite) {
-    constexpr int kWriters = 3, kPermanent = 12;
+    constexpr int kWriters = 3, kReaders = 3, kPermanent = 12;
     TempDir dir;
     std::string path = dir / "zulauf3.vdt";
     std::vector<std::vector<uint32_t>> permanent(kWriters);
@@ -92,24 +95,46 @@ TEST(VarBaseReaders, AReaderSeesWholeRecordsOnceEachWhileOthersWrite) {
             Write(path, permanent[size_t(w)], w + 1, seconds, dir / ("failures" + std::to_string(w + 1)));
         children.push_back(child);
     }
-    CVarBase store(path.c_str());
-    store.SetLockRetry(1, 30000);
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int passes = 0;
-    while (std::chrono::steady_clock::now() < end && !::testing::Test::HasFailure()) {
-        TestRecord r(&store);
-        std::set<uint32_t> seen;
-        while (r.GetNext()) {
-            EXPECT_EQ(r.m_text, Pattern(r.m_number, r.m_text.GetLength()))
-                << "torn record " << r.m_id << " (number " << r.m_number << ", " << r.m_text.GetLength()
-                << " characters, first block " << r.m_firstBlock << ") in pass " << passes;
-            EXPECT_TRUE(seen.insert(r.m_id).second) << "record " << r.m_id << " twice in pass " << passes;
+    // Each reader writes what went wrong to its file and ends with the number of its passes.
+    auto read = [&](int reader) {
+        CVarBase store(path.c_str());
+        store.SetLockRetry(1, 30000);
+        std::ofstream out(dir / ("reader" + std::to_string(reader)));
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int passes = 0;
+        for (bool failed = false; std::chrono::steady_clock::now() < end && !failed; ++passes) {
+            TestRecord r(&store);
+            std::set<uint32_t> seen;
+            while (r.GetNext()) {
+                if (r.m_text != Pattern(r.m_number, r.m_text.GetLength()))
+                    failed = true, out << "torn record " << r.m_id << " (number " << r.m_number << ", "
+                                       << r.m_text.GetLength() << " characters, first block "
+                                       << r.m_firstBlock << ") in pass " << passes << "\n";
+                if (!seen.insert(r.m_id).second)
+                    failed = true, out << "record " << r.m_id << " twice in pass " << passes << "\n";
+            }
+            for (uint32_t id : all)
+                if (!seen.count(id))
+                    failed = true,
+                    out << "record " << id << " missing in pass " << passes << " (" << seen.size()
+                        << " records seen, "
+                        << (r.WalkedToTheEnd() ? "walked to the end)\n" : "the walk ended early)\n");
         }
-        for (uint32_t id : all)
-            EXPECT_TRUE(seen.count(id))
-                << "record " << id << " missing in pass " << passes << " (" << seen.size()
-                << " records seen, " << (r.WalkedToTheEnd() ? "walked to the end)" : "the walk ended early)");
-        ++passes;
+        out.close();
+        _exit(std::min(passes, 250));
+    };
+    std::vector<pid_t> readers;
+    for (int reader = 1; reader <= kReaders; ++reader) {
+        pid_t child = fork();
+        if (child == 0) read(reader);
+        readers.push_back(child);
+    }
+    for (int reader = 1; reader <= kReaders; ++reader) {
+        int status = 0;
+        waitpid(readers[size_t(reader - 1)], &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) > 3)
+            << "reader " << reader << " ended with " << status;
+        EXPECT_EQ(dir.Read("reader" + std::to_string(reader)), "") << "reader " << reader;
     }
     for (int w = 0; w < kWriters; ++w) {
         int status = 0;
@@ -118,7 +143,6 @@ TEST(VarBaseReaders, AReaderSeesWholeRecordsOnceEachWhileOthersWrite) {
             << "writer " << w + 1 << " ended with status " << status << ":\n"
             << dir.Read("failures" + std::to_string(w + 1));
     }
-    EXPECT_GT(passes, 3);
     std::map<uint32_t, RecordState> last = ReadAll(path);
     for (uint32_t id : all)
         EXPECT_TRUE(last.count(id)) << "record " << id << " missing after the writers ended";
