@@ -1063,11 +1063,12 @@ int CVarBase::FindFreeRunFor(int n, int ownFirst, int ownCount, uint32_t ownId) 
         // The index is a hint: the run must still be free on disk (or hold only the moving record).
         const int count = std::max(n, std::min(kLearnBlocks, m - int(s)));
         run.resize(size_t(count) * kBlock);
-        if (!ReadBlocks(int(s), count, run.data())) {
+        bool read = ReadBlocks(int(s), n, run.data());
+        if (read && IsFreeFor(run.data(), int(s), n, ownFirst, ownCount, ownId)) return int(s);
+        if (!read || (count > n && !ReadBlocks(int(s), count, run.data()))) {
             InvalidateIndex();
             return answer;
         }
-        if (IsFreeFor(run.data(), int(s), n, ownFirst, ownCount, ownId)) return int(s);
         LearnBlocks(run.data(), int(s), count, ownFirst, ownCount, ownId);
         if (tries + 1 >= kStaleRunTries) {
             if (rebuilt) return answer;
