@@ -9,12 +9,15 @@
 //     open ----LockRegion (exactly the blocks read or written)----> range held --UnlockRegion--> open
 //   After every lock on the record file the journal is checked (CheckJournal); a journal writer
 //   holds its slot lock only while it writes, applies and clears its entry and waits for nothing.
+//   A replay needs the header's lock (storejournal.h, invariant 11): a check after a lock that is
+//   not the header's tries it once; when another handle holds it, LockRegion lets go of its range
+//   and tries again after a pause, up to the retry limit.
 //   The first lock of an operation (none held) waits while another handle holds the backup's mark,
 //   and a write's first lock waits a moment behind another writer's turn (invariant 12); later
 //   locks of the operation never wait for either.
 //   Order: mark before header, header before ranges, ranges before journal slots; never the other
 //   way round (a turn is the exception: taken while locks are held, it is let go of without
-//   waiting for anything).
+//   waiting for anything; so is a replay's header, taken by a try that never waits).
 //
 // Invariants (the order of every write is part of them):
 // 1. Block 0 is the header {1, next object id, block count, move count, file id, zeros}; every
