@@ -36,7 +36,8 @@ constexpr UINT kNoZipText = 29610, kRefusedEntryText = 29611, kDoubleEntryText =
                kNotExtractedText = 2912;
 // A record file that a backup could not copy, a folder it could not list (the backup then fails).
 constexpr UINT kStoreLockedText = 29687, kStoreNotCopiedText = 29688, kNoCopyFolderText = 29706,
-               kFolderNotListedText = 29707, kNoBackupFolderText = 29708, kUnknownErrorText = 29709;
+               kFolderNotListedText = 29707, kNoBackupFolderText = 29708, kUnknownErrorText = 29709,
+               kJournalInTheWayText = 29715;
 // An archive to restore that is not a regular file: a link below the data folder, or, wherever
 // it lies, a FIFO, a device, a socket or a folder.
 constexpr UINT kArchiveLinkText = 29710, kArchiveFifoText = 29711, kArchiveDeviceText = 29712,
@@ -238,11 +239,12 @@ bool CheckStagedStores(const RestoreStage& stage, CString& error) {
 
 // A record file copied as a store reads it (invariant 1), without the blocks its store never hands
 // out (records a power cut tore), so that the copy passes the check of a restore (invariant 5);
-// what was left out is written to the store's log. 0, or why no copy was made.
-DWORD CopyStoreForBackup(const CString& path, const CString& copy) {
+// what was left out is written to the store's log. 0, or why no copy was made (with
+// `journalRefused` set when it is the journal's: storefile.h, invariant 4).
+DWORD CopyStoreForBackup(const CString& path, const CString& copy, bool& journalRefused) {
     CVarBase store(path);
     store.SetLockRetry(CStoreLocks::kPollMs, kStoreLockWaitMs);
-    if (!CStoreFile::CopySettled(store, copy)) {
+    if (!CStoreFile::CopySettled(store, copy, &journalRefused)) {
         const DWORD code = GetLastError();
         return code ? code : ERROR_GEN_FAILURE;
     }
@@ -267,8 +269,15 @@ bool LeftOutLikeAnyFile(DWORD reason) {
            platform::IsWrongKindError(reason);
 }
 
-// Why a record file is not in the backup (invariant 2).
-CString StoreNotCopiedText(const CString& path, DWORD reason) {
+// Why a record file is not in the backup (invariant 2); `journalRefused`: the reason is its
+// journal's, an entry that is no regular file under the journal's name.
+CString StoreNotCopiedText(const CString& path, DWORD reason, bool journalRefused = false) {
+    if (journalRefused)
+        return FormatTextOr(kJournalInTheWayText,
+                            "Die Datendatei %s konnte nicht gesichert werden: ihr Journal %s l\xE4sst sich "
+                            "nicht verwenden. %s",
+                            path.GetString(), CStoreJournal::PathFor(path).GetString(),
+                            ErrorText(reason).GetString());
     if (reason == ERROR_LOCK_VIOLATION)
         return FormatTextOr(kStoreLockedText,
                             "Die Datendatei %s konnte nicht gesichert werden: andere Kopien des Programms "
@@ -308,9 +317,6 @@ private:
     DWORD m_why = 0;
 };
 
-// Why a record file is not copied when the folder for its copy could not be made (the reason
-// `folderError`): it is gone or no store (left out like any file that cannot be read), else the
-// backup fails with the folder's reason (invariant 2).
 // The last kMaxPackedLogBytes of a log, from the start of a line on, written to `to`.
 bool CopyLogTail(const CString& from, const CString& to) {
     std::string tail;
@@ -330,6 +336,9 @@ bool CopyLogTail(const CString& from, const CString& to) {
     return platform::WriteWholeFile(to.GetString(), tail);
 }
 
+// Whether a record file that has no folder for its copy fails the backup with the folder's reason
+// (invariant 2): one that is there and no damaged store does; one that is gone or damaged is left
+// out like any file that cannot be read.
 bool NoCopyFolderFor(const CString& path) {
     CFileStatus status;
     return CFile::GetStatus(path, status) && !CStoreFile::IsRefused(path);
@@ -352,9 +361,10 @@ CString PackedSource(BackupCopies& copies, const CString& path, bool store, bool
             return CString();
         }
     } else if (store) {
-        reason = CopyStoreForBackup(path, copy);
-        if (reason && !LeftOutLikeAnyFile(reason)) { // a backup without the book is none
-            fatal = StoreNotCopiedText(path, reason);
+        bool journalRefused = false;
+        reason = CopyStoreForBackup(path, copy, journalRefused);
+        if (reason && (journalRefused || !LeftOutLikeAnyFile(reason))) { // a backup without the book is none
+            fatal = StoreNotCopiedText(path, reason, journalRefused);
             return CString();
         }
     } else if (!CopyLogTail(path, copy)) {

@@ -10,10 +10,10 @@
 //    (an error code, put into words in one place: LeftOutReasonText); a backup is "written" only
 //    when the archive is complete (a cancelled or failed write leaves an old archive as it was).
 //    A record file that is a store and could not be copied for any reason (its lock not had in
-//    time, a link on the way, a read failing, the folder for its copy not to be made) fails the
-//    whole backup with its name and reason: an archive without the book is none. So does a
-//    folder of the data that is there but cannot be listed (a link, no folder): a backup that
-//    cannot see the files is no backup of them.
+//    time, a link on the way, its journal in the way, a read failing, the folder for its copy not
+//    to be made) fails the whole backup with its name and reason: an archive without the book is
+//    none. So does a folder of the data that is there but cannot be listed (a link, no folder): a
+//    backup that cannot see the files is no backup of them.
 //    The backup and the restore share one rule of names (BackupEntryTarget): a file packs only
 //    under an entry that a restore puts back at the same place, so a file whose name the rule
 //    or the archive refuses (a backslash or a line end in it, a control byte the archive's

@@ -10,6 +10,7 @@
 #include "core/fileerrorbox.h"
 #include "core/filehelpers.h"
 #include "core/programfolders.h"
+#include "core/refusedsettingsnotice.h"
 #include "core/registryvalues.h"
 #include "core/translationtable.h"
 #include "core/unilibsettings.h"
@@ -21,6 +22,8 @@
 #include "store/stammdaten.h"
 #include "store/storefile.h"
 #include "store/varbase.h"
+#include "store/zahlarten.h"
+#include "store/zulaufgruppen.h"
 #include "ui/htmlmessagebox.h"
 #include "ui/languagedialogui.h"
 #include "resources/resource.h"
@@ -102,7 +105,6 @@ constexpr UINT kStoreReadOnlyText = 1970;
 constexpr UINT kSettingsReadOnlyText = 1971;
 constexpr UINT kLocalLocksText = 1972;
 constexpr UINT kStoreDamagedText = 1973;
-constexpr UINT kSettingsRefusedText = 1976;
 constexpr UINT kStoreDamagedNoBackupText = 1977;
 
 // A start-up notice about a file: the text's "%s" is the file's path.
@@ -214,15 +216,8 @@ void CzulaufApp::PrepareFolders() {
     if (settings.CanSave()) return;
     // A settings file that is a link, a FIFO or a device is neither read nor written: the program
     // works with its defaults until the file is replaced, and says so once, with what it is.
-    const DWORD why = GetLastError();
-    if (why != ERROR_STOPPED_ON_SYMLINK && !platform::IsWrongKindError(why)) {
+    if (!RefusedSettingsNotice::Tell(settings.GetIniPath(), GetLastError()))
         ShowFileNotice(kSettingsReadOnlyText, settings.GetIniPath());
-        return;
-    }
-    CString text;
-    FormatText(text, kSettingsRefusedText, EscapeMarkup(settings.GetIniPath()),
-               EscapeMarkup(CString(platform::GetErrorText(why).c_str())));
-    HtmlMessageBox(text, MB_ICONEXCLAMATION);
 }
 
 void CzulaufApp::PrepareData() {
@@ -244,6 +239,10 @@ void CzulaufApp::PrepareData() {
     if (store.IsReadOnly()) ShowFileNotice(kStoreReadOnlyText, store.GetPath());
     // A damaged store (the box of its refusal said so) comes back only from a backup: where they are.
     if (!opened && CStoreFile::IsRefused(store.GetPath())) ShowStoreDamaged(store.GetPath());
+    // The groups and payment methods are read now, before any page paints with them: a file of
+    // theirs that is refused is told at the start (gruppen.h, invariant 6), never in a paint.
+    GetZulaufgruppen();
+    GetZahlarten();
     WarnOfLocalLocks();
 }
 

@@ -44,6 +44,10 @@ void ShowFileError(const char* fileName) {
     ShowMessageBoxThroughSink(FormatFileErrorText(errorText, CString(fileName)), kFileErrorStyle, 0);
 }
 
+void NoteFileErrorShown(const char* fileName, DWORD code) {
+    FirstInCommand(fileName, code);
+}
+
 void EndFileErrorCommand() {
     std::lock_guard<std::mutex> lock(g_shownMutex);
     g_shown.clear();

@@ -17,6 +17,9 @@
 void ShowFileError(const char* fileName);
 // The user's command has ended: a cause shown in it is shown again when it comes back (see 3).
 void EndFileErrorCommand();
+// A cause told in a box of its own (the refused settings file's message) counts as shown in the
+// command that runs (see 3).
+void NoteFileErrorShown(const char* fileName, DWORD code);
 // The same, but only for a file that is there and could not be read (a link below the data
 // folder, a file without permission): nothing when there was no error or the file is missing
 // (a document removed by hand shows as none, as before). Gives the reason the box gives (also

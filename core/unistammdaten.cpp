@@ -3,6 +3,7 @@
 #include "core/amounttext.h"
 #include "core/numbertext.h"
 #include "core/programfolders.h"
+#include "core/refusedsettingsnotice.h"
 #include "core/texthelpers.h"
 #include "core/textscrambler.h"
 #include "platform/crypto/passwordhash.h"
@@ -53,7 +54,16 @@ bool CUniStammdaten::CanSave() {
 }
 
 BOOL CUniStammdaten::SetString(const char* section, const char* key, const char* value) {
-    return WritePrivateProfileString(section, key, value, GetIniPath());
+    const CString path = GetIniPath();
+    if (WritePrivateProfileString(section, key, value, path)) {
+        RefusedSettingsNotice::Written();
+        return TRUE;
+    }
+    // A settings file put in the way while the program runs is told once (not at every write).
+    const DWORD why = GetLastError();
+    RefusedSettingsNotice::Tell(path, why);
+    SetLastError(why);
+    return FALSE;
 }
 
 CString CUniStammdaten::GetGlobal(const char* key, const char* defaultValue) {

@@ -279,17 +279,12 @@ void CPdfRegelEdit::OnOpenPreview() {
 void CPdfRegelEdit::OnListEntry(int id, CGruppen& list, int& value, int previous) {
     UpdateData(TRUE);
     if (value == kNewEntry) {
-        value = previous;
-        if (list.Load()) {
-            const int free = list.FindFreeIndex();
-            if (free < 0) {
-                HtmlMessageBoxId(136, kInfo);
-            } else if (list.EditEntry(free, true, this) && list.Save()) {
-                value = free;
-                FillComboBox(list, static_cast<CComboBox*>(GetDlgItem(id)),
-                             id == kGroup ? kNewGroupText : kNewPaymentText);
-            }
-        }
+        // A list that cannot be read or saved is reported and makes nothing (gruppenui.h, rule 5).
+        const int added = AddEntryAndSave(list, this);
+        value = added >= 0 ? added : previous;
+        if (added >= 0)
+            FillComboBox(list, static_cast<CComboBox*>(GetDlgItem(id)),
+                         id == kGroup ? kNewGroupText : kNewPaymentText);
     }
     UpdateData(FALSE);
     m_nPrevGruppe = m_values.gruppe, m_nPrevZahlart = m_values.zahlart;

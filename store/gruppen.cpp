@@ -1,6 +1,6 @@
 #include "store/gruppen.h"
 
-#include "core/filehelpers.h"
+#include "core/fileerrorbox.h"
 #include "core/messageboxsink.h"
 #include "core/programfolders.h"
 #include "core/texthelpers.h"
@@ -93,13 +93,17 @@ bool CGruppen::Load() {
     m_loadFailed = true;
     if (m_fileName.IsEmpty()) return false;
     CString path = GetDataFilePath(m_fileName);
-    if (!FileExists(path)) {
-        SetDefaults();
-        m_loadFailed = false;
-        return true;
-    }
     CStdioFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeText | CFile::shareDenyNone)) return false;
+    if (!file.Open(path, CFile::modeRead | CFile::typeText | CFile::shareDenyNone)) {
+        const DWORD why = GetLastError();
+        if (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND) {
+            SetDefaults();
+            m_loadFailed = false;
+            return true;
+        }
+        ShowFileError(path); // a file that is there and refused (invariant 6)
+        return false;
+    }
     int firstIndex = -1;
     CString line;
     while (file.ReadString(line)) ReadLine(line, firstIndex);

@@ -11,6 +11,10 @@
 //    outside it (such as "-1") reads as 0.
 // 5. A save writes a temporary file beside the real one and renames it over; a list whose load
 //    failed is never saved over the real file.
+// 6. Only a missing file gives the defaults. A file that is there and cannot be read (a link, a
+//    FIFO, a device node below the data folder, which no open follows or reads) fails the load
+//    with the file-error box that names it and says what it is, once in a command
+//    (fileerrorbox.h): the list stays empty, and no save of it replaces the file.
 #pragma once
 
 #include "platform/mfc/afx.h"

@@ -1,6 +1,7 @@
 #include "store/storefile.h"
 
 #include "platform/sys/filepath.h"
+#include "platform/sys/lasterror.h"
 #include "platform/sys/wholefilewrite.h"
 #include "store/storeos.h"
 #include "store/varbase.h"
@@ -149,6 +150,14 @@ struct CheckedFile {
     }
 };
 
+// Whether the journal beside a store's file is in the way (invariant 4), with its error as the
+// last error; a missing journal is made by the store that opens the file.
+bool JournalInTheWay(const CString& path) {
+    const StoreOs& os = GetStoreOs();
+    CheckedFile journal{os.openReadOnly ? os.openReadOnly(CStoreJournal::PathFor(path)) : nullptr};
+    return !journal.file && platform::IsRefusedEntryError(GetLastError());
+}
+
 } // namespace
 
 CStoreFile::FileVerdict CStoreFile::CheckFile(const CString& path) {
@@ -196,7 +205,8 @@ int64_t CStoreFile::ZeroDamagedBlocks(const CString& path) {
     return zeroed;
 }
 
-BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy) {
+BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy, bool* journalRefused) {
+    if (journalRefused) *journalRefused = false;
     const StoreOs& os = GetStoreOs();
     uint64_t length = 0;
     { // a file that is no store is left as it is (opened as one, it would be reported)
@@ -214,12 +224,23 @@ BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy) {
             length = 0; // an empty store, as a store opens it (invariant 1)
         }
     }
+    // A journal in the way is told by the copy's caller, not by the store's box (invariant 4).
+    if (length > 0 && JournalInTheWay(store.GetPath())) {
+        if (journalRefused) *journalRefused = true;
+        return FALSE;
+    }
     platform::WholeFileWrite out;
     if (!out.Begin(platform::ToFsPath(copy.GetString()))) return FALSE;
     if (length == 0) return out.Commit();
     {
         CVarBase::OpenScope open(store);
-        if (!open) return FALSE;
+        if (!open) { // a journal put in the way since is refused by the store's open, with its box
+            const DWORD code = GetLastError();
+            const bool journal = platform::IsRefusedEntryError(code) && JournalInTheWay(store.GetPath());
+            if (journalRefused) *journalRefused = journal;
+            if (!journal) SetLastError(code);
+            return FALSE;
+        }
         // Its turn (varbase.h, invariant 12): the pending mark, then every block an index can name,
         // with the journal's check; the blocks are let go of before the mark.
         if (!store.m_locks.TakeMark()) return FALSE;

@@ -27,7 +27,10 @@
 //    finishes what a writer that died left there, storejournal.h invariant 3), then turned into a
 //    shared lock for the copy: every record is in the copy in the version a store reads, and no
 //    journal entry that the copy leaves behind names a block of it. A file that is no store is
-//    never opened as one (invariant 1): no file, journal or box is created.
+//    never opened as one (invariant 1): no file, journal or box is created. Neither is a store
+//    whose journal is in the way (a link, a FIFO, a device node, a socket or a folder under the
+//    journal's name, which keeps every store from the file): the copy fails and says so, so that
+//    a backup never takes such a book for one that is not there.
 // 5. The copy holds what a store reads of the file (WalkedBlocks: its counted blocks and the
 //    records that lie right after the count, up to the first block that is neither free (zeros)
 //    nor a record's (used flag 1, an index within its count, a type other than 0, an id of 1 up
@@ -66,9 +69,10 @@ public:
     static int64_t ZeroDamagedBlocks(const CString& path);
     // Copies the store's file to `copy` as the next store that opens it reads it (invariant 4).
     // An empty file, or a new store of zeros, is copied as an empty file. False (no copy made) when
-    // the file is missing or no store (ERROR_FILE_CORRUPT), or could not be locked within the
-    // store's lock retry limit (ERROR_LOCK_VIOLATION), checked, read or copied.
-    static BOOL CopySettled(CVarBase& store, const CString& copy);
+    // the file is missing or no store (ERROR_FILE_CORRUPT), when its journal is in the way
+    // (`journalRefused` set, the journal's error as the last error), or could not be locked within
+    // the store's lock retry limit (ERROR_LOCK_VIOLATION), checked, read or copied.
+    static BOOL CopySettled(CVarBase& store, const CString& copy, bool* journalRefused = nullptr);
     // The blocks of a file of `blocks` blocks that a store walks (varbase.h, invariant 3): every
     // block when the header keeps no count (an older file), else the header's block count and the
     // records right after it, up to the first block that is no record's and not free or the first

@@ -99,10 +99,13 @@ bool IsWrongKindError(DWORD code) {
            (code >= ERROR_FOLDER_IS_FILE && code <= ERROR_FOLDER_IS_SOCKET);
 }
 
+bool IsRefusedEntryError(DWORD code) {
+    return IsWrongKindError(code) || code == ERROR_STOPPED_ON_SYMLINK;
+}
+
 std::string ErrnoText(int err) {
     const DWORD code = ErrnoToWinError(err);
-    return IsWrongKindError(code) || code == ERROR_STOPPED_ON_SYMLINK ? GetErrorText(code)
-                                                                      : std::string(std::strerror(err));
+    return IsRefusedEntryError(code) ? GetErrorText(code) : std::string(std::strerror(err));
 }
 
 namespace {

@@ -88,6 +88,9 @@ enum : int {
 };
 // Whether a code says that an entry is not what was asked for (one of the codes of our own above).
 bool IsWrongKindError(DWORD code);
+// Whether a code says that an entry below the data folder was refused: a link, which is never
+// followed, or an entry that is not what was asked for.
+bool IsRefusedEntryError(DWORD code);
 // The text of an errno value: the system's, or the one of its code for the values of our own and
 // for a link refused below the data folder.
 std::string ErrnoText(int err);

@@ -47,6 +47,7 @@
 #include "store/zulaufgruppen.h"
 #include "tests/common/saveanswer.h"
 #include "tests/common/nonfileentries.h"
+#include "tests/core/recordingmessagebox.h"
 #include "tests/common/tempdir.h"
 #include "tests/store/countedreads.h"
 
@@ -1935,10 +1936,12 @@ TEST_F(DataSafety, AFifoOrADeviceInTheDataFolderNeverHoldsTheProgram) {
          }},
         {"daten/regruppen.txt", false,
          [] {
+             RecordingMessageBox boxes;
              CZulaufgruppen groups;
-             groups.Load();
-             groups.Save(); // replaces the entry itself with the file
-             return std::string("(a group list is read as it was, or made anew)");
+             std::string said = groups.Load() ? "FEHLER: gelesen\n" : "";
+             if (groups.Save()) said += "FEHLER: gespeichert\n"; // the entry stays
+             for (const auto& box : boxes.calls) said += box.markup.GetString();
+             return said;
          }},
         {"pdf/doc0.pdf", false,
          [] {
@@ -2094,10 +2097,13 @@ TEST_F(DataSafety, ALinkPlantedInTheDataFolderLeadsNothingOutside) {
          }},
         {"daten/regruppen.txt", "victim.txt",
          [] {
+             RecordingMessageBox boxes;
              CZulaufgruppen groups;
-             groups.Load();
-             groups.Save(); // replaces the link itself, never what it points to
-             return kLinkWords;
+             EXPECT_FALSE(groups.Load());
+             EXPECT_FALSE(groups.Save()); // the link stays
+             std::string said;
+             for (const auto& box : boxes.calls) said += box.markup.GetString();
+             return said;
          }},
         {"daten/zulauf3.vdt", "daten/zulauf3.vdt", saveInvoice},
         {"daten/zulauf3.vdt-journal", "victim.txt", saveInvoice},
@@ -2218,7 +2224,8 @@ TEST_F(RestoreCommand, ABackupIsWholeOrFailsAndSaysWhy) {
         bool whole;
         std::vector<std::string> said; // what the backup's and the automatic backup's messages say
         bool intoBackupFolder;         // the user saves the backup into backup/
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"tmp/ a link",
          [&] { fs::create_directory_symlink(out / "leer", base / "tmp"); },
          false,
@@ -2252,6 +2259,38 @@ TEST_F(RestoreCommand, ABackupIsWholeOrFailsAndSaysWhy) {
          {(base / "backup").string(), kLinkWords},
          true},
     };
+    // The book's journal in the way: no store opens the book beside it, so no backup can take it.
+    const std::string journal = book + "-journal";
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+        std::string words;
+    } inTheWay[] = {
+        {"the book's journal a socket", MakeSocketEntry, "sondern ein Socket"},
+        {"the book's journal a FIFO", [](const std::string& p) { return SpecialFiles()[0].Make(p); },
+         "sondern eine benannte Pipe (FIFO)"},
+        {"the book's journal a device node", [](const std::string& p) { return SpecialFiles()[1].Make(p); },
+         "sondern eine Ger\xE4tedatei"},
+        {"the book's journal a link",
+         [&](const std::string& p) {
+             fs::create_symlink(out / "fremd.vdt", p);
+             return true;
+         },
+         kLinkWords},
+    };
+    for (const auto& way : inTheWay) {
+        const std::string probe = dir / "probe";
+        if (!way.make(probe)) {
+            std::printf("%s: the test may not make such an entry here\n", way.what);
+            continue;
+        }
+        fs::remove(probe);
+        auto make = [&way, &journal] {
+            fs::remove(journal);
+            ASSERT_TRUE(way.make(journal));
+        };
+        cases.push_back({way.what, make, false, {book, journal, way.words}, false});
+    }
     const auto outside = TreeOf(out);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -2295,6 +2334,8 @@ TEST_F(RestoreCommand, ABackupIsWholeOrFailsAndSaysWhy) {
 
         for (const char* name : {"tmp", "backup", "daten/zulauf3.vdt", "daten", "pdf"})
             if (fs::is_symlink(base / name)) fs::remove(base / name);
+        if (const auto entry = fs::symlink_status(journal); fs::exists(entry) && !fs::is_regular_file(entry))
+            fs::remove(journal);
         for (const std::string folder : {"daten", "pdf"})
             if (Exists(base / (folder + ".echt"))) fs::rename(base / (folder + ".echt"), base / folder);
         if (Exists(base / "zulauf3.vdt.echt"))

@@ -1,15 +1,17 @@
 // Files of the data folder that the program refuses, as a user meets them on a desktop: settings
 // and a book that are FIFOs (the window comes up, the message says what they are), settings that
-// are a link (told at each start, a sort on a list page changes nothing behind the link), and a
-// damaged book (one file-error box at the start with the way back from the backups that are
-// there, then at most one for each click in the side bar). The program's boxes are printed and
-// answered by its test build (ZULAUF_TEST_BOXES), or answered with Return where a picture shows
-// them. A document that is a link or a FIFO is named as refused on the detail page and in the
-// invoice dialog's preview, whose "Drucken" is disabled (ZULAUF_TEST_TEXTS shows the texts); a
-// FIFO picked outside as the archive of a restore is named with what it is.
+// are a link (told at each start, a sort on a list page changes nothing behind the link), settings
+// put in the way while the program runs (told once), a group or payment-method file that is a
+// link or a FIFO (the file-error box at the start and at the options page's tile, nothing written
+// behind it), and a damaged book (one file-error box at the start with the way back from the
+// backups that are there, then at most one for each click in the side bar). The program's boxes
+// are printed and answered by its test build (ZULAUF_TEST_BOXES), or answered with Return where a
+// picture shows them. A document that is a link or a FIFO is named as refused on the detail page
+// and in the invoice dialog's preview, whose "Drucken" is disabled (ZULAUF_TEST_TEXTS shows the
+// texts); a FIFO picked outside as the archive of a restore is named with what it is.
 // Pictures "desktop-fifo-settings-and-book*.png", "desktop-linked-settings.png",
-// "desktop-damaged-book-*.png", "desktop-refused-document-*.png" and "desktop-restore-fifo-*.png" in
-// the build folder.
+// "desktop-refused-groups-*.png", "desktop-damaged-book-*.png", "desktop-refused-document-*.png"
+// and "desktop-restore-fifo-*.png" in the build folder.
 #include "datafolder.h"
 #include "desktopsession.h"
 #include "platform/sys/codepage.h"
@@ -39,6 +41,12 @@ std::vector<std::string> BoxesIn(const std::string& output, size_t from = 0) {
     return boxes;
 }
 
+// Reads what the program prints for `ms` (the test build's box lines and texts), where a plain
+// sleep would leave them unread (and would let them fill the pipe and hold the program).
+void Drain(Child& program, int ms) {
+    program.WaitFor("\x01", ms);
+}
+
 int Count(const std::vector<std::string>& boxes, const std::string& part) {
     int n = 0;
     for (const std::string& box : boxes) n += box.find(part) != std::string::npos;
@@ -63,9 +71,31 @@ std::vector<std::string> TextsIn(const std::string& output, int id, size_t from 
 constexpr int kOpenX = 61, kOpenY = 185;         // "Offen" in the side bar
 constexpr int kInvoicesX = 80, kInvoicesY = 240; // "Rechnungen"
 constexpr int kGrossX = 1464, kGrossY = 169;     // "Gesamt" in the invoice list's header
+constexpr int kOptionsX = 83, kOptionsY = 562;   // "Einstellungen"
+constexpr int kPaymentTileX = 382, kPaymentTileY = 346; // "Zahlarten einstellen..." (options page)
+constexpr int kGroupTileX = 1199, kGroupTileY = 346;    // "Gruppen ändern..." (options page)
+
+// Puts a FIFO, or a link to `outside`, in the place of the file at `at`.
+void PutInTheWay(const fs::path& at, bool fifo, const fs::path& outside) {
+    fs::remove(at);
+    if (fifo)
+        ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0);
+    else
+        fs::create_symlink(outside, at);
+}
 
 class RefusedFilesDesktop : public DesktopSession {
 protected:
+    // "Rechnungen", a sort by "Gesamt" there and back to "Offen": the page and the sort the
+    // program keeps in the settings.
+    void SortOnAnotherPage(Child& program) {
+        Click(kInvoicesX, kInvoicesY);
+        Drain(program, 1500);
+        Click(kGrossX, kGrossY);
+        Drain(program, 1000);
+        Click(kOpenX, kOpenY);
+        Drain(program, 1500);
+    }
     // Waits for the first paint, answering every box with Return meanwhile; true when it came.
     bool UpThroughBoxes(Child& program) {
         for (int i = 0; i < 60 && !program.WaitFor("painted\n", 1000); ++i) Keys({"Return"});
@@ -120,7 +150,7 @@ TEST_F(RefusedFilesDesktop, LinkedSettingsAreToldAndNothingIsWrittenThroughThem)
         Child program = StartProgram(home.string(), {"ZULAUF_TEST_BOXES=1"}, TestProgramPath());
         ASSERT_GT(program.pid, 0);
         ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
-        ::usleep(1500000);
+        Drain(program, 1500);
         if (start == 0) Picture("desktop-linked-settings.png");
         const auto boxes = BoxesIn(program.output);
         ASSERT_EQ(Count(boxes, "Einstellungsdatei nicht verwendet"), 1) << program.output;
@@ -133,12 +163,7 @@ TEST_F(RefusedFilesDesktop, LinkedSettingsAreToldAndNothingIsWrittenThroughThem)
                     << box;
             }
         const size_t told = program.output.size();
-        Click(kInvoicesX, kInvoicesY);
-        ::usleep(1500000);
-        Click(kGrossX, kGrossY);
-        ::usleep(1000000);
-        Click(kOpenX, kOpenY);
-        ::usleep(1500000);
+        SortOnAnotherPage(program);
         EXPECT_TRUE(BoxesIn(program.output, told).empty()) << "told again: " << program.output.substr(told);
         EndProgram(program);
         EXPECT_EQ(ReadAll(outside), before) << "written through the link";
@@ -168,7 +193,7 @@ TEST_F(RefusedFilesDesktop, ADamagedBookIsToldOnceAtTheStartAndOnceAClick) {
         Child program = StartProgram(home.string(), {"ZULAUF_TEST_BOXES=1"}, TestProgramPath());
         ASSERT_GT(program.pid, 0);
         ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
-        ::usleep(1500000);
+        Drain(program, 1500);
         const auto atStart = BoxesIn(program.output);
         EXPECT_EQ(Count(atStart, "Dateifehler"), 1) << program.output;
         ASSERT_EQ(Count(atStart, "Datendatei beschädigt"), 1) << program.output;
@@ -187,7 +212,7 @@ TEST_F(RefusedFilesDesktop, ADamagedBookIsToldOnceAtTheStartAndOnceAClick) {
         for (const auto& click : clicks) {
             const size_t before = program.output.size();
             Click(click.x, click.y);
-            ::usleep(2000000);
+            Drain(program, 2000);
             EXPECT_LE(BoxesIn(program.output, before).size(), 1u) << program.output.substr(before);
         }
         Picture(archives ? "desktop-damaged-book-with-archives.png"
@@ -204,11 +229,6 @@ constexpr int kDetailViewX = 300, kDetailViewY = 500;          // the detail pag
 constexpr int kInvoicePreviewX = 1200, kInvoicePreviewY = 550; // the invoice dialog's preview
 constexpr int kDetailPageLine = 1107, kPreviewPageLine = 1077, kPreviewPrint = 1078;
 constexpr int kPrintFromRight = 186, kPrintFromBottom = 59; // "Drucken" from the preview's corner
-
-// Reads what the program prints for `ms` (its texts would fill the pipe and hold it otherwise).
-void Drain(Child& program, int ms) {
-    program.WaitFor("\x01", ms);
-}
 
 // A data folder with one open invoice whose document is "beleg.pdf".
 bool MakeBookWithADocument(const fs::path& home) {
@@ -388,4 +408,122 @@ TEST_F(RefusedFilesDesktop, ARestoreOfAFifoPickedOutsideNamesItAndWhatItIs) {
     EndProgram(program);
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(ReadAll(home / "daten/zulauf3.vdt") == book) << "the book was changed";
+}
+
+// daten/data.ini replaced by a link or a FIFO while the program runs: the first setting the program
+// writes after that (the page and the sort it keeps) brings the message about the settings file
+// once, naming the file and what it is; the next writes say nothing, and nothing is written
+// behind the link.
+TEST_F(RefusedFilesDesktop, SettingsPutInTheWayWhileTheProgramRunsAreToldOnce) {
+    const fs::path home = fs::canonical(m_dir.path()) / "daten-ordner";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home.string(), 30, 4));
+    const fs::path outside = fs::canonical(m_dir.path()) / "fremd.ini";
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+        fs::remove(home / "daten/data.ini");
+        std::ofstream(home / "daten/data.ini") << "[GLOBAL]\r\nChildID=2\r\n";
+        std::ofstream(outside) << "[GLOBAL]\nChildID=2\n";
+        Child program = StartProgram(home.string(), {"ZULAUF_TEST_BOXES=1"}, TestProgramPath());
+        ASSERT_GT(program.pid, 0);
+        ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+        Drain(program, 1500);
+        EXPECT_TRUE(BoxesIn(program.output).empty()) << program.output;
+        PutInTheWay(home / "daten/data.ini", fifo, outside);
+        const size_t before = program.output.size();
+        for (int round = 0; round < 2; ++round) SortOnAnotherPage(program);
+        const auto boxes = BoxesIn(program.output, before);
+        EXPECT_EQ(boxes.size(), 1u) << program.output.substr(before);
+        EXPECT_EQ(Count(boxes, "Einstellungsdatei nicht verwendet"), 1) << program.output.substr(before);
+        for (const std::string& box : boxes) {
+            EXPECT_NE(box.find((home / "daten/data.ini").string()), std::string::npos) << box;
+            EXPECT_NE(box.find(fifo ? "benannte Pipe (FIFO)" : "Verknüpfung"), std::string::npos) << box;
+        }
+        EndProgram(program);
+        EXPECT_EQ(ReadAll(outside), "[GLOBAL]\nChildID=2\n") << "written through the link";
+        EXPECT_TRUE(fifo ? fs::is_fifo(home / "daten/data.ini") : fs::is_symlink(home / "daten/data.ini"));
+    }
+}
+
+// daten/regruppen.txt or daten/zahlarten.txt a link to a file outside or a FIFO: the start and the
+// options page's tile of the list ("Rechnungsgruppen", "Zahlarten") each show the file-error box
+// that names the file and says what it is, once; the tile opens no list to change, and the file
+// outside stays as it was.
+TEST_F(RefusedFilesDesktop, ARefusedGroupOrPaymentFileIsToldAtTheStartAndAtItsTile) {
+    const fs::path home = fs::canonical(m_dir.path()) / "daten-ordner";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home.string(), 30, 4));
+    const fs::path outside = fs::canonical(m_dir.path()) / "fremd.txt";
+    const std::string foreign = "default=0\r\n0;7;Fremde Gruppe;0;0;0\r\n";
+    const struct {
+        const char* file;
+        int tileX, tileY;
+    } lists[] = {{"regruppen.txt", kGroupTileX, kGroupTileY},
+                 {"zahlarten.txt", kPaymentTileX, kPaymentTileY}};
+    for (const auto& list : lists) {
+        for (const bool fifo : {false, true}) {
+            SCOPED_TRACE(std::string(list.file) + (fifo ? " a FIFO" : " a link"));
+            const fs::path file = home / "daten" / list.file;
+            std::ofstream(outside, std::ios::binary) << foreign;
+            PutInTheWay(file, fifo, outside);
+            const std::string named = file.string(), what = fifo ? "benannte Pipe (FIFO)" : "Verknüpfung";
+            auto told = [&](const std::vector<std::string>& boxes) {
+                int n = 0;
+                for (const std::string& box : boxes)
+                    if (box.find(named) != std::string::npos) {
+                        ++n;
+                        EXPECT_NE(box.find("Dateifehler"), std::string::npos) << box;
+                        EXPECT_NE(box.find(what), std::string::npos) << box;
+                    }
+                return n;
+            };
+            Child program = StartProgram(home.string(), {"ZULAUF_TEST_BOXES=1"}, TestProgramPath());
+            ASSERT_GT(program.pid, 0);
+            ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+            Drain(program, 1500);
+            const auto atStart = BoxesIn(program.output);
+            EXPECT_EQ(told(atStart), 1) << program.output;
+            Click(kOptionsX, kOptionsY);
+            Drain(program, 1500);
+            const std::string main = ActiveWindow();
+            const size_t before = program.output.size();
+            Click(list.tileX, list.tileY);
+            Drain(program, 2000);
+            const auto atTile = BoxesIn(program.output, before);
+            EXPECT_EQ(atTile.size(), 1u) << program.output.substr(before);
+            EXPECT_EQ(told(atTile), 1) << program.output.substr(before);
+            EXPECT_EQ(ActiveWindow(), main) << "a list dialog opened over a refused file";
+            EndProgram(program);
+            EXPECT_EQ(ReadAll(outside), foreign) << "written through the link";
+            EXPECT_TRUE(fifo ? fs::is_fifo(file) : fs::is_symlink(file));
+            fs::remove(file);
+        }
+    }
+}
+
+// The same as the user sees it: the group file a FIFO, the box at the start and the one at the
+// tile "Rechnungsgruppen" pictured and answered with Return.
+TEST_F(RefusedFilesDesktop, PicturesOfARefusedGroupFile) {
+    const fs::path home = fs::canonical(m_dir.path()) / "daten-ordner";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home.string(), 30, 4));
+    ASSERT_EQ(::mkfifo((home / "daten/regruppen.txt").c_str(), 0666), 0);
+    Child program = StartProgram(home.string(), {}, TestProgramPath());
+    ASSERT_GT(program.pid, 0);
+    const std::string box = WaitForActive([](const std::string&) { return true; }, 30000);
+    ASSERT_FALSE(box.empty()) << program.output;
+    ::usleep(800000);
+    Picture("desktop-refused-groups-start.png");
+    ASSERT_TRUE(UpThroughBoxes(program)) << "no window: " << program.output;
+    ::usleep(1000000);
+    Click(kOptionsX, kOptionsY);
+    ::usleep(1500000);
+    const std::string main = ActiveWindow();
+    Click(kGroupTileX, kGroupTileY);
+    const std::string tileBox = WaitForActiveOtherThan(main, 10000);
+    ASSERT_FALSE(tileBox.empty()) << "no box at the tile: " << program.output;
+    ::usleep(800000);
+    Picture("desktop-refused-groups-tile.png");
+    Keys({"Return"});
+    ::usleep(800000);
+    EXPECT_EQ(ActiveWindow(), main);
+    EndProgram(program);
+    EXPECT_TRUE(fs::is_fifo(home / "daten/regruppen.txt"));
 }

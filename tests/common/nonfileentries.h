@@ -1,7 +1,7 @@
 // Entries that are no files, as anyone who may write into a shared data folder can leave them (a
-// FIFO needs no privilege; a device node needs root, or a medium mounted without nodev), and a
-// run of the program's own code in a child process under a time limit, so that a call that would
-// wait for ever fails the test instead of holding it.
+// FIFO or a socket needs no privilege; a device node needs root, or a medium mounted without
+// nodev), and a run of the program's own code in a child process under a time limit, so that a
+// call that would wait for ever fails the test instead of holding it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +12,10 @@
 #include <functional>
 #include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -36,6 +38,20 @@ inline const std::vector<SpecialFile>& SpecialFiles() {
     static const std::vector<SpecialFile> kinds = {
         {"fifo", "benannte Pipe (FIFO)"}, {"null", "Ger\xE4tedatei"}, {"zero", "Ger\xE4tedatei"}};
     return kinds;
+}
+
+// Makes a socket's entry at path (as a program that listens there leaves it); false when the
+// path is too long for one or the system refuses it.
+inline bool MakeSocketEntry(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    const bool made = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return made;
 }
 
 // Runs `act` in a child process (a fork of this one) and gives what it returned; false when it
