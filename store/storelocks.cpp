@@ -41,11 +41,16 @@ bool CStoreLocks::Lock(uint64_t offset, uint64_t length, Kind kind) {
     Turn turn(*this);
     for (;;) {
         const uint32_t tried = StoreTickCount();
-        if (first && WaitBehindMark(tried, notCounted)) {
+        // The mark and the turn lie side by side: a writer's first lock looks at both in one
+        // question, and looks again at each alone only when one of them is held (seldom).
+        const bool looks = first && write && !turn.Held();
+        const bool bothFree = looks && !HeldElsewhere(kMarkAt, kTurnAt + 1 - kMarkAt);
+        if (bothFree) SawMarkFree(), SawTurnFree();
+        if (first && !bothFree && WaitBehindMark(tried, notCounted)) {
             turn.Release(); // a backup goes first: nobody waits behind this try meanwhile
             continue;
         }
-        if (first && write && !turn.Held() && WaitBehindTurn(tried)) continue;
+        if (looks && !bothFree && WaitBehindTurn(tried)) continue;
         if (os.lock(m_file, offset, length)) {
             ++m_held;
             m_holdsMark = m_holdsMark || mark;
@@ -83,9 +88,9 @@ bool CStoreLocks::TakeHeldMarkNotice() {
     return due;
 }
 
-bool CStoreLocks::HeldElsewhere(uint64_t offset) const {
+bool CStoreLocks::HeldElsewhere(uint64_t offset, uint64_t length) const {
     const StoreOs& os = GetStoreOs();
-    return os.lockedElsewhere && os.lockedElsewhere(m_file, offset, 1);
+    return os.lockedElsewhere && os.lockedElsewhere(m_file, offset, length);
 }
 
 // Whether the first lock of an operation waits one poll behind another handle's mark, adding the
@@ -115,7 +120,7 @@ bool CStoreLocks::WaitBehindMark(uint32_t since, uint32_t& notCounted) {
 // longer than that is another one.
 bool CStoreLocks::WaitBehindTurn(uint32_t now) {
     if (!HeldElsewhere(kTurnAt)) {
-        m_turnSeen = m_turnIgnored = false;
+        SawTurnFree();
         return false;
     }
     if (!m_turnSeen || now - m_turnLookedAt > kTurnLimitMs) {

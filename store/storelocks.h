@@ -103,8 +103,9 @@ private:
     class Turn;
     bool WaitBehindMark(uint32_t since, uint32_t& notCounted);
     bool WaitBehindTurn(uint32_t now);
-    bool HeldElsewhere(uint64_t offset) const;
+    bool HeldElsewhere(uint64_t offset, uint64_t length = 1) const;
     void SawMarkFree() { m_behindMarkMs = 0, m_markIgnored = false; }
+    void SawTurnFree() { m_turnSeen = m_turnIgnored = false; }
 
     std::function<void(const CString&)> m_log;
     void* m_file = nullptr;

@@ -377,7 +377,12 @@ bool CVarBase::CoverBlocks(uint64_t end) {
     const uint32_t counted = Get32(header + kHeaderBlocks);
     if (got < uint32_t(kBlock) || !IsStoreHeader(header) || counted == 0 || counted >= end) return true;
     Put32(header + kHeaderBlocks, uint32_t(std::min<uint64_t>(end, UINT32_MAX)));
-    if (!os.write(m_file, 0, header, kBlock)) return false;
+    if (!os.write(m_file, 0, header, kBlock)) {
+        m_diskBlocks = kDiskBlocksUnknown;
+        return false;
+    }
+    if (m_diskBlocks != kDiskBlocksUnknown)
+        m_diskBlocks = std::max(m_diskBlocks, Get32(header + kHeaderBlocks));
     // (A transaction's copy may count its waiting blocks beyond that already.)
     if (m_headerHold > 0 && Get32(m_header + kHeaderBlocks) < Get32(header + kHeaderBlocks))
         std::memcpy(m_header + kHeaderBlocks, header + kHeaderBlocks, 4);
@@ -538,6 +543,7 @@ BOOL CVarBase::HoldHeader(uint8_t* header, bool checkJournal) {
     std::memcpy(m_header, header, kBlock);
     m_headerHold = 1;
     m_heldLength = kUnknownLength;
+    m_diskBlocks = Get32(header + kHeaderBlocks);
     return TRUE;
 }
 
@@ -551,6 +557,7 @@ BOOL CVarBase::WriteHeaderBlock(const uint8_t* given) {
     KeepBlockCount(header);
     if (!GetStoreOs().write(m_file, 0, header, kBlock)) {
         DWORD code = GetLastError();
+        m_diskBlocks = kDiskBlocksUnknown; // the write may have left part of itself
         KeepBlockCount(m_header);
         GetStoreOs().write(m_file, 0, m_header, kBlock); // a short write must not leave a torn header
         SetLastError(code);
@@ -558,18 +565,24 @@ BOOL CVarBase::WriteHeaderBlock(const uint8_t* given) {
         return FALSE;
     }
     std::memcpy(m_header, header, kBlock);
+    m_diskBlocks = Get32(header + kHeaderBlocks);
     return TRUE;
 }
 
 // The block count on disk never falls (invariant 3): a replay of this object may have raised it
 // since the caller read the header, and a header put back after a failed write may be older.
+// While this object holds the header, nobody else writes it (a replay needs the header's lock):
+// the count on disk is the one this object read or wrote last, and is not read again.
 void CVarBase::KeepBlockCount(uint8_t* header) {
-    uint8_t counted[4] = {};
-    uint32_t got = 0;
-    if (!IsOwnFile() || Get32(header + kHeaderBlocks) == 0 ||
-        !GetStoreOs().read(m_file, kHeaderBlocks, counted, 4, &got) || got < 4)
-        return;
-    if (Get32(counted) > Get32(header + kHeaderBlocks)) std::memcpy(header + kHeaderBlocks, counted, 4);
+    if (!IsOwnFile() || Get32(header + kHeaderBlocks) == 0) return;
+    uint32_t counted = m_diskBlocks;
+    if (m_headerHold == 0 || counted == kDiskBlocksUnknown) {
+        uint8_t bytes[4] = {};
+        uint32_t got = 0;
+        if (!GetStoreOs().read(m_file, kHeaderBlocks, bytes, 4, &got) || got < 4) return;
+        counted = Get32(bytes);
+    }
+    if (counted > Get32(header + kHeaderBlocks)) Put32(header + kHeaderBlocks, counted);
 }
 
 BOOL CVarBase::ReleaseHeader(uint8_t* header, BOOL write) {

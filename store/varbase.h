@@ -429,6 +429,10 @@ private:
     // or replay: no other copy makes the file longer meanwhile (appends and moves need the header).
     static constexpr uint64_t kUnknownLength = CStoreJournal::kUnknownLength;
     uint64_t m_heldLength = kUnknownLength;
+    // The header's block count on disk as this object last read or wrote it while holding the
+    // header (KeepBlockCount; only trusted while it holds it).
+    static constexpr uint32_t kDiskBlocksUnknown = UINT32_MAX;
+    uint32_t m_diskBlocks = kDiskBlocksUnknown;
     bool IsPastHeldEnd(int first) const;
     uint32_t m_beforeHeld = 0; // the bytes of m_before that the file held (the rest lay past its end)
     int m_openCount = 0;
