@@ -180,7 +180,7 @@ BOOL CVarBase::CheckFileHeader() {
         return TRUE;
     }
     if (!m_journal.Attach(GetPath()) &&
-        (GetLastError() == ERROR_STOPPED_ON_SYMLINK || platform::IsWrongKindError(GetLastError()))) {
+        platform::IsRefusedEntryError(GetLastError())) {
         // A journal planted as a link, a FIFO or a device is neither written through nor done
         // without: the store stays shut and says which file it is and what.
         StoreShowFileError(CStoreJournal::PathFor(GetPath()));
