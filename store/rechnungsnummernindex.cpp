@@ -117,7 +117,7 @@ void Rebuild(Index& index) {
     index.entries.clear();
     // Every invoice takes a block at least: room for every one at once, so the pass never
     // copies the table (pages reserved and not used cost nothing).
-    index.entries.reserve(size_t(std::max(GetMainStore().GetBlockCount(), 0)));
+    index.entries.reserve(size_t(std::max(GetMainStore().GetWalkBlockCount(), 0)));
     CZulauf z;
     while (z.GetNext())
         index.entries.push_back(Index::Entry(SumOfNumber(uint32_t(z.m_firmaId), z.m_nummer), z.m_id));

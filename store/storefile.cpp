@@ -17,6 +17,7 @@ constexpr int kBlock = CVarBase::kBlock;
 // between two syncs with a record, or one transaction's blocks.
 constexpr uint64_t kPastCountBlocks =
     CStoreJournal::kGrowthBlocks + CVarBase::kMaxRecordBlocks + CStoreJournal::kMaxTransactionBytes / kBlock;
+static_assert(CStoreFile::kLostInsertBlocks == CStoreJournal::kGrowthBlocks + CVarBase::kMaxRecordBlocks);
 
 uint32_t Get32(const uint8_t* p) {
     return uint32_t(p[0]) | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
@@ -63,42 +64,71 @@ bool IsRecordBlock(const uint8_t* block, const uint8_t* header) {
 
 } // namespace
 
-// Records past the count (header writes a power cut lost) lie one after the other, with no gap
-// longer than a record between them (a record deleted since, a page the cut lost): the walk takes
-// the blocks of records and free blocks (zeros) alone, ends at the first block that is neither
-// (bytes that are no record's) or at the first longer run of free blocks, and never goes past
-// what the header's store can hold.
-uint64_t CStoreFile::WalkedBlocks(const uint8_t* header, uint64_t blocks,
-                                  const std::function<bool(uint64_t, uint32_t, uint8_t*)>& read) {
+// Past the count lie only records of plain inserts whose header write a power cut lost, within
+// kLostInsertBlocks of it, with gaps of any length between them (pages the cut lost): the walk
+// takes every block of a record up to there and ends at the first block that is neither a
+// record's nor free (bytes that are no record's). The ids of records beyond such a block, up to
+// the same bound, are counted all the same (invariant 6).
+CStoreFile::Walk CStoreFile::WalkPastCount(
+    const uint8_t* header, uint64_t blocks,
+    const std::function<bool(uint64_t, uint32_t, uint8_t*)>& read) {
     const uint64_t counted = Get32(header + CVarBase::kHeaderBlocks);
-    if (counted == 0 || counted >= blocks) return blocks;
-    const uint64_t limit = std::min(blocks, PlausibleFileBytes(header) / kBlock);
-    constexpr uint64_t kLongestGap = CVarBase::kMaxRecordBlocks;
+    const uint64_t trusted = std::min(blocks, CountLimit(header));
+    if (counted == 0) return {std::min(blocks, VouchedBlocks(header)), 0};
+    if (counted >= blocks) return {trusted, 0};
+    const uint64_t limit = std::min(trusted, counted + kLostInsertBlocks);
     std::vector<uint8_t> chunk(size_t(CVarData::kReadAheadBlocks) * kBlock);
-    uint64_t end = counted;
-    for (uint64_t at = counted; at < limit && at - end <= kLongestGap;) {
+    Walk walk{counted, 0};
+    bool stopped = false;
+    for (uint64_t at = counted; at < limit;) {
         const uint32_t count = uint32_t(std::min<uint64_t>(CVarData::kReadAheadBlocks, limit - at));
-        if (!read(at, count, chunk.data())) return limit;
-        for (uint32_t i = 0; i < count && at + i - end <= kLongestGap; ++i) {
+        if (!read(at, count, chunk.data())) return {limit, walk.highestId};
+        for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* block = &chunk[size_t(i) * kBlock];
             if (AllZero(block, kBlock)) continue;
-            if (!IsRecordBlock(block, header)) return std::max(counted, end);
-            end = at + i + 1;
+            const bool record = IsRecordBlock(block, header);
+            if (record) walk.highestId = std::max(walk.highestId, Get32(block + 4));
+            stopped = stopped || !record;
+            if (!stopped) walk.end = at + i + 1;
         }
         at += count;
     }
-    return std::max(counted, std::min(end, limit));
+    return walk;
+}
+
+uint64_t CStoreFile::WalkedBlocks(const uint8_t* header, uint64_t blocks,
+                                  const std::function<bool(uint64_t, uint32_t, uint8_t*)>& read) {
+    return WalkPastCount(header, blocks, read).end;
 }
 
 uint64_t CStoreFile::WalkedBytes(void* file, const uint8_t* header, uint64_t length) {
     return ReadBytes(file, header, length);
 }
 
-uint64_t CStoreFile::PlausibleFileBytes(const uint8_t* header) {
+uint64_t CStoreFile::VouchedBlocks(const uint8_t* header) {
     constexpr uint64_t kLaggingIds = 1024;
     const uint64_t records = uint64_t(Get32(header + CVarBase::kHeaderNextId)) +
                              Get32(header + CVarBase::kHeaderMoves) + kLaggingIds;
-    const uint64_t byRecords = (1 + records * CVarBase::kMaxStoredBlocks) * kBlock;
+    return 1 + records * CVarBase::kMaxStoredBlocks;
+}
+
+uint64_t CStoreFile::CountLimit(const uint8_t* header) {
+    return VouchedBlocks(header) + kPastCountBlocks;
+}
+
+bool CStoreFile::IsCountVouched(const uint8_t* header) {
+    return Get32(header + CVarBase::kHeaderBlocks) <= CountLimit(header);
+}
+
+uint64_t CStoreFile::ReplayBlockLimit(const uint8_t* header, uint64_t fileBlocks) {
+    const uint64_t vouched =
+        std::max<uint64_t>(VouchedBlocks(header), std::min<uint64_t>(Get32(header + CVarBase::kHeaderBlocks),
+                                                                     CountLimit(header)));
+    return std::min(fileBlocks, vouched) + kLostInsertBlocks;
+}
+
+uint64_t CStoreFile::PlausibleFileBytes(const uint8_t* header) {
+    const uint64_t byRecords = VouchedBlocks(header) * kBlock;
     const uint64_t counted = Get32(header + CVarBase::kHeaderBlocks);
     return counted == 0 ? byRecords : std::min(byRecords, (counted + kPastCountBlocks) * kBlock);
 }

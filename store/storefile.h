@@ -8,40 +8,57 @@
 //    any record is written behind it, so no crash leaves a longer file of zeros. Any other file,
 //    a longer one of zeros alone among them (what some file systems leave of a file after a
 //    crash), is no store: never opened as one, never written, never repaired, never copied.
-// 2. A store's file holds no more than PlausibleFileBytes of its header: every record that took
-//    an id or moved, appended at its largest, with room for a header write lost in a power cut;
-//    and, where the header keeps a block count, no more than kPastCountBlocks past it. The move
-//    count is no bound of its own: a crafted one near 2^32 would allow a terabyte, and no crash
-//    leaves a file of this program longer than its count allows (the count is written before the
-//    blocks it covers and reaches the disk with every sync of the file; past the count lies only
-//    what a store writes between two syncs, at most the growth between them or one transaction).
-//    A longer file is no store's own (the restore refuses it).
+// 2. A store's header vouches for the blocks that every record that took an id or moved can fill,
+//    appended at its largest, with room for the ids and moves of header writes a power cut lost
+//    (VouchedBlocks); its block count may lie one transaction and the growth between two syncs
+//    beyond that (CountLimit: a replayed transaction raises the count before the header that took
+//    its ids is back), never further. A header whose count lies beyond it is no store's
+//    (IsCountVouched): a power cut never makes one, only a file made by hand, and such a book is
+//    refused as damaged (invariant 1) rather than walked, indexed or copied. What a store trusts
+//    of a file follows its header, never its length: walks end at the count (a count of 0, an
+//    older file that keeps none: at VouchedBlocks), the journal's replay reaches no farther than
+//    ReplayBlockLimit (storejournal.h, invariant 4), and an index is sized by the walked blocks.
+//    A file holds no more than PlausibleFileBytes: VouchedBlocks, and where the header keeps a
+//    count, no more than kPastCountBlocks past it. The move count is no bound of its own: a crafted
+//    one near 2^32 would allow a terabyte. A longer file is no store's own (the restore refuses it).
 // 3. CheckFile and ZeroDamagedBlocks read the file through the store's system-call table and
 //    never open it as a store: no journal, no box, no header written. A file in an archive was
 //    copied whole, so the allowance a store makes for records a power cut tore in its own file
 //    does not hold there: every block counts. ZeroDamagedBlocks writes only a private copy that
 //    no store has open.
-// 4. CopySettled copies under a lock of every block that an index can name, taken in its turn
-//    behind the store's pending mark (varbase.h, invariant 12: no operation of another copy
-//    begins meanwhile, none fails because of it), with the journal's check right after it (which
-//    finishes what a writer that died left there, storejournal.h invariant 3), then turned into a
-//    shared lock for the copy: every record is in the copy in the version a store reads, and no
-//    journal entry that the copy leaves behind names a block of it. A file that is no store is
-//    never opened as one (invariant 1): no file, journal or box is created. Neither is a store
-//    whose journal is in the way (a link, a FIFO, a device node, a socket or a folder under the
-//    journal's name, which keeps every store from the file): the copy fails and says so, so that
-//    a backup never takes such a book for one that is not there.
+// 4. CopySettled takes the backup's mark (storelocks.h: no turn; an operation of another copy
+//    that begins meanwhile waits behind it, for at most CStoreLocks::kMarkLimitMs, 20 s, after
+//    which it goes on without waiting and says so once), then the lock of every block that an
+//    index can name, which it gets when the operations begun before the mark have ended; the
+//    journal's check comes right after it (which finishes what a writer that died left there,
+//    storejournal.h invariant 3), then the lock is turned into a shared one for the copy: every
+//    record is in the copy in the version a store reads, and no journal entry that the copy leaves
+//    behind names a block of it. A file that is no store is never opened as one (invariant 1): no
+//    file, journal or box is created. Neither is a store whose journal is in the way (a link, a
+//    FIFO, a device node, a socket or a folder under the journal's name, which keeps every store
+//    from the file): the copy fails and says so, so that a backup never takes such a book for one
+//    that is not there.
 // 5. The copy holds what a store reads of the file (WalkedBlocks: its counted blocks and the
-//    records that lie right after the count, up to the first block that is neither free (zeros)
-//    nor a record's (used flag 1, an index within its count, a type other than 0, an id of 1 up
-//    to the header's next id and the blocks that may lie past the count), or the first run of
-//    free blocks longer than any record), never more than PlausibleFileBytes: a file made longer
-//    by other means (sparse, stretched, bytes planted after the count) is copied as the data it
-//    holds, and the store's log says how many bytes were left out. No walk reads further than
-//    that either, whatever the file's length.
+//    records that lie past the count within kLostInsertBlocks, up to the first block that is
+//    neither free (zeros) nor a record's (used flag 1, an index within its count, a type other
+//    than 0, an id of 1 up to the header's next id and the blocks that may lie past the count)),
+//    never more than PlausibleFileBytes: a file made longer by other means (sparse, stretched,
+//    bytes planted after the count) is copied as the data it holds, and the store's log says how
+//    many bytes were left out. No walk reads further than that either, whatever the file's length.
+// 6. Past the count lie only records of plain inserts whose header write a power cut lost, and only
+//    within kLostInsertBlocks of the count on disk: a store syncs its file before it writes more
+//    than CStoreJournal::kGrowthBlocks past the smaller of the file's length and the count at its
+//    last sync (varbase.h, invariant 3), and everything else it writes past the count is counted
+//    before its journal entry is cleared. Between them lie pages the cut lost, of any length: the
+//    walk takes every record past them up to that bound, so each comes back at the next open, as
+//    itself, before any id is handed out, and the index build counts it and raises the next id
+//    over it. The highest id of any record block up to that bound (WalkPastCount), beyond bytes
+//    that end the walk too, raises the next id, so no id is handed out that a record in the file
+//    may carry, should such a record be walked later.
 #pragma once
 
 #include "platform/mfc/afx.h"
+#include "store/storejournal.h"
 
 #include <cstdint>
 #include <functional>
@@ -73,16 +90,35 @@ public:
     // (`journalRefused` set, the journal's error as the last error), or could not be locked within
     // the store's lock retry limit (ERROR_LOCK_VIOLATION), checked, read or copied.
     static BOOL CopySettled(CVarBase& store, const CString& copy, bool* journalRefused = nullptr);
-    // The blocks of a file of `blocks` blocks that a store walks (varbase.h, invariant 3): every
-    // block when the header keeps no count (an older file), else the header's block count and the
-    // records right after it, up to the first block that is no record's and not free or the first
-    // run of free blocks longer than any record, never past PlausibleFileBytes (invariant 5).
-    // read(first, count, into) reads blocks; a failed read takes every block up to that bound.
+    // How far past the block count on disk a power cut may leave records of plain inserts
+    // (invariant 6): the growth between two syncs with a record.
+    static constexpr uint64_t kLostInsertBlocks = CStoreJournal::kGrowthBlocks + 255;
+    // The blocks of a file of `blocks` blocks that a store walks (varbase.h, invariant 3): the
+    // header's block count and the records within kLostInsertBlocks past it, up to the first block
+    // that is neither a record's nor free; a count of 0 (an older file): every block up to
+    // VouchedBlocks; never past CountLimit (invariants 2, 5 and 6). read(first, count, into) reads
+    // blocks; a failed read takes every block up to that bound. highestId: the highest id of a
+    // record block past the count up to that bound, beyond the walk's end too.
+    struct Walk {
+        uint64_t end;
+        uint32_t highestId;
+    };
+    static Walk WalkPastCount(const uint8_t* header, uint64_t blocks,
+                              const std::function<bool(uint64_t first, uint32_t count, uint8_t* into)>& read);
     static uint64_t
     WalkedBlocks(const uint8_t* header, uint64_t blocks,
                  const std::function<bool(uint64_t first, uint32_t count, uint8_t* into)>& read);
     // The same in bytes of an open file of `length` bytes, read past every lock.
     static uint64_t WalkedBytes(void* file, const uint8_t* header, uint64_t length);
+    // The blocks a header vouches for, the most its block count may say, and whether it says no
+    // more (invariant 2).
+    static uint64_t VouchedBlocks(const uint8_t* header);
+    static uint64_t CountLimit(const uint8_t* header);
+    static bool IsCountVouched(const uint8_t* header);
+    // The blocks a journal entry of the file may reach (storejournal.h, invariant 4): what the
+    // header vouches for or counts, no more than the file's length, and the growth between two
+    // syncs past that.
+    static uint64_t ReplayBlockLimit(const uint8_t* header, uint64_t fileBlocks);
     // The most bytes a store with this header can hold (invariant 2).
     static uint64_t PlausibleFileBytes(const uint8_t* header);
 

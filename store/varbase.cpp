@@ -107,7 +107,8 @@ CVarBase::RangeLock::~RangeLock() {
 }
 
 bool CVarBase::IsStoreHeader(const uint8_t* header) {
-    return Get32(header) == 1 && AllZero(header + kHeaderEnd, kBlock - kHeaderEnd);
+    return Get32(header) == 1 && AllZero(header + kHeaderEnd, kBlock - kHeaderEnd) &&
+           CStoreFile::IsCountVouched(header);
 }
 
 BOOL CVarBase::Open() {
@@ -147,6 +148,7 @@ BOOL CVarBase::OpenFile() {
     m_fileId = 0;
     m_lengthReported = false;
     m_syncedBlocks = 0; // perhaps another file now
+    m_walk = WalkMemo{};
     InvalidateIndex();
     if (!IsOwnFile()) return TRUE; // without a journal, writes go straight to the file
     if (CheckFileHeader()) return TRUE;
@@ -167,9 +169,14 @@ BOOL CVarBase::CheckFileHeader() {
     // invariant 1); the user is told, and its bytes stay as they are for whoever mends it.
     if (got > 0 && (got < uint32_t(kBlock) || !IsStoreHeader(header)) &&
         !CStoreFile::IsNewStoreOfZeros(m_file)) {
-        CString line;
-        line.Format("OPEN - NOT A RECORD FILE%s: %s",
-                    AllZero(header, got) ? " (ZEROS WHERE ITS HEADER BELONGS)" : "", GetPath().GetString());
+        CString line, why;
+        if (AllZero(header, got))
+            why = " (ZEROS WHERE ITS HEADER BELONGS)";
+        else if (got == uint32_t(kBlock) && !CStoreFile::IsCountVouched(header))
+            why.Format(" (BLOCK COUNT %lu, ITS NEXT ID AND MOVES VOUCH FOR %llu)",
+                       (unsigned long)Get32(header + kHeaderBlocks),
+                       (unsigned long long)CStoreFile::CountLimit(header));
+        line.Format("OPEN - NOT A RECORD FILE%s: %s", why.GetString(), GetPath().GetString());
         LogLines({line});
         SetLastError(ERROR_FILE_CORRUPT);
         StoreShowFileError(GetPath());
@@ -282,18 +289,30 @@ int CVarBase::GetBlockCount() {
     return int(std::min<uint64_t>((FileLength() + kBlock - 1) / kBlock, INT32_MAX));
 }
 
-int CVarBase::GetWalkBlockCount() {
+// Blocks past the count change only by writes that raise the count first (invariant 3), so a walk
+// of the same header over a file of the same length finds what the last one found.
+int CVarBase::GetWalkBlockCount(uint32_t* highestPast) {
     int blocks = GetBlockCount();
+    if (highestPast) *highestPast = 0;
     if (!IsOwnFile() || blocks <= 1) return blocks;
     uint8_t header[kBlock];
     if (m_headerHold > 0)
         std::memcpy(header, m_header, kBlock);
     else if (!ReadBlocks(0, 1, header))
         return blocks;
-    auto read = [this](uint64_t first, uint32_t count, uint8_t* into) {
-        return ReadBlocks(int(first), int(count), into);
-    };
-    const int walked = int(CStoreFile::WalkedBlocks(header, uint64_t(blocks), read));
+    const WalkMemo key{Get32(header + kHeaderBlocks), Get32(header + kHeaderNextId),
+                       Get32(header + kHeaderMoves), blocks};
+    if (!m_walk.SameAs(key)) {
+        auto read = [this](uint64_t first, uint32_t count, uint8_t* into) {
+            return ReadBlocks(int(first), int(count), into);
+        };
+        const CStoreFile::Walk walk = CStoreFile::WalkPastCount(header, uint64_t(blocks), read);
+        m_walk = key;
+        m_walk.end = int(walk.end);
+        m_walk.highestPast = walk.highestId;
+    }
+    if (highestPast) *highestPast = m_walk.highestPast;
+    const int walked = m_walk.end;
     if (walked < blocks && !m_lengthReported) {
         m_lengthReported = true;
         CString line;
@@ -352,8 +371,11 @@ StoreJournalTarget CVarBase::DescribeForJournal() {
     target.length = size;
     // A power cut may take the file's length back to its last sync, and with it every block written
     // past it since (new records, the new copies of moved ones): no more than the growth between
-    // two syncs (storejournal.h, invariant 4), whatever the header says.
-    target.blockLimit = (size + kBlock - 1) / kBlock + CStoreJournal::kGrowthBlocks + kMaxRecordBlocks;
+    // two syncs past what the header vouches for (storejournal.h, invariant 4), never what a length
+    // made longer by other means would allow.
+    const uint64_t fileBlocks = (size + kBlock - 1) / kBlock;
+    target.blockLimit = target.fileId ? CStoreFile::ReplayBlockLimit(header, fileBlocks)
+                                      : fileBlocks + CStoreFile::kLostInsertBlocks;
     // (Asked of the blocks a store walks, never of a length made longer by other means.)
     std::vector<uint8_t> head(header, header + kBlock);
     target.wholeElsewhere = [this, size, head](const std::vector<uint32_t>& ids, const StoreJournalOp* ops,
@@ -575,14 +597,17 @@ BOOL CVarBase::WriteHeaderBlock(const uint8_t* given) {
 // the count on disk is the one this object read or wrote last, and is not read again.
 void CVarBase::KeepBlockCount(uint8_t* header) {
     if (!IsOwnFile() || Get32(header + kHeaderBlocks) == 0) return;
-    uint32_t counted = m_diskBlocks;
-    if (m_headerHold == 0 || counted == kDiskBlocksUnknown) {
-        uint8_t bytes[4] = {};
-        uint32_t got = 0;
-        if (!GetStoreOs().read(m_file, kHeaderBlocks, bytes, 4, &got) || got < 4) return;
-        counted = Get32(bytes);
-    }
-    if (counted > Get32(header + kHeaderBlocks)) Put32(header + kHeaderBlocks, counted);
+    const uint32_t counted = DiskBlockCount();
+    if (counted != kDiskBlocksUnknown && counted > Get32(header + kHeaderBlocks))
+        Put32(header + kHeaderBlocks, counted);
+}
+
+uint32_t CVarBase::DiskBlockCount() {
+    if (m_headerHold > 0 && m_diskBlocks != kDiskBlocksUnknown) return m_diskBlocks;
+    uint8_t bytes[4] = {};
+    uint32_t got = 0;
+    if (!GetStoreOs().read(m_file, kHeaderBlocks, bytes, 4, &got) || got < 4) return kDiskBlocksUnknown;
+    return Get32(bytes);
 }
 
 BOOL CVarBase::ReleaseHeader(uint8_t* header, BOOL write) {
@@ -993,8 +1018,11 @@ BOOL CVarBase::WalkIndex() {
     OpenScope open(*this);
     if (!open) return FALSE;
     const uint32_t timeouts = m_locks.Timeouts();
-    int blocks = GetWalkBlockCount();
+    uint32_t highestPast = 0;
+    int blocks = GetWalkBlockCount(&highestPast);
     if (m_locks.Timeouts() != timeouts) return FALSE;
+    // A record that lies past the walk's end may be walked later: its id is never handed out.
+    m_highestId = highestPast;
     size_t capacity = (size_t(blocks) + kIndexGrowth - 1) / kIndexGrowth * kIndexGrowth;
     m_blockIds.reserve(capacity);
     m_blockTypes.reserve(capacity);
@@ -1186,7 +1214,7 @@ BOOL CVarBase::TakeObjectId(CVarData& record, uint8_t* header) {
 void CVarBase::RaiseBlockCount(uint8_t* header, int end) {
     if (!IsOwnFile()) return;
     uint32_t counted = Get32(header + kHeaderBlocks);
-    if (counted == 0) counted = uint32_t(GetBlockCount()); // an older file: all of it counts
+    if (counted == 0) counted = uint32_t(GetWalkBlockCount()); // an older file: all of it counts
     Put32(header + kHeaderBlocks, std::max(counted, uint32_t(end)));
 }
 
@@ -1197,7 +1225,10 @@ void CVarBase::RaiseBlockCount(uint8_t* header, int end) {
 BOOL CVarBase::SyncBeforeGrowth(int end) {
     if (!IsOwnFile() || InTransaction() || uint64_t(end) <= m_syncedBlocks + CStoreJournal::kGrowthBlocks)
         return TRUE;
-    const uint64_t blocks = uint64_t(GetBlockCount());
+    // The count on disk bounds the walk after a power cut as much as the length does (invariant 3).
+    uint64_t blocks = uint64_t(GetBlockCount());
+    const uint32_t counted = DiskBlockCount();
+    if (counted != 0 && counted != kDiskBlocksUnknown) blocks = std::min<uint64_t>(blocks, counted);
     if (!GetStoreOs().sync(m_file)) {
         ReportFileError();
         return FALSE;

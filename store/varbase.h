@@ -31,25 +31,32 @@
 //    store that this program left (storefile.h, invariant 1): it is refused as damaged and never
 //    rewritten.
 // 2. Object ids are handed out only while the header block is locked, and the header's new
-//    next id is on disk before the record that took it, so no id is ever handed out twice.
-//    Ids end at kLastObjectId: an insert that would wrap the counter is refused. The index
-//    build compares the next id with the highest id in the file and mends a header that lags.
+//    next id is on disk before the record that took it. No id is handed out while a record in the
+//    file may carry it: the index build raises the next id above every id it walked and every id
+//    of a record block within the crash allowance past the count (invariant 3), and a header that
+//    lags (its write lost in a power cut, a file put together by hand) is mended on disk. So no id
+//    is ever handed out twice, and a record that a power cut left past the count comes back as
+//    itself, never over a record confirmed after it. Ids end at kLastObjectId: an insert that
+//    would wrap the counter is refused.
 // 3. The header's block count covers every block a record was written to, and every block a
 //    journal entry writes before that entry is cleared (an operation writes the raised count
 //    before its entry, a replay raises it over what it writes and syncs it with them;
 //    storejournal.h, invariant 11). The count on disk never falls: a header write keeps a higher
-//    count that it finds there. Walks (index, iteration, the append position) end at the count,
-//    so a file made longer by other means (sparse, grown by a copy program, bytes planted after
-//    the count) is not read to its end. Past the count lie only records of plain inserts whose
-//    header write a power cut lost: they are still walked, as far as they lie one after the
-//    other. That walk takes only blocks of records (used flag, an index within its count, a type,
-//    an id that the header's next id allows) and free blocks (zeros); it ends at the first block
-//    that is neither, at the first run of free blocks longer than any record, and at the length
-//    the header allows (storefile.h, invariants 2 and 5). So the walk's stop guards against
-//    stretched files alone and never bounds what the journal put there. The index build raises
-//    the count over the records it walked past it (as it raises the next id), so that no later
-//    gap (records deleted before them) hides them. The index is sized by the walked blocks, never
-//    by the file's length.
+//    count that it finds there. The count is trusted only as far as the header's next id and move
+//    count vouch for it (storefile.h, invariant 2): a header beyond that is no store's, and neither
+//    a replay nor the index build raises it past that. Walks (index, iteration, the append position)
+//    end at the count, so a file made longer by other means (sparse, grown by a copy program, bytes
+//    planted after the count) is not read to its end; a count of 0 (an older file) walks what the
+//    header vouches for. Past the count lie only records of plain inserts whose header write a
+//    power cut lost, within CStoreFile::kLostInsertBlocks of the count on disk: before an insert or
+//    a move writes more than CStoreJournal::kGrowthBlocks past the smaller of the file's length and
+//    the count on disk at this object's last sync of the file, it syncs the file. The walk takes
+//    every record there, across gaps of any length (pages the cut lost), and ends at the first
+//    block that is neither a record's (used flag, an index within its count, a type, an id that
+//    the header's next id allows) nor free (storefile.h, invariants 5 and 6). The index build
+//    raises the count over the records it walked past it (as it raises the next id), so that no
+//    later gap (records deleted before them) hides them. The index is sized by the walked blocks,
+//    never by the file's length.
 // 4. Every read and write of blocks holds the lock of exactly their byte range (taken as
 //    invariant 12 says: a short poll, 5 s limit); while this object holds the header, the header
 //    lock stands for the file and range locks are skipped, except where they are forced.
@@ -249,9 +256,11 @@ public:
     // read or written then).
     BOOL CheckJournal();
     void LogKeptAside(int entries, const char* why);
-    // The blocks that walks cover: the header's block count and the records right after it, or
-    // the file's length when the header keeps none (see invariant 3).
-    int GetWalkBlockCount();
+    // The blocks that walks cover: the header's block count and the records past it that a power
+    // cut may have left, or the file's length when the header keeps none, never more than the
+    // header vouches for (invariant 3). highestPast: the highest id of a record block past the
+    // count, beyond the walk's end too.
+    int GetWalkBlockCount(uint32_t* highestPast = nullptr);
     // The header's move count (0 for another program's file or when it cannot be read).
     uint32_t GetMoveCount();
     // Reads the iteration window of a record (up to 1,024 blocks from first).
@@ -344,6 +353,8 @@ private:
     BOOL CheckJournal(bool holdsHeader, bool& busy);
     bool CoverBlocks(uint64_t end);
     void KeepBlockCount(uint8_t* header);
+    // The header's block count on disk (kDiskBlocksUnknown when it cannot be read).
+    uint32_t DiskBlockCount();
     BOOL WalkIndex();
     void SetIndexRange(int first, int count, uint32_t id, int type);
     void InvalidateIndex() { m_indexValid = 0; }
@@ -433,6 +444,17 @@ private:
     // header (KeepBlockCount; only trusted while it holds it).
     static constexpr uint32_t kDiskBlocksUnknown = UINT32_MAX;
     uint32_t m_diskBlocks = kDiskBlocksUnknown;
+    // The last walk past the count (GetWalkBlockCount), for the header and length it saw.
+    struct WalkMemo {
+        uint32_t counted = 0, nextId = 0, moves = 0;
+        int blocks = -1;
+        int end = 0;
+        uint32_t highestPast = 0; // the highest id of a record block past the count
+        bool SameAs(const WalkMemo& o) const {
+            return blocks == o.blocks && counted == o.counted && nextId == o.nextId && moves == o.moves;
+        }
+    };
+    WalkMemo m_walk;
     bool IsPastHeldEnd(int first) const;
     uint32_t m_beforeHeld = 0; // the bytes of m_before that the file held (the rest lay past its end)
     int m_openCount = 0;

@@ -722,13 +722,13 @@ TEST_F(FileCases, AHugeSparseFileIsWalkedOnlyToItsBlockCount) {
     EXPECT_NE(Log().find("THAT THE STORE READS LEFT OUT OF THE COPY"), std::string::npos);
 }
 
-// Records past the header's block count (its write lost in a power cut) are walked as far as they
-// lie one after the other, up to a gap as long as the longest record; a byte planted right after
-// the count of a file made a terabyte long (no record's block) ends the walk, and a record behind
-// a longer gap is not followed. The
-// open reads about the data, the index is sized by the blocks found, and a backup's copy holds the
-// data.
-TEST_F(FileCases, RecordsPastTheCountAreWalkedOnlyAsFarAsTheyLie) {
+// Records past the header's block count (its write lost in a power cut) are walked as far as a power
+// cut can leave them, across gaps of any length (pages the cut lost); a byte planted right after
+// the count of a file made a terabyte long (no record's block) ends the walk, and a record past
+// the growth between two syncs is no crash's and is not followed. The open reads about the data,
+// the index is sized by the blocks found, the header's next id ends up above every id walked, and
+// a backup's copy holds the data.
+TEST_F(FileCases, RecordsPastTheCountAreWalkedAsFarAsAPowerCutLeavesThem) {
     {
         CVarBase store(Path().c_str());
         for (int i = 0; i < 20; ++i) Put(store, i, 200 + 37 * i);
@@ -765,7 +765,9 @@ TEST_F(FileCases, RecordsPastTheCountAreWalkedOnlyAsFarAsTheyLie) {
         {"a byte 01 after the count, 1 TB long", planted, uint64_t(1) << 40, 20, blocks},
         {"a record behind a gap of the longest record", behindGap(CVarBase::kMaxRecordBlocks), 0, 21,
          uint32_t(behindGap(CVarBase::kMaxRecordBlocks).size() / 256)},
-        {"a record behind a longer gap", behindGap(CVarBase::kMaxRecordBlocks + 1), 0, 20, blocks},
+        {"a record behind a gap of 2,000 blocks", behindGap(2000), 0, 21, uint32_t(behindGap(2000).size() / 256)},
+        {"a record past the growth between two syncs", behindGap(int(CStoreFile::kLostInsertBlocks)), 0, 20,
+         blocks},
     };
     StoreOs counting = DefaultStoreOs();
     counting.read = CountedReads::Read;
@@ -786,11 +788,15 @@ TEST_F(FileCases, RecordsPastTheCountAreWalkedOnlyAsFarAsTheyLie) {
         // The index build counts the records it walked past the count.
         char header[256] = {};
         std::ifstream(Path(), std::ios::binary).read(header, sizeof header);
-        uint32_t count = 0;
+        uint32_t count = 0, nextId = 0;
         std::memcpy(&count, header + CVarBase::kHeaderBlocks, 4);
+        std::memcpy(&nextId, header + CVarBase::kHeaderNextId, 4);
         EXPECT_EQ(count, c.walked);
+        if (c.records == 21) EXPECT_EQ(nextId, 12346u) << "the id of the record behind the gap";
         SetStoreOs(nullptr);
-        EXPECT_LT(CountedReads::bytes, c.bytes.size() * 4 + (uint64_t(1) << 20)) << "the open read too much";
+        // (The data, and past the count no more than a power cut can leave there.)
+        EXPECT_LT(CountedReads::bytes, c.bytes.size() * 4 + CStoreFile::kLostInsertBlocks * 256 + (uint64_t(1) << 20))
+            << "the open read too much";
         EXPECT_EQ(ReadAll(Path()).size(), c.records);
         CVarBase store(Path().c_str());
         ASSERT_TRUE(CStoreFile::CopySettled(store, (m_dir / "kopie.vdt").c_str()));
