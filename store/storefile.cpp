@@ -271,8 +271,9 @@ BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy, bool* journal
             if (!journal) SetLastError(code);
             return FALSE;
         }
-        // Its turn (varbase.h, invariant 12): the pending mark, then every block an index can name,
-        // with the journal's check; the blocks are let go of before the mark.
+        // The backup's mark (varbase.h, invariant 12; no turn: the operations other copies begin
+        // meanwhile wait behind it, at most 20 s), then every block an index can name, with the
+        // journal's check; the blocks are let go of before the mark.
         if (!store.m_locks.TakeMark()) return FALSE;
         struct Mark {
             CVarBase& store;

@@ -97,8 +97,10 @@
 // 12. Every lock of the file is taken by the lock protocol (storelocks.h): tries that poll, a limit
 //    per lock, the backup's mark that every operation waits behind before it begins, and the
 //    writers' turn that asks the copies that run to let a waiting writer in. No operation of
-//    another copy fails because a backup runs, readers never wait behind a writer, and a holder
-//    that does not go on (a stopped copy, a long transaction) holds nobody past their own limit.
+//    another copy fails because a backup runs, as long as the backup holds its mark no longer than
+//    CStoreLocks::kMarkLimitMs (20 s; past that the mark is no longer waited for, storelocks.h
+//    invariant 2); readers never wait behind a writer's turn; and a holder that does not go on (a
+//    stopped copy, a long transaction) holds nobody past their own limit.
 //    A settled copy (CStoreFile::CopySettled, the backup):
 //    1) takes the mark (behind another handle's), then the lock of every block. From then on no
 //       operation begins, and the ones that began before go on to their end: their further locks
