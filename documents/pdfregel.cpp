@@ -136,13 +136,9 @@ bool CPdfRegel::Edit(CWnd* parent) {
     FromDialog(data, *this);
 
     CVarBase& store = GetMainStore();
-    if (m_id != 0) {
-        if (!store.Save(*this)) {
-            StoreShowFileError(store.GetPath());
-            return false;
-        }
-    } else if (!store.Insert(*this, TRUE)) {
-        StoreShowFileError(store.GetPath());
+    const uint32_t shown = StoreFileErrorsShown();
+    if (!(m_id != 0 ? store.Save(*this) : store.Insert(*this, TRUE))) {
+        ShowFileErrorUnlessShown(shown, store.GetPath()); // unless the store told it
         return false;
     }
     const CString target = GetSamplePdfPath();
@@ -159,9 +155,10 @@ bool CPdfRegel::Delete() {
     const CString sample = GetSamplePdfPath();
     CVarBase& store = GetMainStore();
     m_used = 0;
+    const uint32_t shown = StoreFileErrorsShown();
     if (!store.Save(*this)) {
         m_used = 1;
-        StoreShowFileError(store.GetPath());
+        ShowFileErrorUnlessShown(shown, store.GetPath());
         return false;
     }
     if (platform::FileExists(sample.str())) platform::RemoveFile(sample.str());

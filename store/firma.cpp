@@ -2,7 +2,7 @@
 
 #include "store/firmencache.h"
 #include "store/storestatewatch.h"
-#include "core/fileerrorbox.h"
+#include "store/storeos.h"
 #include "store/varbase.h"
 
 #include <cstdio>
@@ -58,8 +58,9 @@ uint32_t CFirma::FindOrCreate(const char* name) {
 bool CFirma::Store() {
     CVarBase& store = GetMainStore();
     const bool isNew = m_id == 0;
+    const uint32_t shown = StoreFileErrorsShown();
     if (!(isNew ? store.Insert(*this, TRUE) : store.Save(*this))) {
-        ShowFileError(store.GetPath());
+        ShowFileErrorUnlessShown(shown, store.GetPath()); // unless the store told it
         if (isNew) m_id = 0;
         return false;
     }

@@ -9,7 +9,6 @@
 #include "core/markupescape.h"
 
 #include "core/amounttext.h"
-#include "core/fileerrorbox.h"
 #include "core/filehelpers.h"
 #include "core/messageboxsink.h"
 #include "core/programfolders.h"
@@ -20,6 +19,7 @@
 #include "store/invoicedialogs.h"
 #include "store/rechnungsnummernindex.h"
 #include "store/recordhelpers.h"
+#include "store/storeos.h"
 #include "store/storetexts.h"
 #include "store/varbase.h"
 #include "store/vatrules.h"
@@ -136,11 +136,12 @@ void CZulauf::TakeFields(const RechnungDlgData& d, CString& dropped) {
 bool CZulauf::StoreTaken(const CString& previousDocument) {
     CVarBase& store = GetMainStore();
     const bool isNew = m_id == 0;
+    const uint32_t shown = StoreFileErrorsShown();
     if (isNew ? store.Insert(*this, TRUE) : store.Save(*this)) {
         CRechnungsnummernIndex::Note(*this, isNew);
         return true;
     }
-    ShowFileError(store.GetPath());
+    ShowFileErrorUnlessShown(shown, store.GetPath()); // unless the store told it
     // A document copied in for this attempt is not kept: the next OK copies it again.
     if (!m_dokument.IsEmpty() && m_dokument != previousDocument && IsPlainDocumentName(m_dokument))
         DeleteFileQuiet(GetPdfFolderPath(m_dokument));

@@ -12,6 +12,7 @@
 #include "frame/pagestate.h"
 #include "store/firmencache.h"
 #include "store/recordhelpers.h"
+#include "store/storeos.h"
 #include "store/varbase.h"
 #include "store/zulauf.h"
 #include "ui/htmltextctrl.h"
@@ -180,8 +181,9 @@ void CDetailDlg::ShowInvoiceDetails() {
             // only the file name inside the document folder ever counts.
             const CString stored = z.m_dokument;
             z.m_dokument = GetFileNamePart(stored);
+            const uint32_t shown = StoreFileErrorsShown();
             if (!GetMainStore().Save(z)) {
-                ShowFileError(GetMainStore().GetPath());
+                ShowFileErrorUnlessShown(shown, GetMainStore().GetPath());
                 z.m_dokument = stored;
             }
         }
@@ -251,7 +253,8 @@ void CDetailDlg::MakeCurrent(uint32_t id) {
 }
 
 void CDetailDlg::SaveAndShow(CZulauf& z) {
-    if (!GetMainStore().Save(z)) ShowFileError(GetMainStore().GetPath());
+    const uint32_t shown = StoreFileErrorsShown();
+    if (!GetMainStore().Save(z)) ShowFileErrorUnlessShown(shown, GetMainStore().GetPath());
     ShowInvoiceDetails();
     UpdatePageHeader();
 }

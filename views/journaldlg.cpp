@@ -10,6 +10,7 @@
 #include "frame/pagestate.h"
 #include "store/firmencache.h"
 #include "store/recordhelpers.h"
+#include "store/storeos.h"
 #include "store/stammdaten.h"
 #include "store/varbase.h"
 #include "store/zulauf.h"
@@ -336,8 +337,9 @@ int CJournalDlg::LoadSelected(CZulauf& z) const {
 }
 
 void CJournalDlg::SaveAndRefresh(CZulauf& z, int row) {
+    const uint32_t shown = StoreFileErrorsShown();
     if (!GetMainStore().Save(z)) {
-        ShowFileError(GetMainStore().GetPath());
+        ShowFileErrorUnlessShown(shown, GetMainStore().GetPath());
         return;
     }
     RefreshInvoice(z, row);
@@ -400,6 +402,7 @@ void CJournalDlg::OnDelete() {
     if (n == 0 || !CInvoiceCommands::ConfirmDelete()) return;
     std::vector<uint32_t> handled;
     bool failed = false;
+    const uint32_t shown = StoreFileErrorsShown(); // a failure the store told is not told again
     int position = -1;
     for (int row = m_list.GetNextSelected(&position); row >= 0; row = m_list.GetNextSelected(&position)) {
         const uint32_t id = uint32_t(m_list.GetItemData(row) & 0xFFFFFF);
@@ -419,7 +422,7 @@ void CJournalDlg::OnDelete() {
                  handled.end();
     if (refill) FillList();
     UpdateSums();
-    if (failed) ShowFileError(GetMainStore().GetPath());
+    if (failed) ShowFileErrorUnlessShown(shown, GetMainStore().GetPath());
 }
 
 void CJournalDlg::OnPeriod() {

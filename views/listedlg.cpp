@@ -14,6 +14,7 @@
 #include "resources/resource.h"
 #include "store/firmencache.h"
 #include "store/recordhelpers.h"
+#include "store/storeos.h"
 #include "store/stammdaten.h"
 #include "store/varbase.h"
 #include "store/vatrules.h"
@@ -390,8 +391,9 @@ void CListeDlg::RefreshInvoice(const CZulauf& z, int row) {
 }
 
 void CListeDlg::SaveAndUpdateRow(CZulauf& z, int row) {
+    const uint32_t shown = StoreFileErrorsShown();
     if (!GetMainStore().Save(z)) {
-        ShowFileError(GetMainStore().GetPath());
+        ShowFileErrorUnlessShown(shown, GetMainStore().GetPath());
         return;
     }
     AddRow(z, row);
@@ -461,6 +463,7 @@ void CListeDlg::OnDelete() {
         ids.push_back(uint32_t(m_list.GetItemData(row)));
     const bool rowByRow = ids.size() < size_t(kRefillFrom);
     bool failed = false;
+    const uint32_t shown = StoreFileErrorsShown(); // a failure the store told is not told again
     for (uint32_t id : ids) {
         CZulauf z;
         if (!GetMainStore().LoadById(z, id) || !z.Delete()) {
@@ -471,7 +474,7 @@ void CListeDlg::OnDelete() {
     }
     if (!rowByRow) FillList();
     UpdateSums();
-    if (failed) ShowFileError(GetMainStore().GetPath());
+    if (failed) ShowFileErrorUnlessShown(shown, GetMainStore().GetPath());
 }
 
 // ---- Commands on the list ---------------------------------------------------------------------

@@ -123,8 +123,11 @@ bool WholeFileWrite::Commit(bool replace) {
     const std::string& folder = m_indexFolder;
     FolderCaseIndex::Stamp before = FolderCaseIndex::Before(folder);
     if (replace ? ::renameat(m_folderFd, m_temp.c_str(), m_folderFd, m_target.c_str()) != 0
-                : ::linkat(m_folderFd, m_temp.c_str(), m_folderFd, m_target.c_str(), 0) != 0)
+                : ::linkat(m_folderFd, m_temp.c_str(), m_folderFd, m_target.c_str(), 0) != 0) {
+        // The temporary file is a file: a rename over a folder is refused for that folder.
+        if (replace && errno == EISDIR) errno = kErrnoEntryIsFolder;
         return Fail();
+    }
     if (!replace) ::unlinkat(m_folderFd, m_temp.c_str(), 0);
     FolderCaseIndex::After(folder, before, FolderCaseIndex::NameOf(m_target),
                            FolderCaseIndex::NameOf(m_temp));

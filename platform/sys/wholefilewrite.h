@@ -7,7 +7,9 @@
 //    link when the target must not exist yet) and then syncs the folder, so the new name
 //    survives a power cut. Only then is the write reported as done.
 // 3. On any failure (and when a write is dropped without Commit) the temporary file is
-//    removed and the target is left as it was. Failures set the last error and keep errno.
+//    removed and the target is left as it was. Failures set the last error and keep errno; a
+//    folder under the target's name fails the rename as the entry it is (kErrnoEntryIsFolder,
+//    ERROR_ENTRY_IS_FOLDER), not as a refused access.
 // 4. The class takes the name on disk (ToFsPath of a program path); WriteWholeFile takes a
 //    program path. Begin opens the target's folder once (through the data folder when it lies
 //    below it, so no link is followed on the way); BeginIn takes a plain name inside a folder

@@ -45,6 +45,11 @@
 #include "store/varbase.h"
 #include "store/zulauf.h"
 #include "store/zulaufgruppen.h"
+#include "store/zahlarten.h"
+#include "store/firma.h"
+#include "documents/pdfregel.h"
+#include "entry/gruppenui.h"
+#include "tests/store/fakeservices.h"
 #include "tests/common/saveanswer.h"
 #include "tests/common/nonfileentries.h"
 #include "tests/core/recordingmessagebox.h"
@@ -2010,6 +2015,162 @@ TEST_F(DataSafety, AFifoOrADeviceInTheDataFolderNeverHoldsTheProgram) {
     }
     SetStoreFileErrorSink(nullptr);
     EXPECT_GE(planted, int(std::size(cases))) << "not even the FIFOs were made";
+}
+
+// A command of the user's that meets an entry in the way is told in one file-error box, which
+// names that entry and says what it is: the book's journal as a FIFO, a device node, a socket, a
+// folder or a link, met by the saves of an invoice (new and changed), of a company (the invoice
+// dialog's typed new one, and one stored alone) and a PDF rule's removal (never a second box that
+// names the healthy book with the journal's reason); the group and payment-method files met by a
+// new entry from a list (the invoice dialog's, the payment dialog's and the rule editor's lists all
+// add through AddEntryAndSave), in the way before the command or put there while the entry dialog
+// is open. A folder then is told as the folder it is, not as a refused rename; any other entry put
+// there meanwhile is replaced by the saved list (nothing behind it is opened). Each command runs
+// in a child under a time limit.
+TEST_F(DataSafety, AnEntryInTheWayIsToldInOneBoxThatNamesItAndWhatItIs) {
+    const fs::path data = fs::canonical(base) / "daten";
+    const fs::path outside = fs::canonical(dir.path()) / "fremd.txt";
+    std::ofstream(outside) << "fremd";
+    CZulauf stored;
+    stored.m_nummer = "RE-VORHANDEN";
+    stored.m_betrag[2] = 11900;
+    ASSERT_TRUE(GetMainStore().Insert(stored, TRUE));
+    CPdfRegel rule;
+    rule.m_name = "Regel";
+    ASSERT_TRUE(GetMainStore().Insert(rule, TRUE));
+    GetMainStore().ReleaseFile();
+
+    const struct {
+        const char* kind;
+        std::function<bool(const fs::path&)> make;
+        std::string words;
+    } kinds[] = {
+        {"a FIFO", [](const fs::path& p) { return SpecialFiles()[0].Make(p); },
+         "keine gew\xF6hnliche Datei, sondern eine benannte Pipe (FIFO)"},
+        {"a device node", [](const fs::path& p) { return SpecialFiles()[1].Make(p); },
+         "keine gew\xF6hnliche Datei, sondern eine Ger\xE4tedatei"},
+        {"a socket", [](const fs::path& p) { return MakeSocketEntry(p); },
+         "keine gew\xF6hnliche Datei, sondern ein Socket"},
+        {"a folder", [](const fs::path& p) { return fs::create_directory(p); },
+         "keine gew\xF6hnliche Datei, sondern ein Ordner"},
+        {"a link", [&](const fs::path& p) { return ::symlink(outside.c_str(), p.c_str()) == 0; }, kLinkWords},
+    };
+    // The boxes of a command, each ended by \x1F.
+    auto boxesOf = [](const std::function<void()>& command) {
+        SetStoreFileErrorSink(nullptr); // the program's own file-error box
+        RecordingMessageBox boxes;
+        command();
+        std::string said;
+        for (const auto& box : boxes.calls) said += box.markup.GetString() + std::string("\x1F");
+        return said;
+    };
+    auto saveInvoice = [](CZulauf& invoice) {
+        FakeDialogs dialogs;
+        invoice.EditAndSave(nullptr);
+    };
+    // A new entry "Neu" from a list's entry dialog; `plant` runs while the dialog is open.
+    auto addEntry = [](CGruppen& list, const std::function<void()>& plant) {
+        FakeDialogs dialogs;
+        dialogs.onGruppe = [&](GruppeEditDlgData& d) {
+            d.name = "Neu";
+            plant();
+        };
+        AddEntryAndSave(list, nullptr);
+    };
+    const struct Case {
+        const char* entry; // below daten/
+        const char* command;
+        bool whileOpen; // put in the way while the entry dialog is open
+        std::function<void(const std::function<void()>& plant)> run;
+    } cases[] = {
+        {"zulauf3.vdt-journal", "a new invoice", false,
+         [&](auto&) {
+             CZulauf invoice;
+             saveInvoice(invoice);
+         }},
+        {"zulauf3.vdt-journal", "an invoice changed", false, [&](auto&) { saveInvoice(stored); }},
+        {"zulauf3.vdt-journal", "the invoice dialog's new company", false,
+         [](auto&) {
+             FakeDialogs dialogs;
+             CFirma company;
+             company.m_name = "Neue Firma GmbH";
+             company.EditAndStore(nullptr);
+         }},
+        {"zulauf3.vdt-journal", "a company stored", false,
+         [](auto&) {
+             CFirma company;
+             company.m_name = "Noch eine Firma";
+             company.Store();
+         }},
+        {"zulauf3.vdt-journal", "a PDF rule removed", false, [&](auto&) { rule.Delete(); }},
+
+        {"regruppen.txt", "a new group", false,
+         [&](auto&) {
+             CZulaufgruppen groups;
+             addEntry(groups, [] {});
+         }},
+        {"zahlarten.txt", "a new payment method", false,
+         [&](auto&) {
+             CZahlarten methods;
+             addEntry(methods, [] {});
+         }},
+        {"regruppen.txt", "a new group", true,
+         [&](auto& plant) {
+             CZulaufgruppen groups;
+             addEntry(groups, plant);
+         }},
+        {"zahlarten.txt", "a new payment method", true,
+         [&](auto& plant) {
+             CZahlarten methods;
+             addEntry(methods, plant);
+         }},
+    };
+    int rows = 0;
+    for (const auto& kind : kinds) {
+        for (const Case& c : cases) {
+            const std::string row = std::string(c.entry) + " " + kind.kind + ", " + c.command +
+                                    (c.whileOpen ? " (put there while its dialog is open)" : "");
+            SCOPED_TRACE(row);
+            const fs::path at = data / c.entry;
+            auto plant = [&] {
+                if (fs::exists(fs::symlink_status(at)))
+                    fs::rename(at, data / (std::string(c.entry) + ".echt"));
+                return kind.make(at);
+            };
+            if (!plant()) {
+                std::printf("%s: the test may not make such an entry here\n", row.c_str());
+                Unplant(data, c.entry);
+                continue;
+            }
+            if (c.whileOpen) Unplant(data, c.entry); // made again while the dialog is open
+            ++rows;
+            GetMainStore().ReleaseFile();
+            std::string said;
+            EXPECT_TRUE(RunsWithin(
+                10000, [&] { return boxesOf([&] { c.run([&] { plant(); }); }); }, said))
+                << "the program waits";
+            std::vector<std::string> boxes;
+            for (size_t from = 0, end; (end = said.find('\x1F', from)) != std::string::npos; from = end + 1)
+                boxes.push_back(said.substr(from, end - from));
+            const std::string named = (data / c.entry).string();
+            if (c.whileOpen && std::string(kind.kind) != "a folder") {
+                // The saved list took the name: a regular file with the new entry.
+                EXPECT_TRUE(boxes.empty()) << said;
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at)));
+                EXPECT_NE(Read(at).find(";Neu;"), std::string::npos) << Read(at);
+            } else {
+                EXPECT_EQ(boxes.size(), 1u) << said;
+                for (const std::string& box : boxes) {
+                    EXPECT_NE(box.find("Dateifehler"), std::string::npos) << box;
+                    EXPECT_NE(box.find(kind.words), std::string::npos) << box;
+                    EXPECT_EQ(box.substr(box.size() - std::min(box.size(), named.size())), named) << box;
+                }
+            }
+            Unplant(data, c.entry);
+        }
+    }
+    EXPECT_GE(rows, 3 * int(std::size(cases))) << "not even the FIFOs, folders and links were made";
+    EXPECT_EQ(Read(outside), "fremd");
 }
 
 // The start of the program's test build on a data folder with such an entry in the place of the

@@ -527,3 +527,64 @@ TEST_F(RefusedFilesDesktop, PicturesOfARefusedGroupFile) {
     EndProgram(program);
     EXPECT_TRUE(fs::is_fifo(home / "daten/regruppen.txt"));
 }
+
+// daten/regruppen.txt made a folder while a new group is entered from the invoice dialog's group
+// list (the list was read before): OK in the group's dialog brings one file-error box, which names
+// the file and says that it is a folder, not that a rename was refused; once it is answered the
+// invoice dialog is back, no second box comes, and the folder stays. The box as the user sees it:
+// picture "desktop-refused-groups-folder.png".
+TEST_F(RefusedFilesDesktop, AGroupFileMadeAFolderWhileANewGroupIsEnteredIsToldOnce) {
+    constexpr int kNewX = 61, kNewY = 34;                // "Neu" in the list's command bar
+    constexpr int kNewInvoiceX = 123, kNewInvoiceY = 63; // "Neue Rechnung" in its menu
+    constexpr int kGroupListX = 827, kGroupListY = 437;  // the invoice dialog's group list
+    constexpr int kNewGroupX = 820, kNewGroupY = 488;    // "Neue Gruppe hinzufügen..." below the one group
+    const fs::path home = fs::canonical(m_dir.path()) / "daten-ordner";
+    ASSERT_TRUE(MakeInvoiceDataFolder(home.string(), 30, 4));
+    const fs::path groups = home / "daten/regruppen.txt";
+    Child program = StartProgram(home.string(), {"ZULAUF_TEST_TEXTS=1"}, TestProgramPath());
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
+    Drain(program, 1500);
+    const std::string main = ActiveWindow();
+    Click(kOpenX, kOpenY);
+    Drain(program, 1500);
+    Click(kNewX, kNewY);
+    Drain(program, 800);
+    Click(kNewInvoiceX, kNewInvoiceY);
+    const std::string invoice = WaitForActiveOtherThan(main);
+    ASSERT_FALSE(invoice.empty()) << "no invoice dialog";
+    Drain(program, 1000);
+    Click(kGroupListX, kGroupListY);
+    Drain(program, 1000);
+    Click(kNewGroupX, kNewGroupY);
+    const std::string entry = WaitForActiveOtherThan(invoice);
+    ASSERT_FALSE(entry.empty()) << "no group dialog";
+    Drain(program, 800);
+    Type("Lager");
+    fs::remove(groups);
+    fs::create_directory(groups);
+    const size_t from = program.output.size();
+    Keys({"Return"});
+    const std::string box =
+        WaitForActive([&](const std::string& w) { return w != entry && w != invoice && w != main; });
+    ASSERT_FALSE(box.empty()) << "no box: " << program.output.substr(from);
+    Drain(program, 1000);
+    Picture("desktop-refused-groups-folder.png");
+    Tool({kXdotool, "windowactivate", "--sync", box});
+    Keys({"Return"});
+    EXPECT_EQ(WaitForActiveOtherThan(box), invoice);
+    Drain(program, 2000);
+    EXPECT_EQ(ActiveWindow(), invoice) << "a second box";
+    std::vector<std::string> told;
+    std::istringstream lines(program.output.substr(from));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Dateifehler") != std::string::npos) told.push_back(line);
+    ASSERT_EQ(told.size(), 1u) << program.output.substr(from);
+    EXPECT_NE(told[0].find(groups.string()), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("keine gewöhnliche Datei, sondern ein Ordner"), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find("Zugriff verweigert"), std::string::npos) << told[0];
+    Keys({"Escape"});
+    Drain(program, 800);
+    EndProgram(program);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(groups)));
+}

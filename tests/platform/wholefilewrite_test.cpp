@@ -63,8 +63,9 @@ TEST(WholeFileWrite, FailuresKeepTheOldFile) {
     };
     const std::string big(64 * 1024, 'x');
     Case cases[] = {
-        {"the target is a folder",
-         [](const TempDir& d) { return platform::WriteWholeFile(d / "folder", "new"); }, ERROR_ACCESS_DENIED},
+        {"the target is a folder", // told as what it is, not as a refused access
+         [](const TempDir& d) { return platform::WriteWholeFile(d / "folder", "new"); },
+         ERROR_ENTRY_IS_FOLDER},
         {"the folder is missing",
          [](const TempDir& d) { return platform::WriteWholeFile(d / "missing/old.txt", "new"); },
          ERROR_FILE_NOT_FOUND},
