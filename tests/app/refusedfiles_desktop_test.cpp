@@ -3,12 +3,14 @@
 // are a link (told at each start, a sort on a list page changes nothing behind the link), settings
 // put in the way while the program runs (told once), a group or payment-method file that is a
 // link or a FIFO (the file-error box at the start and at the options page's tile, nothing written
-// behind it), and a damaged book (one file-error box at the start with the way back from the
-// backups that are there, then at most one for each click in the side bar). The program's boxes
-// are printed and answered by its test build (ZULAUF_TEST_BOXES), or answered with Return where a
-// picture shows them. A document that is a link or a FIFO is named as refused on the detail page
-// and in the invoice dialog's preview, whose "Drucken" is disabled (ZULAUF_TEST_TEXTS shows the
-// texts); a FIFO picked outside as the archive of a restore is named with what it is.
+// behind it), the group file made a folder while a new group is entered from the invoice dialog
+// (one box that says it is a folder), and a damaged book (one file-error box at the start with the
+// way back from the backups that are there, then at most one for each click in the side bar). The
+// program's boxes are printed and answered by its test build (ZULAUF_TEST_BOXES), or answered with
+// Return where a picture shows them. A document that is a link or a FIFO is named as refused on
+// the detail page and in the invoice dialog's preview, whose "Drucken" is disabled
+// (ZULAUF_TEST_TEXTS shows the texts); a FIFO picked outside as the archive of a restore is named
+// with what it is.
 // Pictures "desktop-fifo-settings-and-book*.png", "desktop-linked-settings.png",
 // "desktop-refused-groups-*.png", "desktop-damaged-book-*.png", "desktop-refused-document-*.png"
 // and "desktop-restore-fifo-*.png" in the build folder.
