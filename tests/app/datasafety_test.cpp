@@ -1769,18 +1769,6 @@ TEST_F(RestoreCommand, ARestoredBookHoldsTheBackupsRecordsWhateverJournalLayBesi
     }
 }
 
-namespace {
-
-// The most memory a process held resident so far, in bytes (0 when it cannot be read).
-uint64_t PeakResident(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-    return 0;
-}
-
-} // namespace
-
 // The book with a byte 01 planted right after its header's block count and made long by other
 // means: 1 TB with an honest header, and 4 GB with a move count of 0xFFFFFF00. The program's start
 // shows it with less than 100 MB resident and no message, a store opening it reads about the data,
@@ -1845,7 +1833,7 @@ TEST_F(RestoreCommand, ACraftedLengthIsWalkedNeitherByTheStartNorByTheBackup) {
 
         Child program = StartProgram({"ZULAUF_TEST_BOXES=1"});
         ASSERT_TRUE(program.WaitFor("painted\n", 60000)) << program.output;
-        const uint64_t peak = PeakResident(program.pid);
+        const uint64_t peak = MemoryOf(program.pid, "VmHWM:");
         ::kill(program.pid, SIGKILL);
         program.WaitExit(20000);
         EXPECT_GT(peak, 0u);

@@ -5,26 +5,30 @@
 // link or a FIFO (the file-error box at the start and at the options page's tile, nothing written
 // behind it), the group file made a folder while a new group is entered from the invoice dialog
 // (one box that says it is a folder), and a damaged book (one file-error box at the start with the
-// way back from the backups that are there, then at most one for each click in the side bar). The
+// way back from the backups that are there, then at most one for each click in the side bar), and a
+// book crafted by hand to nearly 2^31 blocks (the window within seconds and with little memory). The
 // program's boxes are printed and answered by its test build (ZULAUF_TEST_BOXES), or answered with
 // Return where a picture shows them. A document that is a link or a FIFO is named as refused on
 // the detail page and in the invoice dialog's preview, whose "Drucken" is disabled
 // (ZULAUF_TEST_TEXTS shows the texts); a FIFO picked outside as the archive of a restore is named
 // with what it is.
 // Pictures "desktop-fifo-settings-and-book*.png", "desktop-linked-settings.png",
-// "desktop-refused-groups-*.png", "desktop-damaged-book-*.png", "desktop-refused-document-*.png"
-// and "desktop-restore-fifo-*.png" in the build folder.
+// "desktop-refused-groups-*.png", "desktop-damaged-book-*.png", "desktop-crafted-book-*.png",
+// "desktop-refused-document-*.png" and "desktop-restore-fifo-*.png" in the build folder.
 #include "datafolder.h"
 #include "desktopsession.h"
 #include "platform/sys/codepage.h"
 #include "tests/documents/pdfmaker.h"
+#include "tests/store/storetest.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -589,4 +593,97 @@ TEST_F(RefusedFilesDesktop, AGroupFileMadeAFolderWhileANewGroupIsEnteredIsToldOn
     Drain(program, 800);
     EndProgram(program);
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(groups)));
+}
+
+// A book crafted by hand, which no power cut leaves: a few invoices stretched with holes to nearly
+// 2^31 blocks (512 GB), with a journal entry in the store's own format one block past its end, or
+// with a header count near 2^31 over it. Each start shows the main window within seconds and stays
+// small. The entry is kept aside (the store's log names where) and the invoices are listed with
+// no box: the last row opens as the last invoice stored. A count the header cannot vouch for is
+// told as a damaged book, in the message that names the newest archive, and the window comes up
+// once it is answered. The file keeps its length. Pictures "desktop-crafted-book-*.png".
+TEST_F(RefusedFilesDesktop, ACraftedBookNeitherFreezesTheStartNorTakesGigabytes) {
+    constexpr int kWindowMs = 30000;   // a start takes a few seconds at most
+    constexpr int kNumberField = 1013; // the invoice dialog's number
+    const struct {
+        const char* name;
+        bool entry; // else a header count near 2^31, with an archive in backup/
+    } cases[] = {{"entry", true}, {"count", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path home = fs::canonical(m_dir.path()) / (std::string("ordner-") + c.name);
+        ASSERT_TRUE(MakeInvoiceDataFolder(home.string(), 12, 3));
+        const fs::path book = home / "daten/zulauf3.vdt", archive = home / "backup/sicherung-mai.zip";
+        if (!c.entry) {
+            std::fstream file(book, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(CVarBase::kHeaderBlocks);
+            file << Le32(uint32_t(kStretchedBlocks - 10));
+            std::ofstream(archive) << "PK";
+        }
+        fs::resize_file(book, kStretchedBlocks * 256);
+        if (c.entry) {
+            ASSERT_TRUE(PlantJournalEntry(book.string(), kStretchedBlocks + 1));
+        }
+        std::vector<std::string> env = {"ZULAUF_TEST_TEXTS=1"};
+        if (c.entry) env.push_back("ZULAUF_TEST_BOXES=1"); // any box is printed (none is wanted)
+        const auto started = std::chrono::steady_clock::now();
+        Child program = StartProgram(home.string(), env, TestProgramPath());
+        ASSERT_GT(program.pid, 0);
+        // The file-error box, then the message of the damaged book (pictured), each answered.
+        std::string missing, seen; // what did not come in time
+        for (int box = 0; !c.entry && box < 2 && missing.empty(); ++box) {
+            seen = WaitForActive([&](const std::string& w) { return w != seen; }, kWindowMs);
+            if (seen.empty()) {
+                missing = box == 0 ? "the file-error box" : "the message of the damaged book";
+                break;
+            }
+            Drain(program, 600);
+            if (box == 1) Picture("desktop-crafted-book-count-message.png");
+            Tool({kXdotool, "windowactivate", "--sync", seen});
+            Keys({"Return"});
+        }
+        if (missing.empty() && !program.WaitFor("painted\n", kWindowMs)) missing = "the main window";
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const uint64_t resident = MemoryOf(program.pid, "VmHWM:"), space = MemoryOf(program.pid, "VmPeak:");
+        std::cout << "[ memory   ] " << c.name << ": " << (resident >> 20) << " MB resident, "
+                  << (space >> 20) << " MB address space at most, " << seconds << " s\n";
+        if (!missing.empty()) {
+            program.WaitExit(0); // ends it
+            FAIL() << missing << " did not come within " << seconds << " s: " << program.output;
+        }
+        // Little memory, resident or only reserved (an index of 2^31 blocks asks for 25 GB).
+        EXPECT_LT(resident, uint64_t(300) << 20);
+        EXPECT_LT(space, uint64_t(2) << 30);
+        Drain(program, 1500);
+        Picture(std::string("desktop-crafted-book-") + c.name + ".png");
+        if (c.entry) {
+            EXPECT_TRUE(BoxesIn(program.output).empty()) << program.output;
+            const std::string log = ReadAll(home / "daten/zulauf3.vdt-log.txt");
+            EXPECT_NE(
+                log.find("REACHING TOO FAR PAST THE FILE'S END KEPT IN " + book.string() + "-journal-aside"),
+                std::string::npos)
+                << log;
+            // The last row, by a click on the first and End, opens as the last invoice stored.
+            Click(kFirstRowX, kFirstRowY);
+            Keys({"End", "Return"});
+            Drain(program, 2000);
+            const auto numbers = TextsIn(program.output, kNumberField);
+            EXPECT_TRUE(!numbers.empty() && numbers.back() == "RE-000012") << program.output;
+            Keys({"Escape"});
+            Drain(program, 800);
+        } else {
+            int told = 0;
+            std::istringstream lines(program.output);
+            for (std::string line; std::getline(lines, line);)
+                if (line.find("<h1>Datendatei beschädigt") != std::string::npos) {
+                    ++told;
+                    EXPECT_NE(line.find(book.string()), std::string::npos) << line;
+                    EXPECT_NE(line.find(archive.string()), std::string::npos) << line;
+                }
+            EXPECT_EQ(told, 1) << program.output;
+        }
+        EndProgram(program);
+        EXPECT_EQ(fs::file_size(book), kStretchedBlocks * 256);
+    }
 }

@@ -113,6 +113,15 @@ struct Child {
     }
 };
 
+// A process's memory in bytes from a line of its /proc status: "VmHWM:" (the most it held
+// resident so far) or "VmPeak:" (the largest address space it had); 0 when it cannot be read.
+inline uint64_t MemoryOf(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size())) * 1024;
+    return 0;
+}
+
 // Starts a child with its output (and with `withErrors` its error output) on `out`.
 inline Child Start(const std::vector<std::string>& args, const std::string& dir,
                    const std::vector<std::string>& env, bool withErrors = false) {

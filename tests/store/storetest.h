@@ -2,12 +2,15 @@
 // temporary folder, and a recorder for the file-error box.
 #pragma once
 
+#include "store/storejournal.h"
 #include "store/storeos.h"
 #include "store/varbase.h"
 #include "tests/common/tempdir.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -111,6 +114,36 @@ inline const StoreOs* EndingAfterFirstSync() {
         return t;
     }();
     return &os;
+}
+
+// Record files made by hand, which no power cut leaves: a book stretched with holes to this many
+// blocks (512 GB) by a resize of its file.
+constexpr uint64_t kStretchedBlocks = (uint64_t(1) << 31) - 1000;
+
+// Plants a journal entry in the store's own format (the file's id, its move count, its checksum)
+// for the record file at `path` that writes a record's block at `block`, as a writer leaves it that
+// ends right after its commit; false when the entry was not written.
+inline bool PlantJournalEntry(const std::string& path, uint64_t block) {
+    pid_t child = fork();
+    if (child == 0) {
+        CStoreJournal journal;
+        void* file = DefaultStoreOs().open(path.c_str(), false);
+        uint8_t header[256] = {};
+        uint32_t got = 0;
+        if (!file || !journal.Attach(path.c_str()) || !DefaultStoreOs().read(file, 0, header, 256, &got))
+            _exit(2);
+        const std::string data = Block(1, 0, 1, 21, 4000, "crafted");
+        StoreJournalOp op{uint32_t(block), 1, reinterpret_cast<const uint8_t*>(data.data()), 4000};
+        CStoreJournal::Options options;
+        std::memcpy(&options.fileId, header + CVarBase::kHeaderFileId, 8);
+        std::memcpy(&options.moveCount, header + CVarBase::kHeaderMoves, 4);
+        options.durable = true;
+        SetStoreOs(EndingAfterFirstSync());
+        journal.Write(file, &op, 1, options);
+        _exit(3); // the entry was never committed
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A file table that, at the n-th write, writes only the first whole pages of the request and

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kBook = 20;
-constexpr uint64_t kStretchedBlocks = (uint64_t(1) << 31) - 1000;
 
 class CraftedFiles : public ::testing::Test {
 protected:
@@ -46,32 +45,6 @@ protected:
         bytes.replace(size_t(field), 4, Le32(value));
         m_dir.Write("zulauf3.vdt", bytes);
     }
-    // A journal entry in the store's own format (the file's id, its move count, its checksum) that
-    // writes a record's block at `block`, as a writer leaves it that ends right after its commit.
-    void PlantEntry(uint64_t block) {
-        pid_t child = fork();
-        if (child == 0) {
-            CStoreJournal journal;
-            void* file = DefaultStoreOs().open(Path().c_str(), false);
-            uint8_t header[256] = {};
-            uint32_t got = 0;
-            if (!file || !journal.Attach(Path().c_str()) || !DefaultStoreOs().read(file, 0, header, 256, &got))
-                _exit(2);
-            const std::string data = Block(1, 0, 1, 21, 4000, "crafted");
-            StoreJournalOp op{uint32_t(block), 1, reinterpret_cast<const uint8_t*>(data.data()), 4000};
-            CStoreJournal::Options options;
-            std::memcpy(&options.fileId, header + CVarBase::kHeaderFileId, 8);
-            std::memcpy(&options.moveCount, header + CVarBase::kHeaderMoves, 4);
-            options.durable = true;
-            SetStoreOs(EndingAfterFirstSync());
-            journal.Write(file, &op, 1, options);
-            _exit(3); // the entry was never committed
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
-    }
-
     TempDir m_dir;
 };
 
@@ -148,7 +121,9 @@ TEST_F(CraftedFiles, WhatTheStoreTrustsFollowsItsHeaderNeverTheFilesLength) {
         const uint32_t id = MakeBook();
         if (c.count >= 0) SetHeader(CVarBase::kHeaderBlocks, uint32_t(c.count));
         std::filesystem::resize_file(Path(), kStretchedBlocks * 256);
-        if (c.entryAt >= 0) PlantEntry(uint64_t(c.entryAt));
+        if (c.entryAt >= 0) {
+            ASSERT_TRUE(PlantJournalEntry(Path(), uint64_t(c.entryAt)));
+        }
         Outcome o;
         std::string why;
         ASSERT_TRUE(InChild(Path(), m_dir / "kopie.vdt", id, 10, o, why)) << why;
