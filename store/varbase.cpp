@@ -1477,23 +1477,27 @@ void CVarBase::LogMoveFailure(const CVarData& record, int a, CStoreJournal::Resu
 // the record is trusted only when no record moved while it was built. When other copies keep
 // moving it past every pass, the load fails with an error instead of calling it missing.
 BOOL CVarBase::LoadById(CVarData& record, uint32_t id) {
+    return FindById(record, id) == Found::kLoaded;
+}
+
+CVarBase::Found CVarBase::FindById(CVarData& record, uint32_t id) {
     OpenScope open(*this);
-    if (!open) return FALSE;
+    if (!open) return Found::kFailed;
     for (int pass = 0; pass < kLoadPasses; ++pass) {
         bool fresh = !m_indexValid;
-        if (fresh && !BuildIndex()) return FALSE;
+        if (fresh && !BuildIndex()) return Found::kFailed;
         auto it = m_firstBlock.find(Key(id, record.m_type));
         if (it != m_firstBlock.end()) {
             m_typeMismatch = 0;
             if (LoadAt(record, int(it->second))) {
                 // A stale index may point at another record of the same type now: that is a
                 // mismatch too, never a successful load of the wrong record.
-                if (record.m_id == id) return TRUE;
+                if (record.m_id == id) return Found::kLoaded;
                 m_typeMismatch = 1;
             }
-            if (!m_typeMismatch) return FALSE; // the read failed and was reported
+            if (!m_typeMismatch) return Found::kFailed; // the read failed and was reported
         } else if (fresh && !m_movedWhileBuilt) {
-            return FALSE; // not in the file
+            return Found::kMissing;
         }
         InvalidateIndex();
     }
@@ -1502,7 +1506,7 @@ BOOL CVarBase::LoadById(CVarData& record, uint32_t id) {
     LogLines({line});
     SetLastError(ERROR_LOCK_VIOLATION);
     ReportFileError();
-    return FALSE;
+    return Found::kFailed;
 }
 
 BOOL CVarBase::LoadAt(CVarData& record, int block) {
@@ -1583,6 +1587,16 @@ void CVarBase::LetRecordsMove() {
     --m_stillPasses;
     uint8_t header[kBlock];
     ReleaseHeader(header, FALSE);
+}
+
+CVarBase::Found CVarBase::LoadLeftRecord(CVarData& record, int block, uint32_t id) {
+    m_typeMismatch = 0;
+    if (LoadAt(record, block)) {
+        if (record.m_id == id) return Found::kLoaded;
+    } else if (!m_typeMismatch) {
+        return Found::kFailed; // the read failed
+    }
+    return FindById(record, id);
 }
 
 const uint8_t* CVarBase::GetCachedBlocks(CVarData& record, int first, int count) {

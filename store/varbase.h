@@ -74,8 +74,11 @@
 //    half-moved record is never handed out, and an iteration hands out each id once per pass,
 //    every record that stays in the file through the pass among them, whatever other copies move
 //    meanwhile: a record moves only under the header, which raises the move count before it
-//    writes, and a pass that saw the count change in every walk holds the header for its last
-//    one (HoldRecordsStill; vardata.h, invariant 4). Readers never wait behind a writer's turn.
+//    writes, and a pass that saw the count change in every walk holds the header while its last
+//    walk notes where the records lie that it has not handed out (HoldRecordsStill), and lets go
+//    before it hands out any: each is loaded at its block, or by its id when it moved since, and
+//    one deleted since is left out (vardata.h, invariant 4). So no pass holds the header, or any
+//    lock, while its caller is between two records. Readers never wait behind a writer's turn.
 // 8. The block indexes are hints: any sign that another copy changed the file clears the
 //    index-valid flag, and the next need rebuilds them from the file. An index built while a
 //    journal entry was replayed is built again; a load by id takes a record as missing only
@@ -236,6 +239,10 @@ public:
     BOOL Save(CVarData& record);
     BOOL LoadById(CVarData& record, uint32_t id);
     BOOL LoadAt(CVarData& record, int block);
+    // How a load by id ended: loaded, not in the file, or failed (a read failed, or the record
+    // moved during every pass; reported).
+    enum class Found { kLoaded, kMissing, kFailed };
+    Found FindById(CVarData& record, uint32_t id);
     uint32_t GetNextId();
     BOOL RebuildNextId();
 
@@ -267,11 +274,15 @@ public:
     uint32_t GetMoveCount();
     // Reads the iteration window of a record (up to 1,024 blocks from first).
     BOOL LoadWindow(CVarData& record, int first);
-    // Keeps every record where it is while a pass walks the file once more (invariant 7): holds
-    // the header, which every move needs, until LetRecordsMove; the pass's reads still lock their
-    // ranges, so saves in place and reads of other copies go on.
+    // Keeps every record where it is while the last walk of a pass notes which records are left
+    // (invariant 7): holds the header, which every move needs, until LetRecordsMove, which the
+    // walk calls before it hands out any of them; the walk's reads still lock their ranges, so
+    // saves in place and reads of other copies go on.
     BOOL HoldRecordsStill();
     void LetRecordsMove();
+    // Loads a record that the last walk of a pass left at `block`: there, or where another copy
+    // moved it since (by its id).
+    Found LoadLeftRecord(CVarData& record, int block, uint32_t id);
     // Zeroes a damaged block met by an iteration when it still holds the same bytes.
     void RepairDamagedBlock(int block, const uint8_t* seen);
     // Whether count blocks from blocks form one whole record (every block's flag, index, count,

@@ -28,6 +28,8 @@ void CVarData::ClearPayload() {
     std::unique_ptr<uint8_t[]> readAhead = std::move(m_readAhead);
     CVarBase* store = m_iterStore;
     RecordIdSet ids = std::move(m_passIds);
+    std::vector<Left> left = std::move(m_left);
+    const size_t leftAt = m_leftAt;
     int blocks = m_iterBlockCount, start = m_windowStart, window = m_windowCount, pos = m_iterPos;
     int rescans = m_rescans;
     uint32_t moves = m_passMoves;
@@ -37,6 +39,8 @@ void CVarData::ClearPayload() {
     m_readAhead = std::move(readAhead);
     m_iterStore = store;
     m_passIds = std::move(ids);
+    m_left = std::move(left);
+    m_leftAt = leftAt;
     m_iterBlockCount = blocks, m_windowStart = start, m_windowCount = window, m_iterPos = pos;
     m_rescans = rescans, m_passMoves = moves, m_stillPass = still;
 }
@@ -59,6 +63,8 @@ void CVarData::EndIteration() {
     m_iterBlockCount = m_windowStart = m_windowCount = m_iterPos = m_rescans = 0;
     m_passIds.Clear();
     m_passMoves = 0;
+    std::vector<Left>().swap(m_left);
+    m_leftAt = 0;
 }
 
 void CVarData::ReleaseStore() {
@@ -79,7 +85,7 @@ void CVarData::CopyFrom(CVarData& source) {
 }
 
 BOOL CVarData::StartIteration() {
-    m_walkedToTheEnd = false;
+    m_walkedToTheEnd = m_readFailed = false;
     m_iterPos = 1;
     m_readAhead.reset(new (std::nothrow) uint8_t[size_t(kReadAheadBlocks) * CVarBase::kBlock]);
     CVarBase* store = GetStore();
@@ -149,15 +155,17 @@ void CVarData::LoadWalked(const uint8_t* blocks, int count, int pos, uint32_t id
     Serialize(ar);
 }
 
-BOOL CVarData::GetNext() {
-    if (!m_iterStore && !StartIteration()) return FALSE;
+bool CVarData::Walk() {
     CVarBase* store = m_iterStore;
     const int alongType = m_companion ? uint8_t(m_companion->m_type) : -1;
     do {
         while (m_iterPos < m_iterBlockCount) {
             int pos = m_iterPos;
             if (pos < m_windowStart || pos >= m_windowStart + m_windowCount)
-                if (!store->LoadWindow(*this, pos)) break;
+                if (!store->LoadWindow(*this, pos)) {
+                    m_readFailed = true;
+                    return false;
+                }
             uint8_t* b = m_readAhead.get() + size_t(pos - m_windowStart) * CVarBase::kBlock;
             RepairIfDamaged(pos, b);
             const bool own = b[3] == uint8_t(m_type);
@@ -176,12 +184,47 @@ BOOL CVarData::GetNext() {
             uint32_t id = Get32(blocks + 4);
             CVarData& reader = own ? *this : *m_companion;
             if (!reader.m_passIds.Insert(id)) continue; // handed out before it moved
+            if (m_stillPass) { // handed out once the header is let go of (invariant 4)
+                m_left.push_back({pos, id, own});
+                continue;
+            }
             reader.LoadWalked(blocks, count, pos, id);
-            if (own) return TRUE;
+            if (own) return true;
             m_companion->Walked();
         }
-    } while (m_iterPos >= m_iterBlockCount && Rescan());
-    m_walkedToTheEnd = m_iterPos >= m_iterBlockCount; // else a read failed on the way
+    } while (Rescan());
+    return false;
+}
+
+bool CVarData::HandOutLeft() {
+    while (m_leftAt < m_left.size()) {
+        const Left left = m_left[m_leftAt++];
+        CVarData* reader = left.own ? this : m_companion;
+        if (!reader) continue;
+        switch (m_iterStore->LoadLeftRecord(*reader, left.block, left.id)) {
+        case CVarBase::Found::kLoaded:
+            if (left.own) return true;
+            m_companion->Walked();
+            break;
+        case CVarBase::Found::kMissing: // deleted since the walk
+            break;
+        case CVarBase::Found::kFailed: // a read failed (reported by the store)
+            m_readFailed = true;
+            return false;
+        }
+    }
+    return false;
+}
+
+BOOL CVarData::GetNext() {
+    if (!m_iterStore && !StartIteration()) return FALSE;
+    if (m_left.empty()) { // still walking: the last walk fills m_left within one call
+        if (Walk()) return TRUE;
+        if (m_stillPass) m_iterStore->LetRecordsMove();
+        m_stillPass = false;
+    }
+    if (HandOutLeft()) return TRUE;
+    m_walkedToTheEnd = !m_readFailed;
     EndIteration();
     return FALSE;
 }

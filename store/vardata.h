@@ -9,8 +9,11 @@
 // 4. GetNext hands out only whole records (every block checked), each id once per pass, and every
 //    record that was in the file through the pass: when records moved during the pass, it walks
 //    the file again for the ones it has not handed out, and when they moved during every one of
-//    kMaxRescans walks, the last walk holds them still (CVarBase::HoldRecordsStill) until the pass
-//    ends.
+//    kMaxRescans walks, the last walk holds them still (CVarBase::HoldRecordsStill) while it notes
+//    where the records lie that it has not handed out (id and first block, no payload), within one
+//    call. It lets go before it hands them out: each is loaded at its block, or by its id when
+//    another copy moved it since (CVarBase::LoadLeftRecord); one deleted since is not handed out.
+//    So a pass holds no lock of the file while its caller is between two records, only its open.
 // 5. A companion (ShareWalk) reads along: each record of its type that the pass walks over is
 //    loaded into it by the same rules (whole, each id once per pass) and its Walked is called,
 //    so one walk of the file serves two readers. It stays until ShareWalk(nullptr).
@@ -21,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CVarBase;
 
@@ -70,8 +74,17 @@ public:
     uint32_t m_passMoves = 0; // the store's move count when the walk began
     int m_rescans = 0;
     bool m_stillPass = false;        // this pass holds the records still (its last walk)
+    // What the last walk left to hand out, in block order, and the next of them.
+    struct Left {
+        int block;
+        uint32_t id;
+        bool own; // else the companion's
+    };
+    std::vector<Left> m_left;
+    size_t m_leftAt = 0;
     CVarData* m_companion = nullptr; // reads along with this record's passes
     bool m_walkedToTheEnd = false;
+    bool m_readFailed = false; // a read of the running pass failed: it ends short
 
     int m_type;
     int m_firstBlock = 0;
@@ -89,6 +102,10 @@ private:
     static int SkipBlock(int pos, const uint8_t* b);
     void RepairIfDamaged(int pos, uint8_t* b);
     bool Rescan();
+    // Walks on to the next record of this type (the last walk only notes them); false at the end.
+    bool Walk();
+    // Hands out the next record the last walk left; false when none is left.
+    bool HandOutLeft();
     // Loads the whole record of `count` blocks at pos (its blocks in the read-ahead window).
     void LoadWalked(const uint8_t* blocks, int count, int pos, uint32_t id);
 };

@@ -19,6 +19,7 @@
 #include "store/varbase.h"
 #include "tests/common/saveanswer.h"
 #include "tests/common/tempdir.h"
+#include "tests/store/lastwalk.h"
 #include "tests/store/workload.h"
 #include "ui/unimessageboxsink.h"
 
@@ -646,19 +647,37 @@ const StoreOs* StopAtLockTable() {
     return &os;
 }
 
-// A copy that holds the book and does not go on, without any backup: stopped inside an insert
-// while it holds the header's lock or while it holds its turn, or importing in transactions that
-// each hold the header for seconds. Beside it run two writing copies, a list's pass and a newly
-// started copy, with a short lock limit (the same rules, sooner).
+// A copy that holds the book and does not go on: stopped inside an insert while it holds the
+// header's lock or while it holds its turn, importing in transactions that each hold the header for
+// seconds, or stopped between two records of its list's last walk. Beside it run two saving and
+// two inserting copies, a list's pass and newly started copies, with a short lock limit (the same
+// rules, sooner), and the options page's backup.
 class HeldStoreLocks : public HeldBackupMark {
 protected:
     static constexpr uint32_t kLimitMs = 1500;
     static constexpr double kLimit = kLimitMs / 1000.0;
     static constexpr int kImportMs = 3000; // one import transaction
 
-    enum class Holder { StoppedInHeader, StoppedInTurn, Importing };
+    enum class Holder { StoppedInHeader, StoppedInTurn, Importing, StoppedInLastWalk };
 
-    // Starts the holder and returns once it holds what it holds.
+    // A copy that lists the book: its pass meets another copy's move in every walk (the last of
+    // the records is grown), and the copy stops at the first record of the last walk. Let go on, it
+    // ends with 0 when it handed out every record of the book once.
+    [[noreturn]] void ListUntilTheLastWalk() {
+        CVarBase store(Store().c_str());
+        store.SetLockRetry(CStoreLocks::kPollMs, kLimitMs);
+        TestRecord r(&store);
+        MovesAtEveryWalksEnd moves(Store(), r, ids.back(), {21, 21});
+        std::multiset<uint32_t> listed;
+        for (bool stopped = false; r.GetNext(); listed.insert(r.m_id))
+            if (r.m_rescans == CVarData::kMaxRescans && !stopped) stopped = true, ::raise(SIGSTOP);
+        bool once = moves.Added().size() == 2;
+        for (uint32_t id : ids) once = once && listed.count(id) == 1;
+        for (uint32_t id : moves.Added()) once = once && listed.count(id) == 1;
+        ::_exit(once ? 0 : 1);
+    }
+
+    // Starts the holder (holderProcess) and returns once it holds what it holds.
     void StartHolder(Holder holder) {
         const std::string began = dir / "began";
         fs::remove(began);
@@ -669,6 +688,7 @@ protected:
         }
         pid_t child = ::fork();
         if (child == 0) {
+            if (holder == Holder::StoppedInLastWalk) ListUntilTheLastWalk();
             if (header) DefaultStoreOs().close(header); // the lock stays with this process's parent
             g_stopAt = holder == Holder::StoppedInTurn ? CStoreLocks::kTurnAt : 0;
             g_stopLength = holder == Holder::StoppedInTurn ? 1 : uint64_t(CVarBase::kBlock);
@@ -690,6 +710,7 @@ protected:
             }
         }
         writers.push_back(child);
+        holderProcess = child;
         if (holder == Holder::Importing) {
             while (!fs::exists(began)) ::usleep(1000);
             return;
@@ -700,8 +721,9 @@ protected:
         if (header) DefaultStoreOs().close(header);
     }
     // A copy that saves its records one after another, grown (moved) and shrunk (in place) by
-    // turns, until the stop file appears (once at least), writing "ok seconds error" for each.
-    void StartSaver(int owner, size_t first) {
+    // turns, or inserts records, until the stop file appears (once at least), writing
+    // "ok seconds error" for each.
+    void StartSaver(int owner, size_t first, bool inserts = false) {
         pid_t child = ::fork();
         if (child != 0) {
             writers.push_back(child);
@@ -713,12 +735,20 @@ protected:
         for (size_t i = 0; i == 0 || !fs::exists(StopFile()); ++i) {
             const auto start = std::chrono::steady_clock::now();
             TestRecord r(&copy);
-            bool ok = copy.LoadById(r, ids[first + i % 5]);
-            r.m_text = Pattern(r.m_number, i % 2 ? 1200 : 200);
-            ok = ok && copy.Save(r);
+            bool ok = false;
+            if (inserts) {
+                r.m_number = 800000 + owner;
+                r.m_text = Pattern(r.m_number, 200);
+                ok = copy.Insert(r, TRUE);
+            } else {
+                ok = copy.LoadById(r, ids[first + i % 5]);
+                r.m_text = Pattern(r.m_number, i % 2 ? 1200 : 200);
+                ok = ok && copy.Save(r);
+            }
             const double took =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             out << ok << " " << took << " " << (ok ? 0 : GetLastError()) << std::endl;
+            if (inserts) ::usleep(10000); // at a person's pace: the book stays small
         }
         ::_exit(0);
     }
@@ -740,24 +770,31 @@ protected:
         }
         return s;
     }
+
+    pid_t holderProcess = 0;
 };
 
 } // namespace
 
-// Without a backup: a list's pass is held no longer than the holder holds (not at all beside a
-// stopped turn), no save fails later than at its own limit (a load and a save, each a lock's limit
-// at the most), saves that need nothing the holder keeps go on, and nobody is told of a backup.
+// A list's pass is held no longer than the holder holds (not at all beside a stopped turn or a
+// stopped list), no save or insert fails later than at its own limit (a load and a save, each a
+// lock's limit at the most), the ones that need nothing the holder keeps go on, the options page's
+// backup is written where the holder keeps no block, and nobody is told of a backup that holds
+// them. A list stopped in its last walk, let go on, hands out every record once.
 TEST_F(HeldStoreLocks, AHolderThatDoesNotGoOnHoldsNobodyPastTheirLimit) {
     const struct {
         Holder holder;
         const char* what;
         double listBound; // seconds
-        bool savesGoOn;   // every save of the copies beside it succeeds
+        bool savesGoOn;   // every save and insert of the copies beside it succeeds
+        bool backedUp;    // the options page's backup runs beside them and is written
     } cases[] = {
-        {Holder::StoppedInHeader, "a copy stopped while it holds the header", 3 * kLimit + 1, false},
-        {Holder::StoppedInTurn, "a copy stopped while it holds its turn", 0.5, true},
-        {Holder::Importing, "a copy importing in transactions of 3 s", 3 * kLimit + 1, false},
+        {Holder::StoppedInHeader, "a copy stopped while it holds the header", 3 * kLimit + 1, false, false},
+        {Holder::StoppedInTurn, "a copy stopped while it holds its turn", 0.5, true, true},
+        {Holder::Importing, "a copy importing in transactions of 3 s", 3 * kLimit + 1, false, false},
+        {Holder::StoppedInLastWalk, "a list stopped in its last walk", 0.5, true, true},
     };
+    constexpr int kCopies = 6;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         boxes.texts.clear();
@@ -765,6 +802,8 @@ TEST_F(HeldStoreLocks, AHolderThatDoesNotGoOnHoldsNobodyPastTheirLimit) {
         StartHolder(c.holder);
         StartSaver(1, 10);
         StartSaver(2, 20);
+        StartSaver(3, 0, true);
+        StartSaver(4, 0, true);
         ::usleep(200000);
 
         CVarBase copy(Store().c_str());
@@ -777,11 +816,24 @@ TEST_F(HeldStoreLocks, AHolderThatDoesNotGoOnHoldsNobodyPastTheirLimit) {
         EXPECT_LT(pass, c.listBound) << "the list's pass was held";
         EXPECT_GE(listed, int(ids.size()));
 
-        StartSaver(3, 0); // a newly started copy
-        ::usleep(useconds_t(3 * kLimitMs * 1000));
+        // Newly started copies.
+        StartSaver(5, 0);
+        StartSaver(6, 0, true);
+        const auto copiesStarted = std::chrono::steady_clock::now();
+        if (c.backedUp) {
+            const std::string archive = dir / "sicherung.zip";
+            fs::remove(archive);
+            SaveAnswer save(archive);
+            EXPECT_TRUE(RunBackupCommand(&parent));
+            ASSERT_FALSE(boxes.texts.empty());
+            EXPECT_NE(boxes.texts.back().find("erfolgreich"), std::string::npos) << boxes.texts.back();
+            EXPECT_TRUE(fs::exists(archive));
+        }
+        std::this_thread::sleep_until(copiesStarted + std::chrono::milliseconds(3 * kLimitMs));
         std::ofstream(StopFile()) << "";
-        for (pid_t saver : std::vector<pid_t>(writers.end() - 3, writers.end())) Reap(saver, false);
-        for (int owner = 1; owner <= 3; ++owner) {
+        for (pid_t saver : std::vector<pid_t>(writers))
+            if (saver != holderProcess) Reap(saver, false);
+        for (int owner = 1; owner <= kCopies; ++owner) {
             const Saves s = ReadSaves(owner);
             EXPECT_GT(s.ok + s.failed, 0) << "copy " << owner;
             EXPECT_LT(s.longest, 2 * kLimit + 0.5)
@@ -792,6 +844,12 @@ TEST_F(HeldStoreLocks, AHolderThatDoesNotGoOnHoldsNobodyPastTheirLimit) {
         }
         EXPECT_EQ(Notices(), 0u);
         EXPECT_EQ(dir.Read("base/daten/zulauf3.vdt-log.txt").find("PENDING MARK"), std::string::npos);
-        Reap(writers.back(), true); // the holder
+        if (c.holder == Holder::StoppedInLastWalk) {
+            ::kill(holderProcess, SIGCONT);
+            Reap(holderProcess, false);
+            EXPECT_TRUE(reaped) << "the list, let go on, did not hand out every record once";
+        } else {
+            Reap(holderProcess, true);
+        }
     }
 }

@@ -1,9 +1,12 @@
+#include "lastwalk.h"
 #include "storetest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -353,6 +356,97 @@ TEST_F(VarBaseTest, IterationEdgeCases) {
         }
         EXPECT_EQ(File().substr(256, 256), continued ? damaged : std::string(256, '\0')) << continued;
     }
+}
+
+// A pass whose every walk met a move reads in its last walk which records are left, and lets go of
+// the header before it hands them out: another copy's changes between two of them go through, and
+// the pass hands out each record once, to itself and to its companion: one moved meanwhile where it
+// lies now, none deleted meanwhile.
+TEST_F(VarBaseTest, TheLastWalkHandsOutWhatIsLeftWhileOthersChangeIt) {
+    enum class Change { kNone, kGrow, kDelete };
+    const struct {
+        Change change;
+        const char* what;
+    } cases[] = {{Change::kNone, "left as they were"},
+                 {Change::kGrow, "grown (moved) before their turn"},
+                 {Change::kDelete, "deleted before their turn"}};
+    // The lengths of the texts handed out, by id.
+    using Handed = std::multimap<uint32_t, int>;
+    class Companion : public TestRecord {
+    public:
+        using TestRecord::TestRecord;
+        void Walked() override {
+            handed.emplace(m_id, m_text.GetLength());
+            onWalked();
+        }
+        Handed handed;
+        std::function<void()> onWalked;
+    };
+    constexpr int kOwn = 21, kAlong = 22, kGrowth = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = m_dir / (std::string("pass") + std::to_string(int(c.change)) + ".vdt");
+        CVarBase store(path.c_str());
+        std::map<uint32_t, int> own, along; // id -> text length
+        for (int i = 0; i < 10; ++i)
+            for (int type : {kOwn, kAlong}) {
+                TestRecord r(&store, type);
+                r.m_text = TextFor(100 + 40 * i);
+                ASSERT_TRUE(store.Insert(r, TRUE));
+                (type == kOwn ? own : along)[r.m_id] = r.m_text.GetLength();
+            }
+        TestRecord pass(&store);
+        Companion companion(&store, kAlong);
+        pass.ShareWalk(&companion);
+        MovesAtEveryWalksEnd moves(path, pass, own.begin()->first, {kOwn, kOwn, kAlong, kAlong});
+        Handed handed;
+        std::vector<uint32_t> changed; // the added records changed before the pass handed them out
+        // At the first record the last walk hands out, the other copy changes the ones left.
+        auto change = [&] {
+            if (pass.m_rescans < CVarData::kMaxRescans || !changed.empty()) return;
+            for (size_t i = 0; i < moves.Added().size(); ++i) {
+                const uint32_t id = moves.Added()[i];
+                if (handed.count(id) || companion.handed.count(id)) continue;
+                TestRecord r(&moves.Mover(), i < 2 ? kOwn : kAlong);
+                ASSERT_TRUE(moves.Mover().LoadById(r, id));
+                if (c.change == Change::kGrow) r.m_text += CString('g', kGrowth);
+                if (c.change == Change::kDelete) r.m_used = 0;
+                if (c.change != Change::kNone) {
+                    ASSERT_TRUE(moves.Mover().Save(r)) << "record " << id;
+                }
+                changed.push_back(id);
+            }
+        };
+        companion.onWalked = change;
+        while (pass.GetNext()) {
+            handed.emplace(pass.m_id, pass.m_text.GetLength());
+            change();
+        }
+        pass.ShareWalk(nullptr);
+        EXPECT_TRUE(pass.WalkedToTheEnd());
+        EXPECT_EQ(moves.Moves(), CVarData::kMaxRescans);
+        ASSERT_EQ(moves.Added().size(), 4u);
+        ASSERT_EQ(changed.size(), 3u); // one of the added records was handed out first
+        // What each reader was to get: its records (the grown one as the first walk saw it) and the
+        // added ones as the other copy left them.
+        for (size_t i = 0; i < 4; ++i) {
+            const uint32_t id = moves.Added()[i];
+            const bool wasChanged = std::find(changed.begin(), changed.end(), id) != changed.end();
+            if (wasChanged && c.change == Change::kDelete) continue;
+            (i < 2 ? own : along)[id] = 5 + (wasChanged && c.change == Change::kGrow ? kGrowth : 0);
+        }
+        for (auto [got, want] : {std::make_pair(&handed, &own), std::make_pair(&companion.handed, &along)}) {
+            for (const auto& [id, length] : *want) {
+                EXPECT_EQ(got->count(id), 1u) << "record " << id;
+                if (got->count(id) == 1) {
+                    EXPECT_EQ(got->find(id)->second, length) << "record " << id;
+                }
+            }
+            for (const auto& [id, length] : *got)
+                EXPECT_TRUE(want->count(id)) << "record " << id << " handed out";
+        }
+    }
+    EXPECT_TRUE(RecordedFileErrors().empty());
 }
 
 TEST_F(VarBaseTest, ABankingFileIsRepairedInMemoryOnly) {
