@@ -4,13 +4,14 @@
 // page had since that sync), and the file's length any it had since then (pages past it gone); the
 // record file and its journal each as their own syncs left them. A backup's copy of each image
 // (taken as a store reads the file, with the blocks no store hands out zeroed) holds exactly the
-// records that the start reads. ZULAUF_POWERCUT_IMAGES sets the crash images of each run (60
-// unless given); the test labelled `long` (ctest -C long -L long) takes 300 for one and 300 for
-// three writing copies. ZULAUF_POWERCUT_SEEDS runs each test over that many seeds (1 unless given;
-// a sweep by hand), from ZULAUF_POWERCUT_SEED when given (a seed that a sweep reported), and the
-// runs print the images they checked. The random test of filling copies runs for
-// ZULAUF_POWERCUT_SECONDS (90 unless given) from a random seed that it prints (ZULAUF_POWERCUT_SEED
-// repeats it).
+// records that the start reads, and a user who goes on after the start (inserts, grows, deletes,
+// a second start) finds every record that an operation confirmed since, once, under its own id.
+// ZULAUF_POWERCUT_IMAGES sets the crash images of each run (60 unless given); the test labelled
+// `long` (ctest -C long -L long) takes 300 for one and 300 for three writing copies.
+// ZULAUF_POWERCUT_SEEDS runs each test over that many seeds (1 unless given; a sweep by hand), from
+// ZULAUF_POWERCUT_SEED when given (a seed that a sweep reported), and the runs print the images
+// they checked. The random test of filling copies runs for ZULAUF_POWERCUT_SECONDS (90 unless
+// given) from a random seed that it prints (ZULAUF_POWERCUT_SEED repeats it).
 #include "store/storefile.h"
 #include "workload.h"
 
@@ -69,6 +70,27 @@ struct FileModel {
             page.replace(0, std::min<size_t>(kPage, current.size() - p * kPage), current, size_t(p * kPage),
                          kPage);
         return page;
+    }
+    // The pages written since the sync, but the header's (page 0).
+    std::vector<uint64_t> PagesPastHeader() const {
+        std::vector<uint64_t> pages;
+        for (const auto& [p, list] : versions)
+            if (p > 0) pages.push_back(p);
+        return pages;
+    }
+    // The file after a power cut that kept of the pages written since the sync only `count` of
+    // PagesPastHeader from the `from`-th on, in their last version (the header's page as synced);
+    // its length follows the pages kept.
+    std::string KeepingPages(size_t from, size_t count) const {
+        const std::vector<uint64_t> pages = PagesPastHeader();
+        std::string image = synced;
+        for (size_t i = from; i < std::min(pages.size(), from + count); ++i) {
+            const size_t at = size_t(pages[i] * kPage);
+            const size_t n = std::min<size_t>(kPage, current.size() - at);
+            if (image.size() < at + n) image.resize(at + n, '\0');
+            image.replace(at, n, current, at, n);
+        }
+        return image;
     }
     // The file after a power cut: each page written since the sync as it was then or in one of its
     // versions (torn: the sectors of a page mixed from two of them). Its length follows the pages
@@ -223,8 +245,9 @@ constexpr Mix kFilling{55, 75, 78, 94, 95, 40, 3000, 9000, 3150, 800, 40};
 constexpr int kLargeText = 235 * 248 - 40;
 
 // What a crash image keeps of each file: pages as the power cut may leave them (whole, or torn
-// within themselves), or exactly what the file's last sync left (every write since lost).
-enum class Cut { kPages, kTornPages, kSynced };
+// within themselves), or exactly what the file's last sync left (every write since lost), or that
+// with the record file's pages written since from one of them on (FileModel::KeepingPages).
+enum class Cut { kPages, kTornPages, kSynced, kSyncedAndTail };
 
 class PowerCutTest : public ::testing::Test {
 protected:
@@ -385,6 +408,26 @@ bool BackedUpRecords(const std::string& dir, const Image& image, std::map<uint32
     return true;
 }
 
+// The records a walk of the file lists (id -> version): each whole, listed once, and loaded by its
+// id as the same record. The first problem, or empty.
+std::string ListRecords(CVarBase& store, std::map<uint32_t, Version>& found) {
+    found.clear();
+    std::ostringstream problem;
+    TestRecord r(&store);
+    while (r.GetNext()) {
+        if (r.m_text != Pattern(r.m_number, r.m_text.GetLength()))
+            return (problem << "record " << r.m_id << " is torn", problem.str());
+        if (found.count(r.m_id)) return (problem << "record " << r.m_id << " is there twice", problem.str());
+        found[r.m_id] = {r.m_number, r.m_text.GetLength()};
+        TestRecord byId(&store);
+        if (!store.LoadById(byId, r.m_id) || byId.m_number != r.m_number)
+            return (problem << "the walk lists record " << r.m_id << " as number " << r.m_number
+                            << ", its id does not load it",
+                    problem.str());
+    }
+    return {};
+}
+
 // The first thing an image shows that a power cut must not do; empty when it holds everything.
 std::string CheckImage(const std::string& dir, const Image& image, const History& history) {
     for (const char* name :
@@ -398,18 +441,7 @@ std::string CheckImage(const std::string& dir, const Image& image, const History
         CVarBase store(path.c_str());
         if (!store.Open()) return "the image does not open";
         store.Close();
-        TestRecord r(&store);
-        while (r.GetNext()) {
-            if (r.m_text != Pattern(r.m_number, r.m_text.GetLength()))
-                return (problem << "record " << r.m_id << " is torn", problem.str());
-            if (found.count(r.m_id))
-                return (problem << "record " << r.m_id << " is there twice", problem.str());
-            found[r.m_id] = {r.m_number, r.m_text.GetLength()};
-            TestRecord byId(&store);
-            if (!store.LoadById(byId, r.m_id) || byId.m_number != r.m_number)
-                return (problem << "the walk lists record " << r.m_id << ", its id does not load it",
-                        problem.str());
-        }
+        if (std::string listed = ListRecords(store, found); !listed.empty()) return listed;
         for (const auto& [id, states] : history.of) {
             TestRecord byId(&store);
             bool loads = store.LoadById(byId, id);
@@ -466,6 +498,164 @@ std::string CheckImage(const std::string& dir, const Image& image, const History
     return {};
 }
 
+// What a user's copies did after an image's first open, and what the file must show for it.
+struct AfterOpen {
+    std::map<uint32_t, Version> listed;  // the records that the first walk after the open listed
+    std::map<uint32_t, State> confirmed; // the state that each operation that returned success gave
+};
+
+// Checks a walk and loads by id through `store` against what the open listed and the operations
+// after it confirmed: each confirmed record listed once and loaded by its id in the state it was
+// given (a deleted one neither), every other record as the open listed it, and nothing else. The
+// first problem, or empty.
+std::string CheckAfterOpen(CVarBase& store, const AfterOpen& after) {
+    std::map<uint32_t, Version> found;
+    if (std::string listed = ListRecords(store, found); !listed.empty()) return listed;
+    std::ostringstream problem;
+    for (const auto& [id, state] : after.confirmed) {
+        auto it = found.find(id);
+        if (state && it == found.end())
+            return (problem << "record " << id << " (number " << state->number
+                            << ", confirmed after the open) is not listed",
+                    problem.str());
+        if (state && !(it->second == *state))
+            return (problem << "record " << id << " is listed as number " << it->second.number
+                            << ", confirmed after the open as number " << state->number,
+                    problem.str());
+        if (!state && it != found.end())
+            return (problem << "record " << id << " was deleted after the open and is listed as number "
+                            << it->second.number,
+                    problem.str());
+        TestRecord byId(&store);
+        const bool loads = store.LoadById(byId, id);
+        if (loads != bool(state) || (state && byId.m_number != state->number))
+            return (problem << "record " << id << " (" << Describe(state) << ", confirmed after the open) "
+                            << (loads ? "loads by its id as number " + std::to_string(byId.m_number)
+                                      : std::string("does not load by its id")),
+                    problem.str());
+    }
+    for (const auto& [id, version] : after.listed) {
+        if (after.confirmed.count(id)) continue;
+        auto it = found.find(id);
+        if (it == found.end() || !(it->second == version))
+            return (problem << "record " << id << " was number " << version.number << " at the open and is "
+                            << (it == found.end() ? std::string("missing")
+                                                  : "number " + std::to_string(it->second.number)),
+                    problem.str());
+    }
+    for (const auto& [id, version] : found)
+        if (!after.confirmed.count(id) && !after.listed.count(id))
+            return (problem << "record " << id << " (number " << version.number
+                            << ") was not listed at the open, and no operation after it wrote it",
+                    problem.str());
+    return {};
+}
+
+// A user's work after an image's first open, over `copies` store objects of the file in turn
+// (each lists the records first, as a program's start does): one-block inserts, at least `inserts`
+// and more (up to `most`) until one got an id above `passId`; a grow past its blocks (a move) of
+// `grows` of the new records (spread over them; all when negative); deletes of the records listed
+// at the open that `remove` picks.
+struct UserSteps {
+    int copies = 1;
+    int inserts = 3, most = 3;
+    uint32_t passId = 0;
+    int grows = -1;
+    std::function<bool(uint32_t, const Version&)> remove;
+};
+constexpr int32_t kUserNumbers = 900000000; // the numbers of the records written after the open
+
+// Does the steps on the file at `path` and checks it after each kind of them (through the first
+// copy) and at a second open (a new store object); the first problem, or empty.
+std::string GoOnAfterOpen(const std::string& path, const UserSteps& steps, AfterOpen& after) {
+    std::vector<std::unique_ptr<CVarBase>> stores;
+    for (int i = 0; i < steps.copies; ++i) {
+        stores.push_back(std::make_unique<CVarBase>(path.c_str()));
+        std::map<uint32_t, Version> listed;
+        if (std::string problem = ListRecords(*stores.back(), listed); !problem.empty())
+            return "at the open: " + problem;
+        if (i == 0) after.listed = listed;
+    }
+    std::ostringstream problem;
+    int32_t number = kUserNumbers;
+    std::vector<uint32_t> added;
+    for (uint32_t last = 0;
+         int(added.size()) < steps.inserts ||
+         (last <= steps.passId && int(added.size()) < std::max(steps.inserts, steps.most));) {
+        CVarBase& store = *stores[added.size() % stores.size()];
+        TestRecord r(&store);
+        r.m_number = ++number;
+        r.m_text = Pattern(r.m_number, 100);
+        if (!store.Insert(r, TRUE))
+            return (problem << "insert " << added.size() << " was refused", problem.str());
+        if (after.listed.count(r.m_id) || after.confirmed.count(r.m_id))
+            return (problem << "an insert got id " << r.m_id << ", which a record of the file carries",
+                    problem.str());
+        after.confirmed[r.m_id] = Version{r.m_number, 100};
+        added.push_back(last = r.m_id);
+    }
+    auto check = [&](const char* when) {
+        const std::string found = CheckAfterOpen(*stores.front(), after);
+        return found.empty() ? found : std::string("after the ") + when + ": " + found;
+    };
+    if (std::string found = check("inserts"); !found.empty()) return found;
+    const size_t grows = steps.grows < 0 ? added.size() : std::min(added.size(), size_t(steps.grows));
+    for (size_t g = 0; g < grows; ++g) {
+        const uint32_t id = added[g * added.size() / grows];
+        CVarBase& store = *stores[g % stores.size()];
+        TestRecord r(&store);
+        if (!store.LoadById(r, id) || r.m_number != after.confirmed.at(id)->number)
+            return (problem << "record " << id << " does not load by its id for its grow", problem.str());
+        r.m_number = ++number;
+        r.m_text = Pattern(r.m_number, 600);
+        if (!store.Save(r)) return (problem << "the grow of record " << id << " was refused", problem.str());
+        after.confirmed[id] = Version{r.m_number, 600};
+    }
+    if (std::string found = check("grows"); !found.empty()) return found;
+    size_t deleted = 0;
+    for (const auto& [id, version] : after.listed) {
+        if (!steps.remove || !steps.remove(id, version)) continue;
+        CVarBase& store = *stores[deleted++ % stores.size()];
+        TestRecord r(&store);
+        if (!store.LoadById(r, id) || r.m_number != version.number)
+            return (problem << "record " << id << " does not load by its id for its delete", problem.str());
+        r.m_used = 0;
+        if (!store.Save(r))
+            return (problem << "the delete of record " << id << " was refused", problem.str());
+        after.confirmed[id] = std::nullopt;
+    }
+    if (std::string found = check("deletes"); !found.empty()) return found;
+    stores.clear();
+    CVarBase again(path.c_str());
+    const std::string found = CheckAfterOpen(again, after);
+    return found.empty() ? found : "at the second open: " + found;
+}
+
+// A user's work on an image that CheckImage opened, with as many copies as wrote it (two at most):
+// inserts until the new ids pass every id the writers had handed out, grows of four of them,
+// deletes of the records written since the record file's last sync that came back and of about
+// one in sixteen others (`pick` chooses them); then a second open. The first problem, or empty.
+std::string GoOnAfterImage(const std::string& dir, const Image& image, const History& history, int copies,
+                           unsigned pick) {
+    UserSteps steps;
+    steps.copies = std::min(copies, 2);
+    steps.most = 300;
+    steps.passId = history.of.empty() ? 0 : history.of.rbegin()->first;
+    steps.grows = 4;
+    steps.remove = [&](uint32_t id, const Version& version) {
+        if ((id + pick) % 16 == 0) return true;
+        auto it = history.of.find(id);
+        if (it == history.of.end()) return false;
+        State atSync;
+        for (const auto& [op, state] : it->second)
+            if (op < image.syncedOps) atSync = state;
+        return !(atSync == State(version));
+    };
+    AfterOpen after;
+    const std::string problem = GoOnAfterOpen(dir + "/zulauf3.vdt", steps, after);
+    return problem.empty() ? problem : "after the open, " + problem;
+}
+
 int PowerCutTest::Run(int copies, int images, unsigned seed, Cut cut, std::vector<std::string>& problems,
                       const Mix& mix) {
     const std::string path = m_dir / "data/zulauf3.vdt";
@@ -485,10 +675,15 @@ int PowerCutTest::Run(int copies, int images, unsigned seed, Cut cut, std::vecto
         Image image;
         image.syncedOps = syncedOps;
         image.inFlight = finished;
-        for (const auto& [name, file] : PowerCut::files)
-            image.files.emplace_back(file->name, cut == Cut::kSynced
-                                                     ? file->synced
-                                                     : file->AfterPowerCut(crash, cut == Cut::kTornPages));
+        for (const auto& [name, file] : PowerCut::files) {
+            std::string bytes = file->synced;
+            const size_t pages = file->PagesPastHeader().size();
+            if (cut == Cut::kPages || cut == Cut::kTornPages)
+                bytes = file->AfterPowerCut(crash, cut == Cut::kTornPages);
+            else if (cut == Cut::kSyncedAndTail && file->name == "zulauf3.vdt" && pages)
+                bytes = file->KeepingPages(crash() % pages, pages);
+            image.files.emplace_back(file->name, std::move(bytes));
+        }
         pending.push_back(std::move(image));
     };
     const std::string imageDir = m_dir / "image";
@@ -512,6 +707,8 @@ int PowerCutTest::Run(int copies, int images, unsigned seed, Cut cut, std::vecto
             for (const auto& [id, state] : effects) history.transactions[finished].push_back(id);
         for (const Image& image : pending) {
             std::string problem = CheckImage(imageDir, image, history);
+            if (problem.empty())
+                problem = GoOnAfterImage(imageDir, image, history, copies, seed + unsigned(taken));
             ++taken;
             if (problem.empty()) continue;
             ++failed;
@@ -609,9 +806,12 @@ TEST_F(PowerCutTest, ACommittedTransactionOfNewRecordsStaysWhenTheCutFollowsItsC
 
 // Random power cuts for a bounded time (ZULAUF_POWERCUT_SECONDS, 90 unless given), runs of one
 // and of three writing copies in turn: the copies fill free runs, grow older records past the fill,
-// delete it, insert large records and commit transactions, and each image is every file exactly as
-// its last sync left it (the cut that loses the most: the gaps before a move's new copy are as long
-// as the fill since that sync). The seed is random and printed; ZULAUF_POWERCUT_SEED repeats it.
+// delete it, insert large records and commit transactions. In every other pair of runs each image
+// is every file exactly as its last sync left it (the cut that loses the most: the gaps before a
+// move's new copy are as long as the fill since that sync); in the others the record file keeps the
+// pages written since from one of them on (records of inserts whose header write was lost, past a
+// run of zeros of any length). After each image's first open a user goes on (GoOnAfterImage). The
+// seed is random and printed; ZULAUF_POWERCUT_SEED repeats it.
 TEST_F(PowerCutTest, RandomCutsOfFillingCopiesKeepWhatTheLastSyncConfirmed) {
     const char* secondsText = std::getenv("ZULAUF_POWERCUT_SECONDS");
     const double seconds = secondsText && std::atof(secondsText) > 0 ? std::atof(secondsText) : 90;
@@ -628,14 +828,16 @@ TEST_F(PowerCutTest, RandomCutsOfFillingCopiesKeepWhatTheLastSyncConfirmed) {
     int runs = 0, images = 0, failed = 0;
     for (; runs < 2 || elapsed() < seconds; ++runs) {
         const int copies = runs % 2 ? 3 : 1;
+        const Cut cut = runs % 4 < 2 ? Cut::kSynced : Cut::kSyncedAndTail;
         const unsigned runSeed = seed + unsigned(runs) * 7919u;
         std::vector<std::string> found;
-        const int lost = Run(copies, 30, runSeed, Cut::kSynced, found, kFilling);
+        const int lost = Run(copies, 30, runSeed, cut, found, kFilling);
         ClearRun();
         images += 30, failed += lost;
         if (lost && problems.size() < 5)
-            problems.push_back("run " + std::to_string(runs) + " (" + std::to_string(copies) +
-                               " copies, seed " + std::to_string(runSeed) +
+            problems.push_back("run " + std::to_string(runs) + " (" + std::to_string(copies) + " copies, " +
+                               (cut == Cut::kSynced ? "synced" : "synced and a tail of pages") + ", seed " +
+                               std::to_string(runSeed) +
                                "): " + (found.empty() ? std::string() : found.front()));
     }
     std::printf("random power cuts: %d of %d images (%d runs) lose or mix something\n", failed, images, runs);
@@ -741,6 +943,90 @@ TEST_F(PowerCutTest, AMovePastLostInsertsComesBackWhateverTheGap) {
         for (size_t i = 0; i < images.size(); ++i)
             EXPECT_EQ(CheckImage(m_dir / "image", images[i], history), "")
                 << "image " << i << " of " << images.size();
+    }
+}
+
+// A book of 200 records on disk, then one-block inserts that a power cut lost with the header's
+// write, all but three pages of them (at the start, in the middle or at the end of the lost run,
+// the header's page as synced): records that may lie past a run of zeros longer than any record.
+// The image is opened and a user goes on with one or two copies: inserts until the new ids pass
+// those of the lost inserts, a grow of every new record (a move), deletes of the records that came
+// back, and a second open. No id is handed out while a record of the file carries it: every record
+// confirmed after the open is listed once and loads by its id, as it was given.
+TEST_F(PowerCutTest, RecordsPastAGapNeverTakeTheIdsOfRecordsConfirmedAfterTheOpen) {
+    enum class Kept { kStart, kMiddle, kEnd };
+    const struct Case {
+        int lost; // one-block inserts after the book reached the disk
+        Kept kept;
+        int copies; // the user's copies after the open
+    } cases[] = {
+        // The longest run of zeros before kept records: none, 103, 215 blocks.
+        {256, Kept::kStart, 1},
+        {256, Kept::kMiddle, 1},
+        {256, Kept::kEnd, 1},
+        // None, 135, 263.
+        {300, Kept::kStart, 1},
+        {300, Kept::kMiddle, 1},
+        {300, Kept::kEnd, 2},
+        // None, 487, 967.
+        {1000, Kept::kStart, 1},
+        {1000, Kept::kMiddle, 1},
+        {1000, Kept::kEnd, 1},
+        // None, 983, 1,959.
+        {2000, Kept::kStart, 1},
+        {2000, Kept::kMiddle, 2},
+        {2000, Kept::kEnd, 1},
+    };
+    const char* where[] = {"start", "middle", "end"};
+    const std::string path = m_dir / "data/zulauf3.vdt";
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.lost) + " lost inserts, pages kept at the " +
+                                 where[int(c.kept)] + ", " + std::to_string(c.copies) +
+                                 " copies after the open";
+        SCOPED_TRACE(what);
+        ClearRun();
+        History history;
+        int op = 0;
+        Image image;
+        {
+            CVarBase store(path.c_str());
+            auto insert = [&](int32_t number) {
+                TestRecord r(&store);
+                r.m_number = number;
+                r.m_text = Pattern(number, 100);
+                ASSERT_TRUE(store.Insert(r, TRUE));
+                history.of[r.m_id] = {{-1, std::nullopt}, {op, Version{number, 100}}};
+            };
+            for (int32_t n = 1; n <= 200; ++n) insert(n);
+            for (const auto& [name, file] : PowerCut::files) file->Synced(); // the book reached the disk
+            op = 1;
+            for (int32_t n = 201; n <= 200 + c.lost; ++n, ++op) insert(n);
+            image.syncedOps = 1;
+            image.inFlight = op;
+            for (const auto& [name, file] : PowerCut::files) {
+                const size_t pages = file->PagesPastHeader().size();
+                if (file->name != "zulauf3.vdt") {
+                    image.files.emplace_back(file->name, file->synced);
+                    continue;
+                }
+                ASSERT_GE(pages, 3u);
+                const size_t from = c.kept == Kept::kStart    ? 0
+                                    : c.kept == Kept::kMiddle ? pages / 2 - 1
+                                                              : pages - 3;
+                image.files.emplace_back(file->name, file->KeepingPages(from, 3));
+            }
+        }
+        ASSERT_EQ(CheckImage(m_dir / "image", image, history), "");
+        UserSteps steps;
+        steps.copies = c.copies;
+        steps.inserts = c.lost + 16;
+        steps.passId = history.of.rbegin()->first;
+        steps.remove = [](uint32_t, const Version& v) { return v.number > 200; };
+        AfterOpen after;
+        EXPECT_EQ(GoOnAfterOpen(m_dir / "image/zulauf3.vdt", steps, after), "");
+        int cameBack = 0;
+        for (const auto& [id, version] : after.listed) cameBack += version.number > 200;
+        std::printf("%s: %d lost inserts came back at the open\n", what.c_str(), cameBack);
     }
 }
 
