@@ -120,10 +120,9 @@ bool CStoreFile::IsCountVouched(const uint8_t* header) {
     return Get32(header + CVarBase::kHeaderBlocks) <= CountLimit(header);
 }
 
+// (Asked only of a store's header, whose count lies within CountLimit.)
 uint64_t CStoreFile::ReplayBlockLimit(const uint8_t* header, uint64_t fileBlocks) {
-    const uint64_t vouched =
-        std::max<uint64_t>(VouchedBlocks(header), std::min<uint64_t>(Get32(header + CVarBase::kHeaderBlocks),
-                                                                     CountLimit(header)));
+    const uint64_t vouched = std::max<uint64_t>(VouchedBlocks(header), Get32(header + CVarBase::kHeaderBlocks));
     return std::min(fileBlocks, vouched) + kLostInsertBlocks;
 }
 

@@ -116,8 +116,8 @@ public:
     static uint64_t CountLimit(const uint8_t* header);
     static bool IsCountVouched(const uint8_t* header);
     // The blocks a journal entry of the file may reach (storejournal.h, invariant 4): what the
-    // header vouches for or counts, no more than the file's length, and the growth between two
-    // syncs past that.
+    // header (a store's: IsCountVouched) vouches for or counts, no more than the file's length, and
+    // the growth between two syncs past that.
     static uint64_t ReplayBlockLimit(const uint8_t* header, uint64_t fileBlocks);
     // The most bytes a store with this header can hold (invariant 2).
     static uint64_t PlausibleFileBytes(const uint8_t* header);

@@ -1488,14 +1488,8 @@ CVarBase::Found CVarBase::FindById(CVarData& record, uint32_t id) {
         if (fresh && !BuildIndex()) return Found::kFailed;
         auto it = m_firstBlock.find(Key(id, record.m_type));
         if (it != m_firstBlock.end()) {
-            m_typeMismatch = 0;
-            if (LoadAt(record, int(it->second))) {
-                // A stale index may point at another record of the same type now: that is a
-                // mismatch too, never a successful load of the wrong record.
-                if (record.m_id == id) return Found::kLoaded;
-                m_typeMismatch = 1;
-            }
-            if (!m_typeMismatch) return Found::kFailed; // the read failed and was reported
+            const Found at = LoadAtIfId(record, int(it->second), id);
+            if (at != Found::kMissing) return at;
         } else if (fresh && !m_movedWhileBuilt) {
             return Found::kMissing;
         }
@@ -1589,14 +1583,20 @@ void CVarBase::LetRecordsMove() {
     ReleaseHeader(header, FALSE);
 }
 
-CVarBase::Found CVarBase::LoadLeftRecord(CVarData& record, int block, uint32_t id) {
+// A block may hold another record of the same type now (a stale index, a record moved since):
+// that is a mismatch too, never a successful load of the wrong record.
+CVarBase::Found CVarBase::LoadAtIfId(CVarData& record, int block, uint32_t id) {
     m_typeMismatch = 0;
     if (LoadAt(record, block)) {
         if (record.m_id == id) return Found::kLoaded;
-    } else if (!m_typeMismatch) {
-        return Found::kFailed; // the read failed
+        m_typeMismatch = 1;
     }
-    return FindById(record, id);
+    return m_typeMismatch ? Found::kMissing : Found::kFailed; // (a failed read was reported)
+}
+
+CVarBase::Found CVarBase::LoadLeftRecord(CVarData& record, int block, uint32_t id) {
+    const Found at = LoadAtIfId(record, block, id);
+    return at == Found::kMissing ? FindById(record, id) : at;
 }
 
 const uint8_t* CVarBase::GetCachedBlocks(CVarData& record, int first, int count) {

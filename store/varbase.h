@@ -283,6 +283,8 @@ public:
     // Loads a record that the last walk of a pass left at `block`: there, or where another copy
     // moved it since (by its id).
     Found LoadLeftRecord(CVarData& record, int block, uint32_t id);
+    // Loads record `id` at `block`: kMissing when the block holds no such record whole.
+    Found LoadAtIfId(CVarData& record, int block, uint32_t id);
     // Zeroes a damaged block met by an iteration when it still holds the same bytes.
     void RepairDamagedBlock(int block, const uint8_t* seen);
     // Whether count blocks from blocks form one whole record (every block's flag, index, count,
