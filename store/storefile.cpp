@@ -13,8 +13,9 @@
 namespace {
 
 constexpr int kBlock = CVarBase::kBlock;
-// How far past its block count a store's records may lie after a crash (invariant 2): the growth
-// between two syncs with a record, or one transaction's blocks.
+// How far a header's block count may lie past what its ids and moves vouch for (invariant 2): one
+// transaction's blocks, and the growth between two syncs with a record. (Records past the count
+// lie within kLostInsertBlocks of it: invariant 6.)
 constexpr uint64_t kPastCountBlocks =
     CStoreJournal::kGrowthBlocks + CVarBase::kMaxRecordBlocks + CStoreJournal::kMaxTransactionBytes / kBlock;
 static_assert(CStoreFile::kLostInsertBlocks == CStoreJournal::kGrowthBlocks + CVarBase::kMaxRecordBlocks);
@@ -27,6 +28,34 @@ bool AllZero(const uint8_t* p, size_t n) {
     for (size_t i = 0; i < n; ++i)
         if (p[i]) return false;
     return true;
+}
+
+// The holes a store's file may have below the end of its data (invariant 2): as much as a count
+// may lie past what its header vouches for, so that holes cost a walk no more than a count does.
+constexpr uint64_t kHoleBytes = kPastCountBlocks * kBlock;
+
+// What an open file of `length` bytes holds (invariant 2): the end of its data, no further than
+// where its holes below that end come to more than kHoleBytes, and whether they do. One question
+// to the system for a file without holes, two for each run of data after the first hole.
+struct HeldData {
+    uint64_t end;
+    bool foreignHoles;
+};
+
+HeldData ScanHeldData(void* file, uint64_t length) {
+    const StoreOs& os = GetStoreOs();
+    if (!os.seekData || !os.seekHole) return {length, false};
+    uint64_t end = std::min(os.seekHole(file, 0), length);
+    if (end >= length) return {length, false};
+    for (uint64_t holes = 0;;) {
+        uint64_t data = 0;
+        if (!os.seekData(file, end, &data) || data >= length) return {end, false};
+        holes += std::max(data, end) - end;
+        if (holes > kHoleBytes) return {end, true};
+        const uint64_t hole = os.seekHole(file, std::max(data, end));
+        end = hole > data ? std::min(hole, length) : length;
+        if (end >= length) return {length, false};
+    }
 }
 
 // Whether the first block of a file (got bytes of it read from its start, the file `length`
@@ -44,7 +73,7 @@ uint64_t ReadBytes(void* file, const uint8_t* header, uint64_t length) {
         std::memset(into, 0, size_t(count) * kBlock);
         return GetStoreOs().read(file, first * kBlock, into, count * kBlock, &got);
     };
-    const uint64_t blocks = CStoreFile::WalkedBlocks(header, (length + kBlock - 1) / kBlock, read);
+    const uint64_t blocks = CStoreFile::WalkedBlocks(header, CStoreFile::HeldBlocks(file, length), read);
     return std::min(length, blocks * kBlock);
 }
 
@@ -105,6 +134,15 @@ uint64_t CStoreFile::WalkedBytes(void* file, const uint8_t* header, uint64_t len
     return ReadBytes(file, header, length);
 }
 
+uint64_t CStoreFile::HeldBlocks(void* file, uint64_t length) {
+    return (ScanHeldData(file, length).end + kBlock - 1) / kBlock;
+}
+
+bool CStoreFile::HasForeignHoles(void* file) {
+    uint64_t length = 0;
+    return GetStoreOs().size(file, &length) && ScanHeldData(file, length).foreignHoles;
+}
+
 uint64_t CStoreFile::VouchedBlocks(const uint8_t* header) {
     constexpr uint64_t kLaggingIds = 1024;
     const uint64_t records = uint64_t(Get32(header + CVarBase::kHeaderNextId)) +
@@ -121,15 +159,17 @@ bool CStoreFile::IsCountVouched(const uint8_t* header) {
 }
 
 // (Asked only of a store's header, whose count lies within CountLimit.)
-uint64_t CStoreFile::ReplayBlockLimit(const uint8_t* header, uint64_t fileBlocks) {
+uint64_t CStoreFile::ReplayBlockLimit(const uint8_t* header, uint64_t heldBlocks) {
     const uint64_t vouched = std::max<uint64_t>(VouchedBlocks(header), Get32(header + CVarBase::kHeaderBlocks));
-    return std::min(fileBlocks, vouched) + kLostInsertBlocks;
+    return std::min(heldBlocks, vouched) + kLostInsertBlocks;
 }
 
+// Every block a walk may take (invariant 2): a count's walk ends at CountLimit, an older file's
+// (count 0) at VouchedBlocks.
 uint64_t CStoreFile::PlausibleFileBytes(const uint8_t* header) {
-    const uint64_t byRecords = VouchedBlocks(header) * kBlock;
     const uint64_t counted = Get32(header + CVarBase::kHeaderBlocks);
-    return counted == 0 ? byRecords : std::min(byRecords, (counted + kPastCountBlocks) * kBlock);
+    return counted == 0 ? VouchedBlocks(header) * kBlock
+                        : std::min(CountLimit(header), counted + kPastCountBlocks) * kBlock;
 }
 
 namespace {
@@ -143,6 +183,8 @@ bool WalkFileBlocks(void* file, uint64_t length, OnDamaged onDamaged, uint32_t& 
     // Chunks overlap by a record's most blocks, so that a record that starts in one is read whole.
     constexpr uint64_t kChunk = 4096;
     const StoreOs& os = GetStoreOs();
+    // The holes at the end read as zeros: free blocks, neither damaged nor a record's.
+    length = std::min(length, CStoreFile::HeldBlocks(file, length) * kBlock);
     const uint64_t blocks = (length + kBlock - 1) / kBlock;
     std::vector<uint8_t> chunk(size_t(kChunk + CVarBase::kMaxRecordBlocks) * kBlock);
     uint64_t next = 1;
@@ -200,7 +242,7 @@ CStoreFile::FileVerdict CStoreFile::CheckFile(const CString& path) {
         return FileVerdict::NotAStore;
     if (length == 0) return FileVerdict::Sound;
     if (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header)) return FileVerdict::NotAStore;
-    if (length > PlausibleFileBytes(header)) return FileVerdict::TooLong;
+    if (length > PlausibleFileBytes(header) || HasForeignHoles(checked.file)) return FileVerdict::TooLong;
     bool damaged = false;
     uint32_t highest = 0;
     auto stop = [&damaged](uint64_t, uint8_t*) { return !(damaged = true); };
@@ -245,7 +287,8 @@ BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy, bool* journal
         if (!checked.file || !os.size(checked.file, &length) ||
             !os.read(checked.file, 0, header, kBlock, &got))
             return FALSE;
-        if (length > 0 && (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header))) {
+        if (length > 0 &&
+            (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header) || HasForeignHoles(checked.file))) {
             if (!IsNewStoreHead(header, got, length)) {
                 SetLastError(ERROR_FILE_CORRUPT);
                 return FALSE;
@@ -326,6 +369,6 @@ bool CStoreFile::IsRefused(const CString& path) {
     uint32_t got = 0;
     return checked.file && os.size(checked.file, &length) && length > 0 &&
            os.read(checked.file, 0, header, kBlock, &got) &&
-           (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header)) &&
+           (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header) || HasForeignHoles(checked.file)) &&
            !IsNewStoreHead(header, got, length);
 }

@@ -8,19 +8,33 @@
 //    any record is written behind it, so no crash leaves a longer file of zeros. Any other file,
 //    a longer one of zeros alone among them (what some file systems leave of a file after a
 //    crash), is no store: never opened as one, never written, never repaired, never copied.
-// 2. A store's header vouches for the blocks that every record that took an id or moved can fill,
+// 2. What a store trusts of a file is bounded twice: by its header, and by the data the file holds.
+//    The header vouches for the blocks that every record that took an id or moved can fill,
 //    appended at its largest, with room for the ids and moves of header writes a power cut lost
 //    (VouchedBlocks); its block count may lie one transaction and the growth between two syncs
 //    beyond that (CountLimit: a replayed transaction raises the count before the header that took
 //    its ids is back), never further. A header whose count lies beyond it is no store's
 //    (IsCountVouched): a power cut never makes one, only a file made by hand, and such a book is
-//    refused as damaged (invariant 1) rather than walked, indexed or copied. What a store trusts
-//    of a file follows its header, never its length: walks end at the count (a count of 0, an
-//    older file that keeps none: at VouchedBlocks), the journal's replay reaches no farther than
-//    ReplayBlockLimit (storejournal.h, invariant 4), and an index is sized by the walked blocks.
-//    A file holds no more than PlausibleFileBytes: VouchedBlocks, and where the header keeps a
-//    count, no more than kPastCountBlocks past it. The move count is no bound of its own: a crafted
-//    one near 2^32 would allow a terabyte. A longer file is no store's own (the restore refuses it).
+//    refused as damaged (invariant 1) rather than walked, indexed or copied. Walks end at the count
+//    (a count of 0, an older file that keeps none: at VouchedBlocks). PlausibleFileBytes covers every
+//    block a walk may take: up to CountLimit, and where the header keeps a count, no more than
+//    kPastCountBlocks past it. A longer file is no store's own (the restore refuses it), and the
+//    backup's copy never stops before a counted block.
+//    The ids and the move count are no bound of their own: crafted ones near 2^32 vouch for a
+//    terabyte. So a walk also ends where the data the file holds ends (HeldBlocks), however far the
+//    count, the length or the header reach. A hole (a range the file system keeps no data for, as a
+//    file stretched by a truncate or a seek has; lseek's SEEK_DATA and SEEK_HOLE find them) reads
+//    as zeros: free blocks, never a record, so a walk that ends before the holes at the file's end
+//    loses nothing. The program writes every block it frees and makes no hole; a power cut leaves
+//    a few (the pages it lost: the growth between two syncs at most), and a file system that keeps
+//    no data for blocks of zeros makes holes of free blocks. A file whose holes below the end of
+//    its data come to more than kPastCountBlocks (1 GB) is no store's (HasForeignHoles): refused as
+//    damaged like a count beyond CountLimit, by the open, the check and the copy; and should a file
+//    get such holes while it is open, no walk goes past the point where they pass that bound. So
+//    what a header claims costs a walk, a copy, a check or an index no more than the data the file
+//    holds and 1 GB of zeros. The journal's replay reaches no farther than ReplayBlockLimit
+//    (storejournal.h, invariant 4): the smaller of the held blocks and what the header vouches for
+//    or counts, and the growth between two syncs past that. An index is sized by the walked blocks.
 // 3. CheckFile and ZeroDamagedBlocks read the file through the store's system-call table and
 //    never open it as a store: no journal, no box, no header written. A file in an archive was
 //    copied whole, so the allowance a store makes for records a power cut tore in its own file
@@ -42,9 +56,10 @@
 //    records that lie past the count within kLostInsertBlocks, up to the first block that is
 //    neither free (zeros) nor a record's (used flag 1, an index within its count, a type other
 //    than 0, an id of 1 up to the header's next id and the blocks that may lie past the count)),
-//    never more than PlausibleFileBytes: a file made longer by other means (sparse, stretched,
-//    bytes planted after the count) is copied as the data it holds, and the store's log says how
-//    many bytes were left out. No walk reads further than that either, whatever the file's length.
+//    never past the data the file holds (HeldBlocks) or PlausibleFileBytes: a file made longer by
+//    other means (stretched, bytes planted after the count) is copied as the blocks a store reads
+//    of it, and the store's log says how many bytes were left out. No walk reads further than that
+//    either, whatever the file's length.
 // 6. Past the count lie only records of plain inserts whose header write a power cut lost, and only
 //    within kLostInsertBlocks of the count on disk: a store syncs its file before it writes more
 //    than CStoreJournal::kGrowthBlocks past the smaller of the file's length and the count at its
@@ -69,7 +84,8 @@ class CStoreFile {
 public:
     // The verdict of CheckFile. Sound: empty (a store makes its header at its first use), or a
     // store every block of which counts. NotAStore: the first block is no store header (or the
-    // file cannot be read). TooLong: longer than PlausibleFileBytes of its header. Damaged: a
+    // file cannot be read). TooLong: longer than PlausibleFileBytes of its header, or with more
+    // holes than a store's file may have (HasForeignHoles). Damaged: a
     // block behind the header is neither free (all zero) nor a block of a whole record (used flag
     // 1, an id of 1 to kLastObjectId, and index, count, type and id as IsWholeRecord wants).
     // NoIdsLeft: the next id (the header's, or one above the highest id of a record) leaves fewer
@@ -116,9 +132,15 @@ public:
     static uint64_t CountLimit(const uint8_t* header);
     static bool IsCountVouched(const uint8_t* header);
     // The blocks a journal entry of the file may reach (storejournal.h, invariant 4): what the
-    // header (a store's: IsCountVouched) vouches for or counts, no more than the file's length, and
-    // the growth between two syncs past that.
-    static uint64_t ReplayBlockLimit(const uint8_t* header, uint64_t fileBlocks);
+    // header (a store's: IsCountVouched) vouches for or counts, no more than the blocks the file
+    // holds (HeldBlocks), and the growth between two syncs past that.
+    static uint64_t ReplayBlockLimit(const uint8_t* header, uint64_t heldBlocks);
+    // The blocks of an open file of `length` bytes up to the end of the data it holds, no further
+    // than where its holes come to more than a store's file may have (invariant 2).
+    static uint64_t HeldBlocks(void* file, uint64_t length);
+    // Whether an open file has more holes below the end of its data than a store's file may have:
+    // no store's (invariants 1 and 2).
+    static bool HasForeignHoles(void* file);
     // The most bytes a store with this header can hold (invariant 2).
     static uint64_t PlausibleFileBytes(const uint8_t* header);
 

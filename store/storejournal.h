@@ -33,31 +33,32 @@
 //    apart: a backup of the same book carries the id, and its blocks may hold just what a power cut
 //    can leave of the live file (records deleted since, in their older versions). Within that life,
 //    the record file's id must be the entry's; no block lies at block 0 or more than kGrowthBlocks
-//    + 255 blocks past the file's end, nor past what the record file's header vouches for or counts
-//    (CStoreFile::ReplayBlockLimit; a transaction's entry: as many more as it carries). The
+//    + 255 blocks past the end of the data the file holds (its length, less the holes at its end),
+//    nor past what the record file's header vouches for or counts (CStoreFile::ReplayBlockLimit; a
+//    transaction's entry: as many more as it carries). The
 //    bound: a power cut may take the file's length back to its last sync, and with it every block
 //    written past it since; inserts into free blocks and at the end are not synced, and a move's
 //    entry is synced but the file only at the next checkpoint, so only the store bounds that
 //    growth: before an insert or a move makes the file end more than kGrowthBlocks past the
-//    smaller of its length and its header's count at the writer's own last such sync, the writer
-//    syncs the file (varbase.h). A writer's last sync is no later than the file's, so every block
-//    written since the file's last sync ends within kGrowthBlocks of the length and the count it
-//    synced, and those a power cut leaves are no smaller. The file's length alone is no bound (a
-//    file stretched by hand would let a crafted entry raise the count to billions of blocks), nor
-//    is the header's move count alone (a crafted one near 2^32 vouches for a terabyte): the
-//    smaller of the two bounds holds. Every page piece of every block range it names
-//    holds the bytes it held when the entry was written (the entry keeps a 64-bit sum of each), the
-//    entry's own bytes, or what a power cut may have left there of the writes since the record
-//    file's last sync: where the entry writes a new version, any older content (the blocks may have
-//    held a record deleted since, or the record's own older version); where a move releases its
-//    record's blocks, a version of that record or zeros, never another record; where a transaction
-//    of free blocks is undone, its data or zeros. The header's move count is no condition, since a
-//    power cut may leave it anywhere (a grow writes the next count before its entry, a
-//    transaction's header write may be lost): only when it lies outside the counts the unresolved
-//    entries wrote (or one below) must no record that the entry writes lie whole elsewhere in the
-//    file (a newer or older copy put back holds it there). Any other entry (another file, an older
-//    or newer copy of this one put back, a crafted journal) is copied aside to
-//    "<file>-journal-aside", dropped and reported.
+//    smaller of the end of its data and its header's count at the writer's own last such sync, the
+//    writer syncs the file (varbase.h). A writer's last sync is no later than the file's, so every
+//    block written since the file's last sync ends within kGrowthBlocks of the data and the count
+//    it synced, and those a power cut leaves are no smaller (synced data stays data). The file's
+//    length is no bound (a file stretched by hand holds nothing past its data, and would let a
+//    crafted entry raise the count to billions of blocks), nor is the header's move count alone (a
+//    crafted one near 2^32 vouches for a terabyte): the smaller of the two bounds holds.
+//    Every page piece of every block range it names holds the bytes it held when the entry was
+//    written (the entry keeps a 64-bit sum of each), the entry's own bytes, or what a power cut may
+//    have left there of the writes since the record file's last sync: where the entry writes a new
+//    version, any older content (the blocks may have held a record deleted since, or the record's
+//    own older version); where a move releases its record's blocks, a version of that record or
+//    zeros, never another record; where a transaction of free blocks is undone, its data or zeros.
+//    The header's move count is no condition, since a power cut may leave it anywhere (a grow
+//    writes the next count before its entry, a transaction's header write may be lost): only when
+//    it lies outside the counts the unresolved entries wrote (or one below) must no record that the
+//    entry writes lie whole elsewhere in the file (a newer or older copy put back holds it there).
+//    Any other entry (another file, an older or newer copy of this one put back, a crafted journal)
+//    is copied aside to "<file>-journal-aside", dropped and reported.
 // 5. Durability: a durable entry (one that overwrites or releases a live record) is synced
 //    before the blocks it protects are written, and the record file is synced before the entry
 //    is marked done (at the next checkpoint, invariant 9). Entries that only fill free blocks

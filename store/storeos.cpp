@@ -106,6 +106,17 @@ bool OsLockedElsewhere(void* file, uint64_t position, uint64_t count) {
     return AsFile(file)->IsRangeLockedElsewhere(position, count);
 }
 
+bool OsSeekData(void* file, uint64_t position, uint64_t* at) {
+    ULONGLONG found = 0;
+    if (!AsFile(file)->SeekData(position, found)) return false;
+    *at = found;
+    return true;
+}
+
+uint64_t OsSeekHole(void* file, uint64_t position) {
+    return AsFile(file)->SeekHole(position);
+}
+
 void OsClose(void* file) {
     AsFile(file)->Abort();
     delete AsFile(file);
@@ -115,8 +126,9 @@ bool OsUnlinked(void* file) {
     return AsFile(file)->IsUnlinked();
 }
 
-const StoreOs kDefault = {OsOpen,   OsRead,  OsWrite,    OsSync,         OsSize,  OsTruncate,       OsLock,
-                          OsUnlock, OsClose, OsUnlinked, OsOpenReadOnly, OsShare, OsLockedElsewhere};
+const StoreOs kDefault = {OsOpen,         OsRead,  OsWrite,           OsSync,     OsSize,
+                          OsTruncate,     OsLock,  OsUnlock,          OsClose,    OsUnlinked,
+                          OsOpenReadOnly, OsShare, OsLockedElsewhere, OsSeekData, OsSeekHole};
 std::atomic<const StoreOs*> g_os{&kDefault};
 
 // The program's file-error box (which itself goes through the message-box sink of the UI).

@@ -13,6 +13,8 @@
 // 6. share turns a lock the handle holds on exactly that range into a shared one in one step
 //    (never free meanwhile); lockedElsewhere only asks whether another handle holds an
 //    exclusive lock on any byte of a range, takes nothing, and says false when it cannot tell.
+// 7. seekData and seekHole never take data for a hole (platform/mfc/cfile.h, invariant 7); a table
+//    without them has every byte before the end as data.
 #pragma once
 
 #include "platform/mfc/afx.h"
@@ -36,6 +38,10 @@ struct StoreOs {
     void* (*openReadOnly)(const char* path);
     bool (*share)(void* file, uint64_t position, uint64_t count);
     bool (*lockedElsewhere)(void* file, uint64_t position, uint64_t count);
+    // The first byte at or after position that the file keeps data for (false: only holes follow),
+    // and the first byte of a hole there (the end of the file counts as one).
+    bool (*seekData)(void* file, uint64_t position, uint64_t* at);
+    uint64_t (*seekHole)(void* file, uint64_t position);
 };
 
 // The table over the class library's files.

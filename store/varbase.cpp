@@ -147,6 +147,7 @@ BOOL CVarBase::OpenFile() {
     m_locks.SetFile(m_file);
     m_fileId = 0;
     m_lengthReported = false;
+    m_holesReported = false;
     m_syncedBlocks = 0; // perhaps another file now
     m_walk = WalkMemo{};
     InvalidateIndex();
@@ -167,7 +168,9 @@ BOOL CVarBase::CheckFileHeader() {
     }
     // A file that is no store, a longer one of zeros among them, is refused as damaged (storefile.h,
     // invariant 1); the user is told, and its bytes stay as they are for whoever mends it.
-    if (got > 0 && (got < uint32_t(kBlock) || !IsStoreHeader(header)) &&
+    const bool holes =
+        got == uint32_t(kBlock) && IsStoreHeader(header) && CStoreFile::HasForeignHoles(m_file);
+    if (got > 0 && (got < uint32_t(kBlock) || !IsStoreHeader(header) || holes) &&
         !CStoreFile::IsNewStoreOfZeros(m_file)) {
         CString line, why;
         if (AllZero(header, got))
@@ -176,6 +179,8 @@ BOOL CVarBase::CheckFileHeader() {
             why.Format(" (BLOCK COUNT %lu, ITS NEXT ID AND MOVES VOUCH FOR %llu)",
                        (unsigned long)Get32(header + kHeaderBlocks),
                        (unsigned long long)CStoreFile::CountLimit(header));
+        else if (holes)
+            why = " (MORE HOLES AMONG ITS DATA THAN A POWER CUT LEAVES)";
         line.Format("OPEN - NOT A RECORD FILE%s: %s", why.GetString(), GetPath().GetString());
         LogLines({line});
         SetLastError(ERROR_FILE_CORRUPT);
@@ -289,12 +294,33 @@ int CVarBase::GetBlockCount() {
     return int(std::min<uint64_t>((FileLength() + kBlock - 1) / kBlock, INT32_MAX));
 }
 
+// The blocks up to the end of the data the open file holds (storefile.h, invariant 2), with the
+// blocks a transaction keeps waiting.
+int CVarBase::GetHeldBlockCount() {
+    const uint64_t length = FileLength();
+    uint64_t held = CStoreFile::HeldBlocks(m_file, InTransaction() ? m_tx.fileLength : length);
+    if (InTransaction()) held = std::max(held, m_tx.pendedEnd);
+    const uint64_t blocks = (length + kBlock - 1) / kBlock;
+    if (held < blocks && !m_holesReported) {
+        m_holesReported = true;
+        CString line;
+        line.Format("OPEN - HOLES AT THE FILE'S END: %llu BLOCKS, DATA IN %llu", (unsigned long long)blocks,
+                    (unsigned long long)held);
+        LogLines({line});
+    }
+    return int(std::min<uint64_t>(std::min(held, blocks), INT32_MAX));
+}
+
 // Blocks past the count change only by writes that raise the count first (invariant 3), so a walk
-// of the same header over a file of the same length finds what the last one found.
+// of the same header over a file of the same held blocks finds what the last one found.
 int CVarBase::GetWalkBlockCount(uint32_t* highestPast) {
     int blocks = GetBlockCount();
     if (highestPast) *highestPast = 0;
     if (!IsOwnFile() || blocks <= 1) return blocks;
+    OpenScope open(*this);
+    if (!open) return blocks;
+    blocks = GetHeldBlockCount();
+    if (blocks <= 1) return blocks;
     uint8_t header[kBlock];
     if (m_headerHold > 0)
         std::memcpy(header, m_header, kBlock);
@@ -373,9 +399,9 @@ StoreJournalTarget CVarBase::DescribeForJournal() {
     // past it since (new records, the new copies of moved ones): no more than the growth between
     // two syncs past what the header vouches for (storejournal.h, invariant 4), never what a length
     // made longer by other means would allow.
-    const uint64_t fileBlocks = (size + kBlock - 1) / kBlock;
-    target.blockLimit = target.fileId ? CStoreFile::ReplayBlockLimit(header, fileBlocks)
-                                      : fileBlocks + CStoreFile::kLostInsertBlocks;
+    const uint64_t heldBlocks = CStoreFile::HeldBlocks(m_file, size);
+    target.blockLimit = target.fileId ? CStoreFile::ReplayBlockLimit(header, heldBlocks)
+                                      : heldBlocks + CStoreFile::kLostInsertBlocks;
     // (Asked of the blocks a store walks, never of a length made longer by other means.)
     std::vector<uint8_t> head(header, header + kBlock);
     target.wholeElsewhere = [this, size, head](const std::vector<uint32_t>& ids, const StoreJournalOp* ops,
@@ -690,6 +716,7 @@ void CVarBase::PendBlocks(int first, int count, const uint8_t* buffer) {
             std::memset(to, 0, kBlock);
     }
     m_tx.length = std::max(m_tx.length, uint64_t(first + count) * kBlock);
+    m_tx.pendedEnd = std::max(m_tx.pendedEnd, uint64_t(first + count));
 }
 
 void CVarBase::OverlayPending(int first, int count, uint8_t* buffer) const {
@@ -1225,8 +1252,9 @@ void CVarBase::RaiseBlockCount(uint8_t* header, int end) {
 BOOL CVarBase::SyncBeforeGrowth(int end) {
     if (!IsOwnFile() || InTransaction() || uint64_t(end) <= m_syncedBlocks + CStoreJournal::kGrowthBlocks)
         return TRUE;
-    // The count on disk bounds the walk after a power cut as much as the length does (invariant 3).
-    uint64_t blocks = uint64_t(GetBlockCount());
+    // The count on disk bounds the walk after a power cut as much as the data the file holds does
+    // (invariant 3).
+    uint64_t blocks = uint64_t(GetHeldBlockCount());
     const uint32_t counted = DiskBlockCount();
     if (counted != 0 && counted != kDiskBlocksUnknown) blocks = std::min<uint64_t>(blocks, counted);
     if (!GetStoreOs().sync(m_file)) {

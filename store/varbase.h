@@ -45,12 +45,15 @@
 //    count that it finds there. The count is trusted only as far as the header's next id and move
 //    count vouch for it (storefile.h, invariant 2): a header beyond that is no store's, and neither
 //    a replay nor the index build raises it past that. Walks (index, iteration, the append position)
-//    end at the count, so a file made longer by other means (sparse, grown by a copy program, bytes
-//    planted after the count) is not read to its end; a count of 0 (an older file) walks what the
-//    header vouches for. Past the count lie only records of plain inserts whose header write a
-//    power cut lost, within CStoreFile::kLostInsertBlocks of the count on disk: before an insert or
-//    a move writes more than CStoreJournal::kGrowthBlocks past the smaller of the file's length and
-//    the count on disk at this object's last sync of the file, it syncs the file. The walk takes
+//    end at the count, and at the end of the data the file holds (storefile.h, invariant 2: the
+//    holes at a file's end hold only free blocks), so a file made longer by other means (stretched,
+//    grown by a copy program, bytes planted after the count) is not read to its end, and an append
+//    that finds no free run writes where the data ends, within the count; a count of 0 (an older
+//    file) walks what the header vouches for. Past the count lie only records of plain inserts
+//    whose header write a power cut lost, within CStoreFile::kLostInsertBlocks of the count on
+//    disk: before an insert or a move writes more than CStoreJournal::kGrowthBlocks past the
+//    smaller of the end of the file's data and the count on disk at this object's last sync of the
+//    file, it syncs the file. The walk takes
 //    every record there, across gaps of any length (pages the cut lost), and ends at the first
 //    block that is neither a record's (used flag, an index within its count, a type, an id that
 //    the header's next id allows) nor free (storefile.h, invariants 5 and 6). The index build
@@ -133,10 +136,10 @@
 // entry, so the sync that comes before the entry's clear takes it to the disk with the blocks
 // (invariant 3). After any power cut every whole journal entry of this file is
 // replayed, whatever the header's move count says (the header is written before a move's entry
-// and may be lost or ahead; storejournal.h, invariant 4) and however far past the file's length
-// its blocks lie within the growth between two syncs (the length may be lost with the blocks of
-// many inserts and moves since the last sync; the file is synced before it grows
-// CStoreJournal::kGrowthBlocks past the length this object last synced), and no cleared entry
+// and may be lost or ahead; storejournal.h, invariant 4) and however far past the end of the
+// file's data its blocks lie within the growth between two syncs (the length may be lost with the
+// blocks of many inserts and moves since the last sync; the file is synced before it grows
+// CStoreJournal::kGrowthBlocks past the data this object last synced), and no cleared entry
 // comes back over later writes (invariant 10 there); the replay raises the block count over what it
 // writes before it clears the entry (invariant 11 there), so what it put back is walked however
 // many blocks the power cut lost before it. A page torn within itself (some of its sectors
@@ -266,9 +269,10 @@ public:
     BOOL CheckJournal();
     void LogKeptAside(int entries, const char* why);
     // The blocks that walks cover: the header's block count and the records past it that a power
-    // cut may have left, or the file's length when the header keeps none, never more than the
-    // header vouches for (invariant 3). highestPast: the highest id of a record block past the
-    // count, beyond the walk's end too.
+    // cut may have left, or the file's length when the header keeps none; never past CountLimit
+    // (what the header vouches for, one transaction, and the growth between two syncs) nor past
+    // the end of the data the file holds (invariant 3). highestPast: the highest id of a record
+    // block past the count, beyond the walk's end too.
     int GetWalkBlockCount(uint32_t* highestPast = nullptr);
     // The header's move count (0 for another program's file or when it cannot be read).
     uint32_t GetMoveCount();
@@ -368,6 +372,8 @@ private:
     BOOL CheckJournal(bool holdsHeader, bool& busy);
     bool CoverBlocks(uint64_t end);
     void KeepBlockCount(uint8_t* header);
+    // The blocks up to the end of the data the open file holds, with a transaction's waiting ones.
+    int GetHeldBlockCount();
     // The header's block count on disk (kDiskBlocksUnknown when it cannot be read).
     uint32_t DiskBlockCount();
     BOOL WalkIndex();
@@ -436,6 +442,7 @@ private:
         }
         uint64_t fileLength = 0; // the file's length on disk at the begin
         uint64_t length = 0;     // the same with the waiting blocks
+        uint64_t pendedEnd = 0;  // the block after the last waiting one
         bool moved = false;      // a record moved: the header's move count rose
         uint8_t headerBefore[kBlock] = {};
     };
@@ -487,6 +494,7 @@ private:
     bool m_lastWritePending = false; // the last failed write stays in the journal (rolled forward)
     bool m_journalFailing = false;   // a journal entry could not be replayed (reported once)
     bool m_lengthReported = false;   // a file longer than its block count was logged
+    bool m_holesReported = false;    // a file with holes at its end was logged
     uint64_t m_syncedBlocks = 0;     // the file's blocks when this object last synced it for growth
     uint32_t m_highestId = 0;        // the highest object id the index saw
     uint32_t m_replays = 0;          // journal entries replayed or kept aside by this object

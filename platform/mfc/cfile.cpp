@@ -256,6 +256,18 @@ bool CFile::IsUnlinked() const {
     return m_hFile == hFileNull || ::fstat(m_hFile, &st) != 0 || st.st_nlink == 0;
 }
 
+bool CFile::SeekData(ULONGLONG from, ULONGLONG& at) {
+    const off_t found = m_hFile == hFileNull ? -1 : ::lseek(m_hFile, ToOffset(from), SEEK_DATA);
+    if (found < 0 && errno == ENXIO) return false; // only holes from there to the end
+    at = found < 0 ? from : std::max(from, ULONGLONG(found));
+    return true;
+}
+
+ULONGLONG CFile::SeekHole(ULONGLONG from) {
+    const off_t found = m_hFile == hFileNull ? -1 : ::lseek(m_hFile, ToOffset(from), SEEK_HOLE);
+    return found < 0 ? ~ULONGLONG(0) : std::max(from, ULONGLONG(found));
+}
+
 BOOL CFile::GetStatus(CFileStatus& status) const {
     struct stat st;
     if (m_hFile == hFileNull || ::fstat(m_hFile, &st) != 0) return FALSE;

@@ -16,6 +16,8 @@
 //    for the whole count where the system allows), so record stores need no seek.
 // 6. ShareRange turns a held lock into a shared one in one step (the range is never free
 //    meanwhile) and keeps it in the table; IsRangeLockedElsewhere only asks.
+// 7. SeekData and SeekHole never take data for a hole: where the system cannot tell (a file
+//    system without holes, a failed call), every byte before the end is data.
 #pragma once
 
 #include <string>
@@ -106,6 +108,12 @@ public:
     BOOL GetStatus(CFileStatus& status) const;
     // True when the open file no longer has a name (deleted, or replaced by a rename).
     bool IsUnlinked() const;
+    // The first byte at or after `from` that the file keeps data for (a hole, as a file stretched
+    // by a truncate or a seek has, reads as zeros and keeps none); false when only holes follow up
+    // to the end. Both move the file position, as Seek does.
+    bool SeekData(ULONGLONG from, ULONGLONG& at);
+    // The first byte of a hole at or after `from`; the end of the file counts as one.
+    ULONGLONG SeekHole(ULONGLONG from);
 
     CString GetFilePath() const { return m_strFileName; }
     CString GetFileName() const;

@@ -597,41 +597,49 @@ TEST_F(RefusedFilesDesktop, AGroupFileMadeAFolderWhileANewGroupIsEnteredIsToldOn
 
 // A book crafted by hand, which no power cut leaves: a few invoices stretched with holes to nearly
 // 2^31 blocks (512 GB), with a journal entry in the store's own format one block past its end, or
-// with a header count near 2^31 over it. Each start shows the main window within seconds and stays
-// small. The entry is kept aside (the store's log names where) and the invoices are listed with
-// no box: the last row opens as the last invoice stored. A count the header cannot vouch for is
+// with a header count near 2^31 over it; or stretched to nearly 2^32 blocks (a terabyte) under a
+// header whose move count near 2^32 vouches for a count as far. Each start shows the main window
+// within seconds and stays small. The entry is kept aside (the store's log names where) and the
+// invoices are listed with no box: the last row opens as the last invoice stored; so they are
+// under the crafted move count (the holes hold no record). A count the header cannot vouch for is
 // told as a damaged book, in the message that names the newest archive, and the window comes up
 // once it is answered. The file keeps its length. Pictures "desktop-crafted-book-*.png".
 TEST_F(RefusedFilesDesktop, ACraftedBookNeitherFreezesTheStartNorTakesGigabytes) {
     constexpr int kWindowMs = 30000;   // a start takes a few seconds at most
     constexpr int kNumberField = 1013; // the invoice dialog's number
+    enum Kind { kEntry, kCount, kMoves };
     const struct {
         const char* name;
-        bool entry; // else a header count near 2^31, with an archive in backup/
-    } cases[] = {{"entry", true}, {"count", false}};
+        Kind kind;          // a count near 2^31 comes with an archive in backup/
+        uint64_t stretched; // the file's blocks
+    } cases[] = {{"entry", kEntry, kStretchedBlocks},
+                 {"count", kCount, kStretchedBlocks},
+                 {"moves", kMoves, (uint64_t(1) << 32) - 1000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool listed = c.kind != kCount;
         const fs::path home = fs::canonical(m_dir.path()) / (std::string("ordner-") + c.name);
         ASSERT_TRUE(MakeInvoiceDataFolder(home.string(), 12, 3));
         const fs::path book = home / "daten/zulauf3.vdt", archive = home / "backup/sicherung-mai.zip";
-        if (!c.entry) {
+        if (c.kind != kEntry) {
             std::fstream file(book, std::ios::in | std::ios::out | std::ios::binary);
             file.seekp(CVarBase::kHeaderBlocks);
-            file << Le32(uint32_t(kStretchedBlocks - 10));
+            file << Le32(uint32_t(c.stretched - 10));
+            if (c.kind == kMoves) file << Le32(uint32_t(c.stretched - 1000));
             std::ofstream(archive) << "PK";
         }
-        fs::resize_file(book, kStretchedBlocks * 256);
-        if (c.entry) {
+        fs::resize_file(book, c.stretched * 256);
+        if (c.kind == kEntry) {
             ASSERT_TRUE(PlantJournalEntry(book.string(), kStretchedBlocks + 1));
         }
         std::vector<std::string> env = {"ZULAUF_TEST_TEXTS=1"};
-        if (c.entry) env.push_back("ZULAUF_TEST_BOXES=1"); // any box is printed (none is wanted)
+        if (listed) env.push_back("ZULAUF_TEST_BOXES=1"); // any box is printed (none is wanted)
         const auto started = std::chrono::steady_clock::now();
         Child program = StartProgram(home.string(), env, TestProgramPath());
         ASSERT_GT(program.pid, 0);
         // The file-error box, then the message of the damaged book (pictured), each answered.
         std::string missing, seen; // what did not come in time
-        for (int box = 0; !c.entry && box < 2 && missing.empty(); ++box) {
+        for (int box = 0; !listed && box < 2 && missing.empty(); ++box) {
             seen = WaitForActive([&](const std::string& w) { return w != seen; }, kWindowMs);
             if (seen.empty()) {
                 missing = box == 0 ? "the file-error box" : "the message of the damaged book";
@@ -657,13 +665,15 @@ TEST_F(RefusedFilesDesktop, ACraftedBookNeitherFreezesTheStartNorTakesGigabytes)
         EXPECT_LT(space, uint64_t(2) << 30);
         Drain(program, 1500);
         Picture(std::string("desktop-crafted-book-") + c.name + ".png");
-        if (c.entry) {
+        if (listed) {
             EXPECT_TRUE(BoxesIn(program.output).empty()) << program.output;
             const std::string log = ReadAll(home / "daten/zulauf3.vdt-log.txt");
-            EXPECT_NE(
-                log.find("REACHING TOO FAR PAST THE FILE'S END KEPT IN " + book.string() + "-journal-aside"),
-                std::string::npos)
-                << log;
+            if (c.kind == kEntry) {
+                EXPECT_NE(log.find("REACHING TOO FAR PAST THE FILE'S END KEPT IN " + book.string() +
+                                   "-journal-aside"),
+                          std::string::npos)
+                    << log;
+            }
             // The last row, by a click on the first and End, opens as the last invoice stored.
             Click(kFirstRowX, kFirstRowY);
             Keys({"End", "Return"});
@@ -684,6 +694,6 @@ TEST_F(RefusedFilesDesktop, ACraftedBookNeitherFreezesTheStartNorTakesGigabytes)
             EXPECT_EQ(told, 1) << program.output;
         }
         EndProgram(program);
-        EXPECT_EQ(fs::file_size(book), kStretchedBlocks * 256);
+        EXPECT_EQ(fs::file_size(book), c.stretched * 256);
     }
 }
