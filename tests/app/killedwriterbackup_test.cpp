@@ -13,6 +13,7 @@
 #include "app/backupcommands.h"
 #include "app/backupzip.h"
 #include "boxrecorder.h"
+#include "core/messageboxsink.h"
 #include "core/programfolders.h"
 #include "platform/mfc/cwinapp.h"
 #include "store/storeos.h"
@@ -30,6 +31,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <sys/wait.h>
@@ -441,6 +443,62 @@ TEST_F(LoadedBackupBesideWriters, EveryArchiveHoldsEveryConfirmedStepAndNoWriter
 
 namespace {
 
+// When a save of this process got past the backup's mark. The first lock try of an operation asks
+// whether another handle holds the mark and, while it waits behind it, polls that question without
+// locking anything: its first lock after the question ends its wait.
+bool g_askedForMark = false;
+std::optional<std::chrono::steady_clock::time_point> g_pastMark;
+
+bool AskForMark(void* file, uint64_t position, uint64_t count) {
+    g_askedForMark = g_askedForMark || position == CStoreLocks::kMarkAt;
+    const StoreOs& os = DefaultStoreOs();
+    return os.lockedElsewhere && os.lockedElsewhere(file, position, count);
+}
+
+bool LockPastMark(void* file, uint64_t position, uint64_t count) {
+    if (g_askedForMark && !g_pastMark) g_pastMark = std::chrono::steady_clock::now();
+    return DefaultStoreOs().lock(file, position, count);
+}
+
+const StoreOs* MarkWatchTable() {
+    static StoreOs os = [] {
+        StoreOs t = DefaultStoreOs();
+        t.lockedElsewhere = AskForMark;
+        t.lock = LockPastMark;
+        return t;
+    }();
+    return &os;
+}
+
+// The program's boxes, timed while this stands in front of the sink in force: the held mark's
+// notice waits for the user, and no bound of the store counts it.
+class TimedBoxes : public IMessageBoxSink {
+public:
+    TimedBoxes() : m_shows(SetMessageBoxSink(this)) {}
+    ~TimedBoxes() override { SetMessageBoxSink(m_shows); }
+    TimedBoxes(const TimedBoxes&) = delete;
+    TimedBoxes& operator=(const TimedBoxes&) = delete;
+
+    int ShowMessageBox(const CString& markup, UINT style, UINT autoCloseSeconds) override {
+        return Timed([&] { return m_shows->ShowMessageBox(markup, style, autoCloseSeconds); });
+    }
+    int ShowQuestionBox(const CString& markup, const CString& captions, UINT style,
+                        UINT autoCloseSeconds) override {
+        return Timed([&] { return m_shows->ShowQuestionBox(markup, captions, style, autoCloseSeconds); });
+    }
+
+    double seconds = 0; // the boxes shown so far took
+
+private:
+    int Timed(const std::function<int()>& show) {
+        const auto start = std::chrono::steady_clock::now();
+        const int answer = show();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return answer;
+    }
+    IMessageBoxSink* m_shows;
+};
+
 // A backup's mark that is not let go of: another process holds it (a backup that hangs, a
 // computer asleep while the share keeps its lock), and this process is another copy of the program
 // that saves meanwhile, with the program's message box.
@@ -448,6 +506,11 @@ class HeldBackupMark : public BackupBesideWriters {
 protected:
     // The wait behind the mark, and then a save's own limit for the blocks (the store's 5 s).
     static constexpr double kBound = CStoreLocks::kMarkLimitMs / 1000.0, kSaveLimit = 5;
+    // What a loaded machine may add to each past the store's own count: to the wait behind the mark
+    // a quarter of it (its polls' wake-ups), to the rest a few seconds (the last pause, the read,
+    // the index, the writes). Either way a second wait behind the mark stays beyond them.
+    static constexpr double kMarkSlack = kBound / 4, kLockSlack = 3;
+    static_assert(kMarkSlack < kBound && kSaveLimit + kLockSlack < kBound);
 
     void SetUp() override {
         BackupBesideWriters::SetUp();
@@ -495,6 +558,21 @@ protected:
         ok = ok && copy.Save(r);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    // A save's time behind the mark (until its first lock try got past it) and its time after that
+    // without the boxes `shown` meanwhile (its locks within their own limit, the read, the index, the
+    // writes), in seconds: the two waits that the store bounds, apart. Wants MarkWatchTable in force.
+    struct SaveParts {
+        double behindMark, pastMark;
+    };
+    SaveParts SaveInParts(CVarBase& copy, uint32_t id, bool& ok, const TimedBoxes& shown) {
+        g_askedForMark = false, g_pastMark.reset();
+        const double shownBefore = shown.seconds;
+        const auto start = std::chrono::steady_clock::now();
+        const double took = Save(copy, id, ok);
+        EXPECT_TRUE(g_pastMark) << "no lock of the save followed its question for the mark";
+        const double behind = std::chrono::duration<double>(g_pastMark.value_or(start) - start).count();
+        return {behind, took - behind - (shown.seconds - shownBefore)};
+    }
     size_t Notices() const {
         size_t n = 0;
         for (const std::string& text : boxes.texts)
@@ -514,18 +592,20 @@ protected:
 // can need it, then go on; the user is told once, and the log says so. Once the holder let go, the
 // next holder is waited for again.
 TEST_F(HeldBackupMark, ThreeSavesOfAnotherCopyWaitForItOnceInAll) {
+    SetStoreOs(MarkWatchTable()); // TearDown puts the default back
+    TimedBoxes shown;
     const pid_t holder = HoldMark(0);
     CVarBase copy(Store().c_str());
-    double total = 0;
+    double behindMark = 0;
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
-        const double took = Save(copy, ids[size_t(i)], ok);
+        const SaveParts took = SaveInParts(copy, ids[size_t(i)], ok, shown);
         EXPECT_TRUE(ok) << "save " << i;
-        EXPECT_LT(took, kBound + kSaveLimit + 1) << "save " << i;
-        total += took;
+        EXPECT_LT(took.pastMark, kSaveLimit + kLockSlack) << "save " << i << " held past its own limit";
+        behindMark += took.behindMark;
     }
-    EXPECT_GE(total, kBound - 1) << "the saves did not wait for the mark";
-    EXPECT_LT(total, 2 * kBound) << "the saves waited for the mark more than once";
+    EXPECT_GE(behindMark, kBound - 0.1) << "the saves did not wait for the mark";
+    EXPECT_LT(behindMark, kBound + kMarkSlack) << "the saves waited for the mark more than once";
     EXPECT_EQ(Notices(), 1u);
     EXPECT_EQ(boxes.texts.size(), 1u);
     EXPECT_NE(dir.Read("base/daten/zulauf3.vdt-log.txt").find("PENDING MARK"), std::string::npos);
@@ -582,6 +662,8 @@ TEST_F(HeldBackupMark, AStoppedBackupHoldsNoStepOfAnotherCopyPastTheBound) {
         bool stepsGoOn;
     } cases[] = {{StopIn::WaitForBlocks, "stopped in its wait for the blocks", true},
                  {StopIn::Copy, "stopped in its copy", false}};
+    SetStoreOs(MarkWatchTable()); // TearDown puts the default back
+    TimedBoxes shown;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         boxes.texts.clear();
@@ -603,18 +685,22 @@ TEST_F(HeldBackupMark, AStoppedBackupHoldsNoStepOfAnotherCopyPastTheBound) {
         ASSERT_TRUE(WIFSTOPPED(status));
 
         CVarBase copy(Store().c_str());
-        double total = 0;
+        double behindMark = 0;
         for (int i = 0; i < 3; ++i) {
             bool ok = false;
-            const double took = Save(copy, ids[size_t(i)], ok);
+            const SaveParts took = SaveInParts(copy, ids[size_t(i)], ok, shown);
             EXPECT_EQ(ok, c.stepsGoOn) << "save " << i;
             if (!ok) {
                 EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION)) << "save " << i;
+                EXPECT_GT(took.pastMark, kSaveLimit - 1) << "save " << i << " failed before its limit";
             }
-            EXPECT_LT(took, kBound + kSaveLimit + 1) << "save " << i << " held past the bound";
-            total += took;
+            EXPECT_LT(took.pastMark, kSaveLimit + kLockSlack) << "save " << i << " held past its own limit";
+            behindMark += took.behindMark;
         }
-        EXPECT_LT(total, 2 * kBound) << "the saves waited for the mark more than once";
+        // The store counts the wait in whole milliseconds; past the bound it does not wait for the
+        // mark until it sees it free, so that a second wait would add another kBound.
+        EXPECT_GE(behindMark, kBound - 0.1) << "the saves did not wait for the mark";
+        EXPECT_LT(behindMark, kBound + kMarkSlack) << "the saves waited for the mark more than once";
         EXPECT_EQ(Notices(), 1u);
 
         ::kill(backup, SIGCONT);
