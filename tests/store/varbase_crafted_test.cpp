@@ -267,3 +267,34 @@ TEST_F(CraftedFiles, CopiesKilledWhileTheyFillAStretchedBookLoseNothingTheyConfi
     EXPECT_GE(CStoreFile::ZeroDamagedBlocks((m_dir / "kopie.vdt").c_str()), 0);
     EXPECT_EQ(CStoreFile::CheckFile((m_dir / "kopie.vdt").c_str()), CStoreFile::FileVerdict::Sound);
 }
+
+// A count may lie a transaction past what the header's ids vouch for (a replayed transaction raises
+// it before the header that took its ids is back): the store lists a record there, and so the
+// backup's copy holds it, and the copy passes the restore's check.
+TEST_F(CraftedFiles, TheBackupKeepsARecordCountedPastWhatTheIdsVouchFor) {
+    constexpr uint32_t kFarId = 5000;
+    MakeBook();
+    std::string bytes = m_dir.Read("zulauf3.vdt");
+    const uint64_t vouched = CStoreFile::VouchedBlocks(reinterpret_cast<const uint8_t*>(bytes.data()));
+    size_t last = bytes.size() - 256; // the first block of the last record
+    while (bytes[last + 1] != 0) last -= 256;
+    std::string record = bytes.substr(last);
+    for (size_t block = 0; block < record.size(); block += 256) record.replace(block + 4, 4, Le32(kFarId));
+    const uint64_t at = vouched + 100;
+    {
+        std::fstream file(Path(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(std::streamoff(at * 256));
+        file.write(record.data(), std::streamsize(record.size()));
+    }
+    SetHeader(CVarBase::kHeaderBlocks, uint32_t(at + record.size() / 256));
+    const std::string copy = m_dir / "kopie.vdt";
+    {
+        CVarBase store(Path().c_str());
+        ASSERT_TRUE(CStoreFile::CopySettled(store, copy.c_str()));
+    }
+    EXPECT_EQ(CStoreFile::CheckFile(copy.c_str()), CStoreFile::FileVerdict::Sound);
+    const std::map<uint32_t, RecordState> listed = ReadAll(Path()), copied = ReadAll(copy);
+    EXPECT_EQ(listed.size(), size_t(kBook + 1));
+    EXPECT_EQ(listed.count(kFarId), 1u);
+    EXPECT_EQ(copied, listed);
+}
