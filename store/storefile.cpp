@@ -135,6 +135,12 @@ uint64_t CStoreFile::WalkedBytes(void* file, const uint8_t* header, uint64_t len
 }
 
 uint64_t CStoreFile::HeldBlocks(void* file, uint64_t length) {
+    // The usual file ends in data: one question about its last byte, however many runs of data the
+    // system keeps it in (the holes among them are counted where a file is taken for a store).
+    const StoreOs& os = GetStoreOs();
+    uint64_t last = 0;
+    if (length == 0 || (os.seekData && os.seekData(file, length - 1, &last) && last == length - 1))
+        return (length + kBlock - 1) / kBlock;
     return (ScanHeldData(file, length).end + kBlock - 1) / kBlock;
 }
 

@@ -29,10 +29,13 @@
 //    a few (the pages it lost: the growth between two syncs at most), and a file system that keeps
 //    no data for blocks of zeros makes holes of free blocks. A file whose holes below the end of
 //    its data come to more than kPastCountBlocks (1 GB) is no store's (HasForeignHoles): refused as
-//    damaged like a count beyond CountLimit, by the open, the check and the copy; and should a file
-//    get such holes while it is open, no walk goes past the point where they pass that bound. So
+//    damaged like a count beyond CountLimit, where a file is taken for a store (the open of a
+//    store's handle, the check, the copy, the start's question whether the book is damaged). So
 //    what a header claims costs a walk, a copy, a check or an index no more than the data the file
-//    holds and 1 GB of zeros. The journal's replay reaches no farther than ReplayBlockLimit
+//    holds and 1 GB of zeros. A walk asks the system only where the data ends: one question for a
+//    file that ends in data, a few for one stretched past it, and a store object asks again only
+//    once the file reaches a growth between two syncs past the data it last found (varbase.h,
+//    GetHeldBlockCount). The journal's replay reaches no farther than ReplayBlockLimit
 //    (storejournal.h, invariant 4): the smaller of the held blocks and what the header vouches for
 //    or counts, and the growth between two syncs past that. An index is sized by the walked blocks.
 // 3. CheckFile and ZeroDamagedBlocks read the file through the store's system-call table and
@@ -135,8 +138,9 @@ public:
     // header (a store's: IsCountVouched) vouches for or counts, no more than the blocks the file
     // holds (HeldBlocks), and the growth between two syncs past that.
     static uint64_t ReplayBlockLimit(const uint8_t* header, uint64_t heldBlocks);
-    // The blocks of an open file of `length` bytes up to the end of the data it holds, no further
-    // than where its holes come to more than a store's file may have (invariant 2).
+    // The blocks of an open file of `length` bytes up to the end of the data it holds (invariant
+    // 2): all of them when it ends in data; else up to the end of its last run of data, no further
+    // than where the holes below it come to more than a store's file may have.
     static uint64_t HeldBlocks(void* file, uint64_t length);
     // Whether an open file has more holes below the end of its data than a store's file may have:
     // no store's (invariants 1 and 2).

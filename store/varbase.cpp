@@ -148,6 +148,7 @@ BOOL CVarBase::OpenFile() {
     m_fileId = 0;
     m_lengthReported = false;
     m_holesReported = false;
+    m_dataBlocks = 0;
     m_syncedBlocks = 0; // perhaps another file now
     m_walk = WalkMemo{};
     InvalidateIndex();
@@ -296,9 +297,14 @@ int CVarBase::GetBlockCount() {
 
 // The blocks up to the end of the data the open file holds (storefile.h, invariant 2), with the
 // blocks a transaction keeps waiting.
-int CVarBase::GetHeldBlockCount() {
-    const uint64_t length = FileLength();
-    uint64_t held = CStoreFile::HeldBlocks(m_file, InTransaction() ? m_tx.fileLength : length);
+// The system is asked only when the file reaches more than a growth between two syncs past the
+// data this object last found: data never turns into holes here, so a walk to the file's end
+// reads at most that many blocks of zeros more, and an insert asks about once in 8,192 blocks.
+int CVarBase::GetHeldBlockCount(uint64_t length) {
+    const uint64_t fileLength = InTransaction() ? m_tx.fileLength : length;
+    uint64_t held = (fileLength + kBlock - 1) / kBlock;
+    if (held > m_dataBlocks + CStoreJournal::kGrowthBlocks)
+        held = m_dataBlocks = CStoreFile::HeldBlocks(m_file, fileLength);
     if (InTransaction()) held = std::max(held, m_tx.pendedEnd);
     const uint64_t blocks = (length + kBlock - 1) / kBlock;
     if (held < blocks && !m_holesReported) {
@@ -314,12 +320,13 @@ int CVarBase::GetHeldBlockCount() {
 // Blocks past the count change only by writes that raise the count first (invariant 3), so a walk
 // of the same header over a file of the same held blocks finds what the last one found.
 int CVarBase::GetWalkBlockCount(uint32_t* highestPast) {
-    int blocks = GetBlockCount();
+    const uint64_t length = FileLength();
+    int blocks = int(std::min<uint64_t>((length + kBlock - 1) / kBlock, INT32_MAX));
     if (highestPast) *highestPast = 0;
     if (!IsOwnFile() || blocks <= 1) return blocks;
     OpenScope open(*this);
     if (!open) return blocks;
-    blocks = GetHeldBlockCount();
+    blocks = GetHeldBlockCount(length);
     if (blocks <= 1) return blocks;
     uint8_t header[kBlock];
     if (m_headerHold > 0)
@@ -1254,7 +1261,7 @@ BOOL CVarBase::SyncBeforeGrowth(int end) {
         return TRUE;
     // The count on disk bounds the walk after a power cut as much as the data the file holds does
     // (invariant 3).
-    uint64_t blocks = uint64_t(GetHeldBlockCount());
+    uint64_t blocks = uint64_t(GetHeldBlockCount(FileLength()));
     const uint32_t counted = DiskBlockCount();
     if (counted != 0 && counted != kDiskBlocksUnknown) blocks = std::min<uint64_t>(blocks, counted);
     if (!GetStoreOs().sync(m_file)) {

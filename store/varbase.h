@@ -372,8 +372,9 @@ private:
     BOOL CheckJournal(bool holdsHeader, bool& busy);
     bool CoverBlocks(uint64_t end);
     void KeepBlockCount(uint8_t* header);
-    // The blocks up to the end of the data the open file holds, with a transaction's waiting ones.
-    int GetHeldBlockCount();
+    // The blocks up to the end of the data the open file of `length` bytes (FileLength) holds,
+    // with a transaction's waiting ones.
+    int GetHeldBlockCount(uint64_t length);
     // The header's block count on disk (kDiskBlocksUnknown when it cannot be read).
     uint32_t DiskBlockCount();
     BOOL WalkIndex();
@@ -495,6 +496,7 @@ private:
     bool m_journalFailing = false;   // a journal entry could not be replayed (reported once)
     bool m_lengthReported = false;   // a file longer than its block count was logged
     bool m_holesReported = false;    // a file with holes at its end was logged
+    uint64_t m_dataBlocks = 0;       // the blocks up to the end of the file's data, as last asked
     uint64_t m_syncedBlocks = 0;     // the file's blocks when this object last synced it for growth
     uint32_t m_highestId = 0;        // the highest object id the index saw
     uint32_t m_replays = 0;          // journal entries replayed or kept aside by this object
