@@ -46,16 +46,15 @@ HeldData ScanHeldData(void* file, uint64_t length) {
     const StoreOs& os = GetStoreOs();
     if (!os.seekData || !os.seekHole) return {length, false};
     uint64_t end = std::min(os.seekHole(file, 0), length);
-    if (end >= length) return {length, false};
-    for (uint64_t holes = 0;;) {
-        uint64_t data = 0;
+    for (uint64_t holes = 0; end < length;) {
+        uint64_t data = 0; // at or after end (storeos.h)
         if (!os.seekData(file, end, &data) || data >= length) return {end, false};
-        holes += std::max(data, end) - end;
+        holes += data - end;
         if (holes > kHoleBytes) return {end, true};
-        const uint64_t hole = os.seekHole(file, std::max(data, end));
+        const uint64_t hole = os.seekHole(file, data);
         end = hole > data ? std::min(hole, length) : length;
-        if (end >= length) return {length, false};
     }
+    return {length, false};
 }
 
 // Whether the first block of a file (got bytes of it read from its start, the file `length`
@@ -64,6 +63,12 @@ HeldData ScanHeldData(void* file, uint64_t length) {
 // without reading it again.
 bool IsNewStoreHead(const uint8_t* head, uint32_t got, uint64_t length) {
     return length > 0 && length <= uint64_t(kBlock) && got == length && AllZero(head, got);
+}
+
+// Whether a file whose first block was read (got bytes of it) begins with a store's header and
+// has no more holes than a store's file may have (invariants 1 and 2).
+bool HoldsStoreHead(void* file, const uint8_t* head, uint32_t got) {
+    return got == uint32_t(kBlock) && CVarBase::IsStoreHeader(head) && !CStoreFile::HasForeignHoles(file);
 }
 
 // The bytes of an open file of `length` bytes that a store reads.
@@ -293,8 +298,7 @@ BOOL CStoreFile::CopySettled(CVarBase& store, const CString& copy, bool* journal
         if (!checked.file || !os.size(checked.file, &length) ||
             !os.read(checked.file, 0, header, kBlock, &got))
             return FALSE;
-        if (length > 0 &&
-            (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header) || HasForeignHoles(checked.file))) {
+        if (length > 0 && !HoldsStoreHead(checked.file, header, got)) {
             if (!IsNewStoreHead(header, got, length)) {
                 SetLastError(ERROR_FILE_CORRUPT);
                 return FALSE;
@@ -374,7 +378,6 @@ bool CStoreFile::IsRefused(const CString& path) {
     uint8_t header[kBlock] = {};
     uint32_t got = 0;
     return checked.file && os.size(checked.file, &length) && length > 0 &&
-           os.read(checked.file, 0, header, kBlock, &got) &&
-           (got < uint32_t(kBlock) || !CVarBase::IsStoreHeader(header) || HasForeignHoles(checked.file)) &&
+           os.read(checked.file, 0, header, kBlock, &got) && !HoldsStoreHead(checked.file, header, got) &&
            !IsNewStoreHead(header, got, length);
 }

@@ -169,10 +169,9 @@ BOOL CVarBase::CheckFileHeader() {
     }
     // A file that is no store, a longer one of zeros among them, is refused as damaged (storefile.h,
     // invariant 1); the user is told, and its bytes stay as they are for whoever mends it.
-    const bool holes =
-        got == uint32_t(kBlock) && IsStoreHeader(header) && CStoreFile::HasForeignHoles(m_file);
-    if (got > 0 && (got < uint32_t(kBlock) || !IsStoreHeader(header) || holes) &&
-        !CStoreFile::IsNewStoreOfZeros(m_file)) {
+    const bool storeHead = got == uint32_t(kBlock) && IsStoreHeader(header);
+    const bool holes = storeHead && CStoreFile::HasForeignHoles(m_file);
+    if (got > 0 && (!storeHead || holes) && !CStoreFile::IsNewStoreOfZeros(m_file)) {
         CString line, why;
         if (AllZero(header, got))
             why = " (ZEROS WHERE ITS HEADER BELONGS)";
@@ -296,10 +295,10 @@ int CVarBase::GetBlockCount() {
 }
 
 // The blocks up to the end of the data the open file holds (storefile.h, invariant 2), with the
-// blocks a transaction keeps waiting.
-// The system is asked only when the file reaches more than a growth between two syncs past the
-// data this object last found: data never turns into holes here, so a walk to the file's end
-// reads at most that many blocks of zeros more, and an insert asks about once in 8,192 blocks.
+// blocks a transaction keeps waiting. The system is asked only when the file reaches more than a
+// growth between two syncs past the data this object last found: data never turns into holes
+// here, so a walk to the file's end reads at most that many blocks of zeros more, and inserts ask
+// about once in 8,192 blocks.
 int CVarBase::GetHeldBlockCount(uint64_t length) {
     const uint64_t fileLength = InTransaction() ? m_tx.fileLength : length;
     uint64_t held = (fileLength + kBlock - 1) / kBlock;

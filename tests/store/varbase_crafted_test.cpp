@@ -205,16 +205,7 @@ TEST_F(CraftedFiles, CopiesKilledWhileTheyFillAStretchedBookLoseNothingTheyConfi
     std::filesystem::resize_file(Path(), kBlocks * 256);
     auto logName = [](int owner) { return "ops" + std::to_string(owner); };
     auto start = [&](int owner, int generation) {
-        pid_t child = fork();
-        if (child != 0) return child;
-        ::alarm(60);
-        const std::string before = m_dir.Read(logName(owner));
-        FILE* log = std::fopen((m_dir / logName(owner)).c_str(), "a");
-        CVarBase store(Path().c_str());
-        store.SetLockRetry(1, 30000);
-        Workload w(store, owner, 40, unsigned(owner * 1000 + generation), log);
-        w.Resume(before, generation * 2000);
-        for (;;) w.Step();
+        return StartResumingWriter(Path(), m_dir / logName(owner), owner, generation, 40);
     };
     std::vector<pid_t> writers;
     std::vector<int> generations(kWriters, 0);

@@ -174,15 +174,7 @@ TEST(VarBaseProcesses, KilledWritersFindEveryConfirmedRecordAndTheFileStaysCompa
     std::string path = dir / "zulauf3.vdt";
     auto logName = [](int owner) { return "ops" + std::to_string(owner); };
     auto start = [&](int owner, int generation) {
-        pid_t child = fork();
-        if (child != 0) return child;
-        std::string before = dir.Read(logName(owner));
-        FILE* log = std::fopen((dir / logName(owner)).c_str(), "a");
-        CVarBase store(path.c_str());
-        store.SetLockRetry(1, 30000);
-        Workload w(store, owner, 60, unsigned(owner * 1000 + generation), log);
-        w.Resume(before, generation * 2000);
-        for (;;) w.Step();
+        return StartResumingWriter(path, dir / logName(owner), owner, generation, 60);
     };
     std::vector<pid_t> writers;
     std::vector<int> generations(kWriters, 0);

@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 // The payload text of a record: determined by its number and length, so any torn or mixed
 // record shows.
@@ -184,6 +187,23 @@ private:
     FILE* m_log;
     std::map<int, RecordState> m_live;
 };
+
+// Starts a writer process of `owner` on the store at `path` that takes up the log at `logPath` of
+// the writers of that owner killed before it (Workload::Resume) and steps until it is killed. Its
+// seed and its numbers follow from owner and generation, so that every generation writes its own.
+inline pid_t StartResumingWriter(const std::string& path, const std::string& logPath, int owner,
+                                 int generation, int slots) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    std::ifstream in(logPath, std::ios::binary);
+    const std::string before(std::istreambuf_iterator<char>(in), {});
+    FILE* log = std::fopen(logPath.c_str(), "a");
+    CVarBase store(path.c_str());
+    store.SetLockRetry(1, 30000);
+    Workload w(store, owner, slots, unsigned(owner * 1000 + generation), log);
+    w.Resume(before, generation * 2000);
+    for (;;) w.Step();
+}
 
 // Every record of the file, read by a fresh store object (as another program copy would).
 // Fails the test on a torn record or a duplicate id.
